@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUrlQuery>
+
+#include <optional>
+
+namespace brevanta::testing {
+
+// One request the fake received.
+struct RecordedRequest
+{
+    QString method;     // "GET", "POST", ...
+    QString path;       // path below the server root, e.g. "/api/student/bookings"
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    // The body's top-level keys in the order they were sent.
+    QStringList jsonKeys() const;
+};
+
+// A scripted reply.
+struct FakeReply
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    int delayMs = 0;
+
+    static FakeReply json(int status, const QJsonObject &object, int delayMs = 0);
+    static FakeReply json(int status, const QJsonArray &array, int delayMs = 0);
+    static FakeReply raw(int status, const QByteArray &body, const QByteArray &contentType = "text/html",
+                         int delayMs = 0);
+};
+
+// A scriptable stand-in for the REST service on a loopback port. Replies are scripted per method and
+// path (the path below "/api" as the client names it, e.g. "/student/bookings"); a path may be scripted
+// several times, and the replies are used in order with the last one repeating. Unscripted requests get
+// 404 and are still recorded.
+class FakeService : public QAbstractHttpServer
+{
+public:
+    FakeService();
+
+    quint16 port() const { return m_port; }
+    QString rootUrl() const;          // http://127.0.0.1:port
+    QString baseUrl() const;          // rootUrl + "/api"
+
+    void script(const QString &method, const QString &apiPath, const FakeReply &reply);
+    void clearScripts();
+
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+    QList<RecordedRequest> requestsTo(const QString &method, const QString &apiPath) const;
+    std::optional<RecordedRequest> lastRequest(const QString &method, const QString &apiPath) const;
+    void clearRequests() { m_requests.clear(); }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Script
+    {
+        QList<FakeReply> replies;
+        int used = 0;
+    };
+    static QString key(const QString &method, const QString &fullPath);
+
+    quint16 m_port = 0;
+    QHash<QString, Script> m_scripts;
+    QList<RecordedRequest> m_requests;
+};
+
+} // namespace brevanta::testing

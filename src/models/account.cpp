@@ -1,0 +1,251 @@
+#include "models/account.h"
+
+#include "models/api_error.h"
+#include "models/value_parsers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace brevanta {
+
+namespace {
+
+using L1 = QLatin1StringView;
+
+// The texts "null" and "NULL" stand for a missing value in a student's contact fields.
+bool isNullWord(const QString &text)
+{
+    return text == L1("null") || text == L1("NULL");
+}
+
+// The first present of key and fallbackKey, so that the fallback is read only when key is absent.
+QJsonValue firstPresent(const QJsonObject &json, L1 key, L1 fallbackKey)
+{
+    const QJsonValue value = json.value(key);
+    return isPresent(value) ? value : json.value(fallbackKey);
+}
+
+// The value at key, or when absent that of nestedKey inside the object at objectKey.
+QJsonValue valueOrNested(const QJsonObject &json, L1 key, L1 objectKey, L1 nestedKey)
+{
+    const QJsonValue value = json.value(key);
+    if (isPresent(value))
+        return value;
+    const QJsonValue nested = json.value(objectKey);
+    return nested.isObject() ? nested.toObject().value(nestedKey) : QJsonValue();
+}
+
+QStringList amenitiesFrom(const QJsonObject &json)
+{
+    QStringList result;
+    const QJsonValue encoded = json.value(L1("amenities_json"));
+    if (isPresent(encoded)) {
+        if (encoded.isArray()) {
+            const QJsonArray array = encoded.toArray();
+            result.reserve(array.size());
+            for (const QJsonValue &element : array) {
+                if (!element.isString()) {
+                    throw ApiError::transport(
+                        QStringLiteral("type '%1' is not a subtype of type 'String' in amenities_json")
+                            .arg(jsonTypeName(element)));
+                }
+                result << element.toString();
+            }
+        } else if (encoded.isString()) {
+            const QJsonDocument document = QJsonDocument::fromJson(encoded.toString().toUtf8());
+            if (document.isArray()) {
+                for (const QJsonValue &element : document.array()) {
+                    if (!element.isString())
+                        return {};
+                    result << element.toString();
+                }
+            }
+        }
+        return result;
+    }
+    const QJsonValue plain = json.value(L1("amenities"));
+    if (plain.isArray()) {
+        const QJsonArray array = plain.toArray();
+        result.reserve(array.size());
+        for (const QJsonValue &element : array)
+            result << asText(element);
+    }
+    return result;
+}
+
+bool isPublicFrom(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0.0;
+    if (value.isString())
+        return value.toString() != L1("0");
+    return true;
+}
+
+} // namespace
+
+StudentModel StudentModel::fromJson(const QJsonObject &json)
+{
+    StudentModel s;
+    s.id = _parseInt(json.value(L1("id")));
+    s.name = textOr(json.value(L1("name")), QString());
+    s.mobile = textOr(json.value(L1("mobile")), QString());
+    if (isNullWord(s.mobile))
+        s.mobile.clear();
+    s.email = textOrNone(json.value(L1("email")));
+    if (s.email && isNullWord(*s.email))
+        s.email.reset();
+    s.gender = textOrNone(json.value(L1("gender")));
+    s.address = textOrNone(json.value(L1("address")));
+    s.studentCode = textOrNone(json.value(L1("student_code")));
+    s.photoUrl = resolveImageUrl(textOrNone(firstPresent(json, L1("photo_url"), L1("photo"))));
+    s.branchId = _parseNullableInt(json.value(L1("branch_id")));
+    s.branchName = textOrNone(json.value(L1("branch_name")));
+    s.branchAddress = textOrNone(json.value(L1("branch_address")));
+    s.branchCode = textOrNone(json.value(L1("branch_code")));
+    s.branchContact = textOrNone(json.value(L1("branch_contact")));
+
+    const QJsonValue balance = json.value(L1("wallet_balance"));
+    if (isPresent(balance)) {
+        s.walletBalance = _parseDouble(balance);
+    } else {
+        const QJsonValue wallet = json.value(L1("wallet"));
+        if (wallet.isObject()) {
+            const QJsonValue nested = wallet.toObject().value(L1("balance"));
+            if (isPresent(nested))
+                s.walletBalance = _parseDouble(nested);
+        }
+    }
+
+    s.status = textOr(json.value(L1("status")), QStringLiteral("active"));
+    for (L1 key :
+         { L1("created_at"), L1("registration_date"), L1("joined_date"), L1("created_at_formatted") }) {
+        const QJsonValue value = json.value(key);
+        if (isPresent(value)) {
+            s.createdAt = asText(value);
+            break;
+        }
+    }
+    const QJsonValue booking = json.value(L1("active_booking"));
+    if (booking.isObject())
+        s.activeBooking = booking.toObject();
+    return s;
+}
+
+OrderedJson StudentModel::toJson() const
+{
+    return OrderedJson {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("name"), name },
+        { QStringLiteral("mobile"), mobile },
+        { QStringLiteral("email"), jsonOrNull(email) },
+        { QStringLiteral("gender"), jsonOrNull(gender) },
+        { QStringLiteral("address"), jsonOrNull(address) },
+        { QStringLiteral("student_code"), jsonOrNull(studentCode) },
+        { QStringLiteral("photo_url"), photoUrl },
+        { QStringLiteral("branch_id"), jsonOrNull(branchId) },
+        { QStringLiteral("branch_name"), jsonOrNull(branchName) },
+        { QStringLiteral("branch_address"), jsonOrNull(branchAddress) },
+        { QStringLiteral("branch_code"), jsonOrNull(branchCode) },
+        { QStringLiteral("branch_contact"), jsonOrNull(branchContact) },
+        { QStringLiteral("wallet_balance"), walletBalance },
+        { QStringLiteral("status"), status },
+        { QStringLiteral("created_at"), jsonOrNull(createdAt) },
+        { QStringLiteral("active_booking"),
+          activeBooking ? QJsonValue(*activeBooking) : QJsonValue(QJsonValue::Null) },
+    };
+}
+
+User User::fromJson(const QJsonObject &json)
+{
+    User u;
+    u.id = _parseInt(json.value(L1("id")));
+    u.name = asText(json.value(L1("name")));
+    u.email = asText(json.value(L1("email")));
+    u.mobile = textOrNone(json.value(L1("mobile")));
+    u.role = asText(json.value(L1("role")));
+    u.branchId = _parseNullableInt(json.value(L1("branch_id")));
+    u.status = textOrNone(json.value(L1("status")));
+    return u;
+}
+
+OrderedJson User::toJson() const
+{
+    return OrderedJson {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("name"), name },
+        { QStringLiteral("email"), email },
+        { QStringLiteral("mobile"), jsonOrNull(mobile) },
+        { QStringLiteral("role"), role },
+        { QStringLiteral("branch_id"), jsonOrNull(branchId) },
+        { QStringLiteral("status"), jsonOrNull(status) },
+    };
+}
+
+Branch Branch::fromJson(const QJsonObject &json)
+{
+    Branch b;
+    b.id = _parseInt(json.value(L1("id")));
+    b.adminId = _parseNullableInt(json.value(L1("admin_id")));
+    b.name = asText(json.value(L1("name")));
+    b.slug = textOrNone(json.value(L1("slug")));
+    b.libraryCode = textOr(json.value(L1("library_code")), QString());
+    b.address = textOrNone(json.value(L1("address")));
+    b.description = textOrNone(json.value(L1("description")));
+    b.headName = textOrNone(json.value(L1("head_name")));
+    b.headDesignation = textOrNone(json.value(L1("head_designation")));
+    b.headPhotoUrl = resolveImageUrl(textOrNone(firstPresent(json, L1("head_photo_url"), L1("head_photo"))));
+    b.googleMapUrl = textOrNone(json.value(L1("google_map_url")));
+    b.contact = textOrNone(json.value(L1("contact")));
+    b.wifiIp = textOrNone(json.value(L1("wifi_ip")));
+    b.lat = doubleOrNone(json.value(L1("lat")));
+    b.lng = doubleOrNone(json.value(L1("lng")));
+    b.amenities = amenitiesFrom(json);
+    b.isPublic = isPublicFrom(json.value(L1("is_public")));
+    b.bannerImage
+        = resolveImageUrl(textOrNone(firstPresent(json, L1("banner_image_url"), L1("banner_image"))));
+    b.status = textOr(json.value(L1("status")), QStringLiteral("active"));
+    b.walletBalance = doubleOrNone(json.value(L1("wallet_balance")));
+    b.upiId = textOrNone(valueOrNested(json, L1("upi_id"), L1("upi"), L1("upi_id")));
+    b.payeeName = textOrNone(valueOrNested(json, L1("payee_name"), L1("upi"), L1("payee_name")));
+    return b;
+}
+
+OrderedJson Branch::toJson() const
+{
+    return OrderedJson {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("admin_id"), jsonOrNull(adminId) },
+        { QStringLiteral("name"), name },
+        { QStringLiteral("slug"), jsonOrNull(slug) },
+        { QStringLiteral("library_code"), libraryCode },
+        { QStringLiteral("address"), jsonOrNull(address) },
+        { QStringLiteral("description"), jsonOrNull(description) },
+        { QStringLiteral("head_name"), jsonOrNull(headName) },
+        { QStringLiteral("head_designation"), jsonOrNull(headDesignation) },
+        { QStringLiteral("head_photo_url"), headPhotoUrl },
+        { QStringLiteral("google_map_url"), jsonOrNull(googleMapUrl) },
+        { QStringLiteral("contact"), jsonOrNull(contact) },
+        { QStringLiteral("wifi_ip"), jsonOrNull(wifiIp) },
+        { QStringLiteral("lat"), jsonOrNull(lat) },
+        { QStringLiteral("lng"), jsonOrNull(lng) },
+        { QStringLiteral("amenities_json"), QJsonArray::fromStringList(amenities) },
+        { QStringLiteral("is_public"), isPublic },
+        { QStringLiteral("banner_image"), bannerImage },
+        { QStringLiteral("status"), status },
+        { QStringLiteral("wallet_balance"), jsonOrNull(walletBalance) },
+        { QStringLiteral("upi_id"), jsonOrNull(upiId) },
+        { QStringLiteral("payee_name"), jsonOrNull(payeeName) },
+    };
+}
+
+Branch Branch::copyWith(const QString &newBannerImage) const
+{
+    Branch copy = *this;
+    copy.bannerImage = newBannerImage;
+    return copy;
+}
+
+} // namespace brevanta

@@ -47,42 +47,109 @@ QVariant opt(const std::optional<double> &value)
 template<typename T> using Fields = QHash<QString, std::function<QVariant(const T &)>>;
 
 const Fields<StudentModel> studentFields {
-    { "id", [](const StudentModel &s) { return QVariant(s.id); } },
-    { "name", [](const StudentModel &s) { return QVariant(s.name); } },
-    { "mobile", [](const StudentModel &s) { return QVariant(s.mobile); } },
-    { "email", [](const StudentModel &s) { return opt(s.email); } },
-    { "photoUrl", [](const StudentModel &s) { return QVariant(s.photoUrl); } },
-    { "branchId", [](const StudentModel &s) { return opt(s.branchId); } },
-    { "walletBalance", [](const StudentModel &s) { return QVariant(s.walletBalance); } },
-    { "status", [](const StudentModel &s) { return QVariant(s.status); } },
-    { "createdAt", [](const StudentModel &s) { return opt(s.createdAt); } },
-    { "activeBooking",
-      [](const StudentModel &s) {
-          return s.activeBooking ? QVariant(QJsonDocument(*s.activeBooking).toJson(QJsonDocument::Compact))
-                                 : QVariant();
-      } },
+    {"id", [](const StudentModel &s) { return QVariant(s.id); }},
+    {"name", [](const StudentModel &s) { return QVariant(s.name); }},
+    {"mobile", [](const StudentModel &s) { return QVariant(s.mobile); }},
+    {"email", [](const StudentModel &s) { return opt(s.email); }},
+    {"photoUrl", [](const StudentModel &s) { return QVariant(s.photoUrl); }},
+    {"branchId", [](const StudentModel &s) { return opt(s.branchId); }},
+    {"walletBalance", [](const StudentModel &s) { return QVariant(s.walletBalance); }},
+    {"status", [](const StudentModel &s) { return QVariant(s.status); }},
+    {"createdAt", [](const StudentModel &s) { return opt(s.createdAt); }},
+    {"activeBooking",
+     [](const StudentModel &s) {
+         return s.activeBooking ? QVariant(QJsonDocument(*s.activeBooking).toJson(QJsonDocument::Compact))
+                                : QVariant();
+     }},
 };
 
 const Fields<User> userFields {
-    { "name", [](const User &u) { return QVariant(u.name); } },
-    { "email", [](const User &u) { return QVariant(u.email); } },
-    { "role", [](const User &u) { return QVariant(u.role); } },
-    { "mobile", [](const User &u) { return opt(u.mobile); } },
-    { "branchId", [](const User &u) { return opt(u.branchId); } },
+    {"name", [](const User &u) { return QVariant(u.name); }},
+    {"email", [](const User &u) { return QVariant(u.email); }},
+    {"role", [](const User &u) { return QVariant(u.role); }},
+    {"mobile", [](const User &u) { return opt(u.mobile); }},
+    {"branchId", [](const User &u) { return opt(u.branchId); }},
 };
 
 const Fields<Branch> branchFields {
-    { "isPublic", [](const Branch &b) { return QVariant(b.isPublic); } },
-    { "amenities", [](const Branch &b) { return QVariant(b.amenities); } },
-    { "libraryCode", [](const Branch &b) { return QVariant(b.libraryCode); } },
-    { "name", [](const Branch &b) { return QVariant(b.name); } },
-    { "lat", [](const Branch &b) { return opt(b.lat); } },
-    { "walletBalance", [](const Branch &b) { return opt(b.walletBalance); } },
-    { "upiId", [](const Branch &b) { return opt(b.upiId); } },
-    { "payeeName", [](const Branch &b) { return opt(b.payeeName); } },
-    { "headPhotoUrl", [](const Branch &b) { return QVariant(b.headPhotoUrl); } },
-    { "bannerImage", [](const Branch &b) { return QVariant(b.bannerImage); } },
-    { "status", [](const Branch &b) { return QVariant(b.status); } },
+    {"isPublic", [](const Branch &b) { return QVariant(b.isPublic); }},
+    {"amenities", [](const Branch &b) { return QVariant(b.amenities); }},
+    {"libraryCode", [](const Branch &b) { return QVariant(b.libraryCode); }},
+    {"name", [](const Branch &b) { return QVariant(b.name); }},
+    {"lat", [](const Branch &b) { return opt(b.lat); }},
+    {"walletBalance", [](const Branch &b) { return opt(b.walletBalance); }},
+    {"upiId", [](const Branch &b) { return opt(b.upiId); }},
+    {"payeeName", [](const Branch &b) { return opt(b.payeeName); }},
+    {"headPhotoUrl", [](const Branch &b) { return QVariant(b.headPhotoUrl); }},
+    {"bannerImage", [](const Branch &b) { return QVariant(b.bannerImage); }},
+    {"status", [](const Branch &b) { return QVariant(b.status); }},
+};
+
+const Fields<Seat> seatFields {
+    {"isBooked", [](const Seat &s) { return QVariant(s.isBooked()); }},
+    {"isAvailable", [](const Seat &s) { return QVariant(s.isAvailable()); }},
+    {"type", [](const Seat &s) { return QVariant(s.type); }},
+    {"allowedGender", [](const Seat &s) { return QVariant(s.allowedGender); }},
+    {"seatNumber", [](const Seat &s) { return QVariant(s.seatNumber); }},
+};
+
+const Fields<Shift> shiftFields {
+    {"formattedHours", [](const Shift &s) { return QVariant(s.formattedHours()); }},
+};
+
+const Fields<LibraryPlan> planFields {
+    {"duration", [](const LibraryPlan &p) { return QVariant(p.duration); }},
+    {"seatType", [](const LibraryPlan &p) { return QVariant(p.seatType); }},
+    {"price", [](const LibraryPlan &p) { return QVariant(p.price); }},
+    {"shiftName", [](const LibraryPlan &p) { return p.shift ? QVariant(p.shift->name) : QVariant(); }},
+};
+
+const Fields<Booking> bookingFields {
+    {"studentName", [](const Booking &b) { return opt(b.studentName); }},
+    {"studentMobile", [](const Booking &b) { return opt(b.studentMobile); }},
+    {"seatNumber", [](const Booking &b) { return opt(b.seatNumber); }},
+    {"seatType", [](const Booking &b) { return QVariant(b.seatType); }},
+    {"planName", [](const Booking &b) { return opt(b.planName); }},
+    {"planSeatType", [](const Booking &b) { return QVariant(b.planSeatType); }},
+    {"planPrice", [](const Booking &b) { return opt(b.planPrice); }},
+    {"shiftName", [](const Booking &b) { return QVariant(b.shiftName); }},
+    {"startDate", [](const Booking &b) { return QVariant(b.startDate); }},
+    {"endDate", [](const Booking &b) { return QVariant(b.endDate); }},
+    {"status", [](const Booking &b) { return QVariant(b.status); }},
+};
+
+const Fields<SeatShiftRequest> requestFields {
+    {"studentName", [](const SeatShiftRequest &r) { return opt(r.studentName); }},
+    {"oldSeatNumber", [](const SeatShiftRequest &r) { return opt(r.oldSeatNumber); }},
+    {"newSeatNumber", [](const SeatShiftRequest &r) { return opt(r.newSeatNumber); }},
+    {"requestedShift", [](const SeatShiftRequest &r) { return opt(r.requestedShift); }},
+    {"status", [](const SeatShiftRequest &r) { return QVariant(r.status); }},
+};
+
+const Fields<WalletTransaction> transactionFields {
+    {"type", [](const WalletTransaction &t) { return QVariant(t.type); }},
+    {"status", [](const WalletTransaction &t) { return QVariant(t.status); }},
+    {"screenshotUrl", [](const WalletTransaction &t) { return QVariant(t.screenshotUrl); }},
+    {"amount", [](const WalletTransaction &t) { return QVariant(t.amount); }},
+    {"createdAt", [](const WalletTransaction &t) { return QVariant(t.createdAt); }},
+};
+
+const Fields<ExpenseEntry> expenseFields {
+    {"amount", [](const ExpenseEntry &e) { return QVariant(e.amount); }},
+    {"type", [](const ExpenseEntry &e) { return QVariant(e.type); }},
+    {"title", [](const ExpenseEntry &e) { return QVariant(e.title); }},
+};
+
+const Fields<Notice> noticeFields {
+    {"isActive", [](const Notice &n) { return QVariant(n.isActive); }},
+    {"content", [](const Notice &n) { return QVariant(n.content); }},
+    {"title", [](const Notice &n) { return QVariant(n.title); }},
+};
+
+const Fields<AdminAttendanceRecord> attendanceFields {
+    {"status", [](const AdminAttendanceRecord &r) { return QVariant(r.status); }},
+    {"studentName", [](const AdminAttendanceRecord &r) { return QVariant(r.studentName); }},
+    {"inTime", [](const AdminAttendanceRecord &r) { return opt(r.inTime); }},
 };
 
 QVariant fieldOf(const QString &record, const QJsonObject &json, const QString &field)
@@ -93,6 +160,24 @@ QVariant fieldOf(const QString &record, const QJsonObject &json, const QString &
         return userFields.value(field)(User::fromJson(json));
     if (record == "branch")
         return branchFields.value(field)(Branch::fromJson(json));
+    if (record == "seat")
+        return seatFields.value(field)(Seat::fromJson(json));
+    if (record == "shift")
+        return shiftFields.value(field)(Shift::fromJson(json));
+    if (record == "plan")
+        return planFields.value(field)(LibraryPlan::fromJson(json));
+    if (record == "booking")
+        return bookingFields.value(field)(Booking::fromJson(json));
+    if (record == "request")
+        return requestFields.value(field)(SeatShiftRequest::fromJson(json));
+    if (record == "transaction")
+        return transactionFields.value(field)(WalletTransaction::fromJson(json));
+    if (record == "expense")
+        return expenseFields.value(field)(ExpenseEntry::fromJson(json));
+    if (record == "notice")
+        return noticeFields.value(field)(Notice::fromJson(json));
+    if (record == "attendance")
+        return attendanceFields.value(field)(AdminAttendanceRecord::fromJson(json));
     qFatal("unknown record %s", qPrintable(record));
 }
 
@@ -299,7 +384,7 @@ private slots:
             << "branch" << QByteArray("{'is_public':null}") << "isPublic" << QVariant(true);
         QTest::newRow("branch amenities json text")
             << "branch" << QByteArray("{'amenities_json':'[\\'WiFi\\',\\'AC\\']'}") << "amenities"
-            << QVariant(QStringList { "WiFi", "AC" });
+            << QVariant(QStringList {"WiFi", "AC"});
         QTest::newRow("branch amenities comma text")
             << "branch" << QByteArray("{'amenities_json':'WiFi, AC','amenities':['x']}") << "amenities"
             << QVariant(QStringList {});
@@ -310,10 +395,10 @@ private slots:
             << "branch" << QByteArray("{'amenities_json':5}") << "amenities" << QVariant(QStringList {});
         QTest::newRow("branch amenities array")
             << "branch" << QByteArray("{'amenities_json':['WiFi','Locker']}") << "amenities"
-            << QVariant(QStringList { "WiFi", "Locker" });
+            << QVariant(QStringList {"WiFi", "Locker"});
         QTest::newRow("branch plain amenities")
             << "branch" << QByteArray("{'amenities_json':null,'amenities':['WiFi',3,null]}") << "amenities"
-            << QVariant(QStringList { "WiFi", "3", "null" });
+            << QVariant(QStringList {"WiFi", "3", "null"});
         QTest::newRow("branch name absent")
             << "branch" << QByteArray("{}") << "name" << QVariant(QString("null"));
         QTest::newRow("branch library code absent")
@@ -345,6 +430,92 @@ private slots:
             << "bannerImage" << QVariant(QString("https://x.org/b.png"));
         QTest::newRow("branch banner fallback") << "branch" << QByteArray("{'banner_image':'b.png'}")
                                                 << "bannerImage" << QVariant(kRoot + "/storage/b.png");
+
+        const auto row = [](const char *name, const char *record, const char *json, const char *field,
+                            const QVariant &expected) {
+            QTest::newRow(name) << QString(record) << QByteArray(json) << QString(field) << expected;
+        };
+        row("seat blank occupant", "seat", "{'current_occupant':'   '}", "isBooked", false);
+        row("seat blank occupant available", "seat", "{'current_occupant':'  '}", "isAvailable", true);
+        row("seat occupied", "seat", "{'current_occupant':'Asha'}", "isAvailable", false);
+        row("seat maintenance not booked", "seat", "{'status':'maintenance'}", "isBooked", false);
+        row("seat maintenance not available", "seat", "{'status':'maintenance'}", "isAvailable", false);
+        row("seat defaults type", "seat", "{}", "type", "general");
+        row("seat defaults gender", "seat", "{}", "allowedGender", "all");
+        row("seat number integer", "seat", "{'seat_number':12}", "seatNumber", "12");
+        row("shift without end", "shift", "{'start_time':'08:00'}", "formattedHours", "Standard Hours");
+        row("shift with both", "shift", "{'start_time':'08:00 AM','end_time':'02:00 PM'}", "formattedHours",
+            "08:00 AM - 02:00 PM");
+        row("plan duration default", "plan", "{}", "duration", 30);
+        row("plan duration zero", "plan", "{'duration':0}", "duration", 0);
+        row("plan duration unusable", "plan", "{'duration':'month'}", "duration", 30);
+        row("plan seat type default", "plan", "{}", "seatType", "general");
+        row("plan seat type fallback", "plan", "{'type':'premium'}", "seatType", "premium");
+        row("plan seat type first", "plan", "{'seat_type':'general','type':'premium'}", "seatType",
+            "general");
+        row("plan price text", "plan", "{'price':'1200.50'}", "price", 1200.5);
+        row("plan shift null", "plan", "{'shift':null}", "shiftName", QVariant());
+        row("plan shift", "plan", "{'shift':{'name':'Morning'}}", "shiftName", "Morning");
+        row("booking seat type from seat", "booking", "{'seat':{'type':'premium'}}", "seatType", "premium");
+        row("booking plan seat type from seat", "booking", "{'seat':{'type':'premium'}}", "planSeatType",
+            "premium");
+        row("booking plan seat type from plan", "booking",
+            "{'seat':{'type':'premium'},'library_plan':{'seat_type':'general'}}", "planSeatType", "general");
+        row("booking seat type default", "booking", "{'seat':'A1'}", "seatType", "general");
+        row("booking seat number from seat", "booking", "{'seat':{'seat_number':'A1'}}", "seatNumber", "A1");
+        row("booking seat number none", "booking", "{}", "seatNumber", QVariant());
+        row("booking price fallback", "booking", "{'plan_price':null,'price':'1500'}", "planPrice", 1500.0);
+        row("booking unusable price stops", "booking", "{'plan_price':'abc','library_plan':{'price':900}}",
+            "planPrice", 0.0);
+        row("booking price from plan", "booking", "{'library_plan':{'price':900}}", "planPrice", 900.0);
+        row("booking no price", "booking", "{}", "planPrice", QVariant());
+        row("booking plan name", "booking", "{'library_plan':{'name':'Monthly'}}", "planName", "Monthly");
+        row("booking no plan name", "booking", "{}", "planName", QVariant());
+        row("booking empty shift name", "booking", "{'library_plan':{'shift':{'name':''}}}", "shiftName", "");
+        row("booking plan without shift", "booking", "{'library_plan':{}}", "shiftName", "Standard Shift");
+        row("booking shift name first", "booking", "{'shift_name':'Evening','library_plan':{'shift':{}}}",
+            "shiftName", "Evening");
+        row("booking plain date", "booking", "{'start_date':'2024-03-01'}", "startDate", "2024-03-01");
+        row("booking date-time", "booking", "{'start_date':'2024-03-01T10:00:00.000Z'}", "startDate",
+            "2024-03-01");
+        row("booking no end date", "booking", "{}", "endDate", "");
+        row("booking student without name", "booking", "{'student':{'mobile':'98'}}", "studentName", "null");
+        row("booking student mobile", "booking", "{'student':{'mobile':98}}", "studentMobile", "98");
+        row("booking no student", "booking", "{'student':'Asha'}", "studentName", QVariant());
+        row("booking flat name first", "booking", "{'student_name':'A','student':{'name':'B'}}",
+            "studentName", "A");
+        row("booking status default", "booking", "{}", "status", "active");
+        row("request no shift", "request", "{}", "requestedShift", QVariant());
+        row("request status default", "request", "{}", "status", "pending");
+        row("request nested seats", "request", "{'old_seat':{'seat_number':'A1'},'new_seat':{}}",
+            "oldSeatNumber", "A1");
+        row("request nested seat without number", "request", "{'new_seat':{}}", "newSeatNumber", QVariant());
+        row("request student nested", "request", "{'student':{'name':'Asha'}}", "studentName", "Asha");
+        row("request student without name", "request", "{'student':{}}", "studentName", QVariant());
+
+        row("transaction type default", "transaction", "{}", "type", "credit");
+        row("transaction status default", "transaction", "{}", "status", "pending");
+        row("transaction screenshot name", "transaction", "{'screenshot':'utr.jpg'}", "screenshotUrl",
+            kRoot + "/storage/utr.jpg");
+        row("transaction no screenshot", "transaction", "{}", "screenshotUrl", "");
+        row("transaction amount text", "transaction", "{'amount':' 500 '}", "amount", 500.0);
+        row("transaction no date", "transaction", "{}", "createdAt", "");
+        row("expense amount text", "expense", "{'amount':'250.50'}", "amount", 250.5);
+        row("expense type default", "expense", "{}", "type", "expense");
+        row("expense title default", "expense", "{}", "title", "");
+        row("notice active text", "notice", "{'is_active':'1'}", "isActive", true);
+        row("notice active number", "notice", "{'is_active':1}", "isActive", true);
+        row("notice active bool", "notice", "{'is_active':true}", "isActive", true);
+        row("notice text true", "notice", "{'is_active':'true'}", "isActive", false);
+        row("notice inactive number", "notice", "{'is_active':2}", "isActive", false);
+        row("notice absent", "notice", "{}", "isActive", false);
+        row("notice message", "notice", "{'message':'Closed'}", "content", "Closed");
+        row("notice content first", "notice", "{'content':'A','message':'B'}", "content", "A");
+        row("notice no content", "notice", "{}", "content", "");
+        row("notice title default", "notice", "{}", "title", "Notice Alert");
+        row("attendance status default", "attendance", "{}", "status", "absent");
+        row("attendance name absent", "attendance", "{}", "studentName", "null");
+        row("attendance in time", "attendance", "{'in_time':'09:15:00'}", "inTime", "09:15:00");
     }
     void fields()
     {
@@ -368,6 +539,56 @@ private slots:
             QVERIFY(!error.isServiceFailure());
         }
         QVERIFY_THROWS_EXCEPTION(ApiError, Branch::fromJson(obj("{'amenities_json':[null]}")));
+    }
+
+    void planShiftMustBeAnObject()
+    {
+        try {
+            LibraryPlan::fromJson(obj("{'shift':'Morning'}"));
+            QFAIL("no failure");
+        } catch (const ApiError &error) {
+            QCOMPARE(error.message(),
+                     QString("type 'String' is not a subtype of type 'Map<String, dynamic>' in shift"));
+        }
+        QVERIFY_THROWS_EXCEPTION(ApiError, Booking::fromJson(obj("{'library_plan':{'shift':[1]}}")));
+        // A plan that is not an object is simply missing.
+        QVERIFY(!Booking::fromJson(obj("{'library_plan':'Monthly'}")).libraryPlan);
+    }
+
+    void bookingKeepsItsNestedRecords()
+    {
+        const Booking booking = Booking::fromJson(
+            obj("{'id':'5','seat':{'id':2,'seat_number':'B4','type':'premium','current_occupant':'Asha'},"
+                "'library_plan':{'id':3,'name':'Monthly','price':1500,'duration':30,"
+                "'shift':{'id':1,'name':'Morning','start_time':'06:00','end_time':'12:00'}},"
+                "'start_date':'2024-03-01T00:00:00Z','end_date':'2024-03-31','status':'pending'}"));
+        QCOMPARE(booking.id, 5);
+        QVERIFY(booking.seat && booking.seat->isBooked());
+        QCOMPARE(booking.seatNumber, std::optional<QString>("B4"));
+        QCOMPARE(booking.planName, std::optional<QString>("Monthly"));
+        QCOMPARE(booking.planPrice, std::optional<double>(1500.0));
+        QCOMPARE(booking.shiftName, QString("Morning"));
+        QCOMPARE(booking.libraryPlan->shift->formattedHours(), QString("06:00 - 12:00"));
+        QCOMPARE(booking.planSeatType, QString("general"));
+        QCOMPARE(booking.endDate, QString("2024-03-31"));
+    }
+
+    void plainConstructors()
+    {
+        const SeatShiftRequest placeholder(0, 0, 0, 0, QString());
+        QCOMPARE(placeholder.status, QString());
+        QVERIFY(!placeholder.studentName && !placeholder.oldSeatNumber && !placeholder.newSeatNumber
+                && !placeholder.requestedShift);
+        const SeatShiftRequest request(1, 2, 3, 4, "pending", "Asha", "A1", "B2", "Morning");
+        QCOMPARE(request,
+                 SeatShiftRequest::fromJson(obj("{'id':1,'student_id':2,'old_seat_id':3,'new_seat_id':4,"
+                                                "'status':'pending','student_name':'Asha',"
+                                                "'old_seat_number':'A1','new_seat_number':'B2',"
+                                                "'requested_shift':'Morning'}")));
+
+        const AdminAttendanceRecord absent(7, "Asha", std::nullopt, "absent");
+        QCOMPARE(absent, AdminAttendanceRecord::fromJson(obj("{'student_id':7,'student_name':'Asha'}")));
+        QVERIFY(!absent.inTime && !absent.outTime);
     }
 
     void toJsonKeyOrder()
@@ -394,7 +615,7 @@ private slots:
         QVERIFY(json.value("active_booking").isNull());
         QCOMPARE(json.value("wallet_balance").toDouble(), 0.0);
         const OrderedJson branch = Branch::fromJson(obj("{'amenities':['a'],'is_public':0}")).toJson();
-        QCOMPARE(branch.value("amenities_json"), QJsonValue(QJsonArray { "a" }));
+        QCOMPARE(branch.value("amenities_json"), QJsonValue(QJsonArray {"a"}));
         QCOMPARE(branch.value("is_public"), QJsonValue(false));
     }
 

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace brevanta {
+
+// A seat of the library.
+struct Seat
+{
+    int id = 0;
+    QString seatNumber;
+    std::optional<QString> floor;
+    std::optional<QString> section;
+    QString type = QStringLiteral("general");
+    QString allowedGender = QStringLiteral("all");
+    QString status = QStringLiteral("active");
+    std::optional<QString> currentOccupant;
+
+    static Seat fromJson(const QJsonObject &json);
+
+    bool isBooked() const;
+    bool isAvailable() const;
+
+    bool operator==(const Seat &) const = default;
+};
+
+// A named time slot of the day.
+struct Shift
+{
+    int id = 0;
+    QString name;
+    QString startTime;
+    QString endTime;
+
+    static Shift fromJson(const QJsonObject &json);
+
+    // The times as the service sends them, or "Standard Hours" when either is missing.
+    QString formattedHours() const;
+
+    bool operator==(const Shift &) const = default;
+};
+
+// A priced plan: so many days of a seat type, optionally bound to a shift.
+struct LibraryPlan
+{
+    int id = 0;
+    QString name;
+    double price = 0.0;
+    int duration = 30;
+    QString seatType = QStringLiteral("general");
+    std::optional<Shift> shift;
+
+    // Throws ApiError when "shift" is present but not an object.
+    static LibraryPlan fromJson(const QJsonObject &json);
+
+    bool operator==(const LibraryPlan &) const = default;
+};
+
+// A student's booking of a seat under a plan.
+struct Booking
+{
+    int id = 0;
+    std::optional<QString> studentName;
+    std::optional<QString> studentMobile;
+    std::optional<QString> seatNumber;
+    QString seatType = QStringLiteral("general");
+    std::optional<Seat> seat;
+    std::optional<QString> planName;
+    QString planSeatType = QStringLiteral("general");
+    std::optional<double> planPrice;
+    QString shiftName = QStringLiteral("Standard Shift");
+    std::optional<LibraryPlan> libraryPlan;
+    QString startDate;
+    QString endDate;
+    QString status = QStringLiteral("active");
+
+    // Throws ApiError when the nested plan does (see LibraryPlan::fromJson).
+    static Booking fromJson(const QJsonObject &json);
+
+    bool operator==(const Booking &) const = default;
+};
+
+// A student's request to move to another seat or shift.
+struct SeatShiftRequest
+{
+    int id = 0;
+    int studentId = 0;
+    std::optional<QString> studentName;
+    int oldSeatId = 0;
+    int newSeatId = 0;
+    std::optional<QString> oldSeatNumber;
+    std::optional<QString> newSeatNumber;
+    std::optional<QString> requestedShift;
+    QString status = QStringLiteral("pending");
+
+    SeatShiftRequest() = default;
+    SeatShiftRequest(int id, int studentId, int oldSeatId, int newSeatId, QString status,
+                     std::optional<QString> studentName = std::nullopt,
+                     std::optional<QString> oldSeatNumber = std::nullopt,
+                     std::optional<QString> newSeatNumber = std::nullopt,
+                     std::optional<QString> requestedShift = std::nullopt);
+
+    static SeatShiftRequest fromJson(const QJsonObject &json);
+
+    bool operator==(const SeatShiftRequest &) const = default;
+};
+
+} // namespace brevanta

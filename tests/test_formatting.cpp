@@ -1,0 +1,78 @@
+#include "models/formatting.h"
+
+#include <QtTest>
+
+#include <limits>
+
+using namespace brevanta;
+
+class FormattingTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formatSeatName_data()
+    {
+        QTest::addColumn<QVariant>("label");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bare number") << QVariant("12") << "12";
+        QTest::newRow("Seat 12") << QVariant("Seat 12") << "12";
+        QTest::newRow("seat #12") << QVariant("seat #12") << "12";
+        QTest::newRow("SEAT#12") << QVariant("SEAT#12") << "12";
+        QTest::newRow("Seat # 12") << QVariant("Seat # 12") << "12";
+        QTest::newRow("#12") << QVariant("#12") << "12";
+        QTest::newRow("padded") << QVariant("  Seat 12  ") << "12";
+        QTest::newRow("repeated prefix") << QVariant("Seat Seat 7") << "7";
+        QTest::newRow("keeps case of the rest") << QVariant("seat A-3b") << "A-3b";
+        // "seat #" is removed as a whole, then the single "#" step takes the next one.
+        QTest::newRow("Seat ##4") << QVariant("Seat ##4") << "4";
+        QTest::newRow("Seat  ##4") << QVariant("Seat  ##4") << "#4";
+        QTest::newRow("Seat alone") << QVariant("Seat") << "N/A";
+        QTest::newRow("seat then blanks") << QVariant("SEAT   ") << "N/A";
+        QTest::newRow("hash alone") << QVariant("#") << "N/A";
+        QTest::newRow("blank") << QVariant("   ") << "N/A";
+        QTest::newRow("empty") << QVariant("") << "N/A";
+        QTest::newRow("null text") << QVariant("null") << "N/A";
+        QTest::newRow("N/A") << QVariant(" N/A ") << "N/A";
+        QTest::newRow("none") << QVariant() << "N/A";
+        QTest::newRow("Seat-12") << QVariant("Seat-12") << "Seat-12";
+        QTest::newRow("Seats 3") << QVariant("Seats 3") << "Seats 3";
+        QTest::newRow("A-3") << QVariant("A-3") << "A-3";
+        QTest::newRow("Null is a name") << QVariant("Null") << "Null";
+    }
+    void formatSeatName()
+    {
+        QFETCH(QVariant, label);
+        QFETCH(QString, expected);
+        const std::optional<QString> input
+            = label.isValid() ? std::optional<QString>(label.toString()) : std::nullopt;
+        QCOMPARE(brevanta::formatSeatName(input), expected);
+    }
+
+    void toSmartString_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 250.0 << "250";
+        QTest::newRow("half") << 250.5 << "250.50";
+        QTest::newRow("rounds up") << 99.999 << "100.00";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("negative") << -20.0 << "-20";
+        QTest::newRow("negative fraction") << -2.5 << "-2.50";
+        QTest::newRow("tenth") << 0.1 << "0.10";
+        // 1.005 is stored just below 1.005, so it rounds down.
+        QTest::newRow("exact value rounding") << 1.005 << "1.00";
+        QTest::newRow("no separators") << 1234567.0 << "1234567";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "NaN";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "Infinity";
+    }
+    void toSmartString()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(NumFormatting::toSmartString(value), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(FormattingTest)
+#include "test_formatting.moc"

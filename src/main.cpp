@@ -1,13 +1,56 @@
+#include "services/library_store.h"
+#include "views/root_view.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QFont>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <QCoroTask>
+
+namespace {
+
+// The platform's text scale: its UI font against the size the platform normally uses.
+std::optional<double> platformTextScale()
+{
+#ifdef Q_OS_WIN
+    const double normalPointSize = 9.0;
+#else
+    const double normalPointSize = 10.0;
+#endif
+    const double pointSize = QApplication::font().pointSizeF();
+    if (pointSize <= 0)
+        return std::nullopt;
+    return pointSize / normalPointSize;
+}
+
+QCoro::Task<void> startUp(brevanta::LibraryStore *store)
+{
+    // The saved session is restored before anything is drawn, so a signed-in user sees the home at once.
+    co_await store->initPersistence();
+    auto *window = new QMainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setCentralWidget(new brevanta::RootView(store, window));
+    window->resize(1280, 800);
+    window->show();
+    store->loadAppConfig();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevanta"));
-    QWidget window;
-    window.setMinimumSize(360, 550);
-    window.setStyleSheet(QStringLiteral("background-color: #0F172A;"));
-    window.show();
+    QApplication::setOrganizationName(QStringLiteral("Brevanta"));
+
+    QFont font = QApplication::font();
+    const auto scale = platformTextScale();
+    if (scale && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() / *scale * brevanta::clampTextScale(scale));
+    QApplication::setFont(font);
+
+    auto *store = new brevanta::LibraryStore(&app);
+    startUp(store);
     return app.exec();
 }

@@ -1,0 +1,462 @@
+#include "services/api_service.h"
+
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <QCoroNetworkReply>
+
+namespace brevanta {
+
+namespace {
+const QString defaultTagline = QStringLiteral("Your seat, your focus, your success");
+} // namespace
+
+ApiService::ApiService(const QString &baseUrl, std::optional<QString> token,
+                       std::function<void()> onAccountDeactivated, QObject *parent)
+    : QObject(parent)
+    , baseUrl(baseUrl)
+    , token(std::move(token))
+    , onAccountDeactivated(std::move(onAccountDeactivated))
+    , m_network(new QNetworkAccessManager(this))
+{
+    // Sessions are carried by the bearer token alone.
+    m_network->setCookieJar(nullptr);
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+ApiService::~ApiService() = default;
+
+QList<std::pair<QByteArray, QByteArray>> ApiService::_headers() const
+{
+    QList<std::pair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"},
+                                                     {"Accept", "application/json"}};
+    if (token)
+        headers.append({"Authorization", "Bearer " + token->toUtf8()});
+    return headers;
+}
+
+QString transportFailureText(int networkError, const QString &detail)
+{
+    switch (QNetworkReply::NetworkError(networkError)) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("SocketException: Connection refused (%1)").arg(detail);
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("SocketException: Failed host lookup (%1)").arg(detail);
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("SocketException: Connection reset by peer (%1)").arg(detail);
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return QStringLiteral("TimeoutException: the connection timed out (%1)").arg(detail);
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("HandshakeException: %1").arg(detail);
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("SocketException: Network is unreachable (%1)").arg(detail);
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("SocketException: connection aborted (%1)").arg(detail);
+    default:
+        return QStringLiteral("ClientException: %1").arg(detail);
+    }
+}
+
+QCoro::Task<ApiService::Response> ApiService::_send(QByteArray verb, QString path,
+                                                   std::optional<OrderedJson> body)
+{
+    QNetworkRequest request(QUrl(baseUrl + path));
+    for (const auto &[name, value] : _headers())
+        request.setRawHeader(name, value);
+    QByteArray payload;
+    if (body) {
+        request.setRawHeader("Content-Type", "application/json; charset=utf-8");
+        payload = body->toJson();
+    }
+    QNetworkReply *reply = body ? m_network->sendCustomRequest(request, verb, payload)
+                                : m_network->sendCustomRequest(request, verb);
+    co_await qCoro(reply).waitForFinished();
+    reply->deleteLater();
+    Response response;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw ApiError::transport(transportFailureText(reply->error(), reply->errorString()));
+    response.status = status.toInt();
+    response.body = reply->readAll();
+    co_return response;
+}
+
+QCoro::Task<ApiService::Response> ApiService::_get(QString path)
+{
+    co_return co_await _send("GET", std::move(path), std::nullopt);
+}
+
+QCoro::Task<ApiService::Response> ApiService::_delete(QString path, std::optional<OrderedJson> body)
+{
+    co_return co_await _send("DELETE", std::move(path), std::move(body));
+}
+
+QCoro::Task<ApiService::Response> ApiService::_post(QString path, std::optional<OrderedJson> body)
+{
+    co_return co_await _send("POST", std::move(path), std::move(body));
+}
+
+QCoro::Task<ApiService::Response> ApiService::_put(QString path, OrderedJson body)
+{
+    co_return co_await _send("PUT", std::move(path), std::move(body));
+}
+
+QCoro::Task<ApiService::Response> ApiService::_patch(QString path, OrderedJson body)
+{
+    co_return co_await _send("PATCH", std::move(path), std::move(body));
+}
+
+namespace {
+// A quoted value of a Content-Disposition header: quotes, backslashes and line breaks in a file name
+// must not end the header or start a new one.
+QByteArray quotedHeaderValue(const QString &value)
+{
+    QByteArray out = "\"";
+    for (const QChar c : value) {
+        if (c == QLatin1Char('"'))
+            out += "%22";
+        else if (c == QLatin1Char('\\'))
+            out += "%5C";
+        else if (c == QLatin1Char('\r'))
+            out += "%0D";
+        else if (c == QLatin1Char('\n'))
+            out += "%0A";
+        else
+            out += QString(c).toUtf8();
+    }
+    out += '"';
+    return out;
+}
+} // namespace
+
+QCoro::Task<ApiService::Response> ApiService::_postMultipart(QString path,
+                                                            QList<std::pair<QString, QString>> fields,
+                                                            QList<MultipartFile> files)
+{
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto &[name, value] : fields) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedHeaderValue(name));
+        part.setBody(value.toUtf8());
+        multipart->append(part);
+    }
+    for (const auto &file : files) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedHeaderValue(file.fieldName)
+                                                     + "; filename=" + quotedHeaderValue(file.fileName));
+        part.setRawHeader("Content-Type", file.contentType);
+        part.setBody(file.bytes);
+        multipart->append(part);
+    }
+    QNetworkRequest request(QUrl(baseUrl + path));
+    request.setRawHeader("Accept", "application/json");
+    if (token)
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    QNetworkReply *reply = m_network->post(request, multipart);
+    multipart->setParent(reply);
+    co_await qCoro(reply).waitForFinished();
+    reply->deleteLater();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw ApiError::transport(transportFailureText(reply->error(), reply->errorString()));
+    co_return Response{status.toInt(), reply->readAll()};
+}
+
+// --- response shapes ---
+
+bool ApiService::_isSuccess(const Response &response, std::initializer_list<int> statuses)
+{
+    for (int status : statuses) {
+        if (response.status == status)
+            return true;
+    }
+    return false;
+}
+
+QJsonObject ApiService::_bodyObject(const Response &response)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw ApiError::transport(QStringLiteral("FormatException: %1 (at offset %2)")
+                                      .arg(error.errorString())
+                                      .arg(error.offset));
+    if (!document.isObject())
+        throw ApiError::transport(QStringLiteral("FormatException: expected a JSON object in the reply"));
+    return document.object();
+}
+
+QList<QJsonObject> ApiService::_objectList(const QJsonObject &body, const QStringList &keys, bool required)
+{
+    QJsonValue value;
+    for (const auto &key : keys) {
+        value = body.value(key);
+        if (!value.isNull() && !value.isUndefined())
+            break;
+    }
+    if (value.isNull() || value.isUndefined()) {
+        if (required)
+            throw ApiError::transport(QStringLiteral("FormatException: the reply has no \"%1\"").arg(keys.value(0)));
+        return {};
+    }
+    if (!value.isArray())
+        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not a list").arg(keys.value(0)));
+    const QJsonArray array = value.toArray();
+    QList<QJsonObject> result;
+    result.reserve(array.size());
+    for (const auto &element : array) {
+        if (!element.isObject())
+            throw ApiError::transport(QStringLiteral("FormatException: a list element is not an object"));
+        result.append(element.toObject());
+    }
+    return result;
+}
+
+QList<QJsonObject> ApiService::_mapListShape(const Response &response, const QStringList &keys,
+                                             const QString &fixedText)
+{
+    if (!_isSuccess(response))
+        throw ApiError::service(fixedText);
+    return _objectList(_bodyObject(response), keys);
+}
+
+QJsonObject ApiService::_mapShape(const Response &response, const QString &fixedText)
+{
+    if (!_isSuccess(response))
+        throw ApiError::service(fixedText);
+    return _bodyObject(response);
+}
+
+void ApiService::_actionShape(const Response &response, const QString &fixedText,
+                              std::initializer_list<int> statuses)
+{
+    if (_isSuccess(response, statuses))
+        return;
+    const QJsonObject body = _bodyObject(response);
+    const QJsonValue message = body.value(QStringLiteral("message"));
+    if (!message.isNull() && !message.isUndefined())
+        throw ApiError::service(_textForm(message));
+    throw ApiError::service(fixedText);
+}
+
+void ApiService::_fixedTextActionShape(const Response &response, const QString &fixedText,
+                                       std::initializer_list<int> statuses)
+{
+    if (!_isSuccess(response, statuses))
+        throw ApiError::service(fixedText);
+}
+
+QString ApiService::_textForm(const QJsonValue &value)
+{
+    return asText(value);
+}
+
+// --- decoding of the sign-in replies ---
+
+QJsonObject ApiService::_decode(const Response &response) const
+{
+    const QString text = QString::fromUtf8(response.body).trimmed();
+    const QString status = QString::number(response.status);
+    if (text.isEmpty())
+        throw ApiError::service(
+            QStringLiteral("Empty response from server (HTTP %1). Please try again.").arg(status));
+    if (text.startsWith(QLatin1Char('<'))) {
+        static const QRegularExpression titlePattern(QStringLiteral("<title[^>]*>(.*?)</title>"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        QString titlePart;
+        const auto match = titlePattern.match(text);
+        if (match.hasMatch()) {
+            const QString title = match.captured(1).trimmed();
+            if (!title.isEmpty())
+                titlePart = QStringLiteral(" (%1)").arg(title);
+        }
+        throw ApiError::service(
+            QStringLiteral("Server returned HTTP %1%2. Please try again or contact support.").arg(status, titlePart));
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject())
+        throw ApiError::service(QStringLiteral("Unexpected server response (HTTP %1).").arg(status));
+    const QJsonObject object = document.object();
+    if (response.status == 401 || response.status == 403) {
+        const QJsonValue accountStatus = object.value(QStringLiteral("account_status"));
+        const bool present = !accountStatus.isNull() && !accountStatus.isUndefined();
+        if (present && !(accountStatus.isString() && accountStatus.toString() == QStringLiteral("active"))
+            && onAccountDeactivated)
+            onAccountDeactivated();
+    }
+    return object;
+}
+
+QString ApiService::_parseErrorMsg(const Response &response, const QString &fallback)
+{
+    const QString text = QString::fromUtf8(response.body).trimmed();
+    if (text.isEmpty() || !text.startsWith(QLatin1Char('{')))
+        return fallback;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject())
+        return fallback;
+    const QJsonValue message = document.object().value(QStringLiteral("message"));
+    if (message.isNull() || message.isUndefined())
+        return fallback;
+    const QString trimmed = asText(message).trimmed();
+    if (trimmed.isEmpty())
+        return fallback;
+    if (trimmed == QStringLiteral("Server Error") || trimmed == QStringLiteral("Internal Server Error"))
+        return QStringLiteral("Server error occurred. Please try again or contact support.");
+    return trimmed;
+}
+
+// --- sign-in endpoints ---
+
+QJsonObject ApiService::defaultAppConfig()
+{
+    return QJsonObject{{QStringLiteral("app_name"), QStringLiteral("Brevanta")},
+                       {QStringLiteral("tagline"), defaultTagline},
+                       {QStringLiteral("login_banner_url"), QJsonValue::Null}};
+}
+
+QCoro::Task<QJsonObject> ApiService::fetchAppConfig()
+{
+    try {
+        const Response response = co_await _get(QStringLiteral("/app-config"));
+        if (response.status == 200 && QString::fromUtf8(response.body).trimmed().startsWith(QLatin1Char('{'))) {
+            const QJsonDocument document = QJsonDocument::fromJson(response.body);
+            if (document.isObject())
+                co_return document.object();
+        }
+    } catch (const ApiError &) {
+    }
+    co_return defaultAppConfig();
+}
+
+namespace {
+// The "message" of a decoded failure body, or the fixed text.
+ApiError decodedFailure(const QJsonObject &object, const QString &fixedText)
+{
+    const QJsonValue message = object.value(QStringLiteral("message"));
+    if (!message.isNull() && !message.isUndefined())
+        return ApiError::service(ApiService::_textForm(message));
+    return ApiError::service(fixedText);
+}
+
+// A sign-in reply without a usable token must not be taken as a signed-in session.
+std::optional<QString> tokenOf(const QJsonObject &object)
+{
+    const QJsonValue value = object.value(QStringLiteral("token"));
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    const QString text = ApiService::_textForm(value);
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QJsonObject requiredObject(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isObject())
+        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not an object").arg(key));
+    return value.toObject();
+}
+} // namespace
+
+QCoro::Task<void> ApiService::sendAdminOtp(QString email)
+{
+    const QString fixedText = QStringLiteral("Failed to send OTP. Check your email address.");
+    const OrderedJson body{{"email", email}};
+    const Response response = co_await _post(QStringLiteral("/auth/admin/send-otp"), body);
+    const QJsonObject object = _decode(response);
+    const QJsonValue success = object.value(QStringLiteral("success"));
+    if (response.status != 200 || (success.isBool() && !success.toBool()))
+        throw decodedFailure(object, fixedText);
+}
+
+QCoro::Task<User> ApiService::loginAdmin(QString email, QString otp)
+{
+    const QString fixedText = QStringLiteral("Invalid OTP. Please try again.");
+    const OrderedJson body{{"email", email}, {"otp_code", otp}};
+    const Response response = co_await _post(QStringLiteral("/auth/admin/login"), body);
+    const QJsonObject object = _decode(response);
+    if (response.status != 200)
+        throw decodedFailure(object, fixedText);
+    User user = User::fromJson(requiredObject(object, QStringLiteral("admin")));
+    const auto newToken = tokenOf(object);
+    if (!newToken)
+        throw ApiError::service(fixedText);
+    token = newToken;
+    co_return user;
+}
+
+QCoro::Task<StudentLoginResult> ApiService::loginStudent(QString mobile, QString password,
+                                                        std::optional<QString> code)
+{
+    OrderedJson body;
+    if (code && !code->isEmpty())
+        body.insert(QStringLiteral("library_code"), *code);
+    body.insert(QStringLiteral("mobile"), mobile);
+    body.insert(QStringLiteral("password"), password);
+    const Response response = co_await _post(QStringLiteral("/auth/student/login"), body);
+    const QJsonObject object = _decode(response);
+    StudentLoginResult result;
+    if (response.status == 200) {
+        StudentModel student = StudentModel::fromJson(requiredObject(object, QStringLiteral("student")));
+        const auto newToken = tokenOf(object);
+        if (newToken) {
+            token = newToken;
+            result.success = true;
+            result.token = *newToken;
+            result.student = std::move(student);
+            co_return result;
+        }
+        result.message = QStringLiteral("Login failed");
+        co_return result;
+    }
+    result.status = object.value(QStringLiteral("status"));
+    const QJsonValue message = object.value(QStringLiteral("message"));
+    result.message = (message.isNull() || message.isUndefined()) ? QStringLiteral("Login failed") : _textForm(message);
+    result.branchId = object.value(QStringLiteral("branch_id"));
+    result.mobile = object.value(QStringLiteral("mobile"));
+    co_return result;
+}
+
+QCoro::Task<QString> ApiService::registerStudent(std::optional<QString> address, int branchId,
+                                                 std::optional<QString> email, QString mobile, QString name,
+                                                 std::optional<QString> password)
+{
+    OrderedJson body{{"branch_id", branchId}, {"name", name}, {"mobile", mobile}};
+    if (email)
+        body.insert(QStringLiteral("email"), *email);
+    if (password)
+        body.insert(QStringLiteral("password"), *password);
+    if (address)
+        body.insert(QStringLiteral("address"), *address);
+    const Response response = co_await _post(QStringLiteral("/auth/student/register"), body);
+    _actionShape(response, QStringLiteral("Registration failed"), {201});
+    const QJsonObject object = _bodyObject(response);
+    if (const auto newToken = tokenOf(object))
+        token = newToken;
+    const QJsonValue message = object.value(QStringLiteral("message"));
+    co_return (message.isNull() || message.isUndefined()) ? QStringLiteral("Registration successful!")
+                                                          : _textForm(message);
+}
+
+QCoro::Task<Branch> ApiService::checkLibraryCode(QString code)
+{
+    const OrderedJson body{{"library_code", code}};
+    const Response response = co_await _post(QStringLiteral("/auth/student/check-code"), body);
+    const QJsonObject object = _decode(response);
+    if (response.status != 200)
+        throw decodedFailure(object, QStringLiteral("Invalid library code"));
+    co_return Branch::fromJson(requiredObject(object, QStringLiteral("branch")));
+}
+
+} // namespace brevanta

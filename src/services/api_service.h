@@ -1,0 +1,152 @@
+#pragma once
+
+#include "models/api_error.h"
+#include "models/models.h"
+#include "models/ordered_json.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+class QNetworkAccessManager;
+
+namespace brevanta {
+
+// The outcome of a student sign-in: the service refuses a sign-in with a result, not a failure.
+struct StudentLoginResult
+{
+    bool success = false;
+    QString token;
+    std::optional<StudentModel> student;
+    QJsonValue status;   // passed through as the service sent it
+    std::optional<QString> message;
+    QJsonValue branchId;
+    QJsonValue mobile;
+};
+
+// One file part of a multipart form.
+struct MultipartFile
+{
+    QString fieldName;
+    QString fileName;
+    QByteArray bytes;
+    QByteArray contentType = "application/octet-stream";
+};
+
+// The client of the service's REST interface: one coroutine per endpoint. Endpoint families live in
+// api_service_*.cpp files; this file's implementation holds the transport and the response shapes.
+class ApiService : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ApiService(const QString &baseUrl, std::optional<QString> token = std::nullopt,
+                        std::function<void()> onAccountDeactivated = {}, QObject *parent = nullptr);
+    ~ApiService() override;
+
+    QString baseUrl;
+    std::optional<QString> token;
+    std::function<void()> onAccountDeactivated;
+
+    struct Response
+    {
+        int status = 0;
+        QByteArray body;
+    };
+
+    QList<std::pair<QByteArray, QByteArray>> _headers() const;
+    QJsonObject _decode(const Response &response) const;
+    static QString _parseErrorMsg(const Response &response, const QString &fallback);
+
+    // --- sign-in (api_service.cpp) ---
+    QCoro::Task<QJsonObject> fetchAppConfig();
+    QCoro::Task<void> sendAdminOtp(QString email);
+    QCoro::Task<User> loginAdmin(QString email, QString otp);
+    QCoro::Task<StudentLoginResult> loginStudent(QString mobile, QString password, std::optional<QString> code);
+    QCoro::Task<QString> registerStudent(std::optional<QString> address, int branchId, std::optional<QString> email,
+                                         QString mobile, QString name, std::optional<QString> password);
+    QCoro::Task<Branch> checkLibraryCode(QString code);
+
+    static QJsonObject defaultAppConfig();
+
+    // --- student endpoints (api_service_student.cpp) ---
+
+    // --- student endpoints end ---
+
+    // --- administrator: students, registrations, staff, attendance, recycle bin, ratings
+    //     (api_service_admin_people.cpp) ---
+
+    // --- administrator people end ---
+
+    // --- administrator: bookings, shift requests, seats, shifts, plans (api_service_admin_bookings.cpp) ---
+
+    // --- administrator bookings end ---
+
+    // --- administrator: expenses, recharges, wallet, fees (api_service_admin_money.cpp) ---
+
+    // --- administrator money end ---
+
+    // --- administrator: dashboard, branch, gallery, notices, notifications (api_service_admin_branch.cpp) ---
+
+    // --- administrator branch end ---
+
+    // --- transport, for the endpoint files ---
+    QCoro::Task<Response> _get(QString path);
+    QCoro::Task<Response> _delete(QString path, std::optional<OrderedJson> body = std::nullopt);
+    QCoro::Task<Response> _post(QString path, std::optional<OrderedJson> body = std::nullopt);
+    QCoro::Task<Response> _put(QString path, OrderedJson body);
+    QCoro::Task<Response> _patch(QString path, OrderedJson body);
+    // A multipart POST with "Accept" and the bearer header only: the form sets its own content type.
+    QCoro::Task<Response> _postMultipart(QString path, QList<std::pair<QString, QString>> fields,
+                                         QList<MultipartFile> files);
+    QCoro::Task<Response> _send(QByteArray verb, QString path, std::optional<OrderedJson> body);
+
+    // --- response shapes ---
+    static bool _isSuccess(const Response &response, std::initializer_list<int> statuses = {200});
+    // The body as a JSON object, or a decoding failure with the JSON reader's own text.
+    static QJsonObject _bodyObject(const Response &response);
+    // The first of `keys` whose value is not null, as a list of objects ({} when absent or null).
+    static QList<QJsonObject> _objectList(const QJsonObject &body, const QStringList &keys, bool required = false);
+    template<typename T>
+    static QList<T> _listShape(const Response &response, const QStringList &keys, const QString &fixedText,
+                               bool required = false)
+    {
+        if (!_isSuccess(response))
+            throw ApiError::service(fixedText);
+        QList<T> result;
+        const auto objects = _objectList(_bodyObject(response), keys, required);
+        result.reserve(objects.size());
+        for (const auto &object : objects)
+            result.append(T::fromJson(object));
+        return result;
+    }
+    static QList<QJsonObject> _mapListShape(const Response &response, const QStringList &keys,
+                                            const QString &fixedText);
+    static QJsonObject _mapShape(const Response &response, const QString &fixedText);
+    // Unless the status is one of `statuses`, fails with the service's "message" (when present and not
+    // null) or the fixed text. A row that reads values from a success body reads `_bodyObject` next.
+    static void _actionShape(const Response &response, const QString &fixedText,
+                             std::initializer_list<int> statuses = {200});
+    static void _fixedTextActionShape(const Response &response, const QString &fixedText,
+                                      std::initializer_list<int> statuses = {200});
+    // A body value's text form ("null" for a missing or null value).
+    static QString _textForm(const QJsonValue &value);
+
+private:
+    QNetworkAccessManager *m_network = nullptr;
+};
+
+// The text a transport failure carries: worded so that the store's friendly-message table
+// recognises connection, time-out and TLS failures.
+QString transportFailureText(int networkError, const QString &detail);
+
+} // namespace brevanta

@@ -1,0 +1,387 @@
+#include "services/library_store.h"
+
+#include "models/service_config.h"
+#include "platform/credential_store.h"
+#include "platform/session_store.h"
+#include "services/notification_socket_service.h"
+
+#include <QJsonDocument>
+
+namespace brevanta {
+
+namespace {
+const QString productName = QStringLiteral("Brevanta");
+const QString tokenKey = QStringLiteral("auth_token");
+const QString roleKey = QStringLiteral("active_role");
+const QString userKey = QStringLiteral("current_user");
+const QString studentKey = QStringLiteral("current_student");
+const QString branchKey = QStringLiteral("active_branch");
+
+// The JSON object saved under a key, or nothing when it is absent or not an object.
+std::optional<QJsonObject> savedObject(const KeyValueStore &store, const QString &key)
+{
+    const auto text = store.value(key);
+    if (!text)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+bool containsAny(const QString &text, std::initializer_list<const char *> words)
+{
+    for (const char *word : words) {
+        if (text.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+LibraryStore::LibraryStore(QObject *parent)
+    : QObject(parent)
+    , appName(productName)
+    , tagline(ApiService::defaultAppConfig().value(QStringLiteral("tagline")).toString())
+{
+    api = new ApiService(baseUrlSetting(), std::nullopt, {}, this);
+    socketService = new NotificationSocketService(this);
+    api->onAccountDeactivated = [this]() { _onAccountDeactivated(); };
+    socketService->onNotification = [this](const QJsonObject &) {
+        // Pushed notifications refresh what a student sees; other roles have no student dashboard.
+        if (activeRole == QStringLiteral("student"))
+            loadStudentDashboard();
+    };
+}
+
+LibraryStore::~LibraryStore() = default;
+
+void LibraryStore::_onAccountDeactivated()
+{
+    logout();
+    setErrorMessage(QStringLiteral("Your account has been deactivated. Please contact administration."));
+    notifyListeners();
+}
+
+void LibraryStore::_setLoading(bool value)
+{
+    isLoading = value;
+    notifyListeners();
+}
+
+void LibraryStore::setErrorMessage(const std::optional<QString> &value)
+{
+    if (!value) {
+        m_errorMessage.reset();
+        return;
+    }
+    if (isSilentRefresh)
+        return;
+    m_errorMessage = _friendlyError(*value);
+}
+
+QString LibraryStore::_friendlyError(const QString &errorText)
+{
+    QString text = errorText;
+    if (text.startsWith(QStringLiteral("Exception: ")))
+        text = text.mid(11);
+    else if (text.startsWith(QStringLiteral("ClientException: ")))
+        text = text.mid(17);
+    text = text.trimmed();
+
+    if (text == QStringLiteral("Server Error") || text == QStringLiteral("Internal Server Error"))
+        return QStringLiteral("Server error occurred. Please try again or contact support.");
+    if (containsAny(text, {"SocketException", "host lookup", "No address associated", "Connection refused",
+                           "Network is unreachable", "Connection reset", "reset by peer", "errno = 104",
+                           "connection abort"}))
+        return QStringLiteral("Unable to connect to server. Please check your internet connection and try again.");
+    if (containsAny(text, {"TimeoutException", "timed out"}))
+        return QStringLiteral("Server is taking too long to respond. Please try again.");
+    if (containsAny(text, {"HandshakeException", "CERTIFICATE_VERIFY_FAILED"}))
+        return QStringLiteral("Secure connection failed. Please check your network settings.");
+    if (text.isEmpty())
+        return QStringLiteral("An unexpected error occurred. Please try again.");
+    return text;
+}
+
+// --- persisted session ---
+
+QCoro::Task<void> LibraryStore::persistSession()
+{
+    auto credentials = credentialStore();
+    auto values = keyValueStore();
+    try {
+        if (api->token) {
+            if (!co_await credentials->write(tokenKey, *api->token))
+                co_return;
+        } else {
+            co_await credentials->remove(tokenKey);
+        }
+        values->setValue(roleKey, activeRole);
+        if (currentUser)
+            values->setValue(userKey, QString::fromUtf8(currentUser->toJson().toJson()));
+        else
+            values->remove(userKey);
+        if (currentStudent)
+            values->setValue(studentKey, QString::fromUtf8(currentStudent->toJson().toJson()));
+        else
+            values->remove(studentKey);
+        if (activeBranch)
+            values->setValue(branchKey, QString::fromUtf8(activeBranch->toJson().toJson()));
+        else
+            values->remove(branchKey);
+    } catch (...) {
+        // Persisting is best effort: the session then lasts for this run only.
+    }
+}
+
+QCoro::Task<void> LibraryStore::initPersistence()
+{
+    try {
+        const auto token = co_await credentialStore()->read(tokenKey);
+        if (!token || token->isEmpty())
+            co_return;
+        auto values = keyValueStore();
+        api->token = *token;
+        activeRole = values->value(roleKey).value_or(QStringLiteral("student"));
+        // A record that cannot be read is skipped; the rest of the session still counts.
+        if (const auto object = savedObject(*values, userKey)) {
+            try {
+                currentUser = User::fromJson(*object);
+            } catch (const ApiError &) {
+            }
+        }
+        if (const auto object = savedObject(*values, studentKey)) {
+            try {
+                currentStudent = StudentModel::fromJson(*object);
+            } catch (const ApiError &) {
+            }
+        }
+        if (const auto object = savedObject(*values, branchKey)) {
+            try {
+                activeBranch = Branch::fromJson(*object);
+            } catch (const ApiError &) {
+            }
+        }
+        socketService->connect(*token);
+        notifyListeners();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> LibraryStore::loadAppConfig()
+{
+    try {
+        const QJsonObject config = co_await api->fetchAppConfig();
+        const QJsonValue name = config.value(QStringLiteral("app_name"));
+        const QString nameText = (name.isNull() || name.isUndefined()) ? QString() : ApiService::_textForm(name);
+        // The service's placeholder name is never shown as the title.
+        appName = (nameText.isEmpty() || nameText.contains(QStringLiteral("Divuror Uraviva"))) ? productName
+                                                                                                : nameText;
+        const QJsonValue tag = config.value(QStringLiteral("tagline"));
+        if (!tag.isNull() && !tag.isUndefined())
+            tagline = ApiService::_textForm(tag);
+        const QJsonValue banner = config.value(QStringLiteral("login_banner_url"));
+        const QString bannerText =
+            (banner.isNull() || banner.isUndefined()) ? QString() : ApiService::_textForm(banner);
+        if (bannerText.isEmpty() || bannerText == QStringLiteral("null"))
+            loginBannerUrl.reset();
+        else
+            loginBannerUrl = bannerText;
+        notifyListeners();
+    } catch (...) {
+    }
+}
+
+// --- sign-in ---
+
+QCoro::Task<bool> LibraryStore::sendAdminOtp(QString email)
+{
+    _setLoading(true);
+    _clearError();
+    try {
+        co_await api->sendAdminOtp(email);
+    } catch (const ApiError &error) {
+        setErrorMessage(_friendlyError(error));
+        _setLoading(false);
+        co_return false;
+    }
+    otpEmail = email;
+    isOtpSent = true;
+    _setLoading(false);
+    notifyListeners();
+    co_return true;
+}
+
+void LibraryStore::resetOtpState()
+{
+    isOtpSent = false;
+    otpEmail.reset();
+    m_errorMessage.reset();
+    notifyListeners();
+}
+
+QCoro::Task<bool> LibraryStore::loginAsAdmin(QString email, QString otp)
+{
+    _setLoading(true);
+    _clearError();
+    User user;
+    try {
+        user = co_await api->loginAdmin(email, otp);
+    } catch (const ApiError &error) {
+        setErrorMessage(_friendlyError(error));
+        _setLoading(false);
+        co_return false;
+    }
+    ++m_sessionGeneration;
+    currentUser = user;
+    currentStudent.reset();
+    activeRole = user.role == QStringLiteral("staff") ? QStringLiteral("staff") : QStringLiteral("admin");
+    isOtpSent = false;
+    otpEmail.reset();
+    if (api->token)
+        socketService->connect(*api->token);
+    co_await persistSession();
+    _setLoading(false);
+    notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<StudentLoginResult> LibraryStore::loginAsStudent(QString mobile, QString password,
+                                                            std::optional<QString> code)
+{
+    _setLoading(true);
+    _clearError();
+    StudentLoginResult result;
+    try {
+        result = co_await api->loginStudent(mobile, password, code);
+    } catch (const ApiError &error) {
+        setErrorMessage(_friendlyError(error));
+        _setLoading(false);
+        StudentLoginResult failure;
+        failure.message = m_errorMessage;
+        co_return failure;
+    }
+    // The outcome is applied before the busy flag drops, so no notification shows the previous role.
+    if (result.success) {
+        ++m_sessionGeneration;
+        currentStudent = result.student;
+        currentUser.reset();
+        activeRole = QStringLiteral("student");
+        if (api->token)
+            socketService->connect(*api->token);
+        co_await persistSession();
+    } else {
+        setErrorMessage(result.message);
+    }
+    _setLoading(false);
+    notifyListeners();
+    co_return result;
+}
+
+QCoro::Task<bool> LibraryStore::registerAsStudent(std::optional<QString> address, int branchId,
+                                                  std::optional<QString> email, QString mobile, QString name,
+                                                  std::optional<QString> password)
+{
+    _setLoading(true);
+    _clearError();
+    QString message;
+    try {
+        message = co_await api->registerStudent(address, branchId, email, mobile, name, password);
+    } catch (const ApiError &error) {
+        setErrorMessage(_friendlyError(error));
+        _setLoading(false);
+        co_return false;
+    }
+    if (api->token) {
+        // A reply with a token already signs the student in: show the student's home, not the last role's.
+        activeRole = QStringLiteral("student");
+        currentUser.reset();
+    }
+    setErrorMessage(message);
+    _setLoading(false);
+    co_return true;
+}
+
+void LibraryStore::logout()
+{
+    socketService->disconnect();
+    ++m_sessionGeneration;
+    // Neither removal is awaited; both complete later.
+    credentialStore()->remove(tokenKey);
+    keyValueStore()->clear();
+
+    api->token.reset();
+    currentUser.reset();
+    currentStudent.reset();
+    activeBranch.reset();
+    m_errorMessage.reset();
+    otpEmail.reset();
+    isOtpSent = false;
+    _resetUserState();
+    notifyListeners();
+}
+
+void LibraryStore::_resetUserState()
+{
+    // Student group.
+    clientIp.reset();
+    branchIp.reset();
+    ratingsSummary.reset();
+    averageRating = 5.0;
+    totalRatings = 0;
+    myRating.reset();
+    reviews.clear();
+    seats.clear();
+    plans.clear();
+    bookings.clear();
+    walletTransactions.clear();
+    activeNotices.clear();
+    activeBooking.reset();
+    pendingFeesTotal = 0.0;
+    unreadNotificationCount = 0;
+    paymentQrCode.reset();
+    paymentUpiLink.reset();
+    paymentUpiId.reset();
+    paymentPayeeName.reset();
+    pendingRechargeTransaction.reset();
+    todayAttendance.reset();
+    attendanceHistory.clear();
+    feeExpiryWarning.reset();
+    isWifiConnected = false;
+    studentNotifications.clear();
+
+    // Administrator group (the gallery order is a display preference and stays).
+    adminStudents.clear();
+    adminShifts.clear();
+    adminSeats.clear();
+    adminPlans.clear();
+    adminBookings.clear();
+    pendingShiftRequests.clear();
+    pendingRecharges.clear();
+    allWalletTransactions.clear();
+    branches.clear();
+    dashboardStats = QJsonObject();
+    adminNotices.clear();
+    registrationRequests.clear();
+    branchUpiId.reset();
+    branchPayeeName.reset();
+    expenses.clear();
+    totalIncome = 0.0;
+    totalExpense = 0.0;
+    netBalance = 0.0;
+    announcements.clear();
+    studentsWithPendingFees.clear();
+    expiringStudents.clear();
+    attendanceRecords.clear();
+    recycleBinStudents.clear();
+    branchProfile.reset();
+    galleryPhotos.clear();
+    adminRatingsData.reset();
+    adminRatings.clear();
+    staffList.clear();
+    shiftList.clear();
+    libraryPlanList.clear();
+}
+
+} // namespace brevanta

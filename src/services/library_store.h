@@ -1,0 +1,185 @@
+#pragma once
+
+#include "models/models.h"
+#include "services/api_service.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace brevanta {
+
+class NotificationSocketService;
+
+// The one observable store of application state. Screens read its fields, call its operations and
+// rebuild on changed(); they never talk to the service themselves. Operations live in
+// library_store_*.cpp, one file per family.
+class LibraryStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LibraryStore(QObject *parent = nullptr);
+    ~LibraryStore() override;
+
+    void notifyListeners() { emit changed(); }
+
+    // --- session (library_store.cpp) ---
+    ApiService *api = nullptr;
+    NotificationSocketService *socketService = nullptr;
+    QString appName;
+    QString tagline;
+    std::optional<QString> loginBannerUrl;
+    std::optional<User> currentUser;
+    std::optional<StudentModel> currentStudent;
+    QString activeRole = QStringLiteral("student");
+    std::optional<Branch> activeBranch;
+    bool isLoading = false;
+    bool isSilentRefresh = false;
+    bool isOtpSent = false;
+    std::optional<QString> otpEmail;
+
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // Maps the text through the friendly-message table; dropped while a silent refresh runs
+    // (none always clears). Never notifies.
+    void setErrorMessage(const std::optional<QString> &value);
+    static QString _friendlyError(const QString &errorText);
+    static QString _friendlyError(const ApiError &error) { return _friendlyError(error.textForm()); }
+
+    void _setLoading(bool value);
+    void _clearError() { m_errorMessage.reset(); }
+
+    QCoro::Task<void> persistSession();
+    QCoro::Task<void> initPersistence();
+    QCoro::Task<void> loadAppConfig();
+    QCoro::Task<bool> sendAdminOtp(QString email);
+    void resetOtpState();
+    QCoro::Task<bool> loginAsAdmin(QString email, QString otp);
+    QCoro::Task<StudentLoginResult> loginAsStudent(QString mobile, QString password,
+                                                   std::optional<QString> code = std::nullopt);
+    QCoro::Task<bool> registerAsStudent(std::optional<QString> address, int branchId, std::optional<QString> email,
+                                        QString mobile, QString name, std::optional<QString> password);
+    void logout();
+
+    // A generation of the signed-in session: operations read it before they await and drop their
+    // reply when a logout (or a new sign-in) happened meanwhile.
+    quint64 sessionGeneration() const { return m_sessionGeneration; }
+
+    // --- student fields ---
+    std::optional<QString> clientIp;
+    std::optional<QString> branchIp;
+    std::optional<QJsonObject> ratingsSummary;
+    double averageRating = 5.0;
+    int totalRatings = 0;
+    std::optional<QJsonObject> myRating;
+    QList<QJsonObject> reviews;
+    QList<Seat> seats;
+    QList<LibraryPlan> plans;
+    QList<Booking> bookings;
+    QList<WalletTransaction> walletTransactions;
+    QList<Notice> activeNotices;
+    std::optional<Booking> activeBooking;
+    double pendingFeesTotal = 0.0;
+    int unreadNotificationCount = 0;
+    std::optional<QString> paymentQrCode;
+    std::optional<QString> paymentUpiLink;
+    std::optional<QString> paymentUpiId;
+    std::optional<QString> paymentPayeeName;
+    std::optional<WalletTransaction> pendingRechargeTransaction;
+    std::optional<QJsonObject> todayAttendance;
+    QList<QJsonValue> attendanceHistory;
+    std::optional<QJsonObject> feeExpiryWarning;
+    bool isWifiConnected = false;
+    QList<QJsonObject> studentNotifications;
+
+    // --- student operations (library_store_student.cpp) ---
+    QCoro::Task<void> loadStudentDashboard();
+    QCoro::Task<void> pingStudentAttendance();
+    QCoro::Task<void> loadStudentWallet();
+    QCoro::Task<void> loadSeatsAndPlans();
+    QCoro::Task<QList<Booking>> fetchBookings();
+    QCoro::Task<void> loadStudentNotifications();
+    QCoro::Task<void> loadStudentRatings();
+    QCoro::Task<void> loadStudentAttendance();
+
+    // --- student operations end ---
+
+    // --- administrator fields ---
+    QList<StudentModel> adminStudents;
+    QList<Shift> adminShifts;
+    QList<Seat> adminSeats;
+    QList<LibraryPlan> adminPlans;
+    QList<Booking> adminBookings;
+    QList<SeatShiftRequest> pendingShiftRequests;
+    QList<WalletTransaction> pendingRecharges;
+    QList<WalletTransaction> allWalletTransactions;
+    QList<Branch> branches;
+    QJsonObject dashboardStats;
+    QList<Notice> adminNotices;
+    QList<QJsonObject> registrationRequests;
+    std::optional<QString> branchUpiId;
+    std::optional<QString> branchPayeeName;
+    QList<ExpenseEntry> expenses;
+    double totalIncome = 0.0;
+    double totalExpense = 0.0;
+    double netBalance = 0.0;
+    QList<QJsonValue> announcements;
+    QList<QJsonValue> studentsWithPendingFees;
+    QList<QJsonValue> expiringStudents;
+    QList<AdminAttendanceRecord> attendanceRecords;
+    QList<StudentModel> recycleBinStudents;
+    std::optional<Branch> branchProfile;
+    QList<QJsonObject> galleryPhotos;
+    QString galleryOrder = QStringLiteral("desc");
+    std::optional<QJsonObject> adminRatingsData;
+    QList<QJsonObject> adminRatings;
+    QList<QJsonObject> staffList;
+    QList<QJsonObject> shiftList;
+    QList<QJsonObject> libraryPlanList;
+
+    // --- administrator operations on students, registrations, staff, attendance, recycle bin, ratings,
+    //     bookings, shift requests, seats, shifts and plans (library_store_admin_people.cpp,
+    //     library_store_admin_bookings.cpp) ---
+    QCoro::Task<void> loadAdminStudents();
+    QCoro::Task<void> loadRegistrationRequests();
+    QCoro::Task<void> loadStaff();
+    QCoro::Task<void> loadAdminAttendance(QString date, std::optional<QString> search = std::nullopt);
+    QCoro::Task<void> loadRecycleBin();
+    QCoro::Task<void> loadAdminRatings();
+    QCoro::Task<std::optional<QJsonObject>> fetchStudentProfile(int studentId);
+    QCoro::Task<void> loadAdminAssets();
+    QCoro::Task<void> loadAdminBookings();
+    QCoro::Task<void> loadShifts();
+    QCoro::Task<void> loadLibraryPlans();
+
+    // --- administrator people and bookings operations end ---
+
+    // --- administrator operations on expenses, recharges, wallet, fees, dashboard, branch, gallery,
+    //     notices and notifications (library_store_admin_money.cpp, library_store_admin_branch.cpp) ---
+    QCoro::Task<void> loadAdminDashboard();
+    QCoro::Task<void> loadPendingRecharges();
+    QCoro::Task<void> loadAdminNotices();
+    QCoro::Task<void> loadBranchUpi();
+    QCoro::Task<void> loadExpenses();
+    QCoro::Task<void> loadGalleryPhotos(std::optional<QString> order = std::nullopt);
+    QCoro::Task<void> loadBranchProfile();
+
+    // --- administrator money and branch operations end ---
+
+signals:
+    void changed();
+
+private:
+    void _onAccountDeactivated();
+    void _resetUserState();
+
+    std::optional<QString> m_errorMessage;
+    quint64 m_sessionGeneration = 0;
+};
+
+} // namespace brevanta

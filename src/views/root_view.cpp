@@ -1,0 +1,55 @@
+#include "views/root_view.h"
+
+#include "services/library_store.h"
+#include "views/auth_view.h"
+#include "views/home_layout.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace brevanta {
+
+RootView::RootView(LibraryStore *store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("rootView"));
+    setMinimumSize(360, 550);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(store, &LibraryStore::changed, this, &RootView::rebuild);
+    rebuild();
+}
+
+void RootView::rebuild()
+{
+    if (QWidget *window = this->window())
+        window->setWindowTitle(m_store->appName);
+    const bool signedIn = m_store->api->token.has_value();
+    if (m_signedIn == signedIn && m_screen)
+        return;
+    m_signedIn = signedIn;
+    QWidget *next = nullptr;
+    if (signedIn)
+        next = new HomeLayout(m_store, [this]() { rebuild(); }, this);
+    else
+        next = new AuthView(m_store, [this]() { rebuild(); }, this);
+    if (m_screen) {
+        layout()->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
+    m_screen = next;
+    layout()->addWidget(next);
+    next->show();
+}
+
+double clampTextScale(std::optional<double> platformScale)
+{
+    if (!platformScale)
+        return 1.0;
+    return std::clamp(*platformScale, 0.85, 1.15);
+}
+
+} // namespace brevanta

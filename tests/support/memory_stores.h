@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/credential_store.h"
+#include "platform/session_store.h"
+
+#include <QHash>
+
+namespace brevanta::testing {
+
+class MemoryKeyValueStore : public KeyValueStore
+{
+public:
+    std::optional<QString> value(const QString &key) const override
+    {
+        if (!values.contains(key))
+            return std::nullopt;
+        return values.value(key);
+    }
+    void setValue(const QString &key, const QString &value) override { values.insert(key, value); }
+    void remove(const QString &key) override { values.remove(key); }
+    void clear() override { values.clear(); }
+
+    QHash<QString, QString> values;
+};
+
+class MemoryCredentialStore : public CredentialStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (!available || !values.contains(key))
+            co_return std::nullopt;
+        co_return values.value(key);
+    }
+    QCoro::Task<bool> write(QString key, QString value) override
+    {
+        if (!available)
+            co_return false;
+        values.insert(key, value);
+        co_return true;
+    }
+    QCoro::Task<bool> remove(QString key) override
+    {
+        values.remove(key);
+        co_return available;
+    }
+
+    QHash<QString, QString> values;
+    bool available = true;
+};
+
+// Installs fresh in-memory stores for the program's session and returns them.
+struct MemoryStores
+{
+    std::shared_ptr<MemoryKeyValueStore> keyValues = std::make_shared<MemoryKeyValueStore>();
+    std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
+    MemoryStores()
+    {
+        setKeyValueStore(keyValues);
+        setCredentialStore(credentials);
+    }
+};
+
+} // namespace brevanta::testing

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "models/api_error.h"
+#include "models/service_config.h"
+#include "services/library_store.h"
+#include "support/fake_service.h"
+#include "support/memory_stores.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace brevanta::testing {
+
+// What a task produced: its value, or the ApiError it raised.
+template<typename T>
+struct Outcome
+{
+    std::optional<T> value;
+    std::optional<ApiError> error;
+    QString errorText() const { return error ? error->textForm() : QString(); }
+};
+template<>
+struct Outcome<void>
+{
+    bool done = false;
+    std::optional<ApiError> error;
+    QString errorText() const { return error ? error->textForm() : QString(); }
+};
+
+namespace detail {
+template<typename T>
+QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+{
+    Outcome<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome.done = true;
+        } else {
+            outcome.value = co_await std::move(task);
+        }
+    } catch (const ApiError &error) {
+        outcome.error = error;
+    }
+    co_return outcome;
+}
+} // namespace detail
+
+// Runs a task on a nested event loop until it completes.
+template<typename T>
+Outcome<T> run(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(detail::capture(std::move(task)));
+}
+
+// A fake service, in-memory session stores and a store built on the fake's address.
+struct StoreFixture
+{
+    FakeService fake;
+    MemoryStores stores;
+    std::unique_ptr<LibraryStore> store;
+    int notifications = 0;
+
+    StoreFixture()
+    {
+        setBaseUrlSetting(fake.baseUrl());
+        store = std::make_unique<LibraryStore>();
+        QObject::connect(store.get(), &LibraryStore::changed, [this]() { ++notifications; });
+    }
+};
+
+} // namespace brevanta::testing

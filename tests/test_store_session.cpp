@@ -1,0 +1,275 @@
+#include "services/library_store.h"
+#include "support/test_env.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+
+namespace {
+QJsonObject studentJson()
+{
+    return QJsonObject{{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}};
+}
+QJsonObject adminJson(const QString &role)
+{
+    QJsonObject admin{{"id", 2}, {"name", "Ravi"}, {"email", "r@x.in"}};
+    if (!role.isEmpty())
+        admin.insert("role", role);
+    return admin;
+}
+} // namespace
+
+class StoreSessionTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void friendlyErrors_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server error") << "Exception: Internal Server Error"
+                                      << "Server error occurred. Please try again or contact support.";
+        QTest::newRow("empty") << "Exception: " << "An unexpected error occurred. Please try again.";
+        QTest::newRow("refused") << "SocketException: Connection refused (x)"
+                                 << "Unable to connect to server. Please check your internet connection and try again.";
+        QTest::newRow("client prefix") << "ClientException: host lookup failed"
+                                       << "Unable to connect to server. Please check your internet connection and try again.";
+        QTest::newRow("timeout") << "TimeoutException after 0:00:30"
+                                 << "Server is taking too long to respond. Please try again.";
+        QTest::newRow("tls") << "HandshakeException: CERTIFICATE_VERIFY_FAILED"
+                             << "Secure connection failed. Please check your network settings.";
+        QTest::newRow("case matters") << "socketexception" << "socketexception";
+        QTest::newRow("plain") << "Exception:  Seat taken " << "Seat taken";
+    }
+    void friendlyErrors()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, shown);
+        QCOMPARE(LibraryStore::_friendlyError(input), shown);
+        QCOMPARE(LibraryStore::_friendlyError(shown), shown); // mapping twice changes nothing
+    }
+
+    void silentRefreshDropsMessagesButNotClearing()
+    {
+        StoreFixture f;
+        f.store->setErrorMessage(QString("first"));
+        f.store->isSilentRefresh = true;
+        f.store->setErrorMessage(QString("second"));
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("first"));
+        f.store->setErrorMessage(std::nullopt);
+        QVERIFY(!f.store->errorMessage());
+    }
+
+    void restoreWithoutTokenRestoresNothing()
+    {
+        StoreFixture f;
+        f.stores.credentials->values.insert("auth_token", "");
+        f.stores.keyValues->values.insert("active_role", "admin");
+        run(f.store->initPersistence());
+        QVERIFY(!f.store->api->token);
+        QCOMPARE(f.store->activeRole, QString("student"));
+        QCOMPARE(f.notifications, 0);
+    }
+
+    void restoreSkipsDamagedRecords()
+    {
+        StoreFixture f;
+        f.stores.credentials->values.insert("auth_token", "saved");
+        f.stores.keyValues->values.insert("current_user", "{not json");
+        f.stores.keyValues->values.insert("current_student", QString::fromUtf8(QJsonDocument(studentJson()).toJson()));
+        f.stores.keyValues->values.insert("active_branch", R"({"id":3,"name":"North","amenities_json":[1]})");
+        run(f.store->initPersistence());
+        QCOMPARE(f.store->api->token, std::optional<QString>("saved"));
+        QCOMPARE(f.store->activeRole, QString("student"));
+        QVERIFY(!f.store->currentUser);
+        QCOMPARE(f.store->currentStudent->name, QString("Asha"));
+        QVERIFY(!f.store->activeBranch);
+        QCOMPARE(f.notifications, 1);
+    }
+
+    void sessionRoundTrip()
+    {
+        StoreFixture f;
+        f.fake.script("POST", "/auth/admin/login",
+                      FakeReply::json(200, QJsonObject{{"token", "adm"}, {"admin", adminJson("admin")}}));
+        QVERIFY(run(f.store->loginAsAdmin("r@x.in", "123456")).value.value());
+        QCOMPARE(f.stores.credentials->values.value("auth_token"), QString("adm"));
+        QCOMPARE(f.stores.keyValues->values.value("active_role"), QString("admin"));
+        QVERIFY(f.stores.keyValues->values.contains("current_user"));
+        QVERIFY(!f.stores.keyValues->values.contains("current_student"));
+        // Tokens never go to the key-value store.
+        for (const auto &value : f.stores.keyValues->values)
+            QVERIFY(!value.contains("adm\""));
+
+        LibraryStore restored;
+        run(restored.initPersistence());
+        QCOMPARE(restored.api->token, std::optional<QString>("adm"));
+        QCOMPARE(restored.activeRole, QString("admin"));
+        QCOMPARE(restored.currentUser, f.store->currentUser);
+    }
+
+    void adminRoles_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("activeRole");
+        QTest::newRow("staff") << "staff" << "staff";
+        QTest::newRow("admin") << "admin" << "admin";
+        QTest::newRow("missing") << "" << "admin";
+        QTest::newRow("other") << "Staff" << "admin";
+    }
+    void adminRoles()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, activeRole);
+        StoreFixture f;
+        f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{}));
+        QVERIFY(run(f.store->sendAdminOtp("r@x.in")).value.value());
+        QVERIFY(f.store->isOtpSent);
+        QCOMPARE(f.store->otpEmail, std::optional<QString>("r@x.in"));
+        f.fake.script("POST", "/auth/admin/login",
+                      FakeReply::json(200, QJsonObject{{"token", "adm"}, {"admin", adminJson(role)}}));
+        QVERIFY(run(f.store->loginAsAdmin("r@x.in", "123456")).value.value());
+        QCOMPARE(f.store->activeRole, activeRole);
+        QVERIFY(!f.store->isOtpSent);
+        QVERIFY(!f.store->currentStudent);
+        QVERIFY(!f.store->isLoading);
+    }
+
+    void adminSignInFailureKeepsTheOtpStep()
+    {
+        StoreFixture f;
+        f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{}));
+        run(f.store->sendAdminOtp("r@x.in"));
+        f.fake.script("POST", "/auth/admin/login", FakeReply::json(401, QJsonObject{{"message", "Wrong code"}}));
+        QCOMPARE(run(f.store->loginAsAdmin("r@x.in", "000000")).value, std::optional<bool>(false));
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Wrong code"));
+        QVERIFY(f.store->isOtpSent);
+        QVERIFY(!f.store->isLoading);
+        f.store->resetOtpState();
+        QVERIFY(!f.store->isOtpSent && !f.store->otpEmail && !f.store->errorMessage());
+    }
+
+    void studentSignInAppliesTheOutcomeBeforeTheFlagDrops()
+    {
+        StoreFixture f;
+        f.store->activeRole = "admin";
+        f.fake.script("POST", "/auth/student/login",
+                      FakeReply::json(200, QJsonObject{{"token", "stu"}, {"student", studentJson()}}));
+        // Every notification after the request sees either the busy flag or the student's session.
+        bool sawStaleRole = false;
+        QObject::connect(f.store.get(), &LibraryStore::changed, [&]() {
+            if (!f.store->isLoading && f.store->api->token && f.store->activeRole != "student")
+                sawStaleRole = true;
+        });
+        const auto result = run(f.store->loginAsStudent("9000000001", "pw")).value;
+        QVERIFY(result->success);
+        QVERIFY(!sawStaleRole);
+        QCOMPARE(f.store->currentStudent->id, 7);
+        QCOMPARE(f.stores.credentials->values.value("auth_token"), QString("stu"));
+    }
+
+    void studentSignInFailures()
+    {
+        StoreFixture f;
+        f.fake.script("POST", "/auth/student/login", FakeReply::json(401, QJsonObject{{"message", "Wrong password"}}));
+        auto result = run(f.store->loginAsStudent("9000000001", "pw")).value;
+        QVERIFY(!result->success);
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Wrong password"));
+
+        LibraryStore unreachable;
+        unreachable.api->baseUrl = "http://127.0.0.1:1/api";
+        result = run(unreachable.loginAsStudent("9000000001", "pw")).value;
+        QVERIFY(!result->success);
+        QCOMPARE(result->message,
+                 std::optional<QString>("Unable to connect to server. Please check your internet connection and try again."));
+    }
+
+    void deactivatedAccountSignsOutAndShowsTheServiceMessage()
+    {
+        StoreFixture f;
+        f.store->api->token = "old";
+        f.store->currentUser = User::fromJson(adminJson("admin"));
+        f.fake.script("POST", "/auth/student/login",
+                      FakeReply::json(403, QJsonObject{{"account_status", "inactive"}, {"message", "Account blocked"}}));
+        const auto result = run(f.store->loginAsStudent("9000000001", "pw")).value;
+        QVERIFY(!result->success);
+        QVERIFY(!f.store->api->token);
+        QVERIFY(!f.store->currentUser);
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Account blocked"));
+    }
+
+    void registration()
+    {
+        StoreFixture f;
+        f.store->activeRole = "admin";
+        f.fake.script("POST", "/auth/student/register",
+                      FakeReply::json(201, QJsonObject{{"message", "Welcome aboard"}, {"token", "new"}}));
+        QVERIFY(run(f.store->registerAsStudent(std::nullopt, 1, std::nullopt, "9", "Meena", QString("pw1234")))
+                    .value.value());
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Welcome aboard"));
+        QCOMPARE(f.store->activeRole, QString("student"));
+        QVERIFY(!f.store->isLoading);
+
+        f.fake.script("POST", "/auth/student/register", FakeReply::json(422, QJsonObject{{"message", "Mobile taken"}}));
+        QVERIFY(!run(f.store->registerAsStudent(std::nullopt, 1, std::nullopt, "9", "Meena", std::nullopt))
+                     .value.value());
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Mobile taken"));
+    }
+
+    void logoutClearsTheSessionAndUserState()
+    {
+        StoreFixture f;
+        f.fake.script("POST", "/auth/admin/login",
+                      FakeReply::json(200, QJsonObject{{"token", "adm"}, {"admin", adminJson("staff")}}));
+        run(f.store->loginAsAdmin("r@x.in", "123456"));
+        f.store->adminStudents = {StudentModel::fromJson(studentJson())};
+        f.store->expenses = {ExpenseEntry::fromJson(QJsonObject{{"id", 1}})};
+        f.store->walletTransactions = {WalletTransaction::fromJson(QJsonObject{{"id", 1}})};
+        f.store->totalIncome = 50;
+        f.store->galleryOrder = "asc";
+        f.store->appName = "Reading Hub";
+        f.store->loginBannerUrl = "https://x/banner.png";
+        f.store->logout();
+        QVERIFY(!f.store->api->token);
+        QVERIFY(!f.store->currentUser);
+        QVERIFY(f.store->adminStudents.isEmpty() && f.store->expenses.isEmpty());
+        QVERIFY(f.store->walletTransactions.isEmpty());
+        QCOMPARE(f.store->totalIncome, 0.0);
+        QCOMPARE(f.store->activeRole, QString("staff"));
+        QCOMPARE(f.store->galleryOrder, QString("asc"));
+        QCOMPARE(f.store->appName, QString("Reading Hub"));
+        QVERIFY(f.store->loginBannerUrl);
+        QTRY_VERIFY(!f.stores.credentials->values.contains("auth_token"));
+        QVERIFY(f.stores.keyValues->values.isEmpty());
+    }
+
+    void appConfig_data()
+    {
+        QTest::addColumn<QJsonObject>("config");
+        QTest::addColumn<QString>("appName");
+        QTest::addColumn<bool>("hasBanner");
+        QTest::newRow("named") << QJsonObject{{"app_name", "Reading Hub"}, {"login_banner_url", "https://x/b.png"}}
+                               << "Reading Hub" << true;
+        QTest::newRow("placeholder") << QJsonObject{{"app_name", "The Divuror Uraviva app"}} << "Brevanta" << false;
+        QTest::newRow("lower-case placeholder") << QJsonObject{{"app_name", "divuror uraviva"}} << "divuror uraviva"
+                                                << false;
+        QTest::newRow("empty") << QJsonObject{{"app_name", ""}, {"login_banner_url", "null"}} << "Brevanta" << false;
+    }
+    void appConfig()
+    {
+        QFETCH(QJsonObject, config);
+        QFETCH(QString, appName);
+        QFETCH(bool, hasBanner);
+        StoreFixture f;
+        f.fake.script("GET", "/app-config", FakeReply::json(200, config));
+        run(f.store->loadAppConfig());
+        QCOMPARE(f.store->appName, appName);
+        QCOMPARE(f.store->loginBannerUrl.has_value(), hasBanner);
+        QCOMPARE(f.notifications, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreSessionTest)
+#include "test_store_session.moc"

@@ -1,23 +1,439 @@
 #include "views/home_layout.h"
 
 #include "services/library_store.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "views/admin_dashboard/admin_dashboard.h"
+#include "views/home_sidebar.h"
+#include "views/navigation.h"
+#include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/drawer.h"
+#include "views/widgets/elided_label.h"
+#include "views/widgets/snack_bar.h"
+#include "views/widgets/spinner.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace brevanta {
 
-HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWidget *parent)
+namespace {
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+QCoro::Task<> fetchBookingsOf(LibraryStore *store)
+{
+    co_await store->fetchBookings();
+}
+
+QString quoted(const QString &value)
+{
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+} // namespace
+
+QList<HomeLayout::Loader> HomeLayout::defaultRefreshLoaders(LibraryStore *store, const QString &role)
+{
+    if (Navigation::isAdminRole(role)) {
+        return {
+            [store]() { return store->loadAdminDashboard(); },
+            [store]() { return store->loadStaff(); },
+            [store]() { return store->loadAdminStudents(); },
+            [store]() { return store->loadAdminAssets(); },
+            [store]() { return store->loadAdminBookings(); },
+            [store]() { return store->loadPendingRecharges(); },
+            [store]() { return store->loadAdminNotices(); },
+            [store]() { return store->loadRegistrationRequests(); },
+            [store]() { return store->loadBranchUpi(); },
+            [store]() { return store->loadExpenses(); },
+        };
+    }
+    if (Navigation::isStudentRole(role)) {
+        return {
+            [store]() { return store->loadStudentDashboard(); },
+            [store]() { return store->loadStudentWallet(); },
+            [store]() { return store->loadSeatsAndPlans(); },
+            [store]() { return fetchBookingsOf(store); },
+        };
+    }
+    return {};
+}
+
+HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWidget *parent,
+                       std::chrono::milliseconds refreshInterval)
     : QWidget(parent)
     , m_store(store)
+    , m_storeGuard(store)
     , m_onLogout(std::move(onLogout))
+    , m_refreshLoaders([store](const QString &role) { return defaultRefreshLoaders(store, role); })
 {
     setObjectName(QStringLiteral("homeLayout"));
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(store->appName, this);
-    title->setTextFormat(Qt::PlainText);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    AppTheme::markPage(this);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_sidebar = new QFrame(this);
+    m_sidebar->setObjectName(QStringLiteral("sidebar"));
+    m_sidebar->setFixedWidth(sidebarWidth);
+    m_sidebar->setStyleSheet(QStringLiteral("QFrame#sidebar { background-color: %1; border-right: 1px solid %2; }")
+                                 .arg(AppTheme::surface().name(), rgba(AppTheme::hairline())));
+    auto *sidebarLayout = new QVBoxLayout(m_sidebar);
+    sidebarLayout->setContentsMargins(0, 0, 1, 0);
+    m_sidebarContents = new SidebarContents(store, m_sidebar);
+    m_sidebarContents->setObjectName(QStringLiteral("sidebarContents"));
+    sidebarLayout->addWidget(m_sidebarContents);
+    connect(m_sidebarContents, &SidebarContents::itemChosen, this, [this](int index) { chooseItem(index, false); });
+    connect(m_sidebarContents, &SidebarContents::logoutRequested, this, &HomeLayout::_handleLogout);
+    row->addWidget(m_sidebar);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopBar());
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("roleView"));
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_body, 1);
+    row->addLayout(column, 1);
+
+    connect(store, &LibraryStore::changed, this, &HomeLayout::_onStoreChanged);
+    m_refreshTimer.setObjectName(QStringLiteral("autoRefreshTimer"));
+    m_refreshTimer.setInterval(refreshInterval);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &HomeLayout::_onRefreshTick);
+    m_refreshTimer.start();
+
+    updateWidthMode();
+    rebuild();
+}
+
+HomeLayout::~HomeLayout()
+{
+    // A silent refresh still in flight must not leave the store dropping messages.
+    if (m_silentRunning && m_storeGuard)
+        m_storeGuard->isSilentRefresh = false;
+}
+
+QWidget *HomeLayout::buildTopBar()
+{
+    m_topBar = new QFrame(this);
+    m_topBar->setObjectName(QStringLiteral("topBar"));
+    m_topBar->setStyleSheet(QStringLiteral("QFrame#topBar { background-color: %1; border-bottom: 1px solid %2; }")
+                                .arg(AppTheme::surface().name(), rgba(AppTheme::hairline())));
+    m_topBarLayout = new QHBoxLayout(m_topBar);
+    m_topBarLayout->setSpacing(8);
+
+    m_menuButton = new QToolButton(m_topBar);
+    m_menuButton->setObjectName(QStringLiteral("menuButton"));
+    m_menuButton->setIcon(Icons::icon(QStringLiteral("menu"), Qt::white, 24));
+    m_menuButton->setIconSize(QSize(24, 24));
+    m_menuButton->setAccessibleName(QStringLiteral("Open navigation menu"));
+    m_menuButton->setToolTip(QStringLiteral("Open navigation menu"));
+    connect(m_menuButton, &QToolButton::clicked, this, &HomeLayout::openDrawer);
+    m_topBarLayout->addWidget(m_menuButton);
+
+    m_topBarIcon = new QLabel(Icons::glyph(QStringLiteral("local_library")), m_topBar);
+    m_topBarIcon->setObjectName(QStringLiteral("topBarIcon"));
+    m_topBarIcon->setFont(Icons::font(24));
+    m_topBarIcon->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                    .arg(AppTheme::primary().name()));
+    m_topBarLayout->addWidget(m_topBarIcon);
+
+    m_heading = new ElidedLabel(m_topBar);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    m_heading->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                 .arg(AppTheme::textColor().name()));
+    m_topBarLayout->addWidget(m_heading, 1);
+
+    m_syncButton = new QToolButton(m_topBar);
+    m_syncButton->setObjectName(QStringLiteral("syncButton"));
+    m_syncButton->setIconSize(QSize(22, 22));
+    m_syncButton->setFixedSize(38, 38);
+    m_syncButton->setAccessibleName(QStringLiteral("Sync Data"));
+    m_syncButton->setToolTip(QStringLiteral("Sync Data"));
+    m_syncSpinner = new Spinner(m_syncButton, 16, 2);
+    m_syncSpinner->setObjectName(QStringLiteral("syncSpinner"));
+    m_syncSpinner->setColor(Qt::white);
+    m_syncSpinner->move((38 - 16) / 2, (38 - 16) / 2);
+    m_syncSpinner->hide();
+    connect(m_syncButton, &QToolButton::clicked, this, [this]() { _syncData(); });
+    m_topBarLayout->addWidget(m_syncButton);
+
+    m_roleBadge = new QLabel(m_topBar);
+    m_roleBadge->setObjectName(QStringLiteral("roleBadge"));
+    m_roleBadge->setTextFormat(Qt::PlainText);
+    m_roleBadge->setFont(AppTheme::customFont(11, QFont::Bold));
+    QColor tint = AppTheme::primary();
+    tint.setAlphaF(0.15);
+    m_roleBadge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 8px;"
+                                              " padding: 4px 10px; }")
+                                   .arg(AppTheme::primary().name(), rgba(tint)));
+    m_topBarLayout->addWidget(m_roleBadge);
+
+    m_logoutButton = new QToolButton(m_topBar);
+    m_logoutButton->setObjectName(QStringLiteral("logoutButton"));
+    m_logoutButton->setIcon(Icons::icon(QStringLiteral("logout"), AppTheme::errorColor(), 22));
+    m_logoutButton->setIconSize(QSize(22, 22));
+    m_logoutButton->setFixedSize(38, 38);
+    m_logoutButton->setAccessibleName(QStringLiteral("Log Out"));
+    m_logoutButton->setToolTip(QStringLiteral("Log Out"));
+    connect(m_logoutButton, &QToolButton::clicked, this, &HomeLayout::_handleLogout);
+    m_topBarLayout->addWidget(m_logoutButton);
+    return m_topBar;
+}
+
+void HomeLayout::setRefreshLoaders(RefreshLoaders loaders)
+{
+    m_refreshLoaders = std::move(loaders);
+}
+
+bool HomeLayout::isWide() const
+{
+    return window()->width() > wideBreakpoint;
+}
+
+QString HomeLayout::heading() const
+{
+    const QList<NavItem> &items = Navigation::itemsFor(m_store->activeRole);
+    if (!items.isEmpty() && m_selectedIndex >= 0 && m_selectedIndex < items.size())
+        return items.at(m_selectedIndex).label;
+    return Navigation::defaultHeading(m_store->activeRole);
+}
+
+void HomeLayout::rebuild()
+{
+    if (m_rebuilding) {
+        // A dashboard reported a tab while we were handing it the index: go round once more.
+        m_rebuildAgain = true;
+        return;
+    }
+    m_rebuilding = true;
+    do {
+        m_rebuildAgain = false;
+        const QString &role = m_store->activeRole;
+        m_heading->setFullText(heading());
+        m_roleBadge->setText(Navigation::roleLabel(role));
+        m_sidebarContents->rebuild(m_selectedIndex);
+        if (m_drawerContents)
+            m_drawerContents->rebuild(m_selectedIndex);
+        m_syncButton->setEnabled(!m_isRefreshing);
+        m_syncButton->setIcon(m_isRefreshing ? QIcon() : Icons::icon(QStringLiteral("sync"), AppTheme::mutedText(), 22));
+        m_syncSpinner->setVisible(m_isRefreshing);
+        updateRoleView();
+    } while (m_rebuildAgain);
+    m_rebuilding = false;
+}
+
+void HomeLayout::updateRoleView()
+{
+    const QString &role = m_store->activeRole;
+    const RoleView wanted = Navigation::isStudentRole(role) ? RoleView::Student
+                            : Navigation::isAdminRole(role) ? RoleView::Admin
+                                                             : RoleView::Other;
+    const int itemCount = static_cast<int>(Navigation::itemsFor(role).size());
+    const int adminIndex = m_selectedIndex >= 0 && m_selectedIndex < itemCount ? m_selectedIndex : 0;
+    auto onIndexChanged = [this](int index) { _onDashboardIndexChanged(index); };
+    if (wanted != m_roleView) {
+        for (QWidget *old : {static_cast<QWidget *>(m_dashboard.data()), static_cast<QWidget *>(m_diagnostic.data())}) {
+            if (!old)
+                continue;
+            m_bodyLayout->removeWidget(old);
+            old->hide();
+            old->deleteLater();
+        }
+        m_dashboard = nullptr;
+        m_diagnostic = nullptr;
+        m_roleView = wanted;
+        if (wanted == RoleView::Student) {
+            m_dashboard = new StudentDashboard(m_store, m_selectedIndex, onIndexChanged, m_body);
+        } else if (wanted == RoleView::Admin) {
+            m_dashboard = new AdminDashboard(m_store, adminIndex, onIndexChanged, m_body);
+        } else {
+            auto *label = new QLabel(m_body);
+            label->setObjectName(QStringLiteral("diagnosticText"));
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+            label->setStyleSheet(QStringLiteral("color: white;"));
+            m_diagnostic = label;
+        }
+        QWidget *shown = m_dashboard ? static_cast<QWidget *>(m_dashboard.data()) : m_diagnostic.data();
+        m_bodyLayout->addWidget(shown);
+        shown->show();
+    }
+    if (m_dashboard) {
+        m_dashboard->setSelectedIndex(wanted == RoleView::Admin ? adminIndex : m_selectedIndex);
+        m_dashboard->rebuild();
+    }
+    if (m_diagnostic) {
+        const QString userRole = m_store->currentUser ? m_store->currentUser->role : QStringLiteral("null");
+        const QString studentId =
+            m_store->currentStudent ? QString::number(m_store->currentStudent->id) : QStringLiteral("null");
+        const QString token = m_store->api->token ? QStringLiteral("true") : QStringLiteral("false");
+        m_diagnostic->setText(QStringList{QStringLiteral("Unauthorized view."),
+                                          QStringLiteral("Active role: ") + quoted(role),
+                                          QStringLiteral("Current User role: ") + quoted(userRole),
+                                          QStringLiteral("Current Student: ") + quoted(studentId),
+                                          QStringLiteral("Token: ") + quoted(token)}
+                                  .join(QLatin1Char('\n')));
+    }
+}
+
+void HomeLayout::_onDashboardIndexChanged(int index)
+{
+    if (index == m_selectedIndex)
+        return;
+    m_selectedIndex = index;
+    rebuild();
+}
+
+void HomeLayout::chooseItem(int index, bool fromDrawer)
+{
+    m_selectedIndex = index;
+    rebuild();
+    if (fromDrawer && !isWide() && m_drawer)
+        m_drawer->done(0);
+}
+
+void HomeLayout::openDrawer()
+{
+    if (!m_drawer) {
+        m_drawer = new Drawer(this, sidebarWidth);
+        m_drawerContents = new SidebarContents(m_store, m_drawer->content());
+        m_drawerContents->setObjectName(QStringLiteral("drawerContents"));
+        m_drawer->contentLayout()->addWidget(m_drawerContents);
+        connect(m_drawerContents, &SidebarContents::itemChosen, this, [this](int index) { chooseItem(index, true); });
+        connect(m_drawerContents, &SidebarContents::logoutRequested, this, &HomeLayout::_handleLogout);
+        m_drawerContents->rebuild(m_selectedIndex);
+    }
+    m_drawer->open();
+}
+
+void HomeLayout::_onStoreChanged()
+{
+    // Signed out: the sign-in screen takes over, and with it the store's message.
+    if (!m_store->api->token)
+        return;
+    rebuild();
+    if (const auto message = m_store->errorMessage()) {
+        const QString text = *message;
+        m_store->_clearError();
+        SnackBar::show(this, text, SnackKind::Failure);
+    }
+}
+
+void HomeLayout::updateSilence()
+{
+    // Silence belongs to the silent refresh alone: while the user's own refresh runs, failures show.
+    m_store->isSilentRefresh = m_silentRunning && !m_isRefreshing;
+}
+
+QCoro::Task<> HomeLayout::_handleRefresh(bool silent)
+{
+    QPointer<HomeLayout> self(this);
+    if (silent) {
+        m_silentRunning = true;
+        updateSilence();
+    }
+    // All loaders start at once (tasks run up to their first wait when made); the refresh takes as
+    // long as the slowest.
+    std::vector<QCoro::Task<>> running;
+    for (const Loader &loader : m_refreshLoaders(m_store->activeRole)) {
+        if (loader)
+            running.push_back(loader());
+    }
+    for (auto &task : running) {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            // Loaders report their own failures; anything else ends here.
+        }
+    }
+    if (!self)
+        co_return;
+    if (silent) {
+        m_silentRunning = false;
+        updateSilence();
+    }
+}
+
+QCoro::Task<> HomeLayout::_syncData()
+{
+    if (m_isRefreshing)
+        co_return;
+    QPointer<HomeLayout> self(this);
+    m_isRefreshing = true;
+    updateSilence();
+    rebuild();
+    co_await _handleRefresh(false);
+    if (!self)
+        co_return;
+    m_isRefreshing = false;
+    updateSilence();
+    rebuild();
+}
+
+void HomeLayout::_onRefreshTick()
+{
+    // One silent refresh at a time, and none while the user's own refresh runs.
+    if (m_isRefreshing || m_silentRunning)
+        return;
+    _handleRefresh(true);
+}
+
+void HomeLayout::_handleLogout()
+{
+    m_refreshTimer.stop();
+    if (m_silentRunning) {
+        m_silentRunning = false;
+        m_store->isSilentRefresh = false;
+    }
+    if (m_drawer && m_drawer->isOpen())
+        m_drawer->done(0);
+    m_store->logout();
+    if (m_onLogout)
+        m_onLogout();
+}
+
+void HomeLayout::updateWidthMode()
+{
+    const bool wide = isWide();
+    m_wide = wide;
+    m_sidebar->setVisible(wide);
+    m_menuButton->setVisible(!wide);
+    m_topBarIcon->setVisible(wide);
+    m_roleBadge->setVisible(wide);
+    m_topBarLayout->setContentsMargins(wide ? 24 : 8, 12, wide ? 24 : 8, 12);
+    m_heading->setFont(AppTheme::customFont(wide ? 16 : 14, QFont::Bold));
+    if (wide && m_drawer && m_drawer->isOpen())
+        m_drawer->done(0);
+}
+
+void HomeLayout::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateWidthMode();
+}
+
+void HomeLayout::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateWidthMode();
 }
 
 } // namespace brevanta

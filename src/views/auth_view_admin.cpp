@@ -1,0 +1,211 @@
+#include "views/auth_view.h"
+
+#include "services/library_store.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/elided_label.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace brevanta {
+
+namespace {
+bool isValidAddress(const QString &email)
+{
+    return !email.isEmpty() && email.contains(QLatin1Char('@'));
+}
+} // namespace
+
+QWidget *AuthView::_buildAdminLoginPanel()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 16, 0, 8);
+    layout->setSpacing(0);
+
+    auto *console = new QLabel(QStringLiteral("ADMIN CONSOLE"), content);
+    console->setObjectName(QStringLiteral("adminConsoleLabel"));
+    console->setTextFormat(Qt::PlainText);
+    console->setFont(AppTheme::customFont(11, QFont::Bold));
+    AppTheme::setStyleProperty(console, "tone", QStringLiteral("primary"));
+    layout->addWidget(console);
+    layout->addSpacing(6);
+    m_adminTitle = makeTitle(QString(), QStringLiteral("adminTitle"), content);
+    layout->addWidget(m_adminTitle);
+    layout->addSpacing(6);
+    m_adminSubtitle = makeSubtitle(QString(), QStringLiteral("adminSubtitle"), content);
+    layout->addWidget(m_adminSubtitle);
+    layout->addSpacing(18);
+
+    // The e-mail step. The address is checked by the send action, not by the field.
+    m_adminEmailField = new LabelledField(QStringLiteral("admin_email_field"), QStringLiteral("Email Address"), content);
+    m_adminEmailField->setPlaceholder(QStringLiteral("e.g. admin@yourlibrary.com"));
+    m_adminEmailField->setPrefixIcon(QStringLiteral("email"));
+    m_adminEmailField->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    layout->addWidget(m_adminEmailField);
+
+    // The OTP step.
+    m_otpStep = new QWidget(content);
+    m_otpStep->setObjectName(QStringLiteral("otpStep"));
+    auto *otpLayout = new QVBoxLayout(m_otpStep);
+    otpLayout->setContentsMargins(0, 0, 0, 0);
+    otpLayout->setSpacing(10);
+    auto *addressBar = new QFrame(m_otpStep);
+    addressBar->setObjectName(QStringLiteral("otpAddressBar"));
+    addressBar->setStyleSheet(QStringLiteral("QFrame#otpAddressBar { background-color: %1; border: 1px solid %2;"
+                                             " border-radius: 10px; }")
+                                  .arg(AppTheme::fieldFill().name(), AppTheme::hairline().name(QColor::HexArgb)));
+    auto *barLayout = new QHBoxLayout(addressBar);
+    barLayout->setContentsMargins(12, 4, 4, 4);
+    barLayout->setSpacing(8);
+    auto *mailIcon = new QLabel(Icons::glyph(QStringLiteral("email")), addressBar);
+    mailIcon->setFont(Icons::font(18));
+    mailIcon->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                .arg(AppTheme::mutedText().name()));
+    barLayout->addWidget(mailIcon);
+    m_otpAddress = new ElidedLabel(addressBar);
+    m_otpAddress->setObjectName(QStringLiteral("otpAddress"));
+    m_otpAddress->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                    .arg(AppTheme::textColor().name()));
+    barLayout->addWidget(m_otpAddress, 1);
+    m_changeEmail = new QPushButton(QStringLiteral("Change"), addressBar);
+    m_changeEmail->setObjectName(QStringLiteral("changeEmailButton"));
+    m_changeEmail->setProperty("variant", QStringLiteral("text"));
+    m_changeEmail->setCursor(Qt::PointingHandCursor);
+    connect(m_changeEmail, &QPushButton::clicked, this, [this]() {
+        if (!isBusy())
+            m_store->resetOtpState();
+    });
+    barLayout->addWidget(m_changeEmail);
+    otpLayout->addWidget(addressBar);
+
+    m_otpField = new LabelledField(QStringLiteral("otp_field"), QStringLiteral("One-Time Password"), m_otpStep);
+    m_otpField->setPlaceholder(QStringLiteral("6-digit OTP"));
+    m_otpField->setPrefixIcon(QStringLiteral("lock"));
+    m_otpField->lineEdit()->setMaxLength(6);
+    m_otpField->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_otpField->setValidator([](const QString &text) -> std::optional<QString> {
+        if (text.length() != 6)
+            return QStringLiteral("Enter the 6-digit OTP from your email.");
+        return std::nullopt;
+    });
+    otpLayout->addWidget(m_otpField);
+    m_resendOtp = new QPushButton(QStringLiteral("Resend OTP"), m_otpStep);
+    m_resendOtp->setObjectName(QStringLiteral("resendOtpButton"));
+    m_resendOtp->setProperty("variant", QStringLiteral("text"));
+    m_resendOtp->setCursor(Qt::PointingHandCursor);
+    connect(m_resendOtp, &QPushButton::clicked, this, [this]() { _handleAdminSendOtp(); });
+    otpLayout->addWidget(m_resendOtp, 0, Qt::AlignRight);
+    layout->addWidget(m_otpStep);
+    layout->addSpacing(14);
+
+    m_adminErrorBox = makeErrorBox(QStringLiteral("adminErrorBox"), content, &m_adminErrorText);
+    layout->addWidget(m_adminErrorBox);
+    layout->addSpacing(14);
+
+    m_adminButton = makeMainButton(QString(), QStringLiteral("adminSubmitButton"), content);
+    connect(m_adminButton, &QPushButton::clicked, this, [this]() {
+        if (m_store->isOtpSent)
+            _handleAdminLogin();
+        else
+            _handleAdminSendOtp();
+    });
+    for (LabelledField *field : {m_adminEmailField, m_otpField})
+        connect(field, &LabelledField::submitted, m_adminButton, &QPushButton::click);
+    layout->addWidget(m_adminButton);
+    layout->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("adminPage"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content->setProperty("scrollContent", true);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void AuthView::updateAdminStep()
+{
+    const bool otpStep = m_store->isOtpSent;
+    if (otpStep != m_shownOtpStep) {
+        m_shownOtpStep = otpStep;
+        if (otpStep) {
+            // A new code: the field starts empty.
+            m_otpField->setText(QString());
+            m_otpField->setErrorText(QString());
+        } else if (!m_adminEmail.isEmpty()) {
+            m_adminEmailField->setText(m_adminEmail);
+        }
+    }
+    const QString address = m_store->otpEmail.value_or(m_adminEmail);
+    m_adminTitle->setText(otpStep ? QStringLiteral("Enter Your OTP") : QStringLiteral("Staff & Admin Login"));
+    m_adminSubtitle->setText(
+        otpStep ? QStringLiteral("A 6-digit OTP was sent to ") + address +
+                      QStringLiteral(". Please check your inbox and enter it below.")
+                : QStringLiteral("Select your role and enter your registered email. An OTP will be sent to your inbox."));
+    m_adminEmailField->setVisible(!otpStep);
+    m_otpStep->setVisible(otpStep);
+    m_otpAddress->setFullText(address);
+    m_changeEmail->setEnabled(!isBusy());
+    m_resendOtp->setEnabled(!isBusy());
+    if (otpStep)
+        updateMainButton(m_adminButton, QStringLiteral("Verify & Login"), QStringLiteral("login"));
+    else
+        updateMainButton(m_adminButton, QStringLiteral("Send OTP to Email"), QStringLiteral("send"));
+}
+
+QCoro::Task<> AuthView::_handleAdminSendOtp()
+{
+    if (isBusy())
+        co_return;
+    // Saved without validation: in the OTP step only the code is saved, and the address of the e-mail
+    // step stays.
+    if (m_store->isOtpSent)
+        m_otp = m_otpField->trimmedText();
+    else
+        m_adminEmail = m_adminEmailField->trimmedText();
+    if (!isValidAddress(m_adminEmail)) {
+        m_store->setErrorMessage(QStringLiteral("Please enter a valid email address."));
+        rebuild();
+        co_return;
+    }
+    QPointer<AuthView> self(this);
+    m_actionRunning = true;
+    rebuild();
+    co_await m_store->sendAdminOtp(m_adminEmail);
+    if (!self)
+        co_return;
+    m_actionRunning = false;
+    rebuild();
+}
+
+QCoro::Task<> AuthView::_handleAdminLogin()
+{
+    if (isBusy())
+        co_return;
+    if (!m_otpField->validate())
+        co_return;
+    m_otp = m_otpField->trimmedText();
+    const QString email = m_store->otpEmail.value_or(m_adminEmail);
+    QPointer<AuthView> self(this);
+    m_actionRunning = true;
+    rebuild();
+    const bool signedIn = co_await m_store->loginAsAdmin(email, m_otp);
+    if (!self)
+        co_return;
+    m_actionRunning = false;
+    rebuild();
+    // On failure the OTP step stays and the error box shows the store's text.
+    if (signedIn && m_onLoginSuccess)
+        m_onLoginSuccess();
+}
+
+} // namespace brevanta

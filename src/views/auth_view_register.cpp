@@ -1,0 +1,223 @@
+#include "views/auth_view.h"
+
+#include "brevanta_config.h"
+#include "services/library_store.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/pager.h"
+#include "views/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace brevanta {
+
+namespace {
+
+const QString defaultLibraryCode = QStringLiteral(BREVANTA_DEFAULT_LIBRARY_CODE);
+constexpr int fallbackBranchId = BREVANTA_FALLBACK_BRANCH_ID;
+
+std::optional<QString> unlessEmpty(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QWidget *AuthView::_buildStudentRegisterPanel()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("registerPage"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 10, 0, 4);
+    layout->setSpacing(0);
+
+    // The header and the button stay in place; only the fields scroll.
+    auto *header = new QHBoxLayout;
+    auto *badge = new QLabel(QStringLiteral("Registration"), page);
+    badge->setObjectName(QStringLiteral("registerBadge"));
+    badge->setTextFormat(Qt::PlainText);
+    badge->setFont(AppTheme::customFont(12, QFont::Bold));
+    AppTheme::setStyleProperty(badge, "tone", QStringLiteral("error"));
+    header->addWidget(badge);
+    header->addStretch(1);
+    m_cancelRegister = new QPushButton(Icons::icon(QStringLiteral("arrow_back"), AppTheme::primary(), 18),
+                                       QStringLiteral("Cancel"), page);
+    m_cancelRegister->setObjectName(QStringLiteral("cancelRegisterButton"));
+    m_cancelRegister->setProperty("variant", QStringLiteral("text"));
+    m_cancelRegister->setCursor(Qt::PointingHandCursor);
+    // Back to the login page; the OTP state and the store's message stay as they are.
+    connect(m_cancelRegister, &QPushButton::clicked, this, [this]() { goToPage(LoginPage); });
+    header->addWidget(m_cancelRegister);
+    layout->addLayout(header);
+    layout->addSpacing(4);
+    layout->addWidget(makeTitle(QStringLiteral("Create Student Account"), QStringLiteral("registerTitle"), page));
+    layout->addSpacing(6);
+    layout->addWidget(makeSubtitle(
+        QStringLiteral("Fill in your details below to create your student account and access study seats."),
+        QStringLiteral("registerSubtitle"), page));
+    layout->addSpacing(12);
+
+    auto *fields = new QWidget;
+    auto *fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 6, 0);
+    fieldsLayout->setSpacing(12);
+
+    m_regNameField = new LabelledField(QStringLiteral("regName"), QStringLiteral("Full Name *"), fields);
+    m_regNameField->setValidator([](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("Name is required");
+        return std::nullopt;
+    });
+    fieldsLayout->addWidget(m_regNameField);
+
+    m_regMobileField = new LabelledField(QStringLiteral("regMobile"), QStringLiteral("Mobile Number *"), fields);
+    m_regMobileField->setPlaceholder(QStringLiteral("10-digit mobile number"));
+    m_regMobileField->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_regMobileField->setValidator([](const QString &text) -> std::optional<QString> {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            return QStringLiteral("Mobile number is required");
+        if (trimmed.length() < 10)
+            return QStringLiteral("Enter valid 10-digit mobile number");
+        return std::nullopt;
+    });
+    fieldsLayout->addWidget(m_regMobileField);
+
+    m_regEmailField = new LabelledField(QStringLiteral("regEmail"), QStringLiteral("Email Address (Optional)"), fields);
+    m_regEmailField->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_regEmailField->setValidator([](const QString &text) -> std::optional<QString> {
+        const QString trimmed = text.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.contains(QLatin1Char('@')))
+            return QStringLiteral("Enter a valid email address");
+        return std::nullopt;
+    });
+    fieldsLayout->addWidget(m_regEmailField);
+
+    m_regPasswordField = new LabelledField(QStringLiteral("regPassword"), QStringLiteral("Password *"), fields);
+    m_regPasswordField->setValidator([](const QString &text) -> std::optional<QString> {
+        // The password is saved trimmed, so one of spaces alone would register an account without one.
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("Password is required");
+        if (text.length() < 4)
+            return QStringLiteral("Password must be at least 4 characters");
+        return std::nullopt;
+    });
+    connect(m_regPasswordField, &LabelledField::textChanged, this,
+            [this](const QString &text) { m_regPassword = text.trimmed(); });
+    m_registerEye = addEyeButton(m_regPasswordField, [this]() {
+        m_obscureRegisterPassword = !m_obscureRegisterPassword;
+        rebuild();
+    });
+    fieldsLayout->addWidget(m_regPasswordField);
+
+    m_regConfirmField = new LabelledField(QStringLiteral("regConfirm"), QStringLiteral("Confirm Password *"), fields);
+    m_regConfirmField->setValidator([this](const QString &text) -> std::optional<QString> {
+        if (text.isEmpty())
+            return QStringLiteral("Confirm your password");
+        if (text.trimmed() != m_regPassword)
+            return QStringLiteral("Passwords do not match");
+        return std::nullopt;
+    });
+    fieldsLayout->addWidget(m_regConfirmField);
+
+    m_regAddressField = new LabelledField(QStringLiteral("regAddress"), QStringLiteral("Address (Optional)"), fields);
+    fieldsLayout->addWidget(m_regAddressField);
+    fieldsLayout->addStretch(1);
+
+    m_registerForm = Form{m_regNameField,     m_regMobileField,  m_regEmailField,
+                          m_regPasswordField, m_regConfirmField, m_regAddressField};
+
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("registerFields"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fields->setProperty("scrollContent", true);
+    scroll->setWidget(fields);
+    layout->addWidget(scroll, 1);
+    layout->addSpacing(12);
+
+    m_registerButton = makeMainButton(QStringLiteral("Create Account & Sign In"), QStringLiteral("registerButton"), page);
+    connect(m_registerButton, &QPushButton::clicked, this, [this]() { _handleStudentRegister(); });
+    for (LabelledField *field : m_registerForm.fields())
+        connect(field, &LabelledField::submitted, m_registerButton, &QPushButton::click);
+    layout->addWidget(m_registerButton);
+    return page;
+}
+
+QCoro::Task<> AuthView::_handleStudentRegister()
+{
+    if (isBusy())
+        co_return;
+    if (!m_registerForm.validateAll())
+        co_return;
+    m_regName = m_regNameField->trimmedText();
+    m_mobile = m_regMobileField->trimmedText();
+    m_regEmail = m_regEmailField->trimmedText();
+    m_regPassword = m_regPasswordField->trimmedText();
+    m_regAddress = m_regAddressField->trimmedText();
+
+    QPointer<AuthView> self(this);
+    // Busy from here to the end, the branch lookup included, so that a second click cannot register twice.
+    m_actionRunning = true;
+    rebuild();
+
+    int branchId = fallbackBranchId;
+    if (m_store->activeBranch) {
+        branchId = m_store->activeBranch->id;
+    } else {
+        try {
+            const Branch branch = co_await m_store->api->checkLibraryCode(defaultLibraryCode);
+            if (!self)
+                co_return;
+            m_store->activeBranch = branch;
+            branchId = branch.id;
+        } catch (const ApiError &) {
+            // The registration goes on with the fallback branch; the next attempt looks the code up again.
+        }
+        if (!self)
+            co_return;
+    }
+
+    const bool registered = co_await m_store->registerAsStudent(unlessEmpty(m_regAddress), branchId,
+                                                                unlessEmpty(m_regEmail), m_mobile, m_regName,
+                                                                unlessEmpty(m_regPassword));
+    if (!self)
+        co_return;
+    if (!registered) {
+        m_actionRunning = false;
+        rebuild();
+        SnackBar::show(this,
+                       m_store->errorMessage().value_or(QStringLiteral("Registration failed. Please check details.")),
+                       SnackKind::Failure);
+        co_return;
+    }
+
+    const QString code = m_store->activeBranch ? m_store->activeBranch->libraryCode : defaultLibraryCode;
+    const StudentLoginResult result = co_await m_store->loginAsStudent(m_mobile, m_regPassword, code);
+    if (!self)
+        co_return;
+    m_actionRunning = false;
+    rebuild();
+    if (result.success) {
+        SnackBar::show(this, QStringLiteral("Account created! Welcome to Brevanta."), SnackKind::Success, 3000);
+        if (m_onLoginSuccess)
+            m_onLoginSuccess();
+        co_return;
+    }
+    prefillPage(LoginPage);
+    m_pager->animateToPage(LoginPage);
+    SnackBar::show(this,
+                   m_store->errorMessage().value_or(QStringLiteral("Account created! Tap Student Login to continue.")),
+                   SnackKind::Success);
+}
+
+} // namespace brevanta

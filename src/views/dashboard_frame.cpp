@@ -1,0 +1,200 @@
+#include "views/dashboard_frame.h"
+
+#include "theme/app_theme.h"
+#include "views/widgets/pull_to_refresh_area.h"
+#include "views/widgets/spinner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace brevanta {
+
+DashboardTab::DashboardTab(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+PlaceholderTab::PlaceholderTab(const QString &title, QWidget *parent)
+    : DashboardTab(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto *label = new QLabel(title, this);
+    label->setObjectName(QStringLiteral("tabTitle"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    AppTheme::setTextStyle(label, AppTheme::TextStyle::HeadlineMedium);
+    layout->addWidget(label);
+    layout->addStretch(1);
+}
+
+DashboardFrame::DashboardFrame(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
+                               QList<Loader> loaders, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_onIndexChanged(std::move(onIndexChanged))
+    , m_loaders(std::move(loaders))
+    , m_selectedIndex(selectedIndex)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_refresh = new PullToRefreshArea(this);
+    m_refresh->setObjectName(QStringLiteral("dashboardRefresh"));
+    m_refresh->setIndicatorStrokeWidth(2.5);
+    m_refresh->setRefreshHandler([this]() { return _refreshActiveTab(); });
+    layout->addWidget(m_refresh);
+
+    auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("dashboardContent"));
+    host->setProperty("scrollContent", true);
+    auto *hostLayout = new QHBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget(host);
+    m_column->setObjectName(QStringLiteral("dashboardColumn"));
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    // Centred, so that a capped column stands in the middle; uncapped it takes the whole width.
+    hostLayout->addWidget(m_column, 1, Qt::AlignHCenter);
+    m_refresh->setWidget(host);
+}
+
+DashboardFrame::~DashboardFrame() = default;
+
+int DashboardFrame::clampIndex(int index) const
+{
+    return std::clamp(index, 0, tabCount() - 1);
+}
+
+int DashboardFrame::windowWidth() const
+{
+    return window()->width();
+}
+
+int DashboardFrame::contentMaxWidth(int) const
+{
+    return 0;
+}
+
+void DashboardFrame::start(int initialIndex)
+{
+    m_current = clampIndex(initialIndex);
+    updateContent();
+    updateWidthCap();
+    _loadTabData(m_current);
+}
+
+void DashboardFrame::setCurrentIndex(int index)
+{
+    const int next = clampIndex(index);
+    if (next == m_current)
+        return;
+    m_current = next;
+    _onTabChanged();
+}
+
+void DashboardFrame::reportIndex(int index)
+{
+    if (m_onIndexChanged)
+        m_onIndexChanged(index);
+}
+
+void DashboardFrame::rebuild()
+{
+    updateContent();
+    if (m_tab)
+        m_tab->rebuild();
+}
+
+QCoro::Task<> DashboardFrame::_loadTabData(int index)
+{
+    if (index < 0 || index >= tabCount() || m_loadedTabs.contains(index))
+        co_return;
+    QPointer<DashboardFrame> self(this);
+    m_isTabLoading = true;
+    updateContent();
+    bool completed = false;
+    // A copy: the load must not depend on the frame's list once it has started.
+    const Loader loader = m_loaders.at(index);
+    try {
+        if (loader)
+            co_await loader();
+        completed = true;
+    } catch (...) {
+        // Dropped without a message; the tab stays unmarked so that showing it again retries.
+    }
+    if (!self)
+        co_return;
+    if (completed)
+        m_loadedTabs.insert(index);
+    m_isTabLoading = false;
+    updateContent();
+}
+
+QCoro::Task<> DashboardFrame::_refreshActiveTab()
+{
+    m_loadedTabs.remove(m_current);
+    co_await _loadTabData(m_current);
+}
+
+void DashboardFrame::updateContent()
+{
+    const bool progress = m_isTabLoading && !m_loadedTabs.contains(m_current);
+    if (m_shownIndex == m_current && m_shownProgress == progress && (progress ? bool(m_progress) : bool(m_tab)))
+        return;
+    // The old content may be the sender of what brought us here (a link inside a tab): delete it later.
+    for (QWidget *old : {static_cast<QWidget *>(m_tab.data()), m_progress.data()}) {
+        if (!old)
+            continue;
+        m_columnLayout->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    m_tab = nullptr;
+    m_progress = nullptr;
+    m_shownIndex = m_current;
+    m_shownProgress = progress;
+    if (progress) {
+        auto *box = new QWidget(m_column);
+        box->setObjectName(QStringLiteral("tabProgress"));
+        auto *boxLayout = new QVBoxLayout(box);
+        const int pad = progressPadding();
+        boxLayout->setContentsMargins(pad, pad, pad, pad);
+        auto *spinner = new Spinner(box, 36, 3);
+        spinner->setObjectName(QStringLiteral("tabProgressSpinner"));
+        spinner->setColor(AppTheme::primary());
+        boxLayout->addWidget(spinner, 0, Qt::AlignCenter);
+        m_progress = box;
+        m_columnLayout->addWidget(box);
+        box->show();
+    } else {
+        DashboardTab *tab = buildTab(m_current);
+        tab->setParent(m_column);
+        m_tab = tab;
+        m_columnLayout->addWidget(tab);
+        tab->show();
+    }
+}
+
+void DashboardFrame::updateWidthCap()
+{
+    const int cap = contentMaxWidth(windowWidth());
+    m_column->setMaximumWidth(cap > 0 ? cap : QWIDGETSIZE_MAX);
+}
+
+void DashboardFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateWidthCap();
+}
+
+void DashboardFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateWidthCap();
+}
+
+} // namespace brevanta

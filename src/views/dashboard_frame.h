@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace brevanta {
+
+class LibraryStore;
+class PullToRefreshArea;
+class Spinner;
+
+// A tab of a dashboard. The frame builds only the tab that is shown and asks it to bring itself up to
+// date whenever the dashboard rebuilds (on every store notification).
+class DashboardTab : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DashboardTab(QWidget *parent = nullptr);
+    virtual void rebuild() {}
+};
+
+// A tab whose content is still to come: its title alone.
+class PlaceholderTab : public DashboardTab
+{
+    Q_OBJECT
+public:
+    PlaceholderTab(const QString &title, QWidget *parent = nullptr);
+};
+
+// What a student dashboard and the administrators' dashboard share: one tab shown at a time without a
+// tab bar, each tab's data loaded the first time the tab is shown, pull-to-refresh reloading the shown
+// tab, and a progress indicator in place of a tab whose first load runs.
+class DashboardFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    // Loads one tab's data. Store loaders report their own failures and complete normally; anything
+    // that escapes one is dropped and leaves the tab unmarked.
+    using Loader = std::function<QCoro::Task<>()>;
+    using IndexCallback = std::function<void(int)>;
+
+    ~DashboardFrame() override;
+
+    int tabCount() const { return static_cast<int>(m_loaders.size()); }
+    int currentIndex() const { return m_current; }
+    int selectedIndex() const { return m_selectedIndex; }
+    bool isTabLoaded(int index) const { return m_loadedTabs.contains(index); }
+    bool isTabLoading() const { return m_isTabLoading; }
+    bool isShowingProgress() const { return m_shownProgress; }
+    DashboardTab *currentTab() const { return m_tab; }
+    PullToRefreshArea *refreshArea() const { return m_refresh; }
+    LibraryStore *store() const { return m_store; }
+
+    // The home layout rebuilt the dashboard with its selected navigation index.
+    virtual void setSelectedIndex(int index) = 0;
+    // Brings the shown tab up to date with the store.
+    void rebuild();
+
+    QCoro::Task<> _loadTabData(int index);
+    QCoro::Task<> _refreshActiveTab();
+
+protected:
+    DashboardFrame(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged, QList<Loader> loaders,
+                   QWidget *parent);
+
+    // Opens on a tab and starts loading it; the subclass calls it at the end of its constructor.
+    void start(int initialIndex);
+    // Shows a tab, as the tab controller's index setter would: the change settles at once and
+    // _onTabChanged runs before this returns.
+    void setCurrentIndex(int index);
+    virtual void _onTabChanged() = 0;
+    virtual DashboardTab *buildTab(int index) = 0;
+    // The widest the content may be in a window of the given width; 0 for no limit.
+    virtual int contentMaxWidth(int windowWidth) const;
+    virtual int progressPadding() const { return 0; }
+
+    void reportIndex(int index);
+    void setSelectedIndexField(int index) { m_selectedIndex = index; }
+    int clampIndex(int index) const;
+    // The width the layout decisions use: the window's.
+    int windowWidth() const;
+
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void updateContent();
+    void updateWidthCap();
+
+    LibraryStore *m_store;
+    IndexCallback m_onIndexChanged;
+    QList<Loader> m_loaders;
+    int m_selectedIndex;
+    int m_current = 0;
+    QSet<int> m_loadedTabs;
+    bool m_isTabLoading = false;
+
+    PullToRefreshArea *m_refresh;
+    QWidget *m_column;
+    QVBoxLayout *m_columnLayout;
+    QPointer<DashboardTab> m_tab;
+    QPointer<QWidget> m_progress;
+    int m_shownIndex = -1;
+    bool m_shownProgress = false;
+};
+
+} // namespace brevanta

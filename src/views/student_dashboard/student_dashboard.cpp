@@ -1,0 +1,99 @@
+#include "views/student_dashboard/student_dashboard.h"
+
+#include "services/library_store.h"
+#include "views/navigation.h"
+
+#include <QTimer>
+
+namespace brevanta {
+
+namespace {
+
+QCoro::Task<> loadBookings(LibraryStore *store)
+{
+    co_await store->fetchBookings();
+}
+
+QCoro::Task<> loadNotificationsTab(LibraryStore *store)
+{
+    co_await store->loadStudentNotifications();
+    co_await store->loadStudentDashboard();
+}
+
+// TODO(attendance): call BackgroundAttendanceService::instance()->startAutoPingService() here once that
+// service is on main. It starts its 120-second ping once per run, so every dashboard may call it.
+void startAttendancePing()
+{
+}
+
+} // namespace
+
+QList<DashboardFrame::Loader> StudentDashboard::defaultLoaders(LibraryStore *store)
+{
+    return {
+        [store]() { return store->loadStudentDashboard(); },
+        [store]() { return loadBookings(store); },
+        [store]() { return store->loadSeatsAndPlans(); },
+        [store]() { return store->loadStudentWallet(); },
+        [store]() { return store->loadStudentAttendance(); },
+        [store]() { return store->loadStudentRatings(); },
+        [store]() { return loadNotificationsTab(store); },
+        [store]() { return store->loadStudentDashboard(); },
+    };
+}
+
+StudentDashboard::StudentDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
+                                   QWidget *parent)
+    : StudentDashboard(store, selectedIndex, std::move(onIndexChanged), defaultLoaders(store), parent)
+{
+}
+
+StudentDashboard::StudentDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
+                                   QList<Loader> loaders, QWidget *parent)
+    : DashboardFrame(store, selectedIndex, std::move(onIndexChanged), std::move(loaders), parent)
+{
+    setObjectName(QStringLiteral("studentDashboard"));
+    start(selectedIndex);
+    startAttendancePing();
+}
+
+void StudentDashboard::setSelectedIndex(int index)
+{
+    const int previous = selectedIndex();
+    setSelectedIndexField(index);
+    // Equal to the tab shown: the dashboard moved there itself and reported it.
+    if (index == previous || index == currentIndex())
+        return;
+    setCurrentIndex(index);
+}
+
+void StudentDashboard::jumpToTab(int index)
+{
+    if (clampIndex(index) == currentIndex())
+        return;
+    setCurrentIndex(index);
+}
+
+void StudentDashboard::_onTabChanged()
+{
+    rebuild();
+    const int index = currentIndex();
+    // Reported once the change has settled, so the home layout is never re-entered from its own rebuild.
+    QTimer::singleShot(0, this, [this, index]() { reportIndex(index); });
+    if (!isTabLoaded(index))
+        _loadTabData(index);
+}
+
+DashboardTab *StudentDashboard::buildTab(int index)
+{
+    auto *tab = new PlaceholderTab(Navigation::studentItems().at(index).label);
+    tab->setObjectName(QStringLiteral("studentTab%1").arg(index));
+    return tab;
+}
+
+int StudentDashboard::contentMaxWidth(int windowWidth) const
+{
+    return windowWidth > wideBreakpoint ? maxContentWidth : 0;
+}
+
+} // namespace brevanta

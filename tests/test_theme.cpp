@@ -10,7 +10,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <limits>
 
 using namespace brevanta;
 using namespace brevanta::testing;
@@ -40,23 +39,14 @@ private slots:
         QVERIFY(!Icons::icon("star", AppTheme::primary()).pixmap(24, 24).isNull());
     }
 
-    void textScaleIsClamped_data()
+    void textStylesFollowTheTextScale()
     {
-        QTest::addColumn<double>("platform");
-        QTest::addColumn<double>("used");
-        QTest::newRow("2.0") << 2.0 << 1.15;
-        QTest::newRow("0.5") << 0.5 << 0.85;
-        QTest::newRow("1.0") << 1.0 << 1.0;
-        QTest::newRow("unset") << std::numeric_limits<double>::quiet_NaN() << 1.0;
-    }
-
-    void textScaleIsClamped()
-    {
-        QFETCH(double, platform);
-        QFETCH(double, used);
-        QCOMPARE(AppTheme::clampTextScale(platform), used);
-        AppTheme::setTextScale(platform);
-        QCOMPARE(AppTheme::headlineLarge().pixelSize(), static_cast<int>(std::lround(32 * used)));
+        QCOMPARE(AppTheme::headlineLarge().pixelSize(), 32);
+        QCOMPARE(AppTheme::headlineLarge().letterSpacing(), -0.5);
+        QCOMPARE(AppTheme::bodyMedium().pixelSize(), 13);
+        AppTheme::setTextScale(1.15);
+        QCOMPARE(AppTheme::headlineLarge().pixelSize(), 37);
+        QVERIFY(AppTheme::styleSheet().contains(QStringLiteral("font-size: 16px")));
         AppTheme::setTextScale(1.0);
     }
 

@@ -93,16 +93,9 @@ QString arrowImageFolder()
 
 } // namespace
 
-double AppTheme::clampTextScale(double scale)
-{
-    if (!std::isfinite(scale) || scale <= 0)
-        return 1.0;
-    return std::clamp(scale, 0.85, 1.15);
-}
-
 void AppTheme::setTextScale(double scale)
 {
-    g_textScale = clampTextScale(scale);
+    g_textScale = std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }
 
 double AppTheme::textScale()

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -75,6 +76,17 @@ struct WindowWithButton
         QObject::connect(below, &QPushButton::clicked, &window, [this] { ++belowClicks; });
         window.resize(size);
         window.show();
+    }
+};
+
+struct LayoutRequestCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
     }
 };
 
@@ -267,6 +279,26 @@ private slots:
         QVERIFY(window.rect().contains(dialog.panel()->geometry()));
     }
 
+    void tallDialogScrollsItsBody()
+    {
+        QWidget window;
+        QVERIFY(showWindow(&window, QSize(700, 500)));
+        DialogFrame dialog(&window, QStringLiteral("Terms"));
+        dialog.setDeleteOnClose(false);
+        for (int i = 0; i < 40; ++i)
+            dialog.addMessage(QStringLiteral("Line %1").arg(i));
+        dialog.addButton(QStringLiteral("OK"), DialogFrame::ButtonRole::Primary);
+        dialog.open();
+        QTest::qWait(20);
+        const QRect panel = dialog.panel()->geometry();
+        QVERIFY(window.rect().contains(panel));
+        QVERIFY(panel.height() <= 500 - 48);
+        BREVANTA_FIND(scroll, QScrollArea, &dialog, "dialogScroll");
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        BREVANTA_FIND(actions, QWidget, &dialog, "dialogActions");
+        QVERIFY(panel.contains(actions->mapTo(&dialog, actions->rect().bottomRight())));
+    }
+
     void dialogErrorBannerAndSavingState()
     {
         QWidget window;
@@ -300,6 +332,14 @@ private slots:
         dialog->setErrorText(QString());
         QVERIFY(!dialog->isErrorShown());
 
+        // Once laid out, an open dialog stays still: no layout pass keeps asking for another.
+        QTest::qWait(50);
+        LayoutRequestCounter counter;
+        dialog->panel()->installEventFilter(&counter);
+        dialog->body()->installEventFilter(&counter);
+        QTest::qWait(150);
+        QCOMPARE(counter.count, 0);
+
         // The dialog goes with the screen that opened it.
         QPointer<DialogFrame> guard(dialog);
         QSignalSpy finished(dialog, &Overlay::finished);
@@ -322,6 +362,11 @@ private slots:
         QCOMPARE(panel.width(), BottomSheet::defaultMaxWidth);
         QVERIFY(panel.height() <= w.window.height() * 9 / 16);
         saveScreenshot(&w.window, "bottom_sheet");
+        LayoutRequestCounter counter;
+        sheet->panel()->installEventFilter(&counter);
+        sheet->content()->installEventFilter(&counter);
+        QTest::qWait(100);
+        QCOMPARE(counter.count, 0);
         click(sheet, QPoint(5, 5));
         QVERIFY(!sheet->isOpen());
 

@@ -512,12 +512,13 @@ private slots:
         QVERIFY(showWindow(&window, QSize(400, 500)));
         QWidget *viewport = area->viewport();
 
+        // Positions are the viewport's, which stays put while the content moves under the pointer.
         auto drag = [&](int dy) {
-            const QPoint start(200, 40);
-            QTest::mousePress(content, Qt::LeftButton, {}, start);
+            const QPoint start(200, 240);
+            QTest::mousePress(viewport, Qt::LeftButton, {}, start);
             for (int step = 1; step <= 4; ++step)
-                QTest::mouseMove(content, start + QPoint(0, dy * step / 4));
-            QTest::mouseRelease(content, Qt::LeftButton, {}, start + QPoint(0, dy));
+                QTest::mouseMove(viewport, start + QPoint(0, dy * step / 4));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(0, dy));
         };
 
         drag(PullToRefreshArea::pullThreshold / 2);
@@ -553,6 +554,13 @@ private slots:
         wheelUp();
         QCOMPARE(runs, 3);
         QTRY_VERIFY(!area->isRefreshing());
+
+        // Long content: a mouse drag up scrolls it and refreshes nothing.
+        content->setMinimumHeight(2000);
+        QCoreApplication::processEvents();
+        drag(-200);
+        QCOMPARE(area->verticalScrollBar()->value(), 200);
+        QCOMPARE(runs, 3);
     }
 
     void networkImageSendsNoCredentials()

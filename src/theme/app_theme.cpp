@@ -3,6 +3,7 @@
 #include "theme/icons.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -61,18 +62,40 @@ QString hex(const QColor &color)
     return color.name(QColor::HexArgb);
 }
 
-} // namespace
-
-double AppTheme::clampTextScale(double scale)
+// The style sheet can draw a combo box's arrow only from an image file, so the icon font's chevron is
+// written once per run to a private temporary folder. Returns the folder, or empty when unavailable.
+QString arrowImageFolder()
 {
-    if (!std::isfinite(scale) || scale <= 0)
-        return 1.0;
-    return std::clamp(scale, 0.85, 1.15);
+    static QTemporaryDir dir;
+    static bool written = false;
+    if (!dir.isValid() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    if (!written) {
+        written = true;
+        QColor disabled = AppTheme::mutedText();
+        disabled.setAlphaF(0.38);
+        const struct
+        {
+            const char *name;
+            QColor color;
+        } variants[] = {{"expand_more", AppTheme::mutedText()}, {"expand_more_disabled", disabled}};
+        for (const auto &v : variants) {
+            const QIcon icon = Icons::icon(QStringLiteral("expand_more"), v.color, 20);
+            for (int ratio : {1, 2}) {
+                const QString suffix = ratio == 1 ? QString() : QStringLiteral("@2x");
+                icon.pixmap(QSize(20, 20), ratio).save(
+                    dir.filePath(QString::fromLatin1(v.name) + suffix + QStringLiteral(".png")));
+            }
+        }
+    }
+    return dir.path();
 }
+
+} // namespace
 
 void AppTheme::setTextScale(double scale)
 {
-    g_textScale = clampTextScale(scale);
+    g_textScale = std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }
 
 double AppTheme::textScale()
@@ -298,7 +321,14 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("%1 { border: 1px solid %2; }\n").arg(invalid, err);
     css += QStringLiteral("%1 { border: 1px solid transparent; color: %2; }\n").arg(disabled, disabledFg);
     css += QStringLiteral("QTextEdit, QPlainTextEdit { padding: 6px 8px; }\n");
-    css += QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }\n");
+    css += QStringLiteral("QComboBox::drop-down { border: none; background: transparent; width: 32px; }\n");
+    const QString arrows = arrowImageFolder();
+    if (!arrows.isEmpty()) {
+        css += QStringLiteral("QComboBox::down-arrow { image: url(\"%1/expand_more.png\"); width: 20px; height: 20px; }\n")
+                   .arg(arrows);
+        css += QStringLiteral("QComboBox::down-arrow:disabled { image: url(\"%1/expand_more_disabled.png\"); }\n")
+                   .arg(arrows);
+    }
     css += QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3;"
                           " selection-background-color: %4; selection-color: #ffffff; outline: none; padding: 4px; }\n")
                .arg(fill, text, line, prim);

@@ -67,10 +67,10 @@ public:
     static constexpr int sheetRadius = 28;
     static constexpr int chipRadius = 8;
 
-    // Text. Sizes follow the user's text scale, which is clamped to 0.85 .. 1.15.
+    // Text. Sizes are logical pixels times the user's text scale, which the root view sets (already
+    // limited to its range) before apply().
     static void setTextScale(double scale);
     static double textScale();
-    static double clampTextScale(double scale);
     static int scaled(int pixelSize);
 
     static QFont font(TextStyle style);

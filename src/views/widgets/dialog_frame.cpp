@@ -60,6 +60,8 @@ DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, int f
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(12);
     m_scroll->setWidget(m_body);
+    m_scroll->setFixedHeight(0);
+    m_scroll->hide();
     m_scroll->viewport()->setAutoFillBackground(false);
     m_body->setAutoFillBackground(false);
     layout->addWidget(m_scroll);
@@ -179,20 +181,25 @@ void DialogFrame::layoutPanel(qreal)
     const int width = widthFor(area.width(), m_fixedWidth);
     const int available = std::max(0, area.height() - 2 * kVerticalInset);
     const int innerWidth = std::max(1, width - 2 * kPadding);
+    auto panelHeight = [&] {
+        return m_panel->hasHeightForWidth() ? m_panel->heightForWidth(width) : m_panel->sizeHint().height();
+    };
 
-    const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(innerWidth)
-                                                        : m_body->sizeHint().height();
-    m_scroll->setVisible(m_bodyLayout->count() > 0);
-    m_scroll->setFixedHeight(std::max(0, bodyHeight));
-    m_panel->layout()->invalidate();
-    int natural = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(width) : m_panel->sizeHint().height();
-    if (natural > available) {
+    // Every size is set only when it changes: a change posts a layout request, which lays the panel out
+    // again, and the second pass must find nothing left to do.
+    const bool hasBody = m_bodyLayout->count() > 0;
+    m_scroll->setVisible(hasBody);
+    int height = panelHeight();
+    if (hasBody) {
+        const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(innerWidth)
+                                                            : m_body->sizeHint().height();
+        const int chrome = height - m_scroll->minimumHeight();
         // Too tall for the window: the body scrolls.
-        m_scroll->setFixedHeight(std::max(48, bodyHeight - (natural - available)));
-        m_panel->layout()->invalidate();
-        natural = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(width) : m_panel->sizeHint().height();
+        const int scrollHeight = std::max(std::min(bodyHeight, 48), std::min(bodyHeight, available - chrome));
+        m_scroll->setFixedHeight(scrollHeight);
+        height = chrome + scrollHeight;
     }
-    const int height = std::min(natural, std::max(available, 0));
+    height = std::min(height, available);
     m_panel->setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width,
                          height);
 }

@@ -16,6 +16,7 @@ LabelledField::LabelledField(const QString &name, const QString &caption, QWidge
     , m_name(name)
 {
     setObjectName(name + QStringLiteral("Field"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);

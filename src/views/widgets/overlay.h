@@ -69,6 +69,8 @@ public:
     static QList<Overlay *> openOverlays(QWidget *window);
 
     virtual QWidget *panel() const = 0;
+    // The open animation's state: 0 closed, 1 fully open.
+    qreal progress() const { return m_progress; }
 
 signals:
     void opened();
@@ -79,7 +81,6 @@ protected:
     virtual void layoutPanel(qreal progress) = 0;
     virtual int enterDurationMs() const { return 250; }
     virtual int exitDurationMs() const { return 200; }
-    qreal progress() const { return m_progress; }
     QWidget *hostWindow() const { return m_window; }
     // Lays the panel out again on the next turn of the event loop; calls coalesce.
     void scheduleLayout();

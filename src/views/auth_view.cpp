@@ -78,9 +78,16 @@ AuthView::AuthView(LibraryStore *store, std::function<void()> onLoginSuccess, QW
 
     // The form pane: the card centred in a vertical scroll view.
     auto *formHost = new QWidget;
-    auto *formLayout = new QGridLayout(formHost);
+    auto *formLayout = new QVBoxLayout(formHost);
     formLayout->setContentsMargins(16, 12, 16, 12);
-    formLayout->addWidget(_buildFormCard(), 0, 0, Qt::AlignCenter);
+    formLayout->addStretch(1);
+    // The card takes the width up to its maximum; the stretches either side then centre it.
+    auto *cardRow = new QHBoxLayout;
+    cardRow->addStretch(1);
+    cardRow->addWidget(_buildFormCard(), 100);
+    cardRow->addStretch(1);
+    formLayout->addLayout(cardRow);
+    formLayout->addStretch(1);
     m_formScroll = scrollingPage(formHost, QStringLiteral("authFormScroll"));
     row->addWidget(m_formScroll, 4);
 
@@ -88,6 +95,7 @@ AuthView::AuthView(LibraryStore *store, std::function<void()> onLoginSuccess, QW
     row->addWidget(m_bannerPane, 6);
 
     connect(store, &LibraryStore::changed, this, &AuthView::rebuild);
+    holdFieldHeights();
     updateLayoutMode();
     rebuild();
 }
@@ -172,10 +180,12 @@ QWidget *AuthView::_buildRoleTabs()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     auto makeTab = [bar, layout](const QString &text, const QString &name) {
-        auto *tab = new QPushButton(text, bar);
+        auto *tab = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")), bar);
         tab->setObjectName(name);
         tab->setCursor(Qt::PointingHandCursor);
-        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Equal halves that may squeeze their text on a narrow pane.
+        tab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        tab->setAccessibleName(text);
         tab->setIconSize(QSize(18, 18));
         layout->addWidget(tab, 1);
         return tab;
@@ -249,11 +259,12 @@ QWidget *AuthView::_buildStudentLoginPanel()
     m_signUpLink->setObjectName(QStringLiteral("signUpLink"));
     m_signUpLink->setProperty("variant", QStringLiteral("text"));
     m_signUpLink->setCursor(Qt::PointingHandCursor);
+    m_signUpLink->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(m_signUpLink, &QPushButton::clicked, this, [this]() {
         m_store->resetOtpState();
         goToPage(RegisterPage);
     });
-    layout->addWidget(m_signUpLink, 0, Qt::AlignHCenter);
+    layout->addWidget(m_signUpLink);
     layout->addStretch(1);
     return scrollingPage(content, QStringLiteral("loginPage"));
 }
@@ -310,6 +321,15 @@ QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, QLabel **te
     return box;
 }
 
+void AuthView::holdFieldHeights()
+{
+    // Inside a scroll area a field would otherwise be squeezed to its minimum before the area scrolls.
+    for (auto *edit : findChildren<QLineEdit *>()) {
+        edit->ensurePolished();
+        edit->setMinimumHeight(edit->sizeHint().height());
+    }
+}
+
 BusyButton *AuthView::makeMainButton(const QString &text, const QString &name, QWidget *parent)
 {
     auto *button = new BusyButton(text, parent);
@@ -358,7 +378,9 @@ void AuthView::updateErrorBox(QFrame *box, QLabel *text)
 void AuthView::updateMainButton(BusyButton *button, const QString &text, const QString &icon)
 {
     const bool busy = isBusy();
-    button->setText(text);
+    // "&" would mark a shortcut.
+    button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    button->setAccessibleName(text);
     // The spinner stands in place of the label, so the icon goes too.
     button->setIcon(busy ? QIcon() : Icons::icon(icon, Qt::white, 20));
     button->setBusy(busy);

@@ -74,6 +74,7 @@ private:
     QAction *addEyeButton(LabelledField *field, std::function<void()> toggled);
     void updateEyeButton(QAction *eye, bool obscured);
     void updateErrorBox(QFrame *box, QLabel *text);
+    void holdFieldHeights();
     void updateMainButton(BusyButton *button, const QString &text, const QString &icon);
 
     void goToPage(Page page);

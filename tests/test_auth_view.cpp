@@ -1,0 +1,575 @@
+#include "brevanta_config.h"
+#include "support/test_env.h"
+#include "support/widget_helpers.h"
+
+#include "services/library_store.h"
+#include "views/auth_view.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/elided_label.h"
+#include "views/widgets/pager.h"
+#include "views/widgets/snack_bar.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+
+namespace {
+
+QJsonObject studentJson()
+{
+    return QJsonObject{{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}};
+}
+
+QJsonObject branchJson(int id, const QString &code)
+{
+    return QJsonObject{{"id", id}, {"name", "Central"}, {"library_code", code}};
+}
+
+const QString connectionText =
+    QStringLiteral("Unable to connect to server. Please check your internet connection and try again.");
+
+// The sign-in screen as its own window, on a store built on the fake service.
+struct AuthHarness
+{
+    StoreFixture f;
+    std::unique_ptr<AuthView> view;
+    int successes = 0;
+
+    explicit AuthHarness(QSize size = QSize(1000, 800))
+    {
+        applyTheme();
+        SnackBar::clearHistory();
+        view = std::make_unique<AuthView>(f.store.get(), [this]() { ++successes; });
+        showWindow(view.get(), size);
+    }
+
+    template<typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return findChild<T>(view.get(), name);
+    }
+    QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
+    QString errorOf(const QString &fieldName) const
+    {
+        auto *label = find<QLabel>(fieldName + QStringLiteral("Error"));
+        return label && !label->isHidden() ? label->text() : QString();
+    }
+    bool errorBoxShows(const QString &box, const QString &text) const
+    {
+        auto *frame = find<QFrame>(box);
+        auto *label = find<QLabel>(box + QStringLiteral("Text"));
+        return frame && label && frame->isVisible() && label->text() == text;
+    }
+    void goTo(const QString &tabOrLink)
+    {
+        click(find(tabOrLink));
+        QTRY_VERIFY(!view->findChild<Pager *>()->isAnimating());
+    }
+    void shot(const QString &name)
+    {
+        // Lay out what the last action changed before the picture is taken.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        saveScreenshot(view.get(), QStringLiteral("auth_") + name);
+    }
+};
+
+} // namespace
+
+class AuthViewTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void studentLogin_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<bool>("unreachable");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("success") << 200 << QJsonObject{{"token", "stu"}, {"student", studentJson()}} << false << true
+                                 << QString();
+        QTest::newRow("refused") << 401 << QJsonObject{{"message", "Wrong password"}} << false << false
+                                 << "Wrong password";
+        QTest::newRow("deactivated") << 403
+                                     << QJsonObject{{"account_status", "inactive"}, {"message", "Account blocked"}}
+                                     << false << false << "Account blocked";
+        QTest::newRow("unreachable") << 0 << QJsonObject{} << true << false << connectionText;
+    }
+    void studentLogin()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, reply);
+        QFETCH(bool, unreachable);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, shown);
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/student/login", FakeReply::json(status, reply, 300));
+        if (unreachable)
+            h.f.store->api->baseUrl = QStringLiteral("http://127.0.0.1:1/api");
+        h.shot(QStringLiteral("login_empty"));
+
+        typeInto(h.edit("student_mobile_field"), "  9000000001 ");
+        typeInto(h.edit("student_password_field"), " secret ");
+        BREVANTA_FIND(button, BusyButton, h.view.get(), "studentLoginButton");
+        click(button);
+        QVERIFY(button->isBusy());
+        QVERIFY(!button->isEnabled());
+        h.shot(QStringLiteral("login_busy"));
+        click(button); // a second click while busy does nothing
+
+        QTRY_VERIFY(!button->isBusy());
+        QCOMPARE(h.successes, signedIn ? 1 : 0);
+        QCOMPARE(h.f.store->api->token.has_value(), signedIn);
+        if (!unreachable) {
+            const auto requests = h.f.fake.requestsTo("POST", "/auth/student/login");
+            QCOMPARE(requests.size(), 1);
+            QCOMPARE(requests.first().jsonKeys(), (QStringList{"mobile", "password"}));
+            QCOMPARE(requests.first().json().value("mobile").toString(), QString("9000000001"));
+            QCOMPARE(requests.first().json().value("password").toString(), QString("secret"));
+        }
+        if (!signedIn) {
+            QVERIFY2(h.errorBoxShows("loginErrorBox", shown), qPrintable(h.find<QLabel>("loginErrorBoxText")->text()));
+            // The typed values stay for another attempt.
+            QCOMPARE(h.edit("student_mobile_field")->text(), QString("  9000000001 "));
+            QCOMPARE(h.edit("student_password_field")->text(), QString(" secret "));
+            h.shot(QStringLiteral("login_failed_") + QTest::currentDataTag());
+        }
+    }
+
+    void loginValidators_data()
+    {
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("mobileError");
+        QTest::addColumn<QString>("passwordError");
+        QTest::newRow("both empty") << "" << "" << "Enter valid mobile number." << "Password is required.";
+        QTest::newRow("nine plus spaces") << " 123456789 " << "x" << "Enter valid mobile number." << "";
+        QTest::newRow("any ten characters") << "abcdefghij" << "x" << "" << "";
+        QTest::newRow("spaces as password") << "9000000001" << "   " << "" << "";
+    }
+    void loginValidators()
+    {
+        QFETCH(QString, mobile);
+        QFETCH(QString, password);
+        QFETCH(QString, mobileError);
+        QFETCH(QString, passwordError);
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/student/login", FakeReply::json(401, QJsonObject{{"message", "No"}}));
+        typeInto(h.edit("student_mobile_field"), mobile);
+        typeInto(h.edit("student_password_field"), password);
+        click(h.find("studentLoginButton"));
+        QCOMPARE(h.errorOf("student_mobile_field"), mobileError);
+        QCOMPARE(h.errorOf("student_password_field"), passwordError);
+        if (mobileError.isEmpty() && passwordError.isEmpty()) {
+            QTRY_COMPARE(h.f.fake.requestsTo("POST", "/auth/student/login").size(), 1);
+            // Sent trimmed: a password of spaces goes as an empty text.
+            QCOMPARE(h.f.fake.requests().last().json().value("password").toString(), password.trimmed());
+        } else {
+            h.shot(QStringLiteral("login_invalid"));
+            QTest::qWait(50);
+            QVERIFY(h.f.fake.requests().isEmpty());
+        }
+    }
+
+    void passwordEyeShowsAndHides()
+    {
+        AuthHarness h;
+        QLineEdit *password = h.edit("student_password_field");
+        BREVANTA_FIND(eye, QToolButton, h.view.get(), "student_password_fieldToggle");
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(eye->accessibleName(), QString("Show password"));
+        eye->click();
+        QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        QCOMPARE(eye->accessibleName(), QString("Hide password"));
+    }
+
+    void roleTabsClearTheErrorBox()
+    {
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/student/login", FakeReply::json(401, QJsonObject{{"message", "Wrong password"}}));
+        typeInto(h.edit("student_mobile_field"), "9000000001");
+        typeInto(h.edit("student_password_field"), "pw");
+        click(h.find("studentLoginButton"));
+        QTRY_VERIFY(h.errorBoxShows("loginErrorBox", "Wrong password"));
+        h.goTo("staffAdminTab");
+        QCOMPARE(h.view->currentPage(), int(AuthView::AdminPage));
+        QVERIFY(!h.f.store->errorMessage());
+        h.shot(QStringLiteral("admin_email_step"));
+        h.goTo("studentPortalTab");
+        QCOMPARE(h.view->currentPage(), int(AuthView::LoginPage));
+        QVERIFY(!h.find("loginErrorBox")->isVisible());
+        QCOMPARE(h.edit("student_mobile_field")->text(), QString("9000000001"));
+    }
+
+    void tabsStayActiveWhileALoginRuns()
+    {
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/student/login",
+                        FakeReply::json(200, QJsonObject{{"token", "stu"}, {"student", studentJson()}}, 300));
+        typeInto(h.edit("student_mobile_field"), "9000000001");
+        typeInto(h.edit("student_password_field"), "pw");
+        click(h.find("studentLoginButton"));
+        h.goTo("staffAdminTab");
+        QCOMPARE(h.view->currentPage(), int(AuthView::AdminPage));
+        QVERIFY(!h.find("adminSubmitButton")->isEnabled());
+        QTRY_VERIFY(h.f.store->api->token.has_value());
+        QCOMPARE(h.successes, 1);
+    }
+
+    void layouts_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("banner");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<int>("pagerHeight");
+        QTest::newRow("800 wide with banner") << QSize(800, 700) << true << false << 460;
+        QTest::newRow("801 wide with banner") << QSize(801, 700) << true << true << 460;
+        QTest::newRow("wide without banner") << QSize(1400, 700) << false << false << 460;
+        QTest::newRow("650 high") << QSize(700, 650) << false << false << 460;
+        QTest::newRow("649 high") << QSize(700, 649) << false << false << 430;
+    }
+    void layouts()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, banner);
+        QFETCH(bool, wide);
+        QFETCH(int, pagerHeight);
+        AuthHarness h(size);
+        if (banner) {
+            // An address nothing answers: the layout does not depend on the image.
+            h.f.store->loginBannerUrl = h.f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
+            h.f.store->appName = QStringLiteral("City Library");
+            h.f.store->notifyListeners();
+        }
+        QCOMPARE(h.view->isWideLayout(), wide);
+        QCOMPARE(h.find("bannerPane")->isVisible(), wide);
+        QCOMPARE(h.view->findChild<Pager *>()->height(), pagerHeight);
+        QVERIFY(h.find("authCard")->width() <= AuthView::cardMaxWidth);
+        if (wide)
+            QCOMPARE(h.find<QLabel>("bannerTitle")->text(), QString("City Library"));
+        h.shot(QStringLiteral("layout_%1x%2%3").arg(size.width()).arg(size.height()).arg(banner ? "_banner" : ""));
+    }
+
+    // --- registration ---
+
+    void registrationValidators_data()
+    {
+        QTest::addColumn<QStringList>("values"); // name, mobile, e-mail, password, confirmation
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("all empty") << QStringList{"", "", "", "", ""}
+                                   << QStringList{"Name is required", "Mobile number is required", "",
+                                                  "Password is required", "Confirm your password"};
+        QTest::newRow("short values") << QStringList{"  ", " 123456789 ", "asha.example", "abc", "abd"}
+                                      << QStringList{"Name is required", "Enter valid 10-digit mobile number",
+                                                     "Enter a valid email address",
+                                                     "Password must be at least 4 characters", "Passwords do not match"};
+        QTest::newRow("spaces only password") << QStringList{"Asha", "9000000001", "   ", "    ", "    "}
+                                              << QStringList{"", "", "", "Password is required", ""};
+        QTest::newRow("confirmation with spaces") << QStringList{"Asha", "9000000001", "a@b.in", "pass1", " pass1 "}
+                                                  << QStringList{"", "", "", "", ""};
+    }
+    void registrationValidators()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, errors);
+        AuthHarness h;
+        h.f.store->activeBranch = Branch::fromJson(branchJson(5, "CODE5"));
+        h.f.fake.script("POST", "/auth/student/register", FakeReply::json(422, QJsonObject{{"message", "No"}}));
+        h.goTo("signUpLink");
+        const QStringList fields{"regName", "regMobile", "regEmail", "regPassword", "regConfirm"};
+        for (int i = 0; i < fields.size(); ++i)
+            typeInto(h.edit(fields.at(i)), values.at(i));
+        click(h.find("registerButton"));
+        for (int i = 0; i < fields.size(); ++i)
+            QCOMPARE(h.errorOf(fields.at(i)), errors.at(i));
+        const bool valid = errors.join(QString()).isEmpty();
+        if (valid)
+            QTRY_COMPARE(h.f.fake.requestsTo("POST", "/auth/student/register").size(), 1);
+        else
+            h.shot(QStringLiteral("register_invalid_") + QTest::currentDataTag());
+    }
+
+    void registrationLooksUpTheDefaultCodeAndSignsIn()
+    {
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/student/check-code",
+                        FakeReply::json(200, QJsonObject{{"branch", branchJson(42, "BR42")}}));
+        h.f.fake.script("POST", "/auth/student/register",
+                        FakeReply::json(201, QJsonObject{{"message", "Registered"}}, 200));
+        h.f.fake.script("POST", "/auth/student/login",
+                        FakeReply::json(200, QJsonObject{{"token", "stu"}, {"student", studentJson()}}));
+        h.goTo("signUpLink");
+        h.shot(QStringLiteral("register_empty"));
+        typeInto(h.edit("regName"), " Asha ");
+        typeInto(h.edit("regMobile"), "9000000001");
+        typeInto(h.edit("regEmail"), "   ");
+        typeInto(h.edit("regPassword"), " pass1 ");
+        typeInto(h.edit("regConfirm"), "pass1");
+        BREVANTA_FIND(button, BusyButton, h.view.get(), "registerButton");
+        click(button);
+        QVERIFY(button->isBusy());
+        h.shot(QStringLiteral("register_busy"));
+        click(button);
+        QTRY_COMPARE(h.successes, 1);
+
+        const auto lookups = h.f.fake.requestsTo("POST", "/auth/student/check-code");
+        QCOMPARE(lookups.size(), 1);
+        QCOMPARE(lookups.first().json().value("library_code").toString(), QString(BREVANTA_DEFAULT_LIBRARY_CODE));
+        const auto registrations = h.f.fake.requestsTo("POST", "/auth/student/register");
+        QCOMPARE(registrations.size(), 1);
+        // Empty optional values are left out, not sent as empty texts.
+        QCOMPARE(registrations.first().jsonKeys(), (QStringList{"branch_id", "name", "mobile", "password"}));
+        QCOMPARE(registrations.first().json().value("branch_id").toInt(), 42);
+        QCOMPARE(registrations.first().json().value("name").toString(), QString("Asha"));
+        QCOMPARE(registrations.first().json().value("password").toString(), QString("pass1"));
+        const auto login = h.f.fake.lastRequest("POST", "/auth/student/login");
+        QVERIFY(login);
+        QCOMPARE(login->json().value("library_code").toString(), QString("BR42"));
+        QCOMPARE(login->json().value("mobile").toString(), QString("9000000001"));
+        QCOMPARE(login->json().value("password").toString(), QString("pass1"));
+        QVERIFY(h.f.store->activeBranch);
+        QCOMPARE(h.f.store->activeBranch->id, 42);
+        const auto snack = SnackBar::last();
+        QVERIFY(snack);
+        QCOMPARE(snack->text, QString("Account created! Welcome to Brevanta."));
+        QCOMPARE(snack->kind, SnackKind::Success);
+        QCOMPARE(snack->durationMs, 3000);
+    }
+
+    void registrationFailureKeepsTheFormAndRetriesTheLookup()
+    {
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/student/check-code", FakeReply::json(404, QJsonObject{{"message", "Unknown code"}}));
+        h.f.fake.script("POST", "/auth/student/register",
+                        FakeReply::json(422, QJsonObject{{"message", "Mobile already registered"}}));
+        h.goTo("signUpLink");
+        typeInto(h.edit("regName"), "Asha");
+        typeInto(h.edit("regMobile"), "9000000001");
+        typeInto(h.edit("regEmail"), "asha@example.in");
+        typeInto(h.edit("regPassword"), "pass1");
+        typeInto(h.edit("regConfirm"), "pass1");
+        typeInto(h.edit("regAddress"), " Main Road ");
+        click(h.find("registerButton"));
+        QTRY_COMPARE(h.f.fake.requestsTo("POST", "/auth/student/register").size(), 1);
+        QTRY_VERIFY(h.find("registerButton")->isEnabled());
+
+        const auto body = h.f.fake.lastRequest("POST", "/auth/student/register")->json();
+        QCOMPARE(body.value("branch_id").toInt(), BREVANTA_FALLBACK_BRANCH_ID);
+        QCOMPARE(body.value("email").toString(), QString("asha@example.in"));
+        QCOMPARE(body.value("address").toString(), QString("Main Road"));
+        QVERIFY(!h.f.store->activeBranch);
+        const auto snack = SnackBar::last();
+        QVERIFY(snack);
+        QCOMPARE(snack->text, QString("Mobile already registered"));
+        QCOMPARE(snack->kind, SnackKind::Failure);
+        QCOMPARE(h.view->currentPage(), int(AuthView::RegisterPage));
+        QCOMPARE(h.edit("regAddress")->text(), QString(" Main Road "));
+        h.shot(QStringLiteral("register_failed"));
+
+        // After a failed lookup the next attempt looks the code up again.
+        click(h.find("registerButton"));
+        QTRY_COMPARE(h.f.fake.requestsTo("POST", "/auth/student/register").size(), 2);
+        QCOMPARE(h.f.fake.requestsTo("POST", "/auth/student/check-code").size(), 2);
+
+        // "Cancel" leaves the failure text in the login page's error box.
+        QTRY_VERIFY(h.find("cancelRegisterButton")->isEnabled());
+        h.goTo("cancelRegisterButton");
+        QCOMPARE(h.view->currentPage(), int(AuthView::LoginPage));
+        QVERIFY(h.errorBoxShows("loginErrorBox", "Mobile already registered"));
+        QCOMPARE(h.edit("student_mobile_field")->text(), QString("9000000001"));
+        h.shot(QStringLiteral("login_after_cancel"));
+    }
+
+    void knownBranchNeedsNoLookup()
+    {
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/student/check-code",
+                        FakeReply::json(200, QJsonObject{{"branch", branchJson(42, "BR42")}}));
+        h.f.fake.script("POST", "/auth/student/register", FakeReply::json(500, QJsonObject{{"message", "Busy"}}));
+        h.goTo("signUpLink");
+        typeInto(h.edit("regName"), "Asha");
+        typeInto(h.edit("regMobile"), "9000000001");
+        typeInto(h.edit("regPassword"), "pass1");
+        typeInto(h.edit("regConfirm"), "pass1");
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            click(h.find("registerButton"));
+            QTRY_COMPARE(h.f.fake.requestsTo("POST", "/auth/student/register").size(), attempt);
+            QTRY_VERIFY(h.find("registerButton")->isEnabled());
+        }
+        QCOMPARE(h.f.fake.requestsTo("POST", "/auth/student/check-code").size(), 1);
+        QCOMPARE(h.f.fake.lastRequest("POST", "/auth/student/register")->json().value("branch_id").toInt(), 42);
+    }
+
+    void registeredButAutomaticLoginFails()
+    {
+        AuthHarness h;
+        h.f.store->activeBranch = Branch::fromJson(branchJson(5, "CODE5"));
+        h.f.fake.script("POST", "/auth/student/register", FakeReply::json(201, QJsonObject{{"message", "Registered"}}));
+        h.f.fake.script("POST", "/auth/student/login",
+                        FakeReply::json(403, QJsonObject{{"status", "pending"}, {"message", "Awaiting approval"}}));
+        h.goTo("signUpLink");
+        typeInto(h.edit("regName"), "Asha");
+        typeInto(h.edit("regMobile"), "9000000002");
+        typeInto(h.edit("regPassword"), "pass1");
+        typeInto(h.edit("regConfirm"), "pass1");
+        click(h.find("registerButton"));
+        QTRY_COMPARE(h.view->currentPage(), int(AuthView::LoginPage));
+        QTRY_VERIFY(!h.view->findChild<Pager *>()->isAnimating());
+        QCOMPARE(h.successes, 0);
+        QCOMPARE(h.f.fake.lastRequest("POST", "/auth/student/login")->json().value("library_code").toString(),
+                 QString("CODE5"));
+        QVERIFY(h.errorBoxShows("loginErrorBox", "Awaiting approval"));
+        QCOMPARE(h.edit("student_mobile_field")->text(), QString("9000000002"));
+        const auto snack = SnackBar::last();
+        QVERIFY(snack);
+        QCOMPARE(snack->text, QString("Awaiting approval"));
+        QCOMPARE(snack->kind, SnackKind::Success);
+        h.shot(QStringLiteral("register_then_login_failed"));
+    }
+
+    // --- staff and admin ---
+
+    void adminSignInByEmailOtp()
+    {
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{{"success", true}}, 200));
+        h.f.fake.script("POST", "/auth/admin/login",
+                        FakeReply::json(200,
+                                        QJsonObject{{"token", "adm"},
+                                                    {"admin", QJsonObject{{"id", 2}, {"name", "Ravi"}, {"role", "staff"}}}},
+                                        200));
+        h.goTo("staffAdminTab");
+        typeInto(h.edit("admin_email_field"), "  ravi@library.in ");
+        BREVANTA_FIND(button, BusyButton, h.view.get(), "adminSubmitButton");
+        QCOMPARE(button->accessibleName(), QString("Send OTP to Email"));
+        click(button);
+        QVERIFY(button->isBusy());
+        click(button);
+        QTRY_VERIFY(h.find("otpStep")->isVisible());
+        QCOMPARE(h.f.fake.requestsTo("POST", "/auth/admin/send-otp").size(), 1);
+        QCOMPARE(h.f.fake.requests().first().json().value("email").toString(), QString("ravi@library.in"));
+        QCOMPARE(h.find<QLabel>("adminTitle")->text(), QString("Enter Your OTP"));
+        QCOMPARE(h.find<QLabel>("adminSubtitle")->text(),
+                 QString("A 6-digit OTP was sent to ravi@library.in. Please check your inbox and enter it below."));
+        QCOMPARE(h.find<ElidedLabel>("otpAddress")->fullText(), QString("ravi@library.in"));
+        QCOMPARE(button->accessibleName(), QString("Verify & Login"));
+        h.shot(QStringLiteral("admin_otp_step"));
+
+        // The field takes no seventh character and the check wants six.
+        QCOMPARE(h.edit("otp_field")->maxLength(), 6);
+        typeInto(h.edit("otp_field"), "12345");
+        click(button);
+        QCOMPARE(h.errorOf("otp_field"), QString("Enter the 6-digit OTP from your email."));
+        h.shot(QStringLiteral("admin_otp_invalid"));
+        QTest::qWait(50);
+        QVERIFY(h.f.fake.requestsTo("POST", "/auth/admin/login").isEmpty());
+
+        typeInto(h.edit("otp_field"), "123456");
+        click(button);
+        QVERIFY(button->isBusy());
+        QTRY_COMPARE(h.successes, 1);
+        const auto login = h.f.fake.lastRequest("POST", "/auth/admin/login");
+        QCOMPARE(login->jsonKeys(), (QStringList{"email", "otp_code"}));
+        QCOMPARE(login->json().value("email").toString(), QString("ravi@library.in"));
+        QCOMPARE(login->json().value("otp_code").toString(), QString("123456"));
+        QCOMPARE(h.f.store->activeRole, QString("staff"));
+    }
+
+    void adminAddressIsChecked_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::newRow("empty") << "";
+        QTest::newRow("spaces") << "   ";
+        QTest::newRow("no at sign") << "ravi.library.in";
+    }
+    void adminAddressIsChecked()
+    {
+        QFETCH(QString, email);
+        AuthHarness h;
+        h.goTo("staffAdminTab");
+        typeInto(h.edit("admin_email_field"), email);
+        click(h.find("adminSubmitButton"));
+        QVERIFY(h.errorBoxShows("adminErrorBox", "Please enter a valid email address."));
+        h.shot(QStringLiteral("admin_invalid_address"));
+        QTest::qWait(50);
+        QVERIFY(h.f.fake.requests().isEmpty());
+    }
+
+    void adminFailuresKeepTheStep()
+    {
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(404, QJsonObject{{"message", "No such account"}}));
+        h.goTo("staffAdminTab");
+        typeInto(h.edit("admin_email_field"), "ravi@library.in");
+        click(h.find("adminSubmitButton"));
+        QTRY_VERIFY(h.errorBoxShows("adminErrorBox", "No such account"));
+        QVERIFY(h.find("admin_email_field")->isVisible());
+        h.shot(QStringLiteral("admin_send_failed"));
+
+        h.f.fake.clearScripts();
+        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{}));
+        h.f.fake.script("POST", "/auth/admin/login", FakeReply::json(401, QJsonObject{{"message", "Invalid OTP"}}));
+        click(h.find("adminSubmitButton"));
+        QTRY_VERIFY(h.find("otpStep")->isVisible());
+        QVERIFY(!h.find("adminErrorBox")->isVisible());
+        typeInto(h.edit("otp_field"), "654321");
+        click(h.find("adminSubmitButton"));
+        QTRY_VERIFY(h.errorBoxShows("adminErrorBox", "Invalid OTP"));
+        QVERIFY(h.find("otpStep")->isVisible());
+        QCOMPARE(h.successes, 0);
+        h.shot(QStringLiteral("admin_login_failed"));
+
+        // "Resend OTP" goes to the same address and leaves the code as it was.
+        QTRY_VERIFY(h.find("resendOtpButton")->isEnabled());
+        click(h.find("resendOtpButton"));
+        QTRY_COMPARE(h.f.fake.requestsTo("POST", "/auth/admin/send-otp").size(), 3);
+        QCOMPARE(h.f.fake.requests().last().json().value("email").toString(), QString("ravi@library.in"));
+        QTRY_VERIFY(h.find("resendOtpButton")->isEnabled());
+        QVERIFY(h.find("otpStep")->isVisible());
+        QCOMPARE(h.edit("otp_field")->text(), QString("654321"));
+
+        // "Change" brings the e-mail step back with the address; sending again uses it.
+        click(h.find("changeEmailButton"));
+        QVERIFY(h.find("admin_email_field")->isVisible());
+        QCOMPARE(h.edit("admin_email_field")->text(), QString("ravi@library.in"));
+        click(h.find("adminSubmitButton"));
+        QTRY_COMPARE(h.f.fake.requestsTo("POST", "/auth/admin/send-otp").size(), 4);
+        QTRY_VERIFY(h.find("otpStep")->isVisible());
+        QCOMPARE(h.edit("otp_field")->text(), QString()); // a new code starts empty
+
+        // Leaving for the student portal and back shows the e-mail step with the last address.
+        h.goTo("studentPortalTab");
+        h.goTo("staffAdminTab");
+        QVERIFY(h.find("admin_email_field")->isVisible());
+        QCOMPARE(h.edit("admin_email_field")->text(), QString("ravi@library.in"));
+    }
+
+    void changeAndResendWaitWhileBusy()
+    {
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{}));
+        h.f.fake.script("POST", "/auth/admin/login", FakeReply::json(401, QJsonObject{{"message", "x"}}, 300));
+        h.goTo("staffAdminTab");
+        typeInto(h.edit("admin_email_field"), "ravi@library.in");
+        click(h.find("adminSubmitButton"));
+        QTRY_VERIFY(h.find("otpStep")->isVisible());
+        QTRY_VERIFY(h.find("resendOtpButton")->isEnabled());
+        typeInto(h.edit("otp_field"), "123456");
+        click(h.find("adminSubmitButton"));
+        QVERIFY(!h.find("resendOtpButton")->isEnabled());
+        QVERIFY(!h.find("changeEmailButton")->isEnabled());
+        h.shot(QStringLiteral("admin_login_busy"));
+        QTRY_VERIFY(h.find("resendOtpButton")->isEnabled());
+    }
+};
+
+QTEST_MAIN(AuthViewTest)
+#include "test_auth_view.moc"

@@ -57,8 +57,8 @@ DashboardFrame::DashboardFrame(LibraryStore *store, int selectedIndex, IndexCall
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_columnLayout = new QVBoxLayout(m_column);
     m_columnLayout->setContentsMargins(0, 0, 0, 0);
-    // Centred, so that a capped column stands in the middle; uncapped it takes the whole width.
-    hostLayout->addWidget(m_column, 1, Qt::AlignHCenter);
+    m_hostLayout = hostLayout;
+    hostLayout->addWidget(m_column);
     m_refresh->setWidget(host);
 }
 
@@ -181,7 +181,11 @@ void DashboardFrame::updateContent()
 
 void DashboardFrame::updateWidthCap()
 {
+    // A capped column stands in the middle of the room; margins centre it.
     const int cap = contentMaxWidth(windowWidth());
+    const int room = m_refresh->viewport()->width();
+    const int side = cap > 0 && room > cap ? (room - cap) / 2 : 0;
+    m_hostLayout->setContentsMargins(side, 0, side, 0);
     m_column->setMaximumWidth(cap > 0 ? cap : QWIDGETSIZE_MAX);
 }
 

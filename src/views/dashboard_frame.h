@@ -104,6 +104,7 @@ private:
     bool m_isTabLoading = false;
 
     PullToRefreshArea *m_refresh;
+    QHBoxLayout *m_hostLayout;
     QWidget *m_column;
     QVBoxLayout *m_columnLayout;
     QPointer<DashboardTab> m_tab;

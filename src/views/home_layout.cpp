@@ -183,7 +183,8 @@ QWidget *HomeLayout::buildTopBar()
     m_roleBadge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 8px;"
                                               " padding: 4px 10px; }")
                                    .arg(AppTheme::primary().name(), rgba(tint)));
-    m_topBarLayout->addWidget(m_roleBadge);
+    m_roleBadge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_topBarLayout->addWidget(m_roleBadge, 0, Qt::AlignVCenter);
 
     m_logoutButton = new QToolButton(m_topBar);
     m_logoutButton->setObjectName(QStringLiteral("logoutButton"));

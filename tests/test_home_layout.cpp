@@ -1,0 +1,450 @@
+#include "support/test_env.h"
+#include "support/widget_helpers.h"
+
+#include "services/library_store.h"
+#include "views/admin_dashboard/admin_dashboard.h"
+#include "views/auth_view.h"
+#include "views/home_layout.h"
+#include "views/home_sidebar.h"
+#include "views/root_view.h"
+#include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/drawer.h"
+#include "views/widgets/elided_label.h"
+#include "views/widgets/snack_bar.h"
+#include "views/widgets/spinner.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+#include <memory>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A stand-in for one store loader: counts its starts, waits, and may report a failure as a loader does.
+struct LoaderProbe
+{
+    explicit LoaderProbe(LibraryStore *store)
+        : store(store)
+    {
+    }
+    LibraryStore *store;
+    int starts = 0;
+    int finished = 0;
+    int delayMs = 0;
+    std::optional<QString> failure;
+};
+
+QCoro::Task<> probeLoad(LoaderProbe *probe)
+{
+    ++probe->starts;
+    if (probe->delayMs > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(probe->delayMs));
+    if (probe->failure) {
+        probe->store->setErrorMessage(*probe->failure);
+        probe->store->notifyListeners();
+    }
+    ++probe->finished;
+}
+
+void signIn(LibraryStore *store, const QString &role)
+{
+    store->api->token = QStringLiteral("token");
+    store->activeRole = role;
+    if (role == QLatin1String("student")) {
+        store->currentStudent = StudentModel::fromJson(QJsonObject{{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}});
+    } else if (role != QLatin1String("visitor")) {
+        store->currentUser =
+            User::fromJson(QJsonObject{{"id", 2}, {"name", "Ravi"}, {"email", "ravi@library.in"}, {"role", role}});
+    }
+}
+
+struct HomeHarness
+{
+    StoreFixture f;
+    std::unique_ptr<HomeLayout> home;
+    int logouts = 0;
+
+    HomeHarness(const QString &role, QSize size = QSize(1200, 800), std::chrono::milliseconds interval = 1h,
+                bool withUser = true)
+    {
+        applyTheme();
+        SnackBar::clearHistory();
+        signIn(f.store.get(), role);
+        if (!withUser) {
+            f.store->currentUser.reset();
+            f.store->currentStudent.reset();
+        }
+        home = std::make_unique<HomeLayout>(f.store.get(), [this]() { ++logouts; }, nullptr, interval);
+        showWindow(home.get(), size);
+    }
+
+    template<typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return findChild<T>(home.get(), name);
+    }
+    // A tile of the fixed sidebar or of the drawer.
+    NavTile *tile(const QString &contents, int index) const
+    {
+        QObject *root = contents == QLatin1String("drawerContents") ? static_cast<QObject *>(home->drawer())
+                                                                     : static_cast<QObject *>(home.get());
+        auto *box = findChild<SidebarContents>(root, contents);
+        return box ? findChild<NavTile>(box, QStringLiteral("navTile%1").arg(index)) : nullptr;
+    }
+    QString heading() const { return find<ElidedLabel>("heading")->fullText(); }
+    void shot(const QString &name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        saveScreenshot(home.get(), QStringLiteral("home_") + name);
+    }
+};
+
+} // namespace
+
+class HomeLayoutTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sidebarOrDrawerByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("900 is compact") << 900 << false;
+        QTest::newRow("901 is wide") << 901 << true;
+    }
+    void sidebarOrDrawerByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        HomeHarness h(QStringLiteral("admin"), QSize(width, 700));
+        QCOMPARE(h.home->isWide(), wide);
+        QCOMPARE(h.find("sidebar")->isVisible(), wide);
+        QCOMPARE(h.find("roleBadge")->isVisible(), wide);
+        QCOMPARE(h.find("menuButton")->isVisible(), !wide);
+        if (wide)
+            QCOMPARE(h.find("sidebar")->width(), HomeLayout::sidebarWidth);
+        QCOMPARE(h.find<QLabel>("roleBadge")->text(), QString("LIBRARY ADMIN"));
+        h.shot(QStringLiteral("admin_%1").arg(width));
+
+        // Growing the window swaps the drawer for the sidebar and back.
+        h.home->resize(wide ? 900 : 901, 700);
+        QTRY_COMPARE(h.find("sidebar")->isVisible(), !wide);
+        QCOMPARE(h.find("menuButton")->isVisible(), wide);
+    }
+
+    void drawerTileSelectsAndCloses()
+    {
+        HomeHarness h(QStringLiteral("admin"), QSize(700, 800));
+        BREVANTA_FIND(menu, QToolButton, h.home.get(), "menuButton");
+        QVERIFY(!menu->accessibleName().isEmpty());
+        click(menu);
+        QVERIFY(h.home->drawer());
+        QVERIFY(h.home->drawer()->isOpen());
+        QTest::qWait(300);
+        h.shot(QStringLiteral("admin_drawer_open"));
+        NavTile *recycleBin = h.tile(QStringLiteral("drawerContents"), 16);
+        QVERIFY(recycleBin);
+        click(recycleBin);
+        QCOMPARE(h.home->selectedIndex(), 16);
+        QCOMPARE(h.heading(), QString("Recycle Bin"));
+        QVERIFY(!h.home->drawer()->isOpen());
+        QCOMPARE(h.home->dashboard()->currentIndex(), 16);
+        QVERIFY(h.tile(QStringLiteral("drawerContents"), 16)->isSelected());
+        QCOMPARE(h.tile(QStringLiteral("drawerContents"), 16)->shownIcon(), QString("delete_sweep"));
+    }
+
+    void sidebarTileOnlySelects()
+    {
+        HomeHarness h(QStringLiteral("student"));
+        NavTile *notifications = h.tile(QStringLiteral("sidebarContents"), 6);
+        QVERIFY(notifications);
+        QCOMPARE(notifications->shownIcon(), QString("notifications_none"));
+        click(notifications);
+        QCOMPARE(h.home->selectedIndex(), 6);
+        QCOMPARE(h.heading(), QString("Notifications"));
+        QCOMPARE(notifications->shownIcon(), QString("notifications"));
+        QCOMPARE(h.home->dashboard()->currentIndex(), 6);
+        QVERIFY(!h.home->drawer());
+        QTest::qWait(250);
+        h.shot(QStringLiteral("student_notifications"));
+    }
+
+    void navigationOfEachRole_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("lastLabel");
+        QTest::newRow("admin") << "admin" << 17 << "LIBRARY ADMIN" << "Recycle Bin";
+        QTest::newRow("staff") << "staff" << 17 << "LIBRARY STAFF" << "Recycle Bin";
+        QTest::newRow("student") << "student" << 8 << "STUDENT" << "My Profile";
+        QTest::newRow("other role") << "visitor" << 0 << "STUDENT" << "";
+    }
+    void navigationOfEachRole()
+    {
+        QFETCH(QString, role);
+        QFETCH(int, items);
+        QFETCH(QString, badge);
+        QFETCH(QString, lastLabel);
+        HomeHarness h(role);
+        auto *sidebar = h.find<SidebarContents>("sidebarContents");
+        QCOMPARE(sidebar->tiles().size(), items);
+        QCOMPARE(h.find<QLabel>("roleBadge")->text(), badge);
+        if (items > 0) {
+            QCOMPARE(sidebar->tiles().last()->item().label, lastLabel);
+            QCOMPARE(h.heading(), QString("Dashboard"));
+            QVERIFY(h.home->dashboard());
+        } else {
+            QCOMPARE(h.heading(), QString("Seat Booking Dashboard"));
+            QVERIFY(!h.home->dashboard());
+            BREVANTA_FIND(text, QLabel, h.home.get(), "diagnosticText");
+            QCOMPARE(text->text(), QString("Unauthorized view.\nActive role: \"visitor\"\nCurrent User role: \"null\"\n"
+                                           "Current Student: \"null\"\nToken: \"true\""));
+        }
+        h.shot(QStringLiteral("role_") + role);
+    }
+
+    void userCard_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("withUser");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("avatar");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("admin") << "admin" << true << "Ravi" << "ravi@library.in" << "R" << "LIBRARY ADMIN";
+        QTest::newRow("admin without user") << "admin" << false << "Admin" << "" << "A" << "LIBRARY ADMIN";
+        QTest::newRow("staff without user") << "staff" << false << "Staff" << "" << "S" << "LIBRARY STAFF";
+        QTest::newRow("student") << "student" << true << "Asha" << "9000000001" << "A" << "STUDENT";
+        QTest::newRow("no student") << "student" << false << "User" << "" << "U" << "STUDENT";
+    }
+    void userCard()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, withUser);
+        QFETCH(QString, name);
+        QFETCH(QString, detail);
+        QFETCH(QString, avatar);
+        QFETCH(QString, subtitle);
+        HomeHarness h(role, QSize(1200, 800), 1h, withUser);
+        QCOMPARE(h.find<ElidedLabel>("sidebarUserName")->fullText(), name);
+        QCOMPARE(h.find<ElidedLabel>("sidebarUserDetail")->fullText(), detail);
+        QCOMPARE(h.find<QLabel>("sidebarAvatar")->text(), avatar);
+        QCOMPARE(h.find<QLabel>("sidebarRole")->text(), subtitle);
+        QCOMPARE(h.find<QLabel>("sidebarAppName")->text(), QString("BREVANTA"));
+    }
+
+    void studentWithoutNameShowsQuestionMark()
+    {
+        HomeHarness h(QStringLiteral("student"));
+        h.f.store->currentStudent->name.clear();
+        h.f.store->notifyListeners();
+        QCOMPARE(h.find<QLabel>("sidebarAvatar")->text(), QString("?"));
+        QCOMPARE(h.find<ElidedLabel>("sidebarUserName")->fullText(), QString());
+    }
+
+    void errorTextShownOnceThenCleared()
+    {
+        HomeHarness h(QStringLiteral("admin"));
+        h.f.store->setErrorMessage(QStringLiteral("Exception: Failed to load bookings."));
+        h.f.store->notifyListeners();
+        QCOMPARE(SnackBar::history().size(), 1);
+        QCOMPARE(SnackBar::history().first().text, QString("Failed to load bookings."));
+        QCOMPARE(SnackBar::history().first().kind, SnackKind::Failure);
+        QCOMPARE(SnackBar::history().first().durationMs, 4000);
+        QVERIFY(!h.f.store->errorMessage());
+        h.shot(QStringLiteral("error_snack_bar"));
+        h.f.store->notifyListeners();
+        QCOMPARE(SnackBar::history().size(), 1);
+    }
+
+    void silentRefreshDropsItsFailures()
+    {
+        HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 200ms);
+        LoaderProbe probe(h.f.store.get());
+        probe.delayMs = 50;
+        probe.failure = QStringLiteral("Failed to load bookings.");
+        h.home->setRefreshLoaders([&probe](const QString &) {
+            return QList<HomeLayout::Loader>{[&probe]() { return probeLoad(&probe); }};
+        });
+        QTRY_COMPARE(probe.starts, 1);
+        QVERIFY(h.f.store->isSilentRefresh);
+        QTRY_COMPARE(probe.finished, 1);
+        QVERIFY(!h.f.store->isSilentRefresh);
+        QVERIFY(!h.f.store->errorMessage());
+        QVERIFY(SnackBar::history().isEmpty());
+
+        // A layout that goes while its silent refresh runs leaves the store reporting messages again.
+        QTRY_COMPARE(probe.starts, 2);
+        h.home.reset();
+        QVERIFY(!h.f.store->isSilentRefresh);
+        QTRY_COMPARE(probe.finished, 2);
+        QVERIFY(!h.f.store->isSilentRefresh);
+    }
+
+    void silentRefreshesRunOneAtATime()
+    {
+        HomeHarness h(QStringLiteral("student"), QSize(1200, 800), 30ms);
+        LoaderProbe probe{h.f.store.get()};
+        probe.delayMs = 150;
+        probe.failure = QStringLiteral("Failed to load wallet.");
+        QStringList rolesAsked;
+        h.home->setRefreshLoaders([&](const QString &role) {
+            rolesAsked << role;
+            return QList<HomeLayout::Loader>{[&probe]() { return probeLoad(&probe); },
+                                             [&probe]() { return probeLoad(&probe); }};
+        });
+        QTRY_COMPARE(probe.starts, 2); // both loaders start at once
+        QVERIFY(h.home->isSilentRefreshRunning());
+        QVERIFY(h.f.store->isSilentRefresh);
+        QCOMPARE(h.find("syncButton")->isEnabled(), true);
+        QTest::qWait(90); // ticks while the first refresh runs start nothing
+        QCOMPARE(probe.starts, 2);
+        QTRY_COMPARE(probe.finished, 2);
+        QTRY_COMPARE(probe.starts, 4); // the next tick after it ended
+        QVERIFY(SnackBar::history().isEmpty());
+        QCOMPARE(rolesAsked.first(), QString("student"));
+
+        // A logout in the middle of a silent refresh leaves the store reporting messages again.
+        QTRY_VERIFY(h.f.store->isSilentRefresh);
+        click(h.find("logoutButton"));
+        QVERIFY(!h.f.store->isSilentRefresh);
+        QCOMPARE(h.logouts, 1);
+        QVERIFY(!h.f.store->api->token);
+        QVERIFY(!h.home->refreshTimer().isActive());
+        QTRY_COMPARE(probe.finished, probe.starts); // the probe outlives the loads it serves
+    }
+
+    void syncDataShowsItsFailuresAndWaits()
+    {
+        HomeHarness h(QStringLiteral("staff"), QSize(1200, 800), 300ms);
+        LoaderProbe silent{h.f.store.get()};
+        silent.delayMs = 450; // ends between two ticks
+        LoaderProbe manual{h.f.store.get()};
+        manual.delayMs = 150;
+        manual.failure = QStringLiteral("Failed to load students.");
+        int refreshes = 0;
+        h.home->setRefreshLoaders([&](const QString &) {
+            LoaderProbe *probe = ++refreshes == 1 ? &silent : &manual;
+            return QList<HomeLayout::Loader>{[probe]() { return probeLoad(probe); }};
+        });
+        QTRY_COMPARE(silent.starts, 1);
+        QVERIFY(h.f.store->isSilentRefresh);
+
+        // The user's own refresh is not silenced by the silent one that runs.
+        BREVANTA_FIND(sync, QToolButton, h.home.get(), "syncButton");
+        click(sync);
+        QVERIFY(h.home->isRefreshing());
+        QVERIFY(!sync->isEnabled());
+        QVERIFY(h.find<Spinner>("syncSpinner")->isVisible());
+        QVERIFY(!h.f.store->isSilentRefresh);
+        h.shot(QStringLiteral("sync_busy"));
+        click(sync);
+        QCOMPARE(manual.starts, 1);
+        QTRY_COMPARE(manual.finished, 1);
+        QTRY_VERIFY(sync->isEnabled());
+        QCOMPARE(SnackBar::history().size(), 1);
+        QCOMPARE(SnackBar::history().first().text, QString("Failed to load students."));
+        QVERIFY(!h.find<Spinner>("syncSpinner")->isVisible());
+        // The silent refresh still runs and is silent again.
+        QVERIFY(h.home->isSilentRefreshRunning());
+        QVERIFY(h.f.store->isSilentRefresh);
+        QTRY_COMPARE(silent.finished, 1);
+        QVERIFY(!h.f.store->isSilentRefresh);
+        QCOMPARE(refreshes, 2); // no tick started a refresh while another ran
+    }
+
+    void tickDuringManualRefreshIsSkipped()
+    {
+        HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 30ms);
+        LoaderProbe probe{h.f.store.get()};
+        probe.delayMs = 200;
+        int refreshes = 0;
+        h.home->setRefreshLoaders([&](const QString &) {
+            ++refreshes;
+            return QList<HomeLayout::Loader>{[&probe]() { return probeLoad(&probe); }};
+        });
+        click(h.find("syncButton"));
+        QCOMPARE(refreshes, 1);
+        QTest::qWait(120);
+        QCOMPARE(refreshes, 1);
+        QVERIFY(!h.home->isSilentRefreshRunning());
+        QTRY_VERIFY(!h.home->isRefreshing());
+    }
+
+    void dashboardIndexComesBack()
+    {
+        HomeHarness h(QStringLiteral("admin"));
+        auto *admin = qobject_cast<AdminDashboard *>(h.home->dashboard());
+        QVERIFY(admin);
+        admin->_navigateToTab(12);
+        QCOMPARE(h.home->selectedIndex(), 12);
+        QCOMPARE(h.heading(), QString("Payments & Approvals"));
+        QVERIFY(h.tile(QStringLiteral("sidebarContents"), 12)->isSelected());
+        // An index outside the list gives the dashboard its first tab and the default heading.
+        h.home->_onDashboardIndexChanged(20);
+        QCOMPARE(h.heading(), QString("Franchise Admin Panel"));
+        QCOMPARE(admin->currentIndex(), 0);
+        QCOMPARE(admin->selectedIndex(), 0);
+    }
+
+    void studentJumpComesBack()
+    {
+        HomeHarness h(QStringLiteral("student"));
+        auto *student = qobject_cast<StudentDashboard *>(h.home->dashboard());
+        QVERIFY(student);
+        student->jumpToTab(3);
+        QCOMPARE(student->currentIndex(), 3);
+        QTRY_COMPARE(h.home->selectedIndex(), 3);
+        QCOMPARE(h.heading(), QString("Receipts"));
+    }
+
+    void signInShowsHomeAndLogoutReturns()
+    {
+        applyTheme();
+        SnackBar::clearHistory();
+        StoreFixture f;
+        f.fake.script("POST", "/auth/student/login",
+                      FakeReply::json(200, QJsonObject{{"token", "stu"},
+                                                       {"student", QJsonObject{{"id", 7}, {"name", "Asha"},
+                                                                               {"mobile", "9000000001"}}}}));
+        RootView root(f.store.get());
+        showWindow(&root, QSize(1200, 800));
+        QVERIFY(qobject_cast<AuthView *>(root.currentScreen()));
+        typeInto(testing::findChild<QLineEdit>(&root, "student_mobile_field"), "9000000001");
+        typeInto(testing::findChild<QLineEdit>(&root, "student_password_field"), "secret");
+        click(testing::findChild<QWidget>(root.currentScreen(), "studentLoginButton"));
+        QTRY_VERIFY(qobject_cast<HomeLayout *>(root.currentScreen()));
+        auto *home = qobject_cast<HomeLayout *>(root.currentScreen());
+        QCOMPARE(testing::findChild<ElidedLabel>(home, "heading")->fullText(), QString("Dashboard"));
+        QVERIFY(qobject_cast<StudentDashboard *>(home->dashboard()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        saveScreenshot(&root, QStringLiteral("home_student_signed_in"));
+
+        click(testing::findChild<QWidget>(home, "logoutButton"));
+        QVERIFY(qobject_cast<AuthView *>(root.currentScreen()));
+        QVERIFY(!f.store->api->token);
+        QTRY_VERIFY(root.findChildren<HomeLayout *>().isEmpty());
+        QCOMPARE(testing::findChild<QLineEdit>(&root, "student_password_field")->text(), QString());
+
+        // The sidebar's "LOG OUT" does the same.
+        f.fake.clearRequests();
+        typeInto(testing::findChild<QLineEdit>(&root, "student_mobile_field"), "9000000001");
+        typeInto(testing::findChild<QLineEdit>(&root, "student_password_field"), "secret");
+        click(testing::findChild<QWidget>(root.currentScreen(), "studentLoginButton"));
+        QTRY_VERIFY(qobject_cast<HomeLayout *>(root.currentScreen()));
+        click(testing::findChild<QWidget>(root.currentScreen(), "sidebarLogoutButton"));
+        QVERIFY(qobject_cast<AuthView *>(root.currentScreen()));
+    }
+};
+
+QTEST_MAIN(HomeLayoutTest)
+#include "test_home_layout.moc"

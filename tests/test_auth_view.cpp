@@ -25,16 +25,16 @@ namespace {
 
 QJsonObject studentJson()
 {
-    return QJsonObject{{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}};
+    return QJsonObject {{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}};
 }
 
 QJsonObject branchJson(int id, const QString &code)
 {
-    return QJsonObject{{"id", id}, {"name", "Central"}, {"library_code", code}};
+    return QJsonObject {{"id", id}, {"name", "Central"}, {"library_code", code}};
 }
 
-const QString connectionText =
-    QStringLiteral("Unable to connect to server. Please check your internet connection and try again.");
+const QString connectionText
+    = QStringLiteral("Unable to connect to server. Please check your internet connection and try again.");
 
 // The sign-in screen as its own window, on a store built on the fake service.
 struct AuthHarness
@@ -51,8 +51,7 @@ struct AuthHarness
         showWindow(view.get(), size);
     }
 
-    template<typename T = QWidget>
-    T *find(const QString &name) const
+    template<typename T = QWidget> T *find(const QString &name) const
     {
         return findChild<T>(view.get(), name);
     }
@@ -94,14 +93,15 @@ private slots:
         QTest::addColumn<bool>("unreachable");
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("success") << 200 << QJsonObject{{"token", "stu"}, {"student", studentJson()}} << false << true
-                                 << QString();
-        QTest::newRow("refused") << 401 << QJsonObject{{"message", "Wrong password"}} << false << false
+        QTest::newRow("success") << 200 << QJsonObject {{"token", "stu"}, {"student", studentJson()}} << false
+                                 << true << QString();
+        QTest::newRow("refused") << 401 << QJsonObject {{"message", "Wrong password"}} << false << false
                                  << "Wrong password";
         QTest::newRow("deactivated") << 403
-                                     << QJsonObject{{"account_status", "inactive"}, {"message", "Account blocked"}}
+                                     << QJsonObject {{"account_status", "inactive"},
+                                                     {"message", "Account blocked"}}
                                      << false << false << "Account blocked";
-        QTest::newRow("unreachable") << 0 << QJsonObject{} << true << false << connectionText;
+        QTest::newRow("unreachable") << 0 << QJsonObject {} << true << false << connectionText;
     }
     void studentLogin()
     {
@@ -131,12 +131,13 @@ private slots:
         if (!unreachable) {
             const auto requests = h.f.fake.requestsTo("POST", "/auth/student/login");
             QCOMPARE(requests.size(), 1);
-            QCOMPARE(requests.first().jsonKeys(), (QStringList{"mobile", "password"}));
+            QCOMPARE(requests.first().jsonKeys(), (QStringList {"mobile", "password"}));
             QCOMPARE(requests.first().json().value("mobile").toString(), QString("9000000001"));
             QCOMPARE(requests.first().json().value("password").toString(), QString("secret"));
         }
         if (!signedIn) {
-            QVERIFY2(h.errorBoxShows("loginErrorBox", shown), qPrintable(h.find<QLabel>("loginErrorBoxText")->text()));
+            QVERIFY2(h.errorBoxShows("loginErrorBox", shown),
+                     qPrintable(h.find<QLabel>("loginErrorBoxText")->text()));
             // The typed values stay for another attempt.
             QCOMPARE(h.edit("student_mobile_field")->text(), QString("  9000000001 "));
             QCOMPARE(h.edit("student_password_field")->text(), QString(" secret "));
@@ -150,10 +151,22 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("mobileError");
         QTest::addColumn<QString>("passwordError");
-        QTest::newRow("both empty") << "" << "" << "Enter valid mobile number." << "Password is required.";
-        QTest::newRow("nine plus spaces") << " 123456789 " << "x" << "Enter valid mobile number." << "";
-        QTest::newRow("any ten characters") << "abcdefghij" << "x" << "" << "";
-        QTest::newRow("spaces as password") << "9000000001" << "   " << "" << "";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Enter valid mobile number."
+                                    << "Password is required.";
+        QTest::newRow("nine plus spaces") << " 123456789 "
+                                          << "x"
+                                          << "Enter valid mobile number."
+                                          << "";
+        QTest::newRow("any ten characters") << "abcdefghij"
+                                            << "x"
+                                            << ""
+                                            << "";
+        QTest::newRow("spaces as password") << "9000000001"
+                                            << "   "
+                                            << ""
+                                            << "";
     }
     void loginValidators()
     {
@@ -162,7 +175,7 @@ private slots:
         QFETCH(QString, mobileError);
         QFETCH(QString, passwordError);
         AuthHarness h;
-        h.f.fake.script("POST", "/auth/student/login", FakeReply::json(401, QJsonObject{{"message", "No"}}));
+        h.f.fake.script("POST", "/auth/student/login", FakeReply::json(401, QJsonObject {{"message", "No"}}));
         typeInto(h.edit("student_mobile_field"), mobile);
         typeInto(h.edit("student_password_field"), password);
         click(h.find("studentLoginButton"));
@@ -194,7 +207,8 @@ private slots:
     void roleTabsClearTheErrorBox()
     {
         AuthHarness h;
-        h.f.fake.script("POST", "/auth/student/login", FakeReply::json(401, QJsonObject{{"message", "Wrong password"}}));
+        h.f.fake.script("POST", "/auth/student/login",
+                        FakeReply::json(401, QJsonObject {{"message", "Wrong password"}}));
         typeInto(h.edit("student_mobile_field"), "9000000001");
         typeInto(h.edit("student_password_field"), "pw");
         click(h.find("studentLoginButton"));
@@ -212,8 +226,9 @@ private slots:
     void tabsStayActiveWhileALoginRuns()
     {
         AuthHarness h;
-        h.f.fake.script("POST", "/auth/student/login",
-                        FakeReply::json(200, QJsonObject{{"token", "stu"}, {"student", studentJson()}}, 300));
+        h.f.fake.script(
+            "POST", "/auth/student/login",
+            FakeReply::json(200, QJsonObject {{"token", "stu"}, {"student", studentJson()}}, 300));
         typeInto(h.edit("student_mobile_field"), "9000000001");
         typeInto(h.edit("student_password_field"), "pw");
         click(h.find("studentLoginButton"));
@@ -255,7 +270,10 @@ private slots:
         QVERIFY(h.find("authCard")->width() <= AuthView::cardMaxWidth);
         if (wide)
             QCOMPARE(h.find<QLabel>("bannerTitle")->text(), QString("City Library"));
-        h.shot(QStringLiteral("layout_%1x%2%3").arg(size.width()).arg(size.height()).arg(banner ? "_banner" : ""));
+        h.shot(QStringLiteral("layout_%1x%2%3")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(banner ? "_banner" : ""));
     }
 
     // --- registration ---
@@ -264,17 +282,19 @@ private slots:
     {
         QTest::addColumn<QStringList>("values"); // name, mobile, e-mail, password, confirmation
         QTest::addColumn<QStringList>("errors");
-        QTest::newRow("all empty") << QStringList{"", "", "", "", ""}
-                                   << QStringList{"Name is required", "Mobile number is required", "",
-                                                  "Password is required", "Confirm your password"};
-        QTest::newRow("short values") << QStringList{"  ", " 123456789 ", "asha.example", "abc", "abd"}
-                                      << QStringList{"Name is required", "Enter valid 10-digit mobile number",
-                                                     "Enter a valid email address",
-                                                     "Password must be at least 4 characters", "Passwords do not match"};
-        QTest::newRow("spaces only password") << QStringList{"Asha", "9000000001", "   ", "    ", "    "}
-                                              << QStringList{"", "", "", "Password is required", ""};
-        QTest::newRow("confirmation with spaces") << QStringList{"Asha", "9000000001", "a@b.in", "pass1", " pass1 "}
-                                                  << QStringList{"", "", "", "", ""};
+        QTest::newRow("all empty") << QStringList {"", "", "", "", ""}
+                                   << QStringList {"Name is required", "Mobile number is required", "",
+                                                   "Password is required", "Confirm your password"};
+        QTest::newRow("short values")
+            << QStringList {"  ", " 123456789 ", "asha.example", "abc", "abd"}
+            << QStringList {"Name is required", "Enter valid 10-digit mobile number",
+                            "Enter a valid email address", "Password must be at least 4 characters",
+                            "Passwords do not match"};
+        QTest::newRow("spaces only password") << QStringList {"Asha", "9000000001", "   ", "    ", "    "}
+                                              << QStringList {"", "", "", "Password is required", ""};
+        QTest::newRow("confirmation with spaces")
+            << QStringList {"Asha", "9000000001", "a@b.in", "pass1", " pass1 "}
+            << QStringList {"", "", "", "", ""};
     }
     void registrationValidators()
     {
@@ -282,9 +302,10 @@ private slots:
         QFETCH(QStringList, errors);
         AuthHarness h;
         h.f.store->activeBranch = Branch::fromJson(branchJson(5, "CODE5"));
-        h.f.fake.script("POST", "/auth/student/register", FakeReply::json(422, QJsonObject{{"message", "No"}}));
+        h.f.fake.script("POST", "/auth/student/register",
+                        FakeReply::json(422, QJsonObject {{"message", "No"}}));
         h.goTo("signUpLink");
-        const QStringList fields{"regName", "regMobile", "regEmail", "regPassword", "regConfirm"};
+        const QStringList fields {"regName", "regMobile", "regEmail", "regPassword", "regConfirm"};
         for (int i = 0; i < fields.size(); ++i)
             typeInto(h.edit(fields.at(i)), values.at(i));
         click(h.find("registerButton"));
@@ -301,11 +322,11 @@ private slots:
     {
         AuthHarness h;
         h.f.fake.script("POST", "/auth/student/check-code",
-                        FakeReply::json(200, QJsonObject{{"branch", branchJson(42, "BR42")}}));
+                        FakeReply::json(200, QJsonObject {{"branch", branchJson(42, "BR42")}}));
         h.f.fake.script("POST", "/auth/student/register",
-                        FakeReply::json(201, QJsonObject{{"message", "Registered"}}, 200));
+                        FakeReply::json(201, QJsonObject {{"message", "Registered"}}, 200));
         h.f.fake.script("POST", "/auth/student/login",
-                        FakeReply::json(200, QJsonObject{{"token", "stu"}, {"student", studentJson()}}));
+                        FakeReply::json(200, QJsonObject {{"token", "stu"}, {"student", studentJson()}}));
         h.goTo("signUpLink");
         h.shot(QStringLiteral("register_empty"));
         typeInto(h.edit("regName"), " Asha ");
@@ -322,11 +343,12 @@ private slots:
 
         const auto lookups = h.f.fake.requestsTo("POST", "/auth/student/check-code");
         QCOMPARE(lookups.size(), 1);
-        QCOMPARE(lookups.first().json().value("library_code").toString(), QString(BREVANTA_DEFAULT_LIBRARY_CODE));
+        QCOMPARE(lookups.first().json().value("library_code").toString(),
+                 QString(BREVANTA_DEFAULT_LIBRARY_CODE));
         const auto registrations = h.f.fake.requestsTo("POST", "/auth/student/register");
         QCOMPARE(registrations.size(), 1);
         // Empty optional values are left out, not sent as empty texts.
-        QCOMPARE(registrations.first().jsonKeys(), (QStringList{"branch_id", "name", "mobile", "password"}));
+        QCOMPARE(registrations.first().jsonKeys(), (QStringList {"branch_id", "name", "mobile", "password"}));
         QCOMPARE(registrations.first().json().value("branch_id").toInt(), 42);
         QCOMPARE(registrations.first().json().value("name").toString(), QString("Asha"));
         QCOMPARE(registrations.first().json().value("password").toString(), QString("pass1"));
@@ -347,9 +369,10 @@ private slots:
     void registrationFailureKeepsTheFormAndRetriesTheLookup()
     {
         AuthHarness h;
-        h.f.fake.script("POST", "/auth/student/check-code", FakeReply::json(404, QJsonObject{{"message", "Unknown code"}}));
+        h.f.fake.script("POST", "/auth/student/check-code",
+                        FakeReply::json(404, QJsonObject {{"message", "Unknown code"}}));
         h.f.fake.script("POST", "/auth/student/register",
-                        FakeReply::json(422, QJsonObject{{"message", "Mobile already registered"}}));
+                        FakeReply::json(422, QJsonObject {{"message", "Mobile already registered"}}));
         h.goTo("signUpLink");
         typeInto(h.edit("regName"), "Asha");
         typeInto(h.edit("regMobile"), "9000000001");
@@ -392,8 +415,9 @@ private slots:
     {
         AuthHarness h;
         h.f.fake.script("POST", "/auth/student/check-code",
-                        FakeReply::json(200, QJsonObject{{"branch", branchJson(42, "BR42")}}));
-        h.f.fake.script("POST", "/auth/student/register", FakeReply::json(500, QJsonObject{{"message", "Busy"}}));
+                        FakeReply::json(200, QJsonObject {{"branch", branchJson(42, "BR42")}}));
+        h.f.fake.script("POST", "/auth/student/register",
+                        FakeReply::json(500, QJsonObject {{"message", "Busy"}}));
         h.goTo("signUpLink");
         typeInto(h.edit("regName"), "Asha");
         typeInto(h.edit("regMobile"), "9000000001");
@@ -405,16 +429,19 @@ private slots:
             QTRY_VERIFY(h.find("registerButton")->isEnabled());
         }
         QCOMPARE(h.f.fake.requestsTo("POST", "/auth/student/check-code").size(), 1);
-        QCOMPARE(h.f.fake.lastRequest("POST", "/auth/student/register")->json().value("branch_id").toInt(), 42);
+        QCOMPARE(h.f.fake.lastRequest("POST", "/auth/student/register")->json().value("branch_id").toInt(),
+                 42);
     }
 
     void registeredButAutomaticLoginFails()
     {
         AuthHarness h;
         h.f.store->activeBranch = Branch::fromJson(branchJson(5, "CODE5"));
-        h.f.fake.script("POST", "/auth/student/register", FakeReply::json(201, QJsonObject{{"message", "Registered"}}));
-        h.f.fake.script("POST", "/auth/student/login",
-                        FakeReply::json(403, QJsonObject{{"status", "pending"}, {"message", "Awaiting approval"}}));
+        h.f.fake.script("POST", "/auth/student/register",
+                        FakeReply::json(201, QJsonObject {{"message", "Registered"}}));
+        h.f.fake.script(
+            "POST", "/auth/student/login",
+            FakeReply::json(403, QJsonObject {{"status", "pending"}, {"message", "Awaiting approval"}}));
         h.goTo("signUpLink");
         typeInto(h.edit("regName"), "Asha");
         typeInto(h.edit("regMobile"), "9000000002");
@@ -440,12 +467,15 @@ private slots:
     void adminSignInByEmailOtp()
     {
         AuthHarness h;
-        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{{"success", true}}, 200));
-        h.f.fake.script("POST", "/auth/admin/login",
-                        FakeReply::json(200,
-                                        QJsonObject{{"token", "adm"},
-                                                    {"admin", QJsonObject{{"id", 2}, {"name", "Ravi"}, {"role", "staff"}}}},
-                                        200));
+        h.f.fake.script("POST", "/auth/admin/send-otp",
+                        FakeReply::json(200, QJsonObject {{"success", true}}, 200));
+        h.f.fake.script(
+            "POST", "/auth/admin/login",
+            FakeReply::json(
+                200,
+                QJsonObject {{"token", "adm"},
+                             {"admin", QJsonObject {{"id", 2}, {"name", "Ravi"}, {"role", "staff"}}}},
+                200));
         h.goTo("staffAdminTab");
         typeInto(h.edit("admin_email_field"), "  ravi@library.in ");
         BREVANTA_FIND(button, BusyButton, h.view.get(), "adminSubmitButton");
@@ -457,8 +487,10 @@ private slots:
         QCOMPARE(h.f.fake.requestsTo("POST", "/auth/admin/send-otp").size(), 1);
         QCOMPARE(h.f.fake.requests().first().json().value("email").toString(), QString("ravi@library.in"));
         QCOMPARE(h.find<QLabel>("adminTitle")->text(), QString("Enter Your OTP"));
-        QCOMPARE(h.find<QLabel>("adminSubtitle")->text(),
-                 QString("A 6-digit OTP was sent to ravi@library.in. Please check your inbox and enter it below."));
+        QCOMPARE(
+            h.find<QLabel>("adminSubtitle")->text(),
+            QString(
+                "A 6-digit OTP was sent to ravi@library.in. Please check your inbox and enter it below."));
         QCOMPARE(h.find<ElidedLabel>("otpAddress")->fullText(), QString("ravi@library.in"));
         QCOMPARE(button->accessibleName(), QString("Verify & Login"));
         h.shot(QStringLiteral("admin_otp_step"));
@@ -477,7 +509,7 @@ private slots:
         QVERIFY(button->isBusy());
         QTRY_COMPARE(h.successes, 1);
         const auto login = h.f.fake.lastRequest("POST", "/auth/admin/login");
-        QCOMPARE(login->jsonKeys(), (QStringList{"email", "otp_code"}));
+        QCOMPARE(login->jsonKeys(), (QStringList {"email", "otp_code"}));
         QCOMPARE(login->json().value("email").toString(), QString("ravi@library.in"));
         QCOMPARE(login->json().value("otp_code").toString(), QString("123456"));
         QCOMPARE(h.f.store->activeRole, QString("staff"));
@@ -506,7 +538,8 @@ private slots:
     void adminFailuresKeepTheStep()
     {
         AuthHarness h;
-        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(404, QJsonObject{{"message", "No such account"}}));
+        h.f.fake.script("POST", "/auth/admin/send-otp",
+                        FakeReply::json(404, QJsonObject {{"message", "No such account"}}));
         h.goTo("staffAdminTab");
         typeInto(h.edit("admin_email_field"), "ravi@library.in");
         click(h.find("adminSubmitButton"));
@@ -515,8 +548,9 @@ private slots:
         h.shot(QStringLiteral("admin_send_failed"));
 
         h.f.fake.clearScripts();
-        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{}));
-        h.f.fake.script("POST", "/auth/admin/login", FakeReply::json(401, QJsonObject{{"message", "Invalid OTP"}}));
+        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject {}));
+        h.f.fake.script("POST", "/auth/admin/login",
+                        FakeReply::json(401, QJsonObject {{"message", "Invalid OTP"}}));
         click(h.find("adminSubmitButton"));
         QTRY_VERIFY(h.find("otpStep")->isVisible());
         QVERIFY(!h.find("adminErrorBox")->isVisible());
@@ -555,8 +589,9 @@ private slots:
     void changeAndResendWaitWhileBusy()
     {
         AuthHarness h;
-        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{}));
-        h.f.fake.script("POST", "/auth/admin/login", FakeReply::json(401, QJsonObject{{"message", "x"}}, 300));
+        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject {}));
+        h.f.fake.script("POST", "/auth/admin/login",
+                        FakeReply::json(401, QJsonObject {{"message", "x"}}, 300));
         h.goTo("staffAdminTab");
         typeInto(h.edit("admin_email_field"), "ravi@library.in");
         click(h.find("adminSubmitButton"));

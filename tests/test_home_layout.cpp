@@ -13,11 +13,11 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
 
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
-#include <QCoro/QCoroTimer>
 
 #include <chrono>
 #include <memory>
@@ -33,8 +33,7 @@ struct LoaderProbe
 {
     explicit LoaderProbe(LibraryStore *store)
         : store(store)
-    {
-    }
+    { }
     LibraryStore *store;
     int starts = 0;
     int finished = 0;
@@ -59,10 +58,11 @@ void signIn(LibraryStore *store, const QString &role)
     store->api->token = QStringLiteral("token");
     store->activeRole = role;
     if (role == QLatin1String("student")) {
-        store->currentStudent = StudentModel::fromJson(QJsonObject{{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}});
+        store->currentStudent
+            = StudentModel::fromJson(QJsonObject {{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}});
     } else if (role != QLatin1String("visitor")) {
-        store->currentUser =
-            User::fromJson(QJsonObject{{"id", 2}, {"name", "Ravi"}, {"email", "ravi@library.in"}, {"role", role}});
+        store->currentUser = User::fromJson(
+            QJsonObject {{"id", 2}, {"name", "Ravi"}, {"email", "ravi@library.in"}, {"role", role}});
     }
 }
 
@@ -82,12 +82,12 @@ struct HomeHarness
             f.store->currentUser.reset();
             f.store->currentStudent.reset();
         }
-        home = std::make_unique<HomeLayout>(f.store.get(), [this]() { ++logouts; }, nullptr, interval);
+        home = std::make_unique<HomeLayout>(
+            f.store.get(), [this]() { ++logouts; }, nullptr, interval);
         showWindow(home.get(), size);
     }
 
-    template<typename T = QWidget>
-    T *find(const QString &name) const
+    template<typename T = QWidget> T *find(const QString &name) const
     {
         return findChild<T>(home.get(), name);
     }
@@ -95,7 +95,7 @@ struct HomeHarness
     NavTile *tile(const QString &contents, int index) const
     {
         QObject *root = contents == QLatin1String("drawerContents") ? static_cast<QObject *>(home->drawer())
-                                                                     : static_cast<QObject *>(home.get());
+                                                                    : static_cast<QObject *>(home.get());
         auto *box = findChild<SidebarContents>(root, contents);
         return box ? findChild<NavTile>(box, QStringLiteral("navTile%1").arg(index)) : nullptr;
     }
@@ -183,10 +183,14 @@ private slots:
         QTest::addColumn<int>("items");
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("lastLabel");
-        QTest::newRow("admin") << "admin" << 17 << "LIBRARY ADMIN" << "Recycle Bin";
-        QTest::newRow("staff") << "staff" << 17 << "LIBRARY STAFF" << "Recycle Bin";
-        QTest::newRow("student") << "student" << 8 << "STUDENT" << "My Profile";
-        QTest::newRow("other role") << "visitor" << 0 << "STUDENT" << "";
+        QTest::newRow("admin") << "admin" << 17 << "LIBRARY ADMIN"
+                               << "Recycle Bin";
+        QTest::newRow("staff") << "staff" << 17 << "LIBRARY STAFF"
+                               << "Recycle Bin";
+        QTest::newRow("student") << "student" << 8 << "STUDENT"
+                                 << "My Profile";
+        QTest::newRow("other role") << "visitor" << 0 << "STUDENT"
+                                    << "";
     }
     void navigationOfEachRole()
     {
@@ -206,8 +210,9 @@ private slots:
             QCOMPARE(h.heading(), QString("Seat Booking Dashboard"));
             QVERIFY(!h.home->dashboard());
             BREVANTA_FIND(text, QLabel, h.home.get(), "diagnosticText");
-            QCOMPARE(text->text(), QString("Unauthorized view.\nActive role: \"visitor\"\nCurrent User role: \"null\"\n"
-                                           "Current Student: \"null\"\nToken: \"true\""));
+            QCOMPARE(text->text(),
+                     QString("Unauthorized view.\nActive role: \"visitor\"\nCurrent User role: \"null\"\n"
+                             "Current Student: \"null\"\nToken: \"true\""));
         }
         h.shot(QStringLiteral("role_") + role);
     }
@@ -220,11 +225,26 @@ private slots:
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("avatar");
         QTest::addColumn<QString>("subtitle");
-        QTest::newRow("admin") << "admin" << true << "Ravi" << "ravi@library.in" << "R" << "LIBRARY ADMIN";
-        QTest::newRow("admin without user") << "admin" << false << "Admin" << "" << "A" << "LIBRARY ADMIN";
-        QTest::newRow("staff without user") << "staff" << false << "Staff" << "" << "S" << "LIBRARY STAFF";
-        QTest::newRow("student") << "student" << true << "Asha" << "9000000001" << "A" << "STUDENT";
-        QTest::newRow("no student") << "student" << false << "User" << "" << "U" << "STUDENT";
+        QTest::newRow("admin") << "admin" << true << "Ravi"
+                               << "ravi@library.in"
+                               << "R"
+                               << "LIBRARY ADMIN";
+        QTest::newRow("admin without user") << "admin" << false << "Admin"
+                                            << ""
+                                            << "A"
+                                            << "LIBRARY ADMIN";
+        QTest::newRow("staff without user") << "staff" << false << "Staff"
+                                            << ""
+                                            << "S"
+                                            << "LIBRARY STAFF";
+        QTest::newRow("student") << "student" << true << "Asha"
+                                 << "9000000001"
+                                 << "A"
+                                 << "STUDENT";
+        QTest::newRow("no student") << "student" << false << "User"
+                                    << ""
+                                    << "U"
+                                    << "STUDENT";
     }
     void userCard()
     {
@@ -273,7 +293,7 @@ private slots:
         probe.delayMs = 50;
         probe.failure = QStringLiteral("Failed to load bookings.");
         h.home->setRefreshLoaders([&probe](const QString &) {
-            return QList<HomeLayout::Loader>{[&probe]() { return probeLoad(&probe); }};
+            return QList<HomeLayout::Loader> {[&probe]() { return probeLoad(&probe); }};
         });
         QTRY_COMPARE(probe.starts, 1);
         QVERIFY(h.f.store->isSilentRefresh);
@@ -293,14 +313,14 @@ private slots:
     void silentRefreshesRunOneAtATime()
     {
         HomeHarness h(QStringLiteral("student"), QSize(1200, 800), 30ms);
-        LoaderProbe probe{h.f.store.get()};
+        LoaderProbe probe {h.f.store.get()};
         probe.delayMs = 150;
         probe.failure = QStringLiteral("Failed to load wallet.");
         QStringList rolesAsked;
         h.home->setRefreshLoaders([&](const QString &role) {
             rolesAsked << role;
-            return QList<HomeLayout::Loader>{[&probe]() { return probeLoad(&probe); },
-                                             [&probe]() { return probeLoad(&probe); }};
+            return QList<HomeLayout::Loader> {[&probe]() { return probeLoad(&probe); },
+                                              [&probe]() { return probeLoad(&probe); }};
         });
         QTRY_COMPARE(probe.starts, 2); // both loaders start at once
         QVERIFY(h.home->isSilentRefreshRunning());
@@ -326,15 +346,15 @@ private slots:
     void syncDataShowsItsFailuresAndWaits()
     {
         HomeHarness h(QStringLiteral("staff"), QSize(1200, 800), 300ms);
-        LoaderProbe silent{h.f.store.get()};
+        LoaderProbe silent {h.f.store.get()};
         silent.delayMs = 450; // ends between two ticks
-        LoaderProbe manual{h.f.store.get()};
+        LoaderProbe manual {h.f.store.get()};
         manual.delayMs = 150;
         manual.failure = QStringLiteral("Failed to load students.");
         int refreshes = 0;
         h.home->setRefreshLoaders([&](const QString &) {
             LoaderProbe *probe = ++refreshes == 1 ? &silent : &manual;
-            return QList<HomeLayout::Loader>{[probe]() { return probeLoad(probe); }};
+            return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); }};
         });
         QTRY_COMPARE(silent.starts, 1);
         QVERIFY(h.f.store->isSilentRefresh);
@@ -365,12 +385,12 @@ private slots:
     void tickDuringManualRefreshIsSkipped()
     {
         HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 30ms);
-        LoaderProbe probe{h.f.store.get()};
+        LoaderProbe probe {h.f.store.get()};
         probe.delayMs = 200;
         int refreshes = 0;
         h.home->setRefreshLoaders([&](const QString &) {
             ++refreshes;
-            return QList<HomeLayout::Loader>{[&probe]() { return probeLoad(&probe); }};
+            return QList<HomeLayout::Loader> {[&probe]() { return probeLoad(&probe); }};
         });
         click(h.find("syncButton"));
         QCOMPARE(refreshes, 1);
@@ -412,10 +432,13 @@ private slots:
         applyTheme();
         SnackBar::clearHistory();
         StoreFixture f;
-        f.fake.script("POST", "/auth/student/login",
-                      FakeReply::json(200, QJsonObject{{"token", "stu"},
-                                                       {"student", QJsonObject{{"id", 7}, {"name", "Asha"},
-                                                                               {"mobile", "9000000001"}}}}));
+        f.fake.script(
+            "POST", "/auth/student/login",
+            FakeReply::json(
+                200,
+                QJsonObject {
+                    {"token", "stu"},
+                    {"student", QJsonObject {{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}}}}));
         RootView root(f.store.get());
         showWindow(&root, QSize(1200, 800));
         QVERIFY(qobject_cast<AuthView *>(root.currentScreen()));

@@ -212,11 +212,13 @@ QWidget *AuthView::_buildStudentLoginPanel()
     layout->setSpacing(0);
     layout->addWidget(makeTitle(QStringLiteral("Student Login"), QStringLiteral("loginTitle"), content));
     layout->addSpacing(6);
-    layout->addWidget(makeSubtitle(QStringLiteral("Enter your registered mobile number and password to log in."),
-                                   QStringLiteral("loginSubtitle"), content));
+    layout->addWidget(
+        makeSubtitle(QStringLiteral("Enter your registered mobile number and password to log in."),
+                     QStringLiteral("loginSubtitle"), content));
     layout->addSpacing(18);
 
-    m_loginMobile = new LabelledField(QStringLiteral("student_mobile_field"), QStringLiteral("Mobile Number"), content);
+    m_loginMobile
+        = new LabelledField(QStringLiteral("student_mobile_field"), QStringLiteral("Mobile Number"), content);
     m_loginMobile->setPlaceholder(QStringLiteral("10-digit Mobile Number"));
     m_loginMobile->setPrefixIcon(QStringLiteral("phone"));
     m_loginMobile->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -228,7 +230,8 @@ QWidget *AuthView::_buildStudentLoginPanel()
     layout->addWidget(m_loginMobile);
     layout->addSpacing(12);
 
-    m_loginPasswordField = new LabelledField(QStringLiteral("student_password_field"), QStringLiteral("Password"), content);
+    m_loginPasswordField
+        = new LabelledField(QStringLiteral("student_password_field"), QStringLiteral("Password"), content);
     m_loginPasswordField->setPlaceholder(QStringLiteral("Enter Password"));
     m_loginPasswordField->setPrefixIcon(QStringLiteral("lock"));
     m_loginPasswordField->setValidator([](const QString &text) -> std::optional<QString> {
@@ -241,14 +244,15 @@ QWidget *AuthView::_buildStudentLoginPanel()
         rebuild();
     });
     layout->addWidget(m_loginPasswordField);
-    m_loginForm = Form{m_loginMobile, m_loginPasswordField};
+    m_loginForm = Form {m_loginMobile, m_loginPasswordField};
     layout->addSpacing(14);
 
     m_loginErrorBox = makeErrorBox(QStringLiteral("loginErrorBox"), content, &m_loginErrorText);
     layout->addWidget(m_loginErrorBox);
     layout->addSpacing(14);
 
-    m_loginButton = makeMainButton(QStringLiteral("Student Login"), QStringLiteral("studentLoginButton"), content);
+    m_loginButton
+        = makeMainButton(QStringLiteral("Student Login"), QStringLiteral("studentLoginButton"), content);
     connect(m_loginButton, &QPushButton::clicked, this, [this]() { _handleStudentLogin(); });
     layout->addWidget(m_loginButton);
     for (LabelledField *field : {m_loginMobile, m_loginPasswordField})
@@ -297,8 +301,9 @@ QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, QLabel **te
 {
     auto *box = new QFrame(parent);
     box->setObjectName(name);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: 10px; }")
-                           .arg(name, rgba(AppTheme::errorColor(), 0.10), rgba(AppTheme::errorColor(), 0.30)));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: 10px; }")
+            .arg(name, rgba(AppTheme::errorColor(), 0.10), rgba(AppTheme::errorColor(), 0.30)));
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(10);
@@ -425,19 +430,19 @@ void AuthView::rebuild()
         const QColor fg = selected ? QColor(Qt::white) : AppTheme::mutedText();
         tab->setIcon(Icons::icon(icon, fg, 18));
         tab->setProperty("selected", selected);
-        tab->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
-                                          " border-radius: 9px; padding: 10px 12px; font-weight: 600; }"
-                                          " QPushButton:hover { background-color: %3; }")
-                               .arg(selected ? AppTheme::primary().name() : QStringLiteral("transparent"),
-                                    fg.name(),
-                                    selected ? AppTheme::primary().lighter(110).name()
-                                             : rgba(AppTheme::textColor(), 0.06)));
+        tab->setStyleSheet(
+            QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
+                           " border-radius: 9px; padding: 10px 12px; font-weight: 600; }"
+                           " QPushButton:hover { background-color: %3; }")
+                .arg(selected ? AppTheme::primary().name() : QStringLiteral("transparent"), fg.name(),
+                     selected ? AppTheme::primary().lighter(110).name() : rgba(AppTheme::textColor(), 0.06)));
     };
     styleTab(m_studentTab, studentSide, QStringLiteral("school"));
     styleTab(m_adminTab, !studentSide, QStringLiteral("admin_panel_settings"));
 
     // Student login.
-    m_loginPasswordField->lineEdit()->setEchoMode(m_obscureLoginPassword ? QLineEdit::Password : QLineEdit::Normal);
+    m_loginPasswordField->lineEdit()->setEchoMode(m_obscureLoginPassword ? QLineEdit::Password
+                                                                         : QLineEdit::Normal);
     updateEyeButton(m_loginEye, m_obscureLoginPassword);
     updateErrorBox(m_loginErrorBox, m_loginErrorText);
     updateMainButton(m_loginButton, QStringLiteral("Student Login"), QStringLiteral("login"));

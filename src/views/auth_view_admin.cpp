@@ -45,7 +45,8 @@ QWidget *AuthView::_buildAdminLoginPanel()
     layout->addSpacing(18);
 
     // The e-mail step. The address is checked by the send action, not by the field.
-    m_adminEmailField = new LabelledField(QStringLiteral("admin_email_field"), QStringLiteral("Email Address"), content);
+    m_adminEmailField
+        = new LabelledField(QStringLiteral("admin_email_field"), QStringLiteral("Email Address"), content);
     m_adminEmailField->setPlaceholder(QStringLiteral("e.g. admin@yourlibrary.com"));
     m_adminEmailField->setPrefixIcon(QStringLiteral("email"));
     m_adminEmailField->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
@@ -59,9 +60,10 @@ QWidget *AuthView::_buildAdminLoginPanel()
     otpLayout->setSpacing(10);
     auto *addressBar = new QFrame(m_otpStep);
     addressBar->setObjectName(QStringLiteral("otpAddressBar"));
-    addressBar->setStyleSheet(QStringLiteral("QFrame#otpAddressBar { background-color: %1; border: 1px solid %2;"
-                                             " border-radius: 10px; }")
-                                  .arg(AppTheme::fieldFill().name(), AppTheme::hairline().name(QColor::HexArgb)));
+    addressBar->setStyleSheet(
+        QStringLiteral("QFrame#otpAddressBar { background-color: %1; border: 1px solid %2;"
+                       " border-radius: 10px; }")
+            .arg(AppTheme::fieldFill().name(), AppTheme::hairline().name(QColor::HexArgb)));
     auto *barLayout = new QHBoxLayout(addressBar);
     barLayout->setContentsMargins(12, 4, 4, 4);
     barLayout->setSpacing(8);
@@ -86,7 +88,8 @@ QWidget *AuthView::_buildAdminLoginPanel()
     barLayout->addWidget(m_changeEmail);
     otpLayout->addWidget(addressBar);
 
-    m_otpField = new LabelledField(QStringLiteral("otp_field"), QStringLiteral("One-Time Password"), m_otpStep);
+    m_otpField
+        = new LabelledField(QStringLiteral("otp_field"), QStringLiteral("One-Time Password"), m_otpStep);
     m_otpField->setPlaceholder(QStringLiteral("6-digit OTP"));
     m_otpField->setPrefixIcon(QStringLiteral("lock"));
     m_otpField->lineEdit()->setMaxLength(6);
@@ -148,9 +151,10 @@ void AuthView::updateAdminStep()
     const QString address = m_store->otpEmail.value_or(m_adminEmail);
     m_adminTitle->setText(otpStep ? QStringLiteral("Enter Your OTP") : QStringLiteral("Staff & Admin Login"));
     m_adminSubtitle->setText(
-        otpStep ? QStringLiteral("A 6-digit OTP was sent to ") + address +
-                      QStringLiteral(". Please check your inbox and enter it below.")
-                : QStringLiteral("Select your role and enter your registered email. An OTP will be sent to your inbox."));
+        otpStep ? QStringLiteral("A 6-digit OTP was sent to ") + address
+                + QStringLiteral(". Please check your inbox and enter it below.")
+                : QStringLiteral(
+                    "Select your role and enter your registered email. An OTP will be sent to your inbox."));
     m_adminEmailField->setVisible(!otpStep);
     m_otpStep->setVisible(otpStep);
     m_otpAddress->setFullText(address);

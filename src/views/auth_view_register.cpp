@@ -58,7 +58,8 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     header->addWidget(m_cancelRegister);
     layout->addLayout(header);
     layout->addSpacing(4);
-    layout->addWidget(makeTitle(QStringLiteral("Create Student Account"), QStringLiteral("registerTitle"), page));
+    layout->addWidget(
+        makeTitle(QStringLiteral("Create Student Account"), QStringLiteral("registerTitle"), page));
     layout->addSpacing(6);
     layout->addWidget(makeSubtitle(
         QStringLiteral("Fill in your details below to create your student account and access study seats."),
@@ -78,7 +79,8 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     });
     fieldsLayout->addWidget(m_regNameField);
 
-    m_regMobileField = new LabelledField(QStringLiteral("regMobile"), QStringLiteral("Mobile Number *"), fields);
+    m_regMobileField
+        = new LabelledField(QStringLiteral("regMobile"), QStringLiteral("Mobile Number *"), fields);
     m_regMobileField->setPlaceholder(QStringLiteral("10-digit mobile number"));
     m_regMobileField->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_regMobileField->setValidator([](const QString &text) -> std::optional<QString> {
@@ -91,7 +93,8 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     });
     fieldsLayout->addWidget(m_regMobileField);
 
-    m_regEmailField = new LabelledField(QStringLiteral("regEmail"), QStringLiteral("Email Address (Optional)"), fields);
+    m_regEmailField
+        = new LabelledField(QStringLiteral("regEmail"), QStringLiteral("Email Address (Optional)"), fields);
     m_regEmailField->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     m_regEmailField->setValidator([](const QString &text) -> std::optional<QString> {
         const QString trimmed = text.trimmed();
@@ -101,7 +104,8 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     });
     fieldsLayout->addWidget(m_regEmailField);
 
-    m_regPasswordField = new LabelledField(QStringLiteral("regPassword"), QStringLiteral("Password *"), fields);
+    m_regPasswordField
+        = new LabelledField(QStringLiteral("regPassword"), QStringLiteral("Password *"), fields);
     m_regPasswordField->setValidator([](const QString &text) -> std::optional<QString> {
         // The password is saved trimmed, so one of spaces alone would register an account without one.
         if (text.trimmed().isEmpty())
@@ -118,7 +122,8 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     });
     fieldsLayout->addWidget(m_regPasswordField);
 
-    m_regConfirmField = new LabelledField(QStringLiteral("regConfirm"), QStringLiteral("Confirm Password *"), fields);
+    m_regConfirmField
+        = new LabelledField(QStringLiteral("regConfirm"), QStringLiteral("Confirm Password *"), fields);
     m_regConfirmField->setValidator([this](const QString &text) -> std::optional<QString> {
         if (text.isEmpty())
             return QStringLiteral("Confirm your password");
@@ -128,12 +133,13 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     });
     fieldsLayout->addWidget(m_regConfirmField);
 
-    m_regAddressField = new LabelledField(QStringLiteral("regAddress"), QStringLiteral("Address (Optional)"), fields);
+    m_regAddressField
+        = new LabelledField(QStringLiteral("regAddress"), QStringLiteral("Address (Optional)"), fields);
     fieldsLayout->addWidget(m_regAddressField);
     fieldsLayout->addStretch(1);
 
-    m_registerForm = Form{m_regNameField,     m_regMobileField,  m_regEmailField,
-                          m_regPasswordField, m_regConfirmField, m_regAddressField};
+    m_registerForm = Form {m_regNameField,     m_regMobileField,  m_regEmailField,
+                           m_regPasswordField, m_regConfirmField, m_regAddressField};
 
     auto *scroll = new QScrollArea(page);
     scroll->setObjectName(QStringLiteral("registerFields"));
@@ -145,7 +151,8 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     layout->addWidget(scroll, 1);
     layout->addSpacing(12);
 
-    m_registerButton = makeMainButton(QStringLiteral("Create Account & Sign In"), QStringLiteral("registerButton"), page);
+    m_registerButton
+        = makeMainButton(QStringLiteral("Create Account & Sign In"), QStringLiteral("registerButton"), page);
     connect(m_registerButton, &QPushButton::clicked, this, [this]() { _handleStudentRegister(); });
     for (LabelledField *field : m_registerForm.fields())
         connect(field, &LabelledField::submitted, m_registerButton, &QPushButton::click);
@@ -187,17 +194,18 @@ QCoro::Task<> AuthView::_handleStudentRegister()
             co_return;
     }
 
-    const bool registered = co_await m_store->registerAsStudent(unlessEmpty(m_regAddress), branchId,
-                                                                unlessEmpty(m_regEmail), m_mobile, m_regName,
-                                                                unlessEmpty(m_regPassword));
+    const bool registered
+        = co_await m_store->registerAsStudent(unlessEmpty(m_regAddress), branchId, unlessEmpty(m_regEmail),
+                                              m_mobile, m_regName, unlessEmpty(m_regPassword));
     if (!self)
         co_return;
     if (!registered) {
         m_actionRunning = false;
         rebuild();
-        SnackBar::show(this,
-                       m_store->errorMessage().value_or(QStringLiteral("Registration failed. Please check details.")),
-                       SnackKind::Failure);
+        SnackBar::show(
+            this,
+            m_store->errorMessage().value_or(QStringLiteral("Registration failed. Please check details.")),
+            SnackKind::Failure);
         co_return;
     }
 
@@ -208,16 +216,18 @@ QCoro::Task<> AuthView::_handleStudentRegister()
     m_actionRunning = false;
     rebuild();
     if (result.success) {
-        SnackBar::show(this, QStringLiteral("Account created! Welcome to Brevanta."), SnackKind::Success, 3000);
+        SnackBar::show(this, QStringLiteral("Account created! Welcome to Brevanta."), SnackKind::Success,
+                       3000);
         if (m_onLoginSuccess)
             m_onLoginSuccess();
         co_return;
     }
     prefillPage(LoginPage);
     m_pager->animateToPage(LoginPage);
-    SnackBar::show(this,
-                   m_store->errorMessage().value_or(QStringLiteral("Account created! Tap Student Login to continue.")),
-                   SnackKind::Success);
+    SnackBar::show(
+        this,
+        m_store->errorMessage().value_or(QStringLiteral("Account created! Tap Student Login to continue.")),
+        SnackKind::Success);
 }
 
 } // namespace brevanta

@@ -14,8 +14,7 @@ namespace brevanta {
 
 DashboardTab::DashboardTab(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 PlaceholderTab::PlaceholderTab(const QString &title, QWidget *parent)
     : DashboardTab(parent)
@@ -143,7 +142,8 @@ QCoro::Task<> DashboardFrame::_refreshActiveTab()
 void DashboardFrame::updateContent()
 {
     const bool progress = m_isTabLoading && !m_loadedTabs.contains(m_current);
-    if (m_shownIndex == m_current && m_shownProgress == progress && (progress ? bool(m_progress) : bool(m_tab)))
+    if (m_shownIndex == m_current && m_shownProgress == progress
+        && (progress ? bool(m_progress) : bool(m_tab)))
         return;
     // The old content may be the sender of what brought us here (a link inside a tab): delete it later.
     for (QWidget *old : {static_cast<QWidget *>(m_tab.data()), m_progress.data()}) {

@@ -24,7 +24,7 @@ class DashboardTab : public QWidget
     Q_OBJECT
 public:
     explicit DashboardTab(QWidget *parent = nullptr);
-    virtual void rebuild() {}
+    virtual void rebuild() { }
 };
 
 // A tab whose content is still to come: its title alone.
@@ -68,8 +68,8 @@ public:
     QCoro::Task<> _refreshActiveTab();
 
 protected:
-    DashboardFrame(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged, QList<Loader> loaders,
-                   QWidget *parent);
+    DashboardFrame(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
+                   QList<Loader> loaders, QWidget *parent);
 
     // Opens on a tab and starts loading it; the subclass calls it at the end of its constructor.
     void start(int initialIndex);

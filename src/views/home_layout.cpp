@@ -90,14 +90,16 @@ HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWid
     m_sidebar = new QFrame(this);
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
     m_sidebar->setFixedWidth(sidebarWidth);
-    m_sidebar->setStyleSheet(QStringLiteral("QFrame#sidebar { background-color: %1; border-right: 1px solid %2; }")
-                                 .arg(AppTheme::surface().name(), rgba(AppTheme::hairline())));
+    m_sidebar->setStyleSheet(
+        QStringLiteral("QFrame#sidebar { background-color: %1; border-right: 1px solid %2; }")
+            .arg(AppTheme::surface().name(), rgba(AppTheme::hairline())));
     auto *sidebarLayout = new QVBoxLayout(m_sidebar);
     sidebarLayout->setContentsMargins(0, 0, 1, 0);
     m_sidebarContents = new SidebarContents(store, m_sidebar);
     m_sidebarContents->setObjectName(QStringLiteral("sidebarContents"));
     sidebarLayout->addWidget(m_sidebarContents);
-    connect(m_sidebarContents, &SidebarContents::itemChosen, this, [this](int index) { chooseItem(index, false); });
+    connect(m_sidebarContents, &SidebarContents::itemChosen, this,
+            [this](int index) { chooseItem(index, false); });
     connect(m_sidebarContents, &SidebarContents::logoutRequested, this, &HomeLayout::_handleLogout);
     row->addWidget(m_sidebar);
 
@@ -133,8 +135,9 @@ QWidget *HomeLayout::buildTopBar()
 {
     m_topBar = new QFrame(this);
     m_topBar->setObjectName(QStringLiteral("topBar"));
-    m_topBar->setStyleSheet(QStringLiteral("QFrame#topBar { background-color: %1; border-bottom: 1px solid %2; }")
-                                .arg(AppTheme::surface().name(), rgba(AppTheme::hairline())));
+    m_topBar->setStyleSheet(
+        QStringLiteral("QFrame#topBar { background-color: %1; border-bottom: 1px solid %2; }")
+            .arg(AppTheme::surface().name(), rgba(AppTheme::hairline())));
     m_topBarLayout = new QHBoxLayout(m_topBar);
     m_topBarLayout->setSpacing(8);
 
@@ -150,8 +153,8 @@ QWidget *HomeLayout::buildTopBar()
     m_topBarIcon = new QLabel(Icons::glyph(QStringLiteral("local_library")), m_topBar);
     m_topBarIcon->setObjectName(QStringLiteral("topBarIcon"));
     m_topBarIcon->setFont(Icons::font(24));
-    m_topBarIcon->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                    .arg(AppTheme::primary().name()));
+    m_topBarIcon->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(AppTheme::primary().name()));
     m_topBarLayout->addWidget(m_topBarIcon);
 
     m_heading = new ElidedLabel(m_topBar);
@@ -233,7 +236,8 @@ void HomeLayout::rebuild()
         if (m_drawerContents)
             m_drawerContents->rebuild(m_selectedIndex);
         m_syncButton->setEnabled(!m_isRefreshing);
-        m_syncButton->setIcon(m_isRefreshing ? QIcon() : Icons::icon(QStringLiteral("sync"), AppTheme::mutedText(), 22));
+        m_syncButton->setIcon(
+            m_isRefreshing ? QIcon() : Icons::icon(QStringLiteral("sync"), AppTheme::mutedText(), 22));
         m_syncSpinner->setVisible(m_isRefreshing);
         updateRoleView();
     } while (m_rebuildAgain);
@@ -244,13 +248,14 @@ void HomeLayout::updateRoleView()
 {
     const QString &role = m_store->activeRole;
     const RoleView wanted = Navigation::isStudentRole(role) ? RoleView::Student
-                            : Navigation::isAdminRole(role) ? RoleView::Admin
-                                                             : RoleView::Other;
+        : Navigation::isAdminRole(role)                     ? RoleView::Admin
+                                                            : RoleView::Other;
     const int itemCount = static_cast<int>(Navigation::itemsFor(role).size());
     const int adminIndex = m_selectedIndex >= 0 && m_selectedIndex < itemCount ? m_selectedIndex : 0;
     auto onIndexChanged = [this](int index) { _onDashboardIndexChanged(index); };
     if (wanted != m_roleView) {
-        for (QWidget *old : {static_cast<QWidget *>(m_dashboard.data()), static_cast<QWidget *>(m_diagnostic.data())}) {
+        for (QWidget *old :
+             {static_cast<QWidget *>(m_dashboard.data()), static_cast<QWidget *>(m_diagnostic.data())}) {
             if (!old)
                 continue;
             m_bodyLayout->removeWidget(old);
@@ -283,14 +288,14 @@ void HomeLayout::updateRoleView()
     }
     if (m_diagnostic) {
         const QString userRole = m_store->currentUser ? m_store->currentUser->role : QStringLiteral("null");
-        const QString studentId =
-            m_store->currentStudent ? QString::number(m_store->currentStudent->id) : QStringLiteral("null");
+        const QString studentId
+            = m_store->currentStudent ? QString::number(m_store->currentStudent->id) : QStringLiteral("null");
         const QString token = m_store->api->token ? QStringLiteral("true") : QStringLiteral("false");
-        m_diagnostic->setText(QStringList{QStringLiteral("Unauthorized view."),
-                                          QStringLiteral("Active role: ") + quoted(role),
-                                          QStringLiteral("Current User role: ") + quoted(userRole),
-                                          QStringLiteral("Current Student: ") + quoted(studentId),
-                                          QStringLiteral("Token: ") + quoted(token)}
+        m_diagnostic->setText(QStringList {QStringLiteral("Unauthorized view."),
+                                           QStringLiteral("Active role: ") + quoted(role),
+                                           QStringLiteral("Current User role: ") + quoted(userRole),
+                                           QStringLiteral("Current Student: ") + quoted(studentId),
+                                           QStringLiteral("Token: ") + quoted(token)}
                                   .join(QLatin1Char('\n')));
     }
 }
@@ -318,7 +323,8 @@ void HomeLayout::openDrawer()
         m_drawerContents = new SidebarContents(m_store, m_drawer->content());
         m_drawerContents->setObjectName(QStringLiteral("drawerContents"));
         m_drawer->contentLayout()->addWidget(m_drawerContents);
-        connect(m_drawerContents, &SidebarContents::itemChosen, this, [this](int index) { chooseItem(index, true); });
+        connect(m_drawerContents, &SidebarContents::itemChosen, this,
+                [this](int index) { chooseItem(index, true); });
         connect(m_drawerContents, &SidebarContents::logoutRequested, this, &HomeLayout::_handleLogout);
         m_drawerContents->rebuild(m_selectedIndex);
     }

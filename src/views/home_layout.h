@@ -33,7 +33,7 @@ class HomeLayout : public QWidget
 public:
     static constexpr int wideBreakpoint = 900;
     static constexpr int sidebarWidth = 250;
-    static constexpr std::chrono::milliseconds defaultRefreshInterval{120000};
+    static constexpr std::chrono::milliseconds defaultRefreshInterval {120000};
 
     using Loader = std::function<QCoro::Task<>()>;
     // The loaders a refresh runs for a role.

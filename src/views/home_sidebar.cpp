@@ -26,10 +26,9 @@ QColor withAlpha(QColor color, qreal alpha)
 
 QColor mix(const QColor &from, const QColor &to, qreal t)
 {
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                            from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+    return QColor::fromRgbF(
+        from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+        from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 QString rgba(const QColor &color)
@@ -161,7 +160,8 @@ SidebarAccount sidebarAccount(const LibraryStore &store)
         account.displayName = store.currentStudent ? store.currentStudent->name : QStringLiteral("User");
         account.secondLine = store.currentStudent ? store.currentStudent->mobile : QString();
     }
-    account.avatarLetter = account.displayName.isEmpty() ? QStringLiteral("?") : account.displayName.left(1).toUpper();
+    account.avatarLetter
+        = account.displayName.isEmpty() ? QStringLiteral("?") : account.displayName.left(1).toUpper();
     return account;
 }
 
@@ -219,8 +219,9 @@ SidebarContents::SidebarContents(LibraryStore *store, QWidget *parent)
     m_avatar->setFixedSize(36, 36);
     m_avatar->setAlignment(Qt::AlignCenter);
     m_avatar->setFont(AppTheme::customFont(15, QFont::Bold));
-    m_avatar->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: white; border-radius: 18px; }")
-                                .arg(AppTheme::primary().name()));
+    m_avatar->setStyleSheet(
+        QStringLiteral("QLabel { background-color: %1; color: white; border-radius: 18px; }")
+            .arg(AppTheme::primary().name()));
     cardLayout->addWidget(m_avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
@@ -273,12 +274,13 @@ SidebarContents::SidebarContents(LibraryStore *store, QWidget *parent)
                                QStringLiteral("LOG OUT"), this);
     m_logout->setObjectName(QStringLiteral("sidebarLogoutButton"));
     m_logout->setCursor(Qt::PointingHandCursor);
-    m_logout->setStyleSheet(QStringLiteral("QPushButton#sidebarLogoutButton { background-color: %1; color: %2;"
-                                           " border: 1px solid %3; border-radius: 10px; padding: 10px 16px; }"
-                                           " QPushButton#sidebarLogoutButton:hover { background-color: %4; }")
-                                .arg(rgba(withAlpha(AppTheme::errorColor(), 0.10)), AppTheme::errorColor().name(),
-                                     rgba(withAlpha(AppTheme::errorColor(), 0.6)),
-                                     rgba(withAlpha(AppTheme::errorColor(), 0.18))));
+    m_logout->setStyleSheet(
+        QStringLiteral("QPushButton#sidebarLogoutButton { background-color: %1; color: %2;"
+                       " border: 1px solid %3; border-radius: 10px; padding: 10px 16px; }"
+                       " QPushButton#sidebarLogoutButton:hover { background-color: %4; }")
+            .arg(rgba(withAlpha(AppTheme::errorColor(), 0.10)), AppTheme::errorColor().name(),
+                 rgba(withAlpha(AppTheme::errorColor(), 0.6)),
+                 rgba(withAlpha(AppTheme::errorColor(), 0.18))));
     connect(m_logout, &QPushButton::clicked, this, &SidebarContents::logoutRequested);
     layout->addWidget(m_logout);
 }

@@ -7,14 +7,14 @@ namespace {
 // unselected tile uses it; otherwise both states share the glyph and differ in colour only.
 NavItem item(const char *label, const char *icon, const char *activeIcon = nullptr)
 {
-    return NavItem{QString::fromLatin1(icon), QString::fromLatin1(activeIcon ? activeIcon : icon),
-                   QString::fromUtf8(label)};
+    return NavItem {QString::fromLatin1(icon), QString::fromLatin1(activeIcon ? activeIcon : icon),
+                    QString::fromUtf8(label)};
 }
 } // namespace
 
 const QList<NavItem> &studentItems()
 {
-    static const QList<NavItem> items{
+    static const QList<NavItem> items {
         item("Dashboard", "dashboard"),
         item("My Bookings", "bookmark_border", "bookmark"),
         item("My Reserved Seat", "chair"),
@@ -29,7 +29,7 @@ const QList<NavItem> &studentItems()
 
 const QList<NavItem> &adminItems()
 {
-    static const QList<NavItem> items{
+    static const QList<NavItem> items {
         item("Dashboard", "dashboard"),
         item("Library Settings", "store"),
         item("Library Photo Gallery", "photo_library"),
@@ -82,7 +82,8 @@ QString roleLabel(const QString &role)
 
 QString defaultHeading(const QString &role)
 {
-    return isAdminRole(role) ? QStringLiteral("Franchise Admin Panel") : QStringLiteral("Seat Booking Dashboard");
+    return isAdminRole(role) ? QStringLiteral("Franchise Admin Panel")
+                             : QStringLiteral("Seat Booking Dashboard");
 }
 
 QString roleSubtitle(const QString &role)

@@ -9,9 +9,9 @@ namespace brevanta {
 // role's dashboard.
 struct NavItem
 {
-    QString icon;       // shown while not selected
+    QString icon; // shown while not selected
     QString activeIcon; // shown while selected
-    QString label;      // the tile's label and the top bar's heading while selected
+    QString label; // the tile's label and the top bar's heading while selected
 };
 
 namespace Navigation {

@@ -18,31 +18,30 @@ QCoro::Task<> loadTodaysAttendance(LibraryStore *store)
 QList<DashboardFrame::Loader> AdminDashboard::defaultLoaders(LibraryStore *store)
 {
     return {
-        [store]() { return store->loadAdminDashboard(); },          // Dashboard
-        [store]() { return store->loadBranchUpi(); },               // Library Settings
-        [store]() { return store->loadGalleryPhotos(); },           // Library Photo Gallery
-        [store]() { return store->loadAdminRatings(); },            // Student Ratings & Reviews
-        [store]() { return store->loadStaff(); },                   // Staff Management
-        [store]() { return store->loadAdminStudents(); },           // Students
-        [store]() { return store->loadRegistrationRequests(); },    // Registration Requests
-        [store]() { return loadTodaysAttendance(store); },          // Attendance (WiFi)
-        [store]() { return store->loadAdminAssets(); },             // Manage Seats
-        [store]() { return store->loadAdminAssets(); },             // Manage Shifts
-        [store]() { return store->loadAdminAssets(); },             // Library Plans
-        [store]() { return store->loadAdminBookings(); },           // Bookings
-        [store]() { return store->loadPendingRecharges(); },        // Payments & Approvals
-        [store]() { return store->loadExpenses(); },                // Finance & Reports
-        [store]() { return store->loadExpenses(); },                // Reports
-        [store]() { return store->loadAdminNotices(); },            // Notifications
-        [store]() { return store->loadRecycleBin(); },              // Recycle Bin
+        [store]() { return store->loadAdminDashboard(); }, // Dashboard
+        [store]() { return store->loadBranchUpi(); }, // Library Settings
+        [store]() { return store->loadGalleryPhotos(); }, // Library Photo Gallery
+        [store]() { return store->loadAdminRatings(); }, // Student Ratings & Reviews
+        [store]() { return store->loadStaff(); }, // Staff Management
+        [store]() { return store->loadAdminStudents(); }, // Students
+        [store]() { return store->loadRegistrationRequests(); }, // Registration Requests
+        [store]() { return loadTodaysAttendance(store); }, // Attendance (WiFi)
+        [store]() { return store->loadAdminAssets(); }, // Manage Seats
+        [store]() { return store->loadAdminAssets(); }, // Manage Shifts
+        [store]() { return store->loadAdminAssets(); }, // Library Plans
+        [store]() { return store->loadAdminBookings(); }, // Bookings
+        [store]() { return store->loadPendingRecharges(); }, // Payments & Approvals
+        [store]() { return store->loadExpenses(); }, // Finance & Reports
+        [store]() { return store->loadExpenses(); }, // Reports
+        [store]() { return store->loadAdminNotices(); }, // Notifications
+        [store]() { return store->loadRecycleBin(); }, // Recycle Bin
     };
 }
 
 AdminDashboard::AdminDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
                                QWidget *parent)
     : AdminDashboard(store, selectedIndex, std::move(onIndexChanged), defaultLoaders(store), parent)
-{
-}
+{ }
 
 AdminDashboard::AdminDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
                                QList<Loader> loaders, QWidget *parent)

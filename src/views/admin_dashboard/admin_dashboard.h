@@ -18,10 +18,11 @@ public:
     // The store loaders of each tab, in tab order.
     static QList<Loader> defaultLoaders(LibraryStore *store);
 
-    AdminDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged, QWidget *parent = nullptr);
-    // With other loaders in place of the store's (tests).
-    AdminDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged, QList<Loader> loaders,
+    AdminDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
                    QWidget *parent = nullptr);
+    // With other loaders in place of the store's (tests).
+    AdminDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
+                   QList<Loader> loaders, QWidget *parent = nullptr);
 
     void setSelectedIndex(int index) override;
     void _navigateToTab(int index);

@@ -22,9 +22,7 @@ QCoro::Task<> loadNotificationsTab(LibraryStore *store)
 
 // TODO(attendance): call BackgroundAttendanceService::instance()->startAutoPingService() here once that
 // service is on main. It starts its 120-second ping once per run, so every dashboard may call it.
-void startAttendancePing()
-{
-}
+void startAttendancePing() { }
 
 } // namespace
 
@@ -45,8 +43,7 @@ QList<DashboardFrame::Loader> StudentDashboard::defaultLoaders(LibraryStore *sto
 StudentDashboard::StudentDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
                                    QWidget *parent)
     : StudentDashboard(store, selectedIndex, std::move(onIndexChanged), defaultLoaders(store), parent)
-{
-}
+{ }
 
 StudentDashboard::StudentDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
                                    QList<Loader> loaders, QWidget *parent)

@@ -23,8 +23,8 @@ public:
     StudentDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
                      QWidget *parent = nullptr);
     // With other loaders in place of the store's (tests).
-    StudentDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged, QList<Loader> loaders,
-                     QWidget *parent = nullptr);
+    StudentDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
+                     QList<Loader> loaders, QWidget *parent = nullptr);
 
     void setSelectedIndex(int index) override;
     // A control inside a tab leads to another tab.

@@ -1,0 +1,281 @@
+#include "support/test_env.h"
+#include "support/widget_helpers.h"
+
+#include "services/library_store.h"
+#include "views/admin_dashboard/admin_dashboard.h"
+#include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/pull_to_refresh_area.h"
+
+#include <QCoro/QCoroTimer>
+#include <QLabel>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+
+namespace {
+
+// Records which tab loaders ran, in order; each load can wait and can throw.
+struct LoadLog
+{
+    QList<int> calls;
+    int finished = 0;
+    int delayMs = 0;
+    int throwingTab = -1;
+};
+
+QCoro::Task<> recordLoad(LoadLog *log, int index)
+{
+    log->calls.append(index);
+    if (log->delayMs > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(log->delayMs));
+    ++log->finished;
+    if (index == log->throwingTab)
+        throw std::runtime_error("escaped");
+}
+
+QList<DashboardFrame::Loader> recordingLoaders(LoadLog *log, int count)
+{
+    QList<DashboardFrame::Loader> loaders;
+    for (int i = 0; i < count; ++i)
+        loaders.append([log, i]() { return recordLoad(log, i); });
+    return loaders;
+}
+
+QString shownTitle(DashboardFrame *frame)
+{
+    auto *label = frame->currentTab() ? frame->currentTab()->findChild<QLabel *>("tabTitle") : nullptr;
+    return label ? label->text() : QString();
+}
+
+template<typename Dashboard> struct FrameHarness
+{
+    StoreFixture f;
+    LoadLog log;
+    QList<int> reported;
+    std::unique_ptr<Dashboard> frame;
+
+    FrameHarness(int selectedIndex, int delayMs = 0, QSize size = QSize(1000, 700))
+    {
+        applyTheme();
+        log.delayMs = delayMs;
+        frame = std::make_unique<Dashboard>(
+            f.store.get(), selectedIndex, [this](int index) { reported.append(index); },
+            recordingLoaders(&log, Dashboard::tabTotal));
+        showWindow(frame.get(), size);
+    }
+    ~FrameHarness()
+    {
+        // Loads still waiting write into the log; let them end first.
+        QTRY_COMPARE_WITH_TIMEOUT(log.finished, log.calls.size(), 5000);
+    }
+    void shot(const QString &name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        saveScreenshot(frame.get(), name);
+    }
+};
+
+} // namespace
+
+class DashboardFramesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // --- administrators ---
+
+    void adminLoadsTheFirstTabWithProgress()
+    {
+        FrameHarness<AdminDashboard> h(5, 150);
+        QCOMPARE(h.log.calls, QList<int> {5});
+        QVERIFY(h.frame->isShowingProgress());
+        QVERIFY(testing::findChild<QWidget>(h.frame.get(), "tabProgress"));
+        h.shot(QStringLiteral("admin_dashboard_loading"));
+        QTRY_VERIFY(h.frame->isTabLoaded(5));
+        QVERIFY(!h.frame->isShowingProgress());
+        QCOMPARE(shownTitle(h.frame.get()), QString("Students"));
+        QVERIFY(h.reported.isEmpty());
+        h.shot(QStringLiteral("admin_dashboard_students"));
+    }
+
+    void adminClampsItsIndex_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("below") << -4 << 0;
+        QTest::newRow("above") << 40 << 16;
+        QTest::newRow("last") << 16 << 16;
+    }
+    void adminClampsItsIndex()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, shown);
+        FrameHarness<AdminDashboard> h(selected);
+        QCOMPARE(h.frame->currentIndex(), shown);
+        QCOMPARE(h.log.calls, QList<int> {shown});
+    }
+
+    void adminNavigationLoadsEachTabOnce()
+    {
+        FrameHarness<AdminDashboard> h(0);
+        // Chosen in the navigation: loaded once, nothing reported back.
+        h.frame->setSelectedIndex(8);
+        QCOMPARE(h.frame->currentIndex(), 8);
+        QCOMPARE(shownTitle(h.frame.get()), QString("Manage Seats"));
+        h.frame->setSelectedIndex(9);
+        h.frame->setSelectedIndex(10);
+        h.frame->setSelectedIndex(8); // marked: no second load, no progress
+        QVERIFY(!h.frame->isShowingProgress());
+        QCOMPARE(h.log.calls, (QList<int> {0, 8, 9, 10}));
+        QVERIFY(h.reported.isEmpty());
+        // The same index again changes nothing.
+        h.frame->setSelectedIndex(8);
+        QCOMPARE(h.log.calls.size(), 4);
+    }
+
+    void adminLinkReportsTheIndex()
+    {
+        FrameHarness<AdminDashboard> h(0);
+        h.frame->_navigateToTab(13);
+        QCOMPARE(h.frame->currentIndex(), 13);
+        QCOMPARE(h.reported, QList<int> {13});
+        QCOMPARE(h.log.calls, (QList<int> {0, 13}));
+        // The home layout hands the same index back: nothing more happens.
+        h.frame->setSelectedIndex(13);
+        QCOMPARE(h.reported.size(), 1);
+        QCOMPARE(h.log.calls.size(), 2);
+        // A link to the tab already shown loads nothing and reports nothing.
+        h.frame->_navigateToTab(13);
+        QCOMPARE(h.reported.size(), 1);
+        QCOMPARE(h.log.calls.size(), 2);
+        // Finance & Reports and Reports share a loader but not a mark.
+        h.frame->_navigateToTab(14);
+        QCOMPARE(h.log.calls, (QList<int> {0, 13, 14}));
+    }
+
+    void adminPullToRefreshReloadsTheShownTab()
+    {
+        FrameHarness<AdminDashboard> h(11, 100);
+        QTRY_VERIFY(h.frame->isTabLoaded(11));
+        QPointer<DashboardTab> before = h.frame->currentTab();
+        auto refreshing = h.frame->refreshArea()->refresh();
+        QVERIFY(h.frame->isShowingProgress());
+        QVERIFY(h.frame->refreshArea()->isRefreshing());
+        h.shot(QStringLiteral("admin_dashboard_refreshing"));
+        QTRY_VERIFY(!h.frame->refreshArea()->isRefreshing());
+        QCOMPARE(h.log.calls, (QList<int> {11, 11}));
+        QVERIFY(h.frame->isTabLoaded(11));
+        // The tab is built anew after the refresh.
+        QTRY_VERIFY(!before);
+        QCOMPARE(shownTitle(h.frame.get()), QString("Bookings"));
+    }
+
+    void adminEscapedFailureLeavesTheTabUnmarked()
+    {
+        StoreFixture f;
+        LoadLog log;
+        log.throwingTab = 4;
+        AdminDashboard frame(f.store.get(), 4, {}, recordingLoaders(&log, AdminDashboard::tabTotal));
+        QVERIFY(!frame.isTabLoaded(4));
+        QVERIFY(!frame.isShowingProgress());
+        frame.setSelectedIndex(5);
+        frame.setSelectedIndex(4);
+        QCOMPARE(log.calls, (QList<int> {4, 5, 4}));
+    }
+
+    // --- students ---
+
+    void studentClampsAndLoadsItsFirstTab_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("below") << -3 << 0;
+        QTest::newRow("above") << 12 << 7;
+        QTest::newRow("inside") << 4 << 4;
+    }
+    void studentClampsAndLoadsItsFirstTab()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, shown);
+        FrameHarness<StudentDashboard> h(selected, 100);
+        QCOMPARE(h.frame->currentIndex(), shown);
+        QCOMPARE(h.log.calls, QList<int> {shown});
+        // The first frame already shows the progress indicator.
+        QVERIFY(h.frame->isShowingProgress());
+        QTRY_VERIFY(h.frame->isTabLoaded(shown));
+        QVERIFY(!h.frame->isShowingProgress());
+        h.shot(QStringLiteral("student_dashboard_tab%1").arg(shown));
+    }
+
+    void studentNavigationReportsAndLoadsOnce()
+    {
+        FrameHarness<StudentDashboard> h(0);
+        h.frame->setSelectedIndex(6);
+        QCOMPARE(h.frame->currentIndex(), 6);
+        QCOMPARE(shownTitle(h.frame.get()), QString("Notifications"));
+        QTRY_COMPARE(h.reported, QList<int> {6});
+        h.frame->setSelectedIndex(6);
+        h.frame->setSelectedIndex(0);
+        h.frame->setSelectedIndex(6);
+        QCOMPARE(h.log.calls, (QList<int> {0, 6}));
+        // An index beyond the last tab shows the last one.
+        h.frame->setSelectedIndex(30);
+        QCOMPARE(h.frame->currentIndex(), 7);
+    }
+
+    void studentJumpReportsAndLoads()
+    {
+        FrameHarness<StudentDashboard> h(0);
+        h.frame->jumpToTab(2);
+        QCOMPARE(h.frame->currentIndex(), 2);
+        QCOMPARE(h.log.calls, (QList<int> {0, 2}));
+        QTRY_COMPARE(h.reported, QList<int> {2});
+        // The home layout hands it back; a jump to the tab shown changes nothing.
+        h.frame->setSelectedIndex(2);
+        h.frame->jumpToTab(2);
+        QTest::qWait(20);
+        QCOMPARE(h.reported, QList<int> {2});
+        QCOMPARE(h.log.calls.size(), 2);
+    }
+
+    void studentPullToRefreshReloadsOnlyTheShownTab()
+    {
+        FrameHarness<StudentDashboard> h(3, 80);
+        QTRY_VERIFY(h.frame->isTabLoaded(3));
+        h.frame->setSelectedIndex(1);
+        QTRY_VERIFY(h.frame->isTabLoaded(1));
+        auto refreshing = h.frame->refreshArea()->refresh();
+        QVERIFY(h.frame->isShowingProgress());
+        QTRY_VERIFY(!h.frame->refreshArea()->isRefreshing());
+        QCOMPARE(h.log.calls, (QList<int> {3, 1, 1}));
+        h.frame->setSelectedIndex(3);
+        QCOMPARE(h.log.calls.size(), 3);
+    }
+
+    void studentContentWidthCap_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columnWidth");
+        QTest::newRow("900 takes the full width") << 900 << 900;
+        QTest::newRow("1400 is capped") << 1400 << StudentDashboard::maxContentWidth;
+    }
+    void studentContentWidthCap()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columnWidth);
+        FrameHarness<StudentDashboard> h(0, 0, QSize(width, 600));
+        QWidget *column = testing::findChild<QWidget>(h.frame.get(), "dashboardColumn");
+        QVERIFY(column);
+        QTRY_COMPARE(column->width(), columnWidth);
+        if (width > StudentDashboard::maxContentWidth)
+            QCOMPARE(column->x(), (h.frame->refreshArea()->viewport()->width() - columnWidth) / 2);
+        h.shot(QStringLiteral("student_dashboard_%1").arg(width));
+    }
+};
+
+QTEST_MAIN(DashboardFramesTest)
+#include "test_dashboard_frames.moc"

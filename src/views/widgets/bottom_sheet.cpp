@@ -63,8 +63,8 @@ void BottomSheet::layoutPanel(qreal progress)
     const QRect area = rect();
     const int width = std::min(area.width(), m_maxWidth);
     const int room = m_scrollControlled ? area.height() : area.height() * 9 / 16;
-    const int natural = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
-                                                       : m_content->sizeHint().height();
+    const int natural
+        = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
     const int height = std::clamp(natural, 0, room);
     const int shown = static_cast<int>(std::lround(height * std::clamp(progress, 0.0, 1.0)));
     m_panel->setGeometry(area.x() + (area.width() - width) / 2, area.bottom() + 1 - shown, width, height);

@@ -191,8 +191,8 @@ void DialogFrame::layoutPanel(qreal)
     m_scroll->setVisible(hasBody);
     int height = panelHeight();
     if (hasBody) {
-        const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(innerWidth)
-                                                            : m_body->sizeHint().height();
+        const int bodyHeight
+            = m_body->hasHeightForWidth() ? m_body->heightForWidth(innerWidth) : m_body->sizeHint().height();
         const int chrome = height - m_scroll->minimumHeight();
         // Too tall for the window: the body scrolls.
         const int scrollHeight = std::max(std::min(bodyHeight, 48), std::min(bodyHeight, available - chrome));
@@ -200,8 +200,8 @@ void DialogFrame::layoutPanel(qreal)
         height = chrome + scrollHeight;
     }
     height = std::min(height, available);
-    m_panel->setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width,
-                         height);
+    m_panel->setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2,
+                         width, height);
 }
 
 } // namespace brevanta

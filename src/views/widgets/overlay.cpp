@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QCoro/QCoroSignal>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QCoro/QCoroSignal>
 
 #include <algorithm>
 
@@ -279,8 +279,8 @@ bool Overlay::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::ChildAdded && m_open) {
             auto *child = static_cast<QChildEvent *>(event)->child();
             if (child != this && child->isWidgetType())
-                QMetaObject::invokeMethod(m_window, [w = QPointer<QWidget>(m_window)] { restack(w); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    m_window, [w = QPointer<QWidget>(m_window)] { restack(w); }, Qt::QueuedConnection);
         }
     } else if (event->type() == QEvent::LayoutRequest && isVisible()) {
         scheduleLayout();

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QFrame>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <QCoro/QCoroTask>
 
 namespace brevanta {
 

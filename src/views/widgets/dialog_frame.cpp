@@ -48,22 +48,14 @@ DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, int f
     AppTheme::setTextStyle(m_title, AppTheme::TextStyle::DialogTitle);
     layout->addWidget(m_title);
 
-    m_scroll = new QScrollArea(m_panel);
-    m_scroll->setObjectName(QStringLiteral("dialogScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("dialogBody"));
-    m_body->setProperty("scrollContent", true);
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(12);
-    m_scroll->setWidget(m_body);
+    m_scroll = createScrollArea(m_panel, m_body, QStringLiteral("dialogScroll"));
     m_scroll->setFixedHeight(0);
     m_scroll->hide();
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_body->setAutoFillBackground(false);
     layout->addWidget(m_scroll);
 
     m_errorBanner = new QFrame(m_panel);
@@ -89,7 +81,6 @@ DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, int f
     layout->addWidget(m_actions);
 
     m_panel->installEventFilter(this);
-    m_body->installEventFilter(this);
     setTitle(title);
 }
 

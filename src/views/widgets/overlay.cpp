@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -204,6 +205,21 @@ void Overlay::scheduleLayout()
                 layoutPanel(m_progress);
         },
         Qt::QueuedConnection);
+}
+
+QScrollArea *Overlay::createScrollArea(QWidget *panel, QWidget *content, const QString &objectName)
+{
+    auto *scroll = new QScrollArea(panel);
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content->setProperty("scrollContent", true);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    return scroll;
 }
 
 void Overlay::paintEvent(QPaintEvent *)

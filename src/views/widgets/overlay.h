@@ -7,6 +7,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class QScrollArea;
+
 namespace brevanta {
 
 namespace detail {
@@ -84,6 +86,9 @@ protected:
     QWidget *hostWindow() const { return m_window; }
     // Lays the panel out again on the next turn of the event loop; calls coalesce.
     void scheduleLayout();
+    // A frameless, vertically scrolling area over the panel's surface holding `content`, whose layout
+    // changes lay the panel out again.
+    QScrollArea *createScrollArea(QWidget *panel, QWidget *content, const QString &objectName);
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -23,11 +23,15 @@ private slots:
     void iconNamesResolveToGlyphsOfTheLoadedFont()
     {
         QVERIFY2(Icons::isAvailable(), "the Material Icons font did not load");
-        const QStringList used{"dashboard", "people", "event_seat", "schedule", "payments",
-                               "account_balance_wallet", "assessment", "campaign", "badge", "photo_library",
-                               "star", "fact_check", "settings", "delete", "home", "receipt_long",
-                               "notifications", "person", "logout", "sync", "menu", "visibility",
-                               "visibility_off", "broken_image", "10k", "3d_rotation"};
+        const QStringList used {"dashboard",     "people",         "event_seat",
+                                "schedule",      "payments",       "account_balance_wallet",
+                                "assessment",    "campaign",       "badge",
+                                "photo_library", "star",           "fact_check",
+                                "settings",      "delete",         "home",
+                                "receipt_long",  "notifications",  "person",
+                                "logout",        "sync",           "menu",
+                                "visibility",    "visibility_off", "broken_image",
+                                "10k",           "3d_rotation"};
         const QFontMetrics metrics(Icons::font(24));
         for (const QString &name : used) {
             const char32_t cp = Icons::codepoint(name);

@@ -14,6 +14,7 @@
 #include "views/widgets/spinner.h"
 
 #include <QBuffer>
+#include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,6 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
-#include <QCoro/QCoroTimer>
 
 #include <chrono>
 #include <memory>
@@ -217,7 +217,8 @@ private slots:
         auto *dialog = new DialogFrame(w.below, QStringLiteral("Confirm"));
         dialog->setDismissOnOutsideClick(dismissible);
         dialog->addMessage(QStringLiteral("Cancel this booking?"));
-        dialog->addButton(QStringLiteral("Yes"), DialogFrame::ButtonRole::Primary, QStringLiteral("yesButton"));
+        dialog->addButton(QStringLiteral("Yes"), DialogFrame::ButtonRole::Primary,
+                          QStringLiteral("yesButton"));
         QPointer<DialogFrame> guard(dialog);
         QSignalSpy finished(dialog, &Overlay::finished);
         QCoro::Task<int> result = dialog->exec();
@@ -305,8 +306,10 @@ private slots:
         QVERIFY(showWindow(&window, QSize(500, 700)));
         auto *owner = new QWidget(&window);
         auto *dialog = new DialogFrame(owner, QStringLiteral("Submit payment"));
-        auto *cancel = dialog->addButton(QStringLiteral("Cancel"), DialogFrame::ButtonRole::Text, "cancelButton");
-        auto *submit = dialog->addButton(QStringLiteral("Submit"), DialogFrame::ButtonRole::Primary, "submitButton");
+        auto *cancel
+            = dialog->addButton(QStringLiteral("Cancel"), DialogFrame::ButtonRole::Text, "cancelButton");
+        auto *submit
+            = dialog->addButton(QStringLiteral("Submit"), DialogFrame::ButtonRole::Primary, "submitButton");
         int runs = 0;
         submit->setAction([&runs] { return countAfterDelay(&runs, 60ms); });
         dialog->open();
@@ -407,7 +410,7 @@ private slots:
                 return QStringLiteral("Enter a 10-digit mobile number");
             return std::nullopt;
         });
-        Form form{name, mobile, password};
+        Form form {name, mobile, password};
         QVERIFY(showWindow(&window, QSize(400, 500)));
 
         BREVANTA_FIND(caption, QLabel, &window, "mobileLabel");
@@ -568,7 +571,8 @@ private slots:
         FakeService fake;
         fake.script("GET", "/img.png", FakeReply::raw(200, pngBytes(QSize(40, 20), Qt::red), "image/png"));
         fake.script("GET", "/missing.png", FakeReply::raw(404, "not found", "text/plain"));
-        fake.script("GET", "/slow.png", FakeReply::raw(200, pngBytes(QSize(4, 4), Qt::blue), "image/png", 150));
+        fake.script("GET", "/slow.png",
+                    FakeReply::raw(200, pngBytes(QSize(4, 4), Qt::blue), "image/png", 150));
         NetworkImage::clearCache();
 
         QWidget window;

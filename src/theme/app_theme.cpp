@@ -3,9 +3,9 @@
 #include "theme/icons.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
@@ -83,8 +83,8 @@ QString arrowImageFolder()
             const QIcon icon = Icons::icon(QStringLiteral("expand_more"), v.color, 20);
             for (int ratio : {1, 2}) {
                 const QString suffix = ratio == 1 ? QString() : QStringLiteral("@2x");
-                icon.pixmap(QSize(20, 20), ratio).save(
-                    dir.filePath(QString::fromLatin1(v.name) + suffix + QStringLiteral(".png")));
+                icon.pixmap(QSize(20, 20), ratio)
+                    .save(dir.filePath(QString::fromLatin1(v.name) + suffix + QStringLiteral(".png")));
             }
         }
     }
@@ -237,25 +237,27 @@ QString AppTheme::styleSheet()
     const QString prim = hex(primary());
     const QString err = hex(errorColor());
     const QString ok = hex(successColor());
-    const QString disabledBg = QStringLiteral("#1fffffff");  // white at 12 %
-    const QString disabledFg = QStringLiteral("#61ffffff");  // white at 38 %
+    const QString disabledBg = QStringLiteral("#1fffffff"); // white at 12 %
+    const QString disabledFg = QStringLiteral("#61ffffff"); // white at 38 %
     auto px = [](int size) { return QString::number(scaled(size)) + QStringLiteral("px"); };
 
     QString css;
     // Pages and cards.
     css += QStringLiteral("QWidget[page=\"true\"] { background-color: %1; }\n").arg(hex(pageBackground()));
-    css += QStringLiteral("QFrame[card=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    css += QStringLiteral(
+               "QFrame[card=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: %3px; }\n")
                .arg(surf, line)
                .arg(cardRadius);
     // Children of a card draw on its surface.
     css += QStringLiteral("QFrame[card=\"true\"] QLabel { background: transparent; border: none; }\n");
 
     // Text styles and tones.
-    for (auto style : {TextStyle::HeadlineLarge, TextStyle::HeadlineMedium, TextStyle::TitleLarge,
-                       TextStyle::BodyLarge, TextStyle::BodyMedium, TextStyle::DialogTitle,
-                       TextStyle::DialogContent, TextStyle::AppBarTitle, TextStyle::ListTileTitle,
-                       TextStyle::ListTileSubtitle, TextStyle::ChipLabel}) {
-        css += QStringLiteral("QLabel[textStyle=\"%1\"] { color: %2; }\n").arg(textStyleName(style), hex(color(style)));
+    for (auto style :
+         {TextStyle::HeadlineLarge, TextStyle::HeadlineMedium, TextStyle::TitleLarge, TextStyle::BodyLarge,
+          TextStyle::BodyMedium, TextStyle::DialogTitle, TextStyle::DialogContent, TextStyle::AppBarTitle,
+          TextStyle::ListTileTitle, TextStyle::ListTileSubtitle, TextStyle::ChipLabel}) {
+        css += QStringLiteral("QLabel[textStyle=\"%1\"] { color: %2; }\n")
+                   .arg(textStyleName(style), hex(color(style)));
     }
     css += QStringLiteral("QLabel[tone=\"muted\"] { color: %1; }\n").arg(muted);
     css += QStringLiteral("QLabel[tone=\"error\"] { color: %1; }\n").arg(err);
@@ -263,49 +265,60 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QLabel[tone=\"primary\"] { color: %1; }\n").arg(prim);
 
     // Buttons: raised by default, outlined and text by property.
-    css += QStringLiteral("QPushButton { background-color: %1; color: #ffffff; border: none; border-radius: %2px;"
-                          " padding: 12px 20px; font-size: %3; font-weight: 700; }\n")
+    css += QStringLiteral(
+               "QPushButton { background-color: %1; color: #ffffff; border: none; border-radius: %2px;"
+               " padding: 12px 20px; font-size: %3; font-weight: 700; }\n")
                .arg(prim)
                .arg(buttonRadius)
                .arg(px(14));
     css += QStringLiteral("QPushButton:hover { background-color: %1; }\n").arg(hex(primary().lighter(112)));
     css += QStringLiteral("QPushButton:pressed { background-color: %1; }\n").arg(hex(primary().darker(115)));
     css += QStringLiteral("QPushButton:focus { outline: none; }\n");
-    css += QStringLiteral("QPushButton:disabled { background-color: %1; color: %2; }\n").arg(disabledBg, disabledFg);
+    css += QStringLiteral("QPushButton:disabled { background-color: %1; color: %2; }\n")
+               .arg(disabledBg, disabledFg);
     css += QStringLiteral("QPushButton[variant=\"outlined\"] { background-color: transparent; color: %1;"
                           " border: 1px solid %2; }\n")
                .arg(text, line);
     css += QStringLiteral("QPushButton[variant=\"outlined\"]:hover { background-color: #0dffffff; }\n");
-    css += QStringLiteral("QPushButton[variant=\"outlined\"]:disabled { color: %1; background-color: transparent; }\n")
+    css += QStringLiteral(
+               "QPushButton[variant=\"outlined\"]:disabled { color: %1; background-color: transparent; }\n")
                .arg(disabledFg);
-    css += QStringLiteral("QPushButton[variant=\"text\"] { background-color: transparent; color: %1; padding: 8px 12px;"
-                          " font-weight: 600; }\n")
+    css += QStringLiteral(
+               "QPushButton[variant=\"text\"] { background-color: transparent; color: %1; padding: 8px 12px;"
+               " font-weight: 600; }\n")
                .arg(prim);
     css += QStringLiteral("QPushButton[variant=\"text\"]:hover { background-color: #146366f1; }\n");
-    css += QStringLiteral("QPushButton[variant=\"text\"]:disabled { color: %1; background-color: transparent; }\n")
+    css += QStringLiteral(
+               "QPushButton[variant=\"text\"]:disabled { color: %1; background-color: transparent; }\n")
                .arg(disabledFg);
     // A busy button keeps its size; its spinner stands where the label was.
-    css += QStringLiteral("QPushButton[busy=\"true\"], QPushButton[busy=\"true\"]:disabled { color: transparent; }\n");
+    css += QStringLiteral(
+        "QPushButton[busy=\"true\"], QPushButton[busy=\"true\"]:disabled { color: transparent; }\n");
     // Chips.
-    css += QStringLiteral("QPushButton[chip=\"true\"] { background-color: %1; color: %2; border: 1px solid %3;"
-                          " border-radius: %4px; padding: 6px 12px; font-size: %5; font-weight: 400; }\n")
+    css += QStringLiteral(
+               "QPushButton[chip=\"true\"] { background-color: %1; color: %2; border: 1px solid %3;"
+               " border-radius: %4px; padding: 6px 12px; font-size: %5; font-weight: 400; }\n")
                .arg(fill, text, line)
                .arg(chipRadius)
                .arg(px(12));
-    css += QStringLiteral("QPushButton[chip=\"true\"]:checked { background-color: %1; color: #ffffff; border-color: %1; }\n")
+    css += QStringLiteral("QPushButton[chip=\"true\"]:checked { background-color: %1; color: #ffffff; "
+                          "border-color: %1; }\n")
                .arg(prim);
     css += QStringLiteral("QPushButton[chip=\"true\"]:disabled { color: %1; }\n").arg(disabledFg);
     // Icon-only buttons.
-    css += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 18px; padding: 6px; color: %1; }\n")
+    css += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 18px; "
+                          "padding: 6px; color: %1; }\n")
                .arg(text);
     css += QStringLiteral("QToolButton:hover { background-color: #14ffffff; }\n");
     css += QStringLiteral("QToolButton:pressed { background-color: #24ffffff; }\n");
 
     // Input fields: filled, radius 12; hairline while enabled, indigo when focused. The padding shrinks
     // as the border grows so the text does not move on focus.
-    const QString fields = QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit");
+    const QString fields = QStringLiteral(
+        "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit");
     css += QStringLiteral("%1 { background-color: %2; color: %3; border: 1px solid %4; border-radius: %5px;"
-                          " padding: 11px 12px; font-size: %6; selection-background-color: %7; selection-color: #ffffff; }\n")
+                          " padding: 11px 12px; font-size: %6; selection-background-color: %7; "
+                          "selection-color: #ffffff; }\n")
                .arg(fields, fill, text, line)
                .arg(fieldRadius)
                .arg(px(14), prim);
@@ -314,8 +327,10 @@ QString AppTheme::styleSheet()
     QString invalid;
     for (const QString &type : fields.split(QStringLiteral(", "))) {
         focused += (focused.isEmpty() ? QString() : QStringLiteral(", ")) + type + QStringLiteral(":focus");
-        disabled += (disabled.isEmpty() ? QString() : QStringLiteral(", ")) + type + QStringLiteral(":disabled");
-        invalid += (invalid.isEmpty() ? QString() : QStringLiteral(", ")) + type + QStringLiteral("[error=\"true\"]");
+        disabled
+            += (disabled.isEmpty() ? QString() : QStringLiteral(", ")) + type + QStringLiteral(":disabled");
+        invalid += (invalid.isEmpty() ? QString() : QStringLiteral(", ")) + type
+            + QStringLiteral("[error=\"true\"]");
     }
     css += QStringLiteral("%1 { border: 2px solid %2; padding: 10px 11px; }\n").arg(focused, prim);
     css += QStringLiteral("%1 { border: 1px solid %2; }\n").arg(invalid, err);
@@ -324,31 +339,38 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QComboBox::drop-down { border: none; background: transparent; width: 32px; }\n");
     const QString arrows = arrowImageFolder();
     if (!arrows.isEmpty()) {
-        css += QStringLiteral("QComboBox::down-arrow { image: url(\"%1/expand_more.png\"); width: 20px; height: 20px; }\n")
+        css += QStringLiteral("QComboBox::down-arrow { image: url(\"%1/expand_more.png\"); width: 20px; "
+                              "height: 20px; }\n")
                    .arg(arrows);
-        css += QStringLiteral("QComboBox::down-arrow:disabled { image: url(\"%1/expand_more_disabled.png\"); }\n")
+        css += QStringLiteral(
+                   "QComboBox::down-arrow:disabled { image: url(\"%1/expand_more_disabled.png\"); }\n")
                    .arg(arrows);
     }
-    css += QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3;"
-                          " selection-background-color: %4; selection-color: #ffffff; outline: none; padding: 4px; }\n")
+    css += QStringLiteral(
+               "QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3;"
+               " selection-background-color: %4; selection-color: #ffffff; outline: none; padding: 4px; }\n")
                .arg(fill, text, line, prim);
     css += QStringLiteral("QLabel[fieldCaption=\"true\"] { color: %1; font-size: %2; }\n").arg(text, px(14));
 
     // List tiles: no tile or selection background.
-    css += QStringLiteral("QListView, QListWidget, QTreeView, QTableView { background: transparent; border: none; color: %1;"
+    css += QStringLiteral("QListView, QListWidget, QTreeView, QTableView { background: transparent; border: "
+                          "none; color: %1;"
                           " outline: none; }\n")
                .arg(text);
-    css += QStringLiteral("QListView::item, QListView::item:selected, QListView::item:hover { background: transparent;"
-                          " color: %1; }\n")
+    css += QStringLiteral(
+               "QListView::item, QListView::item:selected, QListView::item:hover { background: transparent;"
+               " color: %1; }\n")
                .arg(text);
-    css += QStringLiteral("QHeaderView::section { background-color: %1; color: %2; border: none; border-bottom: 1px solid %3;"
+    css += QStringLiteral("QHeaderView::section { background-color: %1; color: %2; border: none; "
+                          "border-bottom: 1px solid %3;"
                           " padding: 8px; }\n")
                .arg(surf, muted, line);
 
     // Tab bars.
     css += QStringLiteral("QTabWidget::pane { border: none; }\n");
-    css += QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 10px 16px; border: none;"
-                          " border-bottom: 2px solid transparent; font-size: %2; font-weight: 600; }\n")
+    css += QStringLiteral(
+               "QTabBar::tab { background: transparent; color: %1; padding: 10px 16px; border: none;"
+               " border-bottom: 2px solid transparent; font-size: %2; font-weight: 600; }\n")
                .arg(muted, px(14));
     css += QStringLiteral("QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }\n").arg(prim);
 
@@ -358,14 +380,17 @@ QString AppTheme::styleSheet()
                .arg(surf, text, line);
     css += QStringLiteral("QMenu::item { padding: 8px 16px; border-radius: 6px; }\n");
     css += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(fill);
-    css += QStringLiteral("QToolTip { background-color: %1; color: %2; border: 1px solid %3; padding: 6px 8px; }\n")
+    css += QStringLiteral(
+               "QToolTip { background-color: %1; color: %2; border: 1px solid %3; padding: 6px 8px; }\n")
                .arg(fill, text, line);
     css += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
-    css += QStringLiteral("QScrollArea > QWidget > QWidget[scrollContent=\"true\"] { background: transparent; }\n");
+    css += QStringLiteral(
+        "QScrollArea > QWidget > QWidget[scrollContent=\"true\"] { background: transparent; }\n");
     css += QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }\n");
     css += QStringLiteral("QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }\n");
-    css += QStringLiteral("QScrollBar::handle { background-color: #33ffffff; border-radius: 2px; min-height: 24px;"
-                          " min-width: 24px; }\n");
+    css += QStringLiteral(
+        "QScrollBar::handle { background-color: #33ffffff; border-radius: 2px; min-height: 24px;"
+        " min-width: 24px; }\n");
     css += QStringLiteral("QScrollBar::handle:hover { background-color: #55ffffff; }\n");
     css += QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n");
     css += QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n");
@@ -373,7 +398,8 @@ QString AppTheme::styleSheet()
     // The error banner of a dialog.
     css += QStringLiteral("QFrame#dialogError { background-color: #1aef4444; border: 1px solid #4def4444;"
                           " border-radius: 8px; }\n");
-    css += QStringLiteral("QFrame#dialogError QLabel { color: %1; background: transparent; border: none; }\n").arg(err);
+    css += QStringLiteral("QFrame#dialogError QLabel { color: %1; background: transparent; border: none; }\n")
+               .arg(err);
     return css;
 }
 

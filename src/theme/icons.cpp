@@ -27,8 +27,8 @@ constexpr IconEntry kIcons[] = {
 #include "theme/material_icon_table.inc"
 };
 
-const QString kSystemFont = QStringLiteral(
-    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+const QString kSystemFont
+    = QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
 const QString kBundledFont = QStringLiteral("MaterialIcons-Regular.ttf");
 
 struct FontState
@@ -50,8 +50,7 @@ public:
         : m_glyph(std::move(glyph))
         , m_color(std::move(color))
         , m_size(size)
-    {
-    }
+    { }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
@@ -112,7 +111,8 @@ bool Icons::ensureLoaded()
         return false; // fonts need a GUI application; try again once there is one
     state.tried = true;
     // A packaged build ships the font beside the program; a development build finds the system's copy.
-    const QStringList candidates{QDir(QCoreApplication::applicationDirPath()).filePath(kBundledFont), kSystemFont};
+    const QStringList candidates {QDir(QCoreApplication::applicationDirPath()).filePath(kBundledFont),
+                                  kSystemFont};
     for (const QString &path : candidates) {
         if (!QFile::exists(path))
             continue;

@@ -19,8 +19,7 @@ bool showWindow(QWidget *window, QSize size = QSize(800, 600));
 QString describeChildren(const QObject *root);
 QString missingChildMessage(const QObject *root, const QString &name);
 
-template<typename T = QWidget>
-T *findChild(const QObject *root, const QString &name)
+template<typename T = QWidget> T *findChild(const QObject *root, const QString &name)
 {
     return root ? root->findChild<T *>(name) : nullptr;
 }
@@ -37,6 +36,6 @@ bool saveScreenshot(QWidget *widget, const QString &name);
 } // namespace brevanta::testing
 
 // Declares `var` as the descendant of `root` named `name`, failing the test with the names that exist.
-#define BREVANTA_FIND(var, Type, root, name)                                                               \
-    auto *var = ::brevanta::testing::findChild<Type>((root), (name));                                      \
+#define BREVANTA_FIND(var, Type, root, name)                                                                 \
+    auto *var = ::brevanta::testing::findChild<Type>((root), (name));                                        \
     QVERIFY2(var != nullptr, qPrintable(::brevanta::testing::missingChildMessage((root), (name))))

@@ -19,20 +19,13 @@ BottomSheet::BottomSheet(QWidget *anyWidgetInWindow, int topRadius)
     m_panel->setColor(AppTheme::surface());
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(m_panel);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("bottomSheetContent"));
-    m_content->setProperty("scrollContent", true);
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(24, 24, 24, 24);
     m_contentLayout->setSpacing(16);
-    m_scroll->setWidget(m_content);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = createScrollArea(m_panel, m_content, QStringLiteral("bottomSheetScroll"));
     layout->addWidget(m_scroll);
-    m_content->installEventFilter(this);
     setTopRadius(topRadius);
 }
 
@@ -63,8 +56,8 @@ void BottomSheet::layoutPanel(qreal progress)
     const QRect area = rect();
     const int width = std::min(area.width(), m_maxWidth);
     const int room = m_scrollControlled ? area.height() : area.height() * 9 / 16;
-    const int natural = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
-                                                       : m_content->sizeHint().height();
+    const int natural
+        = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
     const int height = std::clamp(natural, 0, room);
     const int shown = static_cast<int>(std::lround(height * std::clamp(progress, 0.0, 1.0)));
     m_panel->setGeometry(area.x() + (area.width() - width) / 2, area.bottom() + 1 - shown, width, height);

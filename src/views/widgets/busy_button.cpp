@@ -12,8 +12,7 @@ namespace brevanta {
 
 BusyButton::BusyButton(const QString &text, QWidget *parent)
     : BusyButton(text, Variant::Raised, parent)
-{
-}
+{ }
 
 BusyButton::BusyButton(const QString &text, Variant variant, QWidget *parent)
     : QPushButton(text, parent)
@@ -60,8 +59,7 @@ QCoro::Task<> BusyButton::runDetached(Action action)
     // Nobody awaits this task, so it must not let an exception escape.
     try {
         co_await run(std::move(action));
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 QCoro::Task<> BusyButton::run(Action action)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QPushButton>
 #include <QCoro/QCoroTask>
+#include <QPushButton>
 
 #include <functional>
 

@@ -48,22 +48,14 @@ DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, int f
     AppTheme::setTextStyle(m_title, AppTheme::TextStyle::DialogTitle);
     layout->addWidget(m_title);
 
-    m_scroll = new QScrollArea(m_panel);
-    m_scroll->setObjectName(QStringLiteral("dialogScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("dialogBody"));
-    m_body->setProperty("scrollContent", true);
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(12);
-    m_scroll->setWidget(m_body);
+    m_scroll = createScrollArea(m_panel, m_body, QStringLiteral("dialogScroll"));
     m_scroll->setFixedHeight(0);
     m_scroll->hide();
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_body->setAutoFillBackground(false);
     layout->addWidget(m_scroll);
 
     m_errorBanner = new QFrame(m_panel);
@@ -89,7 +81,6 @@ DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, int f
     layout->addWidget(m_actions);
 
     m_panel->installEventFilter(this);
-    m_body->installEventFilter(this);
     setTitle(title);
 }
 
@@ -191,8 +182,8 @@ void DialogFrame::layoutPanel(qreal)
     m_scroll->setVisible(hasBody);
     int height = panelHeight();
     if (hasBody) {
-        const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(innerWidth)
-                                                            : m_body->sizeHint().height();
+        const int bodyHeight
+            = m_body->hasHeightForWidth() ? m_body->heightForWidth(innerWidth) : m_body->sizeHint().height();
         const int chrome = height - m_scroll->minimumHeight();
         // Too tall for the window: the body scrolls.
         const int scrollHeight = std::max(std::min(bodyHeight, 48), std::min(bodyHeight, available - chrome));
@@ -200,8 +191,8 @@ void DialogFrame::layoutPanel(qreal)
         height = chrome + scrollHeight;
     }
     height = std::min(height, available);
-    m_panel->setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width,
-                         height);
+    m_panel->setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2,
+                         width, height);
 }
 
 } // namespace brevanta

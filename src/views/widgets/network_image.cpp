@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCache>
 #include <QCoreApplication>
+#include <QCoro/QCoroNetworkReply>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -17,7 +18,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSet>
-#include <QCoro/QCoroNetworkReply>
 
 #include <algorithm>
 #include <memory>
@@ -83,8 +83,7 @@ private:
         QImage image;
         try {
             image = co_await download(url);
-        } catch (...) {
-        }
+        } catch (...) { }
         m_inFlight.remove(url);
         if (image.isNull()) {
             emit failed(url);
@@ -104,9 +103,10 @@ private:
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_manager->get(request),
-                                                                        [](QNetworkReply *r) { r->deleteLater(); });
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+            m_manager->get(request), [](QNetworkReply *r) { r->deleteLater(); });
         co_await reply.get();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status != 200)
@@ -257,7 +257,8 @@ void NetworkImage::paintEvent(QPaintEvent *)
             scaled = m_image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             break;
         case Fit::Cover: {
-            const QImage big = m_image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            const QImage big
+                = m_image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
             scaled = big.copy((big.width() - target.width()) / 2, (big.height() - target.height()) / 2,
                               target.width(), target.height());
             break;

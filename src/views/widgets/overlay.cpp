@@ -5,11 +5,12 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QCoro/QCoroSignal>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QCoro/QCoroSignal>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -206,6 +207,21 @@ void Overlay::scheduleLayout()
         Qt::QueuedConnection);
 }
 
+QScrollArea *Overlay::createScrollArea(QWidget *panel, QWidget *content, const QString &objectName)
+{
+    auto *scroll = new QScrollArea(panel);
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content->setProperty("scrollContent", true);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    return scroll;
+}
+
 void Overlay::paintEvent(QPaintEvent *)
 {
     QColor scrim = AppTheme::scrim();
@@ -279,8 +295,8 @@ bool Overlay::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::ChildAdded && m_open) {
             auto *child = static_cast<QChildEvent *>(event)->child();
             if (child != this && child->isWidgetType())
-                QMetaObject::invokeMethod(m_window, [w = QPointer<QWidget>(m_window)] { restack(w); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    m_window, [w = QPointer<QWidget>(m_window)] { restack(w); }, Qt::QueuedConnection);
         }
     } else if (event->type() == QEvent::LayoutRequest && isVisible()) {
         scheduleLayout();

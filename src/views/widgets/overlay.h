@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QFrame>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <QCoro/QCoroTask>
+
+class QScrollArea;
 
 namespace brevanta {
 
@@ -84,6 +86,9 @@ protected:
     QWidget *hostWindow() const { return m_window; }
     // Lays the panel out again on the next turn of the event loop; calls coalesce.
     void scheduleLayout();
+    // A frameless, vertically scrolling area over the panel's surface holding `content`, whose layout
+    // changes lay the panel out again.
+    QScrollArea *createScrollArea(QWidget *panel, QWidget *content, const QString &objectName);
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

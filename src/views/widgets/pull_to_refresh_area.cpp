@@ -89,8 +89,7 @@ QCoro::Task<> PullToRefreshArea::refreshDetached()
 {
     try {
         co_await refresh();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void PullToRefreshArea::placeIndicator(int distance)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QScrollArea>
-#include <QCoro/QCoroTask>
 
 #include <functional>
 

@@ -39,7 +39,8 @@ SnackBarHost::SnackBarHost(QWidget *window)
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setFont(AppTheme::baseFont());
-    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::textColor().name()));
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AppTheme::textColor().name()));
     m_label->setAccessibleName(tr("Notification"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
@@ -204,7 +205,7 @@ namespace SnackBar {
 
 void show(QWidget *anyWidgetInWindow, const QString &text, SnackKind kind, int durationMs)
 {
-    const SnackMessage message{text, kind, durationMs};
+    const SnackMessage message {text, kind, durationMs};
     // Kept short: it is read by tests, and a long run must not grow it without end.
     if (historyList().size() >= 200)
         historyList().removeFirst();

@@ -15,7 +15,7 @@ namespace {
 
 EnginePacket engine(EngineType type, const QByteArray &data = {}, bool binary = false)
 {
-    return EnginePacket{type, data, binary};
+    return EnginePacket { type, data, binary };
 }
 
 SocketPacket socket(SocketType type, const QJsonValue &data = QJsonValue::Undefined,
@@ -50,7 +50,8 @@ private slots:
                               << std::optional(engine(EngineType::Open, R"({"sid":"a"})"));
         QTest::newRow("close") << QByteArray("1") << std::optional(engine(EngineType::Close));
         QTest::newRow("ping") << QByteArray("2") << std::optional(engine(EngineType::Ping));
-        QTest::newRow("pong probe") << QByteArray("3probe") << std::optional(engine(EngineType::Pong, "probe"));
+        QTest::newRow("pong probe") << QByteArray("3probe")
+                                    << std::optional(engine(EngineType::Pong, "probe"));
         QTest::newRow("message") << QByteArray("42[\"x\"]")
                                  << std::optional(engine(EngineType::Message, "2[\"x\"]"));
         QTest::newRow("utf-8 message") << QByteArray("4\xc3\xa9\xe2\x82\xac")
@@ -58,8 +59,8 @@ private slots:
         QTest::newRow("empty message") << QByteArray("4") << std::optional(engine(EngineType::Message));
         QTest::newRow("upgrade") << QByteArray("5") << std::optional(engine(EngineType::Upgrade));
         QTest::newRow("noop") << QByteArray("6") << std::optional(engine(EngineType::Noop));
-        QTest::newRow("base64 binary") << QByteArray("bAQID")
-                                       << std::optional(engine(EngineType::Message, "\x01\x02\x03", true));
+        QTest::newRow("base64 binary")
+            << QByteArray("bAQID") << std::optional(engine(EngineType::Message, "\x01\x02\x03", true));
         QTest::newRow("empty") << QByteArray() << std::optional<EnginePacket>();
         QTest::newRow("type 7") << QByteArray("7") << std::optional<EnginePacket>();
         QTest::newRow("letter") << QByteArray("x1") << std::optional<EnginePacket>();
@@ -84,19 +85,26 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QList<EnginePacket>>("packets");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("one") << QByteArray("2") << QList{engine(EngineType::Ping)} << true;
-        QTest::newRow("open and connect")
-            << QByteArray("0{\"sid\":\"s\"}\x1e" "40{\"sid\":\"t\"}")
-            << QList{engine(EngineType::Open, "{\"sid\":\"s\"}"), engine(EngineType::Message, "0{\"sid\":\"t\"}")}
-            << true;
+        QTest::newRow("one") << QByteArray("2") << QList { engine(EngineType::Ping) } << true;
+        QTest::newRow("open and connect") << QByteArray("0{\"sid\":\"s\"}\x1e"
+                                                        "40{\"sid\":\"t\"}")
+                                          << QList { engine(EngineType::Open, "{\"sid\":\"s\"}"),
+                                                     engine(EngineType::Message, "0{\"sid\":\"t\"}") }
+                                          << true;
         QTest::newRow("text, binary, text")
-            << QByteArray("4a\x1e" "bAQID\x1e" "4\xe2\x82\xac")
-            << QList{engine(EngineType::Message, "a"), engine(EngineType::Message, "\x01\x02\x03", true),
-                     engine(EngineType::Message, "\xe2\x82\xac")}
+            << QByteArray("4a\x1e"
+                          "bAQID\x1e"
+                          "4\xe2\x82\xac")
+            << QList { engine(EngineType::Message, "a"), engine(EngineType::Message, "\x01\x02\x03", true),
+                       engine(EngineType::Message, "\xe2\x82\xac") }
             << true;
-        QTest::newRow("empty packet inside") << QByteArray("4a\x1e\x1e" "4b") << QList<EnginePacket>() << false;
+        QTest::newRow("empty packet inside") << QByteArray("4a\x1e\x1e"
+                                                           "4b")
+                                             << QList<EnginePacket>() << false;
         QTest::newRow("trailing separator") << QByteArray("4a\x1e") << QList<EnginePacket>() << false;
-        QTest::newRow("unknown type inside") << QByteArray("4a\x1e" "9") << QList<EnginePacket>() << false;
+        QTest::newRow("unknown type inside") << QByteArray("4a\x1e"
+                                                           "9")
+                                             << QList<EnginePacket>() << false;
         QTest::newRow("empty body") << QByteArray() << QList<EnginePacket>() << false;
     }
     void framesPollingPayloads()
@@ -120,8 +128,8 @@ private slots:
                                             R"("pingTimeout":200,"maxPayload":1000000})")
                               << true;
         QTest::newRow("no sid") << QByteArray(R"({"pingInterval":300,"pingTimeout":200})") << false;
-        QTest::newRow("no ping timing") << QByteArray(R"({"sid":"abc","pingInterval":0,"pingTimeout":200})")
-                                        << false;
+        QTest::newRow("no ping timing")
+            << QByteArray(R"({"sid":"abc","pingInterval":0,"pingTimeout":200})") << false;
         QTest::newRow("not json") << QByteArray("sid=abc") << false;
         QTest::newRow("a list") << QByteArray(R"(["abc"])") << false;
     }
@@ -134,7 +142,7 @@ private slots:
         if (!valid)
             return;
         QCOMPARE(info->sid, QString("abc"));
-        QCOMPARE(info->upgrades, QStringList{"websocket"});
+        QCOMPARE(info->upgrades, QStringList { "websocket" });
         QCOMPARE(info->pingInterval, 300);
         QCOMPARE(info->pingTimeout, 200);
         QCOMPARE(info->maxPayload, 1000000);
@@ -148,39 +156,41 @@ private slots:
 
         QTest::newRow("connect") << QByteArray("0") << std::optional(socket(SocketType::Connect)) << true;
         QTest::newRow("connect accepted")
-            << QByteArray(R"(0{"sid":"x1"})") << std::optional(socket(SocketType::Connect, json(R"({"sid":"x1"})")))
-            << true;
+            << QByteArray(R"(0{"sid":"x1"})")
+            << std::optional(socket(SocketType::Connect, json(R"({"sid":"x1"})"))) << true;
         QTest::newRow("connect to a namespace")
             << QByteArray(R"(0/admin,{"token":"t"})")
             << std::optional(socket(SocketType::Connect, json(R"({"token":"t"})"), "/admin")) << true;
         QTest::newRow("explicit default namespace")
             << QByteArray("2/,[\"a\"]") << std::optional(socket(SocketType::Event, json("[\"a\"]"))) << false;
-        QTest::newRow("disconnect") << QByteArray("1") << std::optional(socket(SocketType::Disconnect)) << true;
+        QTest::newRow("disconnect") << QByteArray("1") << std::optional(socket(SocketType::Disconnect))
+                                    << true;
         QTest::newRow("event") << QByteArray(R"(2["notification",{"n":[1,2],"title":"Hi"}])")
                                << std::optional(socket(SocketType::Event,
                                                        json(R"(["notification",{"n":[1,2],"title":"Hi"}])")))
                                << true;
-        QTest::newRow("event with id") << QByteArray(R"(212["a",1])")
-                                       << std::optional(socket(SocketType::Event, json(R"(["a",1])"), "/", 12))
-                                       << true;
+        QTest::newRow("event with id")
+            << QByteArray(R"(212["a",1])")
+            << std::optional(socket(SocketType::Event, json(R"(["a",1])"), "/", 12)) << true;
         QTest::newRow("event in namespace with id")
-            << QByteArray(R"(2/chat,7["a"])") << std::optional(socket(SocketType::Event, json(R"(["a"])"), "/chat", 7))
-            << true;
+            << QByteArray(R"(2/chat,7["a"])")
+            << std::optional(socket(SocketType::Event, json(R"(["a"])"), "/chat", 7)) << true;
         QTest::newRow("ack") << QByteArray("35[true]")
                              << std::optional(socket(SocketType::Ack, json("[true]"), "/", 5)) << true;
         QTest::newRow("connect error object")
             << QByteArray(R"(4{"message":"unauthorized"})")
             << std::optional(socket(SocketType::ConnectError, json(R"({"message":"unauthorized"})"))) << true;
-        QTest::newRow("connect error text") << QByteArray(R"(4"nope")")
-                                            << std::optional(socket(SocketType::ConnectError, json(R"("nope")")))
-                                            << true;
+        QTest::newRow("connect error text")
+            << QByteArray(R"(4"nope")") << std::optional(socket(SocketType::ConnectError, json(R"("nope")")))
+            << true;
         QTest::newRow("binary event")
             << QByteArray(R"(51-["file",{"_placeholder":true,"num":0}])")
-            << std::optional(socket(SocketType::BinaryEvent, json(R"(["file",{"_placeholder":true,"num":0}])"),
-                                    "/", std::nullopt, 1))
+            << std::optional(socket(SocketType::BinaryEvent,
+                                    json(R"(["file",{"_placeholder":true,"num":0}])"), "/", std::nullopt, 1))
             << true;
         QTest::newRow("binary ack") << QByteArray("62-/x,3[]")
-                                    << std::optional(socket(SocketType::BinaryAck, json("[]"), "/x", 3, 2)) << true;
+                                    << std::optional(socket(SocketType::BinaryAck, json("[]"), "/x", 3, 2))
+                                    << true;
 
         const std::optional<SocketPacket> invalid;
         QTest::newRow("empty") << QByteArray() << invalid << false;
@@ -219,7 +229,7 @@ private slots:
 
     void encodesTheJoinWithItsAuthPayload()
     {
-        const SocketPacket join = socket(SocketType::Connect, QJsonObject{{"token", "a\"b/c"}});
+        const SocketPacket join = socket(SocketType::Connect, QJsonObject { { "token", "a\"b/c" } });
         QCOMPARE(encodeSocketPacket(join), QByteArray("0{\"token\":\"a\\\"b/c\"}"));
         QCOMPARE(encodeEnginePacket(EnginePacket::message(encodeSocketPacket(join))),
                  QByteArray("40{\"token\":\"a\\\"b/c\"}"));
@@ -231,14 +241,22 @@ private slots:
         QTest::addColumn<QString>("origin");
         QTest::addColumn<QString>("transport");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("http websocket") << "http://127.0.0.1:3000" << "websocket"
-                                        << "ws://127.0.0.1:3000/socket.io/?platform=android&EIO=4&transport=websocket";
-        QTest::newRow("https websocket") << "https://api.example.in" << "websocket"
-                                         << "wss://api.example.in/socket.io/?platform=android&EIO=4&transport=websocket";
-        QTest::newRow("https polling") << "https://api.example.in" << "polling"
-                                       << "https://api.example.in/socket.io/?platform=android&EIO=4&transport=polling";
-        QTest::newRow("origin with a path") << "https://api.example.in/api" << "polling"
-                                            << "https://api.example.in/socket.io/?platform=android&EIO=4&transport=polling";
+        QTest::newRow("http websocket")
+            << "http://127.0.0.1:3000"
+            << "websocket"
+            << "ws://127.0.0.1:3000/socket.io/?platform=android&EIO=4&transport=websocket";
+        QTest::newRow("https websocket")
+            << "https://api.example.in"
+            << "websocket"
+            << "wss://api.example.in/socket.io/?platform=android&EIO=4&transport=websocket";
+        QTest::newRow("https polling")
+            << "https://api.example.in"
+            << "polling"
+            << "https://api.example.in/socket.io/?platform=android&EIO=4&transport=polling";
+        QTest::newRow("origin with a path")
+            << "https://api.example.in/api"
+            << "polling"
+            << "https://api.example.in/socket.io/?platform=android&EIO=4&transport=polling";
     }
     void buildsTheEndpointUrl()
     {
@@ -247,8 +265,8 @@ private slots:
         QFETCH(QString, expected);
         ClientOptions options;
         options.origin = QUrl(origin);
-        options.query = {{"platform", "android"}};
-        options.auth = QJsonObject{{"token", "secret-token"}};
+        options.query = { { "platform", "android" } };
+        options.auth = QJsonObject { { "token", "secret-token" } };
         const QUrl url = SocketIoClient::endpointUrl(options, transport);
         QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
     }

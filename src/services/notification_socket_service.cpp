@@ -15,8 +15,7 @@ struct NotificationSocketService::Private
 NotificationSocketService::NotificationSocketService(QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
-{
-}
+{ }
 
 NotificationSocketService::~NotificationSocketService()
 {
@@ -45,9 +44,9 @@ void NotificationSocketService::connect(const QString &token)
     socketio::ClientOptions options;
     options.origin = QUrl(socketOriginFor(baseUrlSetting()));
     // The service expects this value from every platform.
-    options.query = {{QStringLiteral("platform"), QStringLiteral("android")}};
+    options.query = { { QStringLiteral("platform"), QStringLiteral("android") } };
     // In the CONNECT packet, never in the URL, so the token stays out of server and proxy logs.
-    options.auth = QJsonObject{{QStringLiteral("token"), token}};
+    options.auth = QJsonObject { { QStringLiteral("token"), token } };
 
     auto *socket = new socketio::SocketIoClient(std::move(options), this);
     d->socket = socket;
@@ -56,13 +55,13 @@ void NotificationSocketService::connect(const QString &token)
     QObject::connect(socket, &socketio::SocketIoClient::disconnected, this,
                      &NotificationSocketService::connectedChanged);
     // Refused or failed attempts are not reported: the program goes on without notifications.
-    QObject::connect(socket, &socketio::SocketIoClient::event, this,
-                     [this](const QString &name, const QJsonArray &args) {
-                         if (name != QLatin1String("notification") || args.isEmpty() || !args.first().isObject())
-                             return;
-                         if (onNotification)
-                             onNotification(args.first().toObject());
-                     });
+    QObject::connect(
+        socket, &socketio::SocketIoClient::event, this, [this](const QString &name, const QJsonArray &args) {
+            if (name != QLatin1String("notification") || args.isEmpty() || !args.first().isObject())
+                return;
+            if (onNotification)
+                onNotification(args.first().toObject());
+        });
     socket->open();
 }
 

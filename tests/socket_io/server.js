@@ -1,12 +1,14 @@
 // Socket.IO server for the notification socket tests.
 //
 // Options: --transports websocket,polling  --ping-interval MS  --ping-timeout MS
-// Listens on a free loopback port and reports what it sees as JSON lines on stdout:
+// Listens on a free loopback port and reports what it sees as JSON lines on stdout, each with the
+// sockets connected to the default namespace ("count") and the open Engine.IO sessions ("engineCount"):
 //   {"type":"listening","port":N}
+//   {"type":"engineOpen","transport":"websocket"|"polling"}
 //   {"type":"auth","token":...,"query":{...},"url":"...","transport":"websocket"|"polling"}
-//   {"type":"connection","count":N,"engineCount":N}
-//   {"type":"disconnect","reason":"...","count":N}
-//   {"type":"engineClose","reason":"...","engineCount":N}
+//   {"type":"connection"}
+//   {"type":"disconnect","reason":"..."}
+//   {"type":"engineClose","reason":"..."}
 //   {"type":"done","cmd":"..."}  after each command
 // Commands arrive as JSON lines on stdin:
 //   {"cmd":"emit","event":"notification","args":[...]}  emit to every connected socket
@@ -24,7 +26,13 @@ function option(name, fallback) {
     return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
 }
 
+let io = null;
+
 function report(object) {
+    if (io) {
+        object.count = io.of("/").sockets.size;
+        object.engineCount = io.engine.clientsCount;
+    }
     process.stdout.write(JSON.stringify(object) + "\n");
 }
 
@@ -33,7 +41,7 @@ const httpServer = http.createServer((req, res) => {
     res.end();
 });
 
-const io = new Server(httpServer, {
+io = new Server(httpServer, {
     transports: option("--transports", "polling,websocket").split(","),
     pingInterval: Number(option("--ping-interval", "25000")),
     pingTimeout: Number(option("--ping-timeout", "20000")),
@@ -41,9 +49,10 @@ const io = new Server(httpServer, {
 });
 
 io.engine.on("connection", (raw) => {
+    report({ type: "engineOpen", transport: raw.transport.name });
     raw.on("close", (reason) => {
-        // The closing client is still counted while its close handlers run.
-        setImmediate(() => report({ type: "engineClose", reason, engineCount: io.engine.clientsCount }));
+        // The closing session is still counted while its close handlers run.
+        setImmediate(() => report({ type: "engineClose", reason }));
     });
 });
 
@@ -64,9 +73,10 @@ io.use((socket, next) => {
 });
 
 io.on("connection", (socket) => {
-    report({ type: "connection", count: io.of("/").sockets.size, engineCount: io.engine.clientsCount });
+    report({ type: "connection" });
     socket.on("disconnect", (reason) => {
-        report({ type: "disconnect", reason, count: io.of("/").sockets.size });
+        // The leaving socket is still counted while its handlers run.
+        setImmediate(() => report({ type: "disconnect", reason }));
     });
 });
 

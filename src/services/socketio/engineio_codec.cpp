@@ -31,11 +31,11 @@ std::optional<EnginePacket> decodeEnginePacket(QByteArrayView text)
                                                       QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return std::nullopt;
-        return EnginePacket{EngineType::Message, *decoded, true};
+        return EnginePacket { EngineType::Message, *decoded, true };
     }
     if (first < '0' || first > '6')
         return std::nullopt;
-    return EnginePacket{EngineType(first - '0'), text.sliced(1).toByteArray(), false};
+    return EnginePacket { EngineType(first - '0'), text.sliced(1).toByteArray(), false };
 }
 
 QByteArray encodePollingPayload(const QList<EnginePacket> &packets)

@@ -17,12 +17,12 @@ enum class EngineType { Open = 0, Close = 1, Ping = 2, Pong = 3, Message = 4, Up
 struct EnginePacket
 {
     EngineType type = EngineType::Message;
-    QByteArray data;     // UTF-8 text, or the raw bytes of a binary message
+    QByteArray data; // UTF-8 text, or the raw bytes of a binary message
     bool binary = false; // only messages are binary
 
-    static EnginePacket message(const QByteArray &text) { return {EngineType::Message, text, false}; }
-    static EnginePacket pong() { return {EngineType::Pong, {}, false}; }
-    static EnginePacket close() { return {EngineType::Close, {}, false}; }
+    static EnginePacket message(const QByteArray &text) { return { EngineType::Message, text, false }; }
+    static EnginePacket pong() { return { EngineType::Pong, {}, false }; }
+    static EnginePacket close() { return { EngineType::Close, {}, false }; }
 
     friend bool operator==(const EnginePacket &, const EnginePacket &) = default;
 };
@@ -44,7 +44,7 @@ struct OpenInfo
     QString sid;
     QStringList upgrades;
     int pingInterval = 0; // ms
-    int pingTimeout = 0;  // ms
+    int pingTimeout = 0; // ms
     qint64 maxPayload = 0; // bytes; 0 when the server sets no limit
 
     // None when the data is not an object with a session id and positive ping timings.

@@ -8,8 +8,7 @@ namespace brevanta::socketio {
 PollingTransport::PollingTransport(const QUrl &url, QObject *parent)
     : EngineTransport(parent)
     , m_url(url)
-{
-}
+{ }
 
 QNetworkRequest PollingTransport::request() const
 {
@@ -128,13 +127,12 @@ void PollingTransport::onPostFinished()
 void PollingTransport::beginClose()
 {
     m_closing = true;
-    if (m_pollReply)
-        m_pollReply->abort();
     if (m_sid.isEmpty() || m_failed) {
         finishClose();
         return;
     }
-    // Tell the server, so it drops the session now instead of at its ping timeout.
+    // Tell the server, so it drops the session now instead of at its ping timeout. The pending poll is
+    // left to the server to end: cut off first, it would read as a transport error.
     m_outbox.append(EnginePacket::close());
     flush();
 }

@@ -133,7 +133,7 @@ bool SocketIoClient::handlePacket(const EnginePacket &packet)
     switch (packet.type) {
     case EngineType::Ping:
         m_heartbeat.start();
-        m_transport->send({EnginePacket::pong()});
+        m_transport->send({ EnginePacket::pong() });
         return true;
     case EngineType::Close:
         shutDown();
@@ -196,7 +196,7 @@ bool SocketIoClient::handleSocketPacket(const SocketPacket &packet)
 void SocketIoClient::sendMessage(const QByteArray &text)
 {
     if (m_transport)
-        m_transport->send({EnginePacket::message(text)});
+        m_transport->send({ EnginePacket::message(text) });
 }
 
 void SocketIoClient::close()

@@ -19,12 +19,12 @@ struct SocketPacket;
 
 struct ClientOptions
 {
-    QUrl origin;                                  // http or https; its path is not used
+    QUrl origin; // http or https; its path is not used
     QString path = QStringLiteral("/socket.io/"); // the Engine.IO endpoint
-    QList<QPair<QString, QString>> query;         // added to every request of the connection
-    QJsonObject auth;                             // sent in the namespace CONNECT packet only
-    QStringList transports{QStringLiteral("websocket"), QStringLiteral("polling")}; // tried in order
-    int connectTimeoutMs = 20000;                 // from open() until the namespace accepts
+    QList<QPair<QString, QString>> query; // added to every request of the connection
+    QJsonObject auth; // sent in the namespace CONNECT packet only
+    QStringList transports { QStringLiteral("websocket"), QStringLiteral("polling") }; // tried in order
+    int connectTimeoutMs = 20000; // from open() until the namespace accepts
 };
 
 // A Socket.IO protocol 5 client of the default namespace over Engine.IO protocol 4. It listens only:

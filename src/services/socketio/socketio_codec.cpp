@@ -20,7 +20,7 @@ QByteArray encodeJson(const QJsonValue &value)
         return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     if (value.isArray())
         return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
@@ -39,9 +39,9 @@ std::optional<QJsonValue> decodeJson(QByteArrayView text)
 
 bool isReservedEventName(const QString &name)
 {
-    static const QStringList reserved{QStringLiteral("connect"),        QStringLiteral("connect_error"),
-                                      QStringLiteral("disconnect"),     QStringLiteral("disconnecting"),
-                                      QStringLiteral("newListener"),    QStringLiteral("removeListener")};
+    static const QStringList reserved { QStringLiteral("connect"),     QStringLiteral("connect_error"),
+                                        QStringLiteral("disconnect"),  QStringLiteral("disconnecting"),
+                                        QStringLiteral("newListener"), QStringLiteral("removeListener") };
     return reserved.contains(name);
 }
 

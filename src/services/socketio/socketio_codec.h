@@ -24,9 +24,9 @@ struct SocketPacket
 {
     SocketType type = SocketType::Event;
     QString nsp = QStringLiteral("/");
-    std::optional<qint64> id;   // acknowledgement id
+    std::optional<qint64> id; // acknowledgement id
     QJsonValue data = QJsonValue::Undefined; // absent when Undefined
-    int attachments = 0;        // binary packets only: the binary messages that follow
+    int attachments = 0; // binary packets only: the binary messages that follow
 
     friend bool operator==(const SocketPacket &, const SocketPacket &) = default;
 };

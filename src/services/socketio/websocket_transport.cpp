@@ -35,7 +35,9 @@ void WebSocketTransport::send(const QList<EnginePacket> &packets)
 
 void WebSocketTransport::beginClose()
 {
-    if (m_socket.state() == QAbstractSocket::UnconnectedState) {
+    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        // Still connecting: there is no one to say goodbye to yet.
+        m_socket.abort();
         finishClose();
         return;
     }
@@ -50,12 +52,12 @@ void WebSocketTransport::onTextMessage(const QString &text)
         onGone();
         return;
     }
-    emit packetsReceived({*packet});
+    emit packetsReceived({ *packet });
 }
 
 void WebSocketTransport::onBinaryMessage(const QByteArray &data)
 {
-    emit packetsReceived({EnginePacket{EngineType::Message, data, true}});
+    emit packetsReceived({ EnginePacket { EngineType::Message, data, true } });
 }
 
 void WebSocketTransport::onGone()

@@ -75,11 +75,12 @@ void PollingTransport::onPollFinished()
     bool serverClosed = false;
     for (const EnginePacket &packet : *packets)
         serverClosed = serverClosed || packet.type == EngineType::Close;
-    emit packetsReceived(*packets);
-    if (serverClosed) {
+    // A session the server closed takes no more requests, not even our own close.
+    if (serverClosed)
         m_failed = true;
+    emit packetsReceived(*packets);
+    if (serverClosed)
         return;
-    }
     flush();
     poll();
 }

@@ -62,7 +62,8 @@ QString baseFileName(const std::optional<QString> &fileName)
 {
     if (!fileName)
         return QStringLiteral("profile_photo.jpg");
-    const qsizetype cut = std::max(fileName->lastIndexOf(QLatin1Char('/')), fileName->lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(fileName->lastIndexOf(QLatin1Char('/')), fileName->lastIndexOf(QLatin1Char('\\')));
     const QString base = fileName->mid(cut + 1);
     return base.isEmpty() ? QStringLiteral("profile_photo.jpg") : base;
 }
@@ -145,21 +146,22 @@ QCoro::Task<ApiService::StudentWallet> ApiService::fetchStudentWallet()
 QCoro::Task<QList<LibraryPlan>> ApiService::fetchPlans()
 {
     const Response response = co_await _get(QStringLiteral("/student/plans"));
-    co_return _listShape<LibraryPlan>(response, {QStringLiteral("plans")}, QStringLiteral("Failed to load plans."),
-                                      true);
+    co_return _listShape<LibraryPlan>(response, {QStringLiteral("plans")},
+                                      QStringLiteral("Failed to load plans."), true);
 }
 
 QCoro::Task<QList<Seat>> ApiService::fetchSeats()
 {
     const Response response = co_await _get(QStringLiteral("/student/seats"));
-    co_return _listShape<Seat>(response, {QStringLiteral("seats")}, QStringLiteral("Failed to load seats."), true);
+    co_return _listShape<Seat>(response, {QStringLiteral("seats")}, QStringLiteral("Failed to load seats."),
+                               true);
 }
 
 QCoro::Task<QList<Booking>> ApiService::fetchBookings()
 {
     const Response response = co_await _get(QStringLiteral("/student/bookings"));
-    co_return _listShape<Booking>(response, {QStringLiteral("bookings")}, QStringLiteral("Failed to load bookings."),
-                                  true);
+    co_return _listShape<Booking>(response, {QStringLiteral("bookings")},
+                                  QStringLiteral("Failed to load bookings."), true);
 }
 
 QCoro::Task<QJsonObject> ApiService::fetchStudentNotifications()
@@ -211,7 +213,8 @@ QCoro::Task<QJsonObject> ApiService::pingAttendance()
     const QJsonObject object = _bodyObject(response);
     // The service answers a ping from outside the library network with an error status but still
     // reports what it saw; such an answer is a result, not a failure.
-    if (response.status == 200 || response.status == 400 || isPresent(object.value(QStringLiteral("client_ip")))
+    if (response.status == 200 || response.status == 400
+        || isPresent(object.value(QStringLiteral("client_ip")))
         || isPresent(object.value(QStringLiteral("attendance"))))
         co_return object;
     throw messageOr(object, QStringLiteral("WiFi attendance ping failed."));
@@ -219,7 +222,8 @@ QCoro::Task<QJsonObject> ApiService::pingAttendance()
 
 // --- bookings ---
 
-QCoro::Task<ApiService::BookingResult> ApiService::bookSeat(int seatId, int planId, std::optional<QString> gender)
+QCoro::Task<ApiService::BookingResult> ApiService::bookSeat(int seatId, int planId,
+                                                            std::optional<QString> gender)
 {
     OrderedJson body{{"seat_id", seatId}, {"plan_id", planId}};
     if (gender && !gender->isEmpty())
@@ -269,7 +273,8 @@ QCoro::Task<ApiService::RechargeResult> ApiService::requestRecharge(double amoun
     const QJsonObject object = _bodyObject(response);
     RechargeResult result;
     result.message = _textForm(object.value(QStringLiteral("message")));
-    result.transaction = WalletTransaction::fromJson(student_json::requiredObject(object, QStringLiteral("transaction")));
+    result.transaction =
+        WalletTransaction::fromJson(student_json::requiredObject(object, QStringLiteral("transaction")));
     result.qrCode = textOrNone(object.value(QStringLiteral("qr_code")));
     result.upiLink = textOrNone(object.value(QStringLiteral("upi_link")));
     result.upiId = textOrNone(object.value(QStringLiteral("upi_id")));
@@ -296,7 +301,8 @@ QCoro::Task<ApiService::ProofResult> ApiService::submitProof(int transactionId, 
     const QJsonObject object = _bodyObject(response);
     ProofResult result;
     result.message = _textForm(object.value(QStringLiteral("message")));
-    result.transaction = WalletTransaction::fromJson(student_json::requiredObject(object, QStringLiteral("transaction")));
+    result.transaction =
+        WalletTransaction::fromJson(student_json::requiredObject(object, QStringLiteral("transaction")));
     co_return result;
 }
 
@@ -311,8 +317,8 @@ QCoro::Task<QJsonObject> ApiService::createRazorpayOrder(std::optional<int> book
     co_return order;
 }
 
-QCoro::Task<QJsonObject> ApiService::verifyRazorpayPayment(QString orderId, QString paymentId, QString signature,
-                                                           int transactionId)
+QCoro::Task<QJsonObject> ApiService::verifyRazorpayPayment(QString orderId, QString paymentId,
+                                                           QString signature, int transactionId)
 {
     const OrderedJson body{{"transaction_id", transactionId},
                            {"razorpay_order_id", orderId},
@@ -341,7 +347,8 @@ QCoro::Task<StudentModel> ApiService::updateStudentProfile(std::optional<QString
         files.append(MultipartFile{QStringLiteral("photo"), baseFileName(photoFileName), *photoBytes});
     const Response response = co_await _postMultipart(QStringLiteral("/student/profile"), fields, files);
     _actionShape(response, QStringLiteral("Failed to update profile."));
-    co_return StudentModel::fromJson(student_json::requiredObject(_bodyObject(response), QStringLiteral("student")));
+    co_return StudentModel::fromJson(
+        student_json::requiredObject(_bodyObject(response), QStringLiteral("student")));
 }
 
 } // namespace brevanta

@@ -55,7 +55,8 @@ void LibraryStore::_applyStudentDashboard(const ApiService::StudentDashboard &da
     unreadNotificationCount = dashboard.unreadNotificationsCount;
     activeBooking = dashboard.activeBooking;
     activeNotices = dashboard.activeNotices;
-    feeExpiryWarning = student_json::objectOrNone(dashboard.feeExpiryWarning, QStringLiteral("fee_expiry_warning"));
+    feeExpiryWarning =
+        student_json::objectOrNone(dashboard.feeExpiryWarning, QStringLiteral("fee_expiry_warning"));
     if (dashboard.pendingShiftRequest.isObject())
         pendingShiftRequests = {SeatShiftRequest::fromJson(dashboard.pendingShiftRequest.toObject())};
     else
@@ -301,8 +302,8 @@ QCoro::Task<bool> LibraryStore::markAllStudentNotificationsRead()
 
 // --- bookings ---
 
-QCoro::Task<std::optional<ApiService::BookingResult>> LibraryStore::createStudentBooking(int seatId, int planId,
-                                                                                        std::optional<QString> gender)
+QCoro::Task<std::optional<ApiService::BookingResult>>
+LibraryStore::createStudentBooking(int seatId, int planId, std::optional<QString> gender)
 {
     const auto generation = sessionGeneration();
     _setLoading(true);
@@ -414,8 +415,9 @@ QCoro::Task<bool> LibraryStore::changeStudentPlan(int bookingId, int planId)
     co_return true;
 }
 
-QCoro::Task<bool> LibraryStore::updateStudentProfile(std::optional<QString> address, std::optional<QString> email,
-                                                     QString gender, std::optional<QByteArray> photoBytes,
+QCoro::Task<bool> LibraryStore::updateStudentProfile(std::optional<QString> address,
+                                                     std::optional<QString> email, QString gender,
+                                                     std::optional<QByteArray> photoBytes,
                                                      std::optional<QString> photoFileName)
 {
     const auto generation = sessionGeneration();

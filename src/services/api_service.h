@@ -79,6 +79,85 @@ public:
     static QJsonObject defaultAppConfig();
 
     // --- student endpoints (api_service_student.cpp) ---
+    // The student dashboard summary. Values kept "as sent" are undefined when the key is absent.
+    struct StudentDashboard
+    {
+        StudentModel student;
+        double walletBalance = 0.0;
+        double pendingFeesTotal = 0.0;
+        QJsonValue qrCode = QJsonValue::Undefined;
+        QJsonValue upiLink = QJsonValue::Undefined;
+        QJsonValue upiId = QJsonValue::Undefined;
+        QJsonValue payeeName = QJsonValue::Undefined;
+        int unreadNotificationsCount = 0;
+        QJsonValue recentNotifications; // an empty list when the body has none
+        std::optional<Booking> activeBooking;
+        QList<Notice> activeNotices;
+        QJsonValue feeExpiryWarning = QJsonValue::Undefined;
+        QJsonValue pendingShiftRequest = QJsonValue::Undefined;
+    };
+    struct StudentWallet
+    {
+        double walletBalance = 0.0;
+        QList<WalletTransaction> transactions;
+    };
+    // A created booking and the UPI details of its payment, each as sent.
+    struct BookingResult
+    {
+        Booking booking;
+        QJsonValue qrCode = QJsonValue::Undefined;
+        QJsonValue upiLink = QJsonValue::Undefined;
+        QJsonValue upiId = QJsonValue::Undefined;
+        QJsonValue payeeName = QJsonValue::Undefined;
+        QJsonValue message = QJsonValue::Undefined;
+    };
+    struct RechargeResult
+    {
+        QString message;
+        WalletTransaction transaction;
+        std::optional<QString> qrCode;
+        std::optional<QString> upiLink;
+        std::optional<QString> upiId;
+        std::optional<QString> payeeName;
+    };
+    struct ProofResult
+    {
+        QString message;
+        WalletTransaction transaction;
+    };
+
+    QCoro::Task<StudentDashboard> fetchStudentDashboard();
+    QCoro::Task<StudentWallet> fetchStudentWallet();
+    QCoro::Task<QList<LibraryPlan>> fetchPlans();
+    QCoro::Task<QList<Seat>> fetchSeats();
+    QCoro::Task<QList<Booking>> fetchBookings();
+    QCoro::Task<QJsonObject> fetchStudentNotifications();
+    QCoro::Task<bool> markStudentNotificationRead(int notificationId);
+    QCoro::Task<bool> markAllStudentNotificationsRead();
+    QCoro::Task<QJsonObject> fetchStudentRatings();
+    QCoro::Task<bool> submitStudentRating(int rating, std::optional<QString> review);
+    QCoro::Task<QJsonObject> fetchAttendanceHistory();
+    QCoro::Task<QJsonObject> pingAttendance();
+    QCoro::Task<BookingResult> bookSeat(int seatId, int planId, std::optional<QString> gender);
+    QCoro::Task<void> requestShift(int newSeatId);
+    QCoro::Task<void> cancelBooking(int bookingId);
+    QCoro::Task<QJsonObject> changePlan(int bookingId, int planId);
+    QCoro::Task<RechargeResult> requestRecharge(double amount);
+    QCoro::Task<QJsonObject> submitQrPayment(QString utrNumber, double amount);
+    QCoro::Task<ProofResult> submitProof(int transactionId, QString utrNumber);
+    QCoro::Task<QJsonObject> createRazorpayOrder(std::optional<int> bookingId, double amount);
+    QCoro::Task<QJsonObject> verifyRazorpayPayment(QString orderId, QString paymentId, QString signature,
+                                                   int transactionId);
+    QCoro::Task<StudentModel> updateStudentProfile(std::optional<QString> address, std::optional<QString> email,
+                                                   QString gender, std::optional<QByteArray> photoBytes,
+                                                   std::optional<QString> photoFileName);
+
+    // The body-to-result steps of the dashboard and the wallet, apart from the transport.
+    static StudentDashboard _studentDashboardFrom(const QJsonObject &body);
+    static StudentWallet _studentWalletFrom(const QJsonObject &body);
+    // The ping's "device_time" for an instant: local ISO-8601 without a zone, with microseconds only
+    // when they are not zero.
+    static QString _deviceTimeText(qint64 microsecondsSinceEpoch);
 
     // --- student endpoints end ---
 

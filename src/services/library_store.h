@@ -106,6 +106,32 @@ public:
     QCoro::Task<void> loadStudentNotifications();
     QCoro::Task<void> loadStudentRatings();
     QCoro::Task<void> loadStudentAttendance();
+    QCoro::Task<bool> markStudentNotificationRead(int notificationId);
+    QCoro::Task<bool> markAllStudentNotificationsRead();
+    QCoro::Task<std::optional<ApiService::BookingResult>> createStudentBooking(int seatId, int planId,
+                                                                              std::optional<QString> gender);
+    // Lets its failure through: the checkout shows it itself.
+    QCoro::Task<QJsonObject> createRazorpayOrder(std::optional<int> bookingId, double amount);
+    QCoro::Task<bool> verifyRazorpayPayment(QString orderId, QString paymentId, QString signature,
+                                            int transactionId);
+    QCoro::Task<bool> submitQrPayment(QString utrNumber, double amount);
+    QCoro::Task<bool> requestSeatShift(int newSeatId);
+    QCoro::Task<bool> cancelStudentBooking(int bookingId);
+    QCoro::Task<bool> changeStudentPlan(int bookingId, int planId);
+    QCoro::Task<bool> updateStudentProfile(std::optional<QString> address, std::optional<QString> email,
+                                           QString gender, std::optional<QByteArray> photoBytes,
+                                           std::optional<QString> photoFileName);
+    QCoro::Task<bool> submitRechargeRequest(double amount);
+    QCoro::Task<bool> submitPaymentProof(int transactionId, QString utrNumber);
+    QCoro::Task<bool> submitStudentRating(int rating, std::optional<QString> review);
+
+    // The field updates of the loaders, apart from the transport. Each writes in order and throws
+    // ApiError at the first value of an unexpected kind, keeping what it wrote before.
+    void _applyStudentDashboard(const ApiService::StudentDashboard &dashboard);
+    void _applyAttendancePing(const QJsonObject &reply);
+    void _applyStudentAttendance(const QJsonObject &reply);
+    void _applyStudentNotifications(const QJsonObject &reply);
+    void _applyStudentRatings(const QJsonObject &reply);
 
     // --- student operations end ---
 

@@ -1,0 +1,418 @@
+#include "theme/app_theme.h"
+
+#include "theme/icons.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brevanta {
+
+namespace {
+
+double g_textScale = 1.0;
+
+struct StyleSpec
+{
+    int pixelSize;
+    QFont::Weight weight;
+    double letterSpacing;
+    QRgb color;
+};
+
+StyleSpec spec(AppTheme::TextStyle style)
+{
+    using S = AppTheme::TextStyle;
+    switch (style) {
+    case S::HeadlineLarge:
+        return {32, QFont::Bold, -0.5, 0xFFF3F4F6};
+    case S::HeadlineMedium:
+        return {24, QFont::Bold, 0, 0xFFF3F4F6};
+    case S::TitleLarge:
+        return {18, QFont::DemiBold, 0, 0xFFF3F4F6};
+    case S::BodyLarge:
+        return {15, QFont::Normal, 0, 0xFFF3F4F6};
+    case S::BodyMedium:
+        return {13, QFont::Normal, 0, 0xFF9CA3AF};
+    case S::DialogTitle:
+        return {18, QFont::Bold, 0, 0xFFF3F4F6};
+    case S::DialogContent:
+        return {14, QFont::Normal, 0, 0xFF9CA3AF};
+    case S::AppBarTitle:
+        return {20, QFont::Bold, 0, 0xFFF3F4F6};
+    case S::ListTileTitle:
+        return {14, QFont::Normal, 0, 0xFFF3F4F6};
+    case S::ListTileSubtitle:
+        return {12, QFont::Normal, 0, 0xFF9CA3AF};
+    case S::ChipLabel:
+        return {12, QFont::Normal, 0, 0xFFF3F4F6};
+    case S::ButtonLabel:
+        return {14, QFont::Bold, 0, 0xFFFFFFFF};
+    }
+    return {14, QFont::Normal, 0, 0xFFF3F4F6};
+}
+
+QString hex(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+// The style sheet can draw a combo box's arrow only from an image file, so the icon font's chevron is
+// written once per run to a private temporary folder. Returns the folder, or empty when unavailable.
+QString arrowImageFolder()
+{
+    static QTemporaryDir dir;
+    static bool written = false;
+    if (!dir.isValid() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    if (!written) {
+        written = true;
+        QColor disabled = AppTheme::mutedText();
+        disabled.setAlphaF(0.38);
+        const struct
+        {
+            const char *name;
+            QColor color;
+        } variants[] = {{"expand_more", AppTheme::mutedText()}, {"expand_more_disabled", disabled}};
+        for (const auto &v : variants) {
+            const QIcon icon = Icons::icon(QStringLiteral("expand_more"), v.color, 20);
+            for (int ratio : {1, 2}) {
+                const QString suffix = ratio == 1 ? QString() : QStringLiteral("@2x");
+                icon.pixmap(QSize(20, 20), ratio)
+                    .save(dir.filePath(QString::fromLatin1(v.name) + suffix + QStringLiteral(".png")));
+            }
+        }
+    }
+    return dir.path();
+}
+
+} // namespace
+
+void AppTheme::setTextScale(double scale)
+{
+    g_textScale = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+
+double AppTheme::textScale()
+{
+    return g_textScale;
+}
+
+int AppTheme::scaled(int pixelSize)
+{
+    return std::max(1, static_cast<int>(std::lround(pixelSize * g_textScale)));
+}
+
+QFont AppTheme::baseFont()
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(scaled(14));
+    f.setWeight(QFont::Normal);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    return f;
+}
+
+QFont AppTheme::customFont(int pixelSize, QFont::Weight weight)
+{
+    QFont f = baseFont();
+    f.setPixelSize(scaled(pixelSize));
+    f.setWeight(weight);
+    return f;
+}
+
+QFont AppTheme::font(TextStyle style)
+{
+    const StyleSpec s = spec(style);
+    QFont f = customFont(s.pixelSize, s.weight);
+    if (s.letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);
+    return f;
+}
+
+QColor AppTheme::color(TextStyle style)
+{
+    return QColor::fromRgba(spec(style).color);
+}
+
+QString AppTheme::textStyleName(TextStyle style)
+{
+    using S = TextStyle;
+    switch (style) {
+    case S::HeadlineLarge:
+        return QStringLiteral("headlineLarge");
+    case S::HeadlineMedium:
+        return QStringLiteral("headlineMedium");
+    case S::TitleLarge:
+        return QStringLiteral("titleLarge");
+    case S::BodyLarge:
+        return QStringLiteral("bodyLarge");
+    case S::BodyMedium:
+        return QStringLiteral("bodyMedium");
+    case S::DialogTitle:
+        return QStringLiteral("dialogTitle");
+    case S::DialogContent:
+        return QStringLiteral("dialogContent");
+    case S::AppBarTitle:
+        return QStringLiteral("appBarTitle");
+    case S::ListTileTitle:
+        return QStringLiteral("listTileTitle");
+    case S::ListTileSubtitle:
+        return QStringLiteral("listTileSubtitle");
+    case S::ChipLabel:
+        return QStringLiteral("chipLabel");
+    case S::ButtonLabel:
+        return QStringLiteral("buttonLabel");
+    }
+    return {};
+}
+
+void AppTheme::setStyleProperty(QWidget *widget, const char *name, const QVariant &value)
+{
+    if (!widget)
+        return;
+    widget->setProperty(name, value);
+    // Property selectors are matched at polish time only.
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+void AppTheme::setTextStyle(QWidget *widget, TextStyle style)
+{
+    if (!widget)
+        return;
+    widget->setFont(font(style));
+    setStyleProperty(widget, "textStyle", textStyleName(style));
+}
+
+void AppTheme::markPage(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->setAttribute(Qt::WA_StyledBackground, true);
+    setStyleProperty(widget, "page", true);
+}
+
+QPalette AppTheme::palette()
+{
+    QPalette p;
+    const QColor disabledText = QColor::fromRgba(0x61FFFFFF); // white at 38 %
+    p.setColor(QPalette::Window, background());
+    p.setColor(QPalette::WindowText, textColor());
+    p.setColor(QPalette::Base, fieldFill());
+    p.setColor(QPalette::AlternateBase, surface());
+    p.setColor(QPalette::Text, textColor());
+    p.setColor(QPalette::PlaceholderText, mutedText());
+    p.setColor(QPalette::Button, surface());
+    p.setColor(QPalette::ButtonText, textColor());
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Highlight, primary());
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, primary());
+    p.setColor(QPalette::LinkVisited, primary());
+    p.setColor(QPalette::ToolTipBase, fieldFill());
+    p.setColor(QPalette::ToolTipText, textColor());
+    p.setColor(QPalette::Light, QColor::fromRgba(0xFF2A2A45));
+    p.setColor(QPalette::Midlight, QColor::fromRgba(0xFF23233A));
+    p.setColor(QPalette::Mid, QColor::fromRgba(0xFF1A1A2A));
+    p.setColor(QPalette::Dark, QColor::fromRgba(0xFF0D0D15));
+    p.setColor(QPalette::Shadow, Qt::black);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabledText);
+    return p;
+}
+
+QString AppTheme::styleSheet()
+{
+    const QString text = hex(textColor());
+    const QString muted = hex(mutedText());
+    const QString line = hex(hairline());
+    const QString fill = hex(fieldFill());
+    const QString surf = hex(surface());
+    const QString prim = hex(primary());
+    const QString err = hex(errorColor());
+    const QString ok = hex(successColor());
+    const QString disabledBg = QStringLiteral("#1fffffff"); // white at 12 %
+    const QString disabledFg = QStringLiteral("#61ffffff"); // white at 38 %
+    auto px = [](int size) { return QString::number(scaled(size)) + QStringLiteral("px"); };
+
+    QString css;
+    // Pages and cards.
+    css += QStringLiteral("QWidget[page=\"true\"] { background-color: %1; }\n").arg(hex(pageBackground()));
+    css += QStringLiteral(
+               "QFrame[card=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: %3px; }\n")
+               .arg(surf, line)
+               .arg(cardRadius);
+    // Children of a card draw on its surface.
+    css += QStringLiteral("QFrame[card=\"true\"] QLabel { background: transparent; border: none; }\n");
+
+    // Text styles and tones.
+    for (auto style :
+         {TextStyle::HeadlineLarge, TextStyle::HeadlineMedium, TextStyle::TitleLarge, TextStyle::BodyLarge,
+          TextStyle::BodyMedium, TextStyle::DialogTitle, TextStyle::DialogContent, TextStyle::AppBarTitle,
+          TextStyle::ListTileTitle, TextStyle::ListTileSubtitle, TextStyle::ChipLabel}) {
+        css += QStringLiteral("QLabel[textStyle=\"%1\"] { color: %2; }\n")
+                   .arg(textStyleName(style), hex(color(style)));
+    }
+    css += QStringLiteral("QLabel[tone=\"muted\"] { color: %1; }\n").arg(muted);
+    css += QStringLiteral("QLabel[tone=\"error\"] { color: %1; }\n").arg(err);
+    css += QStringLiteral("QLabel[tone=\"success\"] { color: %1; }\n").arg(ok);
+    css += QStringLiteral("QLabel[tone=\"primary\"] { color: %1; }\n").arg(prim);
+
+    // Buttons: raised by default, outlined and text by property.
+    css += QStringLiteral(
+               "QPushButton { background-color: %1; color: #ffffff; border: none; border-radius: %2px;"
+               " padding: 12px 20px; font-size: %3; font-weight: 700; }\n")
+               .arg(prim)
+               .arg(buttonRadius)
+               .arg(px(14));
+    css += QStringLiteral("QPushButton:hover { background-color: %1; }\n").arg(hex(primary().lighter(112)));
+    css += QStringLiteral("QPushButton:pressed { background-color: %1; }\n").arg(hex(primary().darker(115)));
+    css += QStringLiteral("QPushButton:focus { outline: none; }\n");
+    css += QStringLiteral("QPushButton:disabled { background-color: %1; color: %2; }\n")
+               .arg(disabledBg, disabledFg);
+    css += QStringLiteral("QPushButton[variant=\"outlined\"] { background-color: transparent; color: %1;"
+                          " border: 1px solid %2; }\n")
+               .arg(text, line);
+    css += QStringLiteral("QPushButton[variant=\"outlined\"]:hover { background-color: #0dffffff; }\n");
+    css += QStringLiteral(
+               "QPushButton[variant=\"outlined\"]:disabled { color: %1; background-color: transparent; }\n")
+               .arg(disabledFg);
+    css += QStringLiteral(
+               "QPushButton[variant=\"text\"] { background-color: transparent; color: %1; padding: 8px 12px;"
+               " font-weight: 600; }\n")
+               .arg(prim);
+    css += QStringLiteral("QPushButton[variant=\"text\"]:hover { background-color: #146366f1; }\n");
+    css += QStringLiteral(
+               "QPushButton[variant=\"text\"]:disabled { color: %1; background-color: transparent; }\n")
+               .arg(disabledFg);
+    // A busy button keeps its size; its spinner stands where the label was.
+    css += QStringLiteral(
+        "QPushButton[busy=\"true\"], QPushButton[busy=\"true\"]:disabled { color: transparent; }\n");
+    // Chips.
+    css += QStringLiteral(
+               "QPushButton[chip=\"true\"] { background-color: %1; color: %2; border: 1px solid %3;"
+               " border-radius: %4px; padding: 6px 12px; font-size: %5; font-weight: 400; }\n")
+               .arg(fill, text, line)
+               .arg(chipRadius)
+               .arg(px(12));
+    css += QStringLiteral("QPushButton[chip=\"true\"]:checked { background-color: %1; color: #ffffff; "
+                          "border-color: %1; }\n")
+               .arg(prim);
+    css += QStringLiteral("QPushButton[chip=\"true\"]:disabled { color: %1; }\n").arg(disabledFg);
+    // Icon-only buttons.
+    css += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 18px; "
+                          "padding: 6px; color: %1; }\n")
+               .arg(text);
+    css += QStringLiteral("QToolButton:hover { background-color: #14ffffff; }\n");
+    css += QStringLiteral("QToolButton:pressed { background-color: #24ffffff; }\n");
+
+    // Input fields: filled, radius 12; hairline while enabled, indigo when focused. The padding shrinks
+    // as the border grows so the text does not move on focus.
+    const QString fields = QStringLiteral(
+        "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit");
+    css += QStringLiteral("%1 { background-color: %2; color: %3; border: 1px solid %4; border-radius: %5px;"
+                          " padding: 11px 12px; font-size: %6; selection-background-color: %7; "
+                          "selection-color: #ffffff; }\n")
+               .arg(fields, fill, text, line)
+               .arg(fieldRadius)
+               .arg(px(14), prim);
+    QString focused;
+    QString disabled;
+    QString invalid;
+    for (const QString &type : fields.split(QStringLiteral(", "))) {
+        focused += (focused.isEmpty() ? QString() : QStringLiteral(", ")) + type + QStringLiteral(":focus");
+        disabled
+            += (disabled.isEmpty() ? QString() : QStringLiteral(", ")) + type + QStringLiteral(":disabled");
+        invalid += (invalid.isEmpty() ? QString() : QStringLiteral(", ")) + type
+            + QStringLiteral("[error=\"true\"]");
+    }
+    css += QStringLiteral("%1 { border: 2px solid %2; padding: 10px 11px; }\n").arg(focused, prim);
+    css += QStringLiteral("%1 { border: 1px solid %2; }\n").arg(invalid, err);
+    css += QStringLiteral("%1 { border: 1px solid transparent; color: %2; }\n").arg(disabled, disabledFg);
+    css += QStringLiteral("QTextEdit, QPlainTextEdit { padding: 6px 8px; }\n");
+    css += QStringLiteral("QComboBox::drop-down { border: none; background: transparent; width: 32px; }\n");
+    const QString arrows = arrowImageFolder();
+    if (!arrows.isEmpty()) {
+        css += QStringLiteral("QComboBox::down-arrow { image: url(\"%1/expand_more.png\"); width: 20px; "
+                              "height: 20px; }\n")
+                   .arg(arrows);
+        css += QStringLiteral(
+                   "QComboBox::down-arrow:disabled { image: url(\"%1/expand_more_disabled.png\"); }\n")
+                   .arg(arrows);
+    }
+    css += QStringLiteral(
+               "QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3;"
+               " selection-background-color: %4; selection-color: #ffffff; outline: none; padding: 4px; }\n")
+               .arg(fill, text, line, prim);
+    css += QStringLiteral("QLabel[fieldCaption=\"true\"] { color: %1; font-size: %2; }\n").arg(text, px(14));
+
+    // List tiles: no tile or selection background.
+    css += QStringLiteral("QListView, QListWidget, QTreeView, QTableView { background: transparent; border: "
+                          "none; color: %1;"
+                          " outline: none; }\n")
+               .arg(text);
+    css += QStringLiteral(
+               "QListView::item, QListView::item:selected, QListView::item:hover { background: transparent;"
+               " color: %1; }\n")
+               .arg(text);
+    css += QStringLiteral("QHeaderView::section { background-color: %1; color: %2; border: none; "
+                          "border-bottom: 1px solid %3;"
+                          " padding: 8px; }\n")
+               .arg(surf, muted, line);
+
+    // Tab bars.
+    css += QStringLiteral("QTabWidget::pane { border: none; }\n");
+    css += QStringLiteral(
+               "QTabBar::tab { background: transparent; color: %1; padding: 10px 16px; border: none;"
+               " border-bottom: 2px solid transparent; font-size: %2; font-weight: 600; }\n")
+               .arg(muted, px(14));
+    css += QStringLiteral("QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }\n").arg(prim);
+
+    // App bars, menus, tool tips, scroll bars.
+    css += QStringLiteral("QWidget[appBar=\"true\"] { background: transparent; }\n");
+    css += QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px; }\n")
+               .arg(surf, text, line);
+    css += QStringLiteral("QMenu::item { padding: 8px 16px; border-radius: 6px; }\n");
+    css += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(fill);
+    css += QStringLiteral(
+               "QToolTip { background-color: %1; color: %2; border: 1px solid %3; padding: 6px 8px; }\n")
+               .arg(fill, text, line);
+    css += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
+    css += QStringLiteral(
+        "QScrollArea > QWidget > QWidget[scrollContent=\"true\"] { background: transparent; }\n");
+    css += QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }\n");
+    css += QStringLiteral("QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }\n");
+    css += QStringLiteral(
+        "QScrollBar::handle { background-color: #33ffffff; border-radius: 2px; min-height: 24px;"
+        " min-width: 24px; }\n");
+    css += QStringLiteral("QScrollBar::handle:hover { background-color: #55ffffff; }\n");
+    css += QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n");
+    css += QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n");
+
+    // The error banner of a dialog.
+    css += QStringLiteral("QFrame#dialogError { background-color: #1aef4444; border: 1px solid #4def4444;"
+                          " border-radius: 8px; }\n");
+    css += QStringLiteral("QFrame#dialogError QLabel { color: %1; background: transparent; border: none; }\n")
+               .arg(err);
+    return css;
+}
+
+void AppTheme::apply(QApplication &app)
+{
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        app.setStyle(fusion);
+    app.setPalette(palette());
+    QFont f = app.font();
+    f.setPixelSize(scaled(14));
+    app.setFont(f);
+    Icons::ensureLoaded();
+    app.setStyleSheet(styleSheet());
+}
+
+} // namespace brevanta

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+namespace brevanta {
+
+// The application's one dark theme: the palette, the fonts and text styles, the corner radii and the
+// style sheet every widget draws with. Screens take colours from here and set their own only where a
+// colour carries a meaning (result bars, status badges).
+//
+// Widgets opt into the themed looks through dynamic properties that the style sheet matches:
+//   QFrame           card="true"                     card surface, radius 16, hairline border
+//   QWidget          page="true"                     translucent page background
+//   QPushButton      variant="outlined" | "text"     the outlined and text buttons (default: raised)
+//   QLabel           textStyle="headlineLarge" ...   colour of a text style (setTextStyle sets the font too)
+//   QLabel           tone="muted" | "error" | "success" | "primary"
+//   QLineEdit ...    error="true"                    a field whose validation failed
+class AppTheme
+{
+public:
+    enum class TextStyle {
+        HeadlineLarge,
+        HeadlineMedium,
+        TitleLarge,
+        BodyLarge,
+        BodyMedium,
+        DialogTitle,
+        DialogContent,
+        AppBarTitle,
+        ListTileTitle,
+        ListTileSubtitle,
+        ChipLabel,
+        ButtonLabel,
+    };
+
+    // Palette.
+    static QColor primary() { return QColor::fromRgba(0xFF6366F1); }
+    static QColor secondary() { return QColor::fromRgba(0xFF06B6D4); }
+    static QColor errorColor() { return QColor::fromRgba(0xFFEF4444); }
+    static QColor successColor() { return QColor::fromRgba(0xFF10B981); }
+    static QColor surface() { return QColor::fromRgba(0xFF161622); }
+    static QColor fieldFill() { return QColor::fromRgba(0xFF1F1F35); }
+    static QColor pageBackground() { return QColor::fromRgba(0xDD0D0D15); }
+    static QColor background() { return QColor::fromRgba(0xFF121212); }
+    static QColor textColor() { return QColor::fromRgba(0xFFF3F4F6); }
+    static QColor mutedText() { return QColor::fromRgba(0xFF9CA3AF); }
+    static QColor hairline() { return QColor::fromRgba(0x1AFFFFFF); }
+    static QColor onPrimary() { return Qt::black; }
+    static QColor onSurface() { return Qt::white; }
+    // The scrim behind dialogs, sheets and the drawer, and a card's shadow.
+    static QColor scrim() { return QColor::fromRgba(0x8A000000); }
+    static QColor cardShadow() { return QColor::fromRgba(0x4D000000); }
+
+    // Shapes, in logical pixels.
+    static constexpr int cardRadius = 16;
+    static constexpr int cardElevation = 8;
+    static constexpr int buttonRadius = 10;
+    static constexpr int fieldRadius = 12;
+    static constexpr int snackBarRadius = 10;
+    static constexpr int dialogRadius = 28;
+    static constexpr int sheetRadius = 28;
+    static constexpr int chipRadius = 8;
+
+    // Text. Sizes are logical pixels times the user's text scale, which the root view sets (already
+    // limited to its range) before apply().
+    static void setTextScale(double scale);
+    static double textScale();
+    static int scaled(int pixelSize);
+
+    static QFont font(TextStyle style);
+    static QColor color(TextStyle style);
+    static QFont headlineLarge() { return font(TextStyle::HeadlineLarge); }
+    static QFont headlineMedium() { return font(TextStyle::HeadlineMedium); }
+    static QFont titleLarge() { return font(TextStyle::TitleLarge); }
+    static QFont bodyLarge() { return font(TextStyle::BodyLarge); }
+    static QFont bodyMedium() { return font(TextStyle::BodyMedium); }
+    // The application's default font: body text at 14.
+    static QFont baseFont();
+    // A copy of the default font at the given size and weight, for the odd text no style covers.
+    static QFont customFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+    static QString textStyleName(TextStyle style);
+
+    // Gives a widget (usually a QLabel) a text style: its font now, its colour through the style sheet.
+    static void setTextStyle(QWidget *widget, TextStyle style);
+    // Sets a dynamic property the style sheet matches and re-polishes the widget so the change shows.
+    static void setStyleProperty(QWidget *widget, const char *name, const QVariant &value);
+    // Marks a widget as a page: it paints the translucent page background.
+    static void markPage(QWidget *widget);
+
+    static QPalette palette();
+    static QString styleSheet();
+    // Installs the style, palette, default font, icon font and style sheet on the application. Call again
+    // after setTextScale to resize the text.
+    static void apply(QApplication &app);
+};
+
+} // namespace brevanta

@@ -1,0 +1,132 @@
+#include "views/widgets/busy_button.h"
+
+#include "theme/app_theme.h"
+#include "views/widgets/spinner.h"
+
+#include <QEvent>
+#include <QPointer>
+
+#include <exception>
+
+namespace brevanta {
+
+BusyButton::BusyButton(const QString &text, QWidget *parent)
+    : BusyButton(text, Variant::Raised, parent)
+{ }
+
+BusyButton::BusyButton(const QString &text, Variant variant, QWidget *parent)
+    : QPushButton(text, parent)
+{
+    m_spinner = new Spinner(this, 18, 2.0);
+    m_spinner->setObjectName(QStringLiteral("busySpinner"));
+    m_spinner->hide();
+    setVariant(variant);
+    connect(this, &QAbstractButton::clicked, this, &BusyButton::onClicked);
+}
+
+void BusyButton::setVariant(Variant variant)
+{
+    switch (variant) {
+    case Variant::Raised:
+        AppTheme::setStyleProperty(this, "variant", QVariant());
+        m_spinner->setColor(Qt::white);
+        break;
+    case Variant::Outlined:
+        AppTheme::setStyleProperty(this, "variant", QStringLiteral("outlined"));
+        m_spinner->setColor(AppTheme::textColor());
+        break;
+    case Variant::Text:
+        AppTheme::setStyleProperty(this, "variant", QStringLiteral("text"));
+        m_spinner->setColor(AppTheme::primary());
+        break;
+    }
+}
+
+void BusyButton::setAction(Action action)
+{
+    m_action = std::move(action);
+}
+
+void BusyButton::onClicked()
+{
+    if (m_busy || !m_action)
+        return;
+    runDetached(m_action);
+}
+
+QCoro::Task<> BusyButton::runDetached(Action action)
+{
+    // Nobody awaits this task, so it must not let an exception escape.
+    try {
+        co_await run(std::move(action));
+    } catch (...) { }
+}
+
+QCoro::Task<> BusyButton::run(Action action)
+{
+    if (m_busy || !action)
+        co_return;
+    QPointer<BusyButton> self(this);
+    // The busy state is set before the first suspension, so a click already queued finds it.
+    setBusy(true);
+    try {
+        co_await action();
+    } catch (const std::exception &e) {
+        qWarning("Button action failed: %s", e.what());
+    } catch (...) {
+        qWarning("Button action failed");
+    }
+    if (self)
+        setBusy(false);
+}
+
+void BusyButton::setBusy(bool busy, bool showSpinner)
+{
+    if (m_busy == busy)
+        return;
+    if (busy)
+        m_wantEnabled = !testAttribute(Qt::WA_ForceDisabled);
+    m_busy = busy;
+    m_applying = true;
+    QPushButton::setEnabled(!busy && m_wantEnabled);
+    m_applying = false;
+    const bool spinner = busy && showSpinner;
+    AppTheme::setStyleProperty(this, "busy", spinner);
+    placeSpinner();
+    m_spinner->setVisible(spinner);
+    emit busyChanged(busy);
+}
+
+void BusyButton::setEnabled(bool enabled)
+{
+    m_wantEnabled = enabled;
+    m_applying = true;
+    QPushButton::setEnabled(enabled && !m_busy);
+    m_applying = false;
+}
+
+void BusyButton::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    // Someone enabled the button through a base-class pointer while busy: keep it disabled until done.
+    if (event->type() == QEvent::EnabledChange && m_busy && !m_applying && isEnabled()) {
+        m_wantEnabled = true;
+        m_applying = true;
+        QPushButton::setEnabled(false);
+        m_applying = false;
+    }
+}
+
+void BusyButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    placeSpinner();
+}
+
+void BusyButton::placeSpinner()
+{
+    const QSize s = m_spinner->sizeHint();
+    m_spinner->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
+}
+
+} // namespace brevanta

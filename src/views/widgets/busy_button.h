@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QPushButton>
+
+#include <functional>
+
+namespace brevanta {
+
+class Spinner;
+
+// A push button whose action is a task. While the action runs the button is disabled and shows a small
+// spinner in place of its label; clicks in the meantime do nothing, also a second click delivered in
+// the same event-loop turn.
+class BusyButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    using Action = std::function<QCoro::Task<>()>;
+
+    enum class Variant { Raised, Outlined, Text };
+
+    explicit BusyButton(const QString &text = {}, QWidget *parent = nullptr);
+    BusyButton(const QString &text, Variant variant, QWidget *parent = nullptr);
+
+    void setVariant(Variant variant);
+    // The action run on each click that finds the button idle.
+    void setAction(Action action);
+    // Runs an action under the busy state; returns at once when the button is already busy.
+    // Exceptions that escape the action are caught here.
+    QCoro::Task<> run(Action action);
+
+    bool isBusy() const { return m_busy; }
+    // Shows or ends the busy state by hand, for actions the button does not run itself. Without the
+    // spinner the button is only held disabled (the other buttons of a saving dialog).
+    void setBusy(bool busy, bool showSpinner = true);
+
+    // Calls through a BusyButton pointer remember the wanted state while busy and apply it afterwards.
+    void setEnabled(bool enabled);
+
+signals:
+    void busyChanged(bool busy);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void onClicked();
+    QCoro::Task<> runDetached(Action action);
+    void placeSpinner();
+
+    Action m_action;
+    Spinner *m_spinner = nullptr;
+    bool m_busy = false;
+    bool m_wantEnabled = true;
+    bool m_applying = false;
+};
+
+} // namespace brevanta

@@ -1,0 +1,307 @@
+#include "views/widgets/overlay.h"
+
+#include "theme/app_theme.h"
+#include "views/widgets/snack_bar.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QCoro/QCoroSignal>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace brevanta {
+
+namespace {
+quint64 g_nextSequence = 1;
+}
+
+PanelSurface::PanelSurface(QWidget *parent)
+    : QFrame(parent)
+    , m_color(AppTheme::surface())
+{
+    setFrameShape(QFrame::NoFrame);
+}
+
+void PanelSurface::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void PanelSurface::setRadii(int topLeft, int topRight, int bottomRight, int bottomLeft)
+{
+    m_radii[0] = topLeft;
+    m_radii[1] = topRight;
+    m_radii[2] = bottomRight;
+    m_radii[3] = bottomLeft;
+    update();
+}
+
+void PanelSurface::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    const qreal tl = m_radii[0], tr = m_radii[1], br = m_radii[2], bl = m_radii[3];
+    QPainterPath path;
+    path.moveTo(r.left() + tl, r.top());
+    path.lineTo(r.right() - tr, r.top());
+    path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+    path.lineTo(r.right(), r.bottom() - br);
+    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+    path.lineTo(r.left() + bl, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+    path.lineTo(r.left(), r.top() + tl);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+    path.closeSubpath();
+    p.fillPath(path, m_color);
+}
+
+Overlay::Overlay(QWidget *anyWidgetInWindow)
+    : QWidget(anyWidgetInWindow->window())
+    , m_window(anyWidgetInWindow->window())
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::ClickFocus);
+    QWidget::hide();
+    m_window->installEventFilter(this);
+    m_animation.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, &Overlay::onAnimationStep);
+    connect(&m_animation, &QVariantAnimation::finished, this, &Overlay::onAnimationFinished);
+    // A dialog belongs to the screen that opened it: when that screen goes, so does the dialog.
+    if (anyWidgetInWindow != m_window) {
+        connect(anyWidgetInWindow, &QObject::destroyed, this, [this] {
+            done(Rejected);
+            m_animation.stop();
+            QWidget::hide();
+            deleteLater();
+        });
+    }
+}
+
+Overlay::~Overlay() = default;
+
+QList<Overlay *> Overlay::openOverlays(QWidget *window)
+{
+    QList<Overlay *> list;
+    if (!window)
+        return list;
+    for (QObject *child : window->children()) {
+        auto *overlay = qobject_cast<Overlay *>(child);
+        if (overlay && overlay->isOpen())
+            list.append(overlay);
+    }
+    std::sort(list.begin(), list.end(), [](Overlay *a, Overlay *b) { return a->m_sequence < b->m_sequence; });
+    return list;
+}
+
+void Overlay::restack(QWidget *window)
+{
+    for (Overlay *overlay : openOverlays(window))
+        overlay->raise();
+    if (SnackBarHost *host = SnackBarHost::existing(window))
+        host->raise();
+}
+
+void Overlay::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    m_closing = false;
+    m_result = Rejected;
+    m_sequence = g_nextSequence++;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    QWidget *focus = QApplication::focusWidget();
+    m_previousFocus = (focus && focus->window() == m_window && !isAncestorOf(focus)) ? focus : nullptr;
+    setGeometry(m_window->rect());
+    QWidget::show();
+    restack(m_window);
+    // Keys must no longer reach the content below; Tab then enters the panel.
+    setFocus(Qt::OtherFocusReason);
+    m_animation.stop();
+    m_animation.setDuration(enterDurationMs());
+    m_animation.setStartValue(m_progress);
+    m_animation.setEndValue(1.0);
+    layoutPanel(m_progress);
+    if (enterDurationMs() > 0)
+        m_animation.start();
+    else
+        onAnimationStep(1.0);
+    emit opened();
+}
+
+void Overlay::done(int result)
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_closing = true;
+    m_result = result;
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    if (m_previousFocus && m_previousFocus->isVisible())
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    else if (isAncestorOf(QApplication::focusWidget()) || hasFocus())
+        clearFocus();
+    m_animation.stop();
+    m_animation.setDuration(exitDurationMs());
+    m_animation.setStartValue(m_progress);
+    m_animation.setEndValue(0.0);
+    QPointer<Overlay> self(this);
+    emit finished(result);
+    // A receiver may have deleted or reopened the overlay.
+    if (!self || !m_closing)
+        return;
+    if (exitDurationMs() > 0)
+        m_animation.start();
+    else
+        onAnimationFinished();
+}
+
+QCoro::Task<int> Overlay::exec()
+{
+    detail::OverlayResultRelay relay;
+    connect(this, &Overlay::finished, &relay, &detail::OverlayResultRelay::done);
+    connect(this, &QObject::destroyed, &relay, [r = &relay] { emit r->done(Rejected); });
+    if (!isOpen())
+        open();
+    const int result = co_await qCoro(&relay, &detail::OverlayResultRelay::done);
+    co_return result;
+}
+
+void Overlay::onAnimationStep(const QVariant &value)
+{
+    m_progress = value.toReal();
+    layoutPanel(m_progress);
+    update();
+}
+
+void Overlay::onAnimationFinished()
+{
+    if (!m_closing)
+        return;
+    m_closing = false;
+    m_progress = 0;
+    QWidget::hide();
+    if (m_deleteOnClose)
+        deleteLater();
+}
+
+void Overlay::scheduleLayout()
+{
+    if (m_layoutScheduled)
+        return;
+    m_layoutScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_layoutScheduled = false;
+            if (isVisible())
+                layoutPanel(m_progress);
+        },
+        Qt::QueuedConnection);
+}
+
+QScrollArea *Overlay::createScrollArea(QWidget *panel, QWidget *content, const QString &objectName)
+{
+    auto *scroll = new QScrollArea(panel);
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content->setProperty("scrollContent", true);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    return scroll;
+}
+
+void Overlay::paintEvent(QPaintEvent *)
+{
+    QColor scrim = AppTheme::scrim();
+    scrim.setAlphaF(scrim.alphaF() * std::clamp(m_progress, 0.0, 1.0));
+    QPainter p(this);
+    p.fillRect(rect(), scrim);
+}
+
+void Overlay::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_open)
+        return;
+    // Presses that a disabled or inert widget of the panel passed up land here too.
+    if (panel() && panel()->geometry().contains(event->position().toPoint()))
+        return;
+    if (m_dismissOnOutsideClick)
+        reject();
+}
+
+void Overlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void Overlay::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void Overlay::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+void Overlay::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (event->key() == Qt::Key_Escape && m_open && m_dismissOnOutsideClick)
+        reject();
+}
+
+bool Overlay::focusNextPrevChild(bool next)
+{
+    QWidget *p = panel();
+    if (!p)
+        return true;
+    // Tab cycles through the panel only.
+    QWidget *start = QApplication::focusWidget();
+    if (!start || !p->isAncestorOf(start))
+        start = p;
+    QWidget *w = start;
+    for (int guard = 0; guard < 1000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            break;
+        if (p->isAncestorOf(w) && w->isVisibleTo(p) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool Overlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::Resize && isVisible()) {
+            setGeometry(m_window->rect());
+            layoutPanel(m_progress);
+        } else if (event->type() == QEvent::ChildAdded && m_open) {
+            auto *child = static_cast<QChildEvent *>(event)->child();
+            if (child != this && child->isWidgetType())
+                QMetaObject::invokeMethod(
+                    m_window, [w = QPointer<QWidget>(m_window)] { restack(w); }, Qt::QueuedConnection);
+        }
+    } else if (event->type() == QEvent::LayoutRequest && isVisible()) {
+        scheduleLayout();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace brevanta

@@ -1,0 +1,225 @@
+#include "views/widgets/pull_to_refresh_area.h"
+
+#include "theme/app_theme.h"
+#include "views/widgets/overlay.h"
+#include "views/widgets/spinner.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <exception>
+
+namespace brevanta {
+
+namespace {
+
+constexpr int kIndicatorSize = 40;
+constexpr int kIndicatorRest = 16; // distance from the top while refreshing
+constexpr int kWheelPauseMs = 500;
+
+} // namespace
+
+PullToRefreshArea::PullToRefreshArea(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("pullToRefresh"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    viewport()->installEventFilter(this);
+
+    m_indicator = new PanelSurface(this);
+    m_indicator->setObjectName(QStringLiteral("refreshIndicator"));
+    m_indicator->setColor(AppTheme::fieldFill());
+    m_indicator->setRadii(kIndicatorSize / 2, kIndicatorSize / 2, kIndicatorSize / 2, kIndicatorSize / 2);
+    m_indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_indicator->resize(kIndicatorSize, kIndicatorSize);
+    m_spinner = new Spinner(m_indicator, 22, 2.5);
+    m_spinner->setObjectName(QStringLiteral("refreshSpinner"));
+    m_spinner->move((kIndicatorSize - 22) / 2, (kIndicatorSize - 22) / 2);
+    m_indicator->hide();
+}
+
+void PullToRefreshArea::setRefreshHandler(Handler handler)
+{
+    m_handler = std::move(handler);
+}
+
+void PullToRefreshArea::setIndicatorStrokeWidth(qreal width)
+{
+    m_spinner->setStrokeWidth(width);
+}
+
+QCoro::Task<> PullToRefreshArea::refresh()
+{
+    if (m_refreshing)
+        co_return;
+    QPointer<PullToRefreshArea> self(this);
+    m_refreshing = true;
+    m_spinner->setProgress(std::nullopt);
+    placeIndicator(kIndicatorRest + kIndicatorSize);
+    m_indicator->show();
+    m_indicator->raise();
+    emit refreshRequested();
+    // A copy, so that replacing the handler during the refresh leaves the running one intact.
+    const Handler handler = m_handler;
+    if (self && handler) {
+        try {
+            co_await handler();
+        } catch (const std::exception &e) {
+            qWarning("Refresh failed: %s", e.what());
+        } catch (...) {
+            qWarning("Refresh failed");
+        }
+    }
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    hideIndicator();
+    emit refreshFinished();
+}
+
+QCoro::Task<> PullToRefreshArea::refreshDetached()
+{
+    try {
+        co_await refresh();
+    } catch (...) { }
+}
+
+void PullToRefreshArea::placeIndicator(int distance)
+{
+    // The indicator comes down with the pull, from just above the top edge to its resting place.
+    const int y = std::min(distance, kIndicatorRest + kIndicatorSize) - kIndicatorSize;
+    const QRect vp = viewport()->geometry();
+    m_indicator->move(vp.x() + (vp.width() - kIndicatorSize) / 2, vp.y() + y);
+}
+
+void PullToRefreshArea::showPull(int distance)
+{
+    if (m_refreshing)
+        return;
+    if (distance <= 0) {
+        hideIndicator();
+        return;
+    }
+    m_spinner->setProgress(std::min(1.0, distance / static_cast<qreal>(pullThreshold)));
+    placeIndicator(distance);
+    m_indicator->show();
+    m_indicator->raise();
+}
+
+void PullToRefreshArea::hideIndicator()
+{
+    if (!m_refreshing)
+        m_indicator->hide();
+}
+
+void PullToRefreshArea::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    if (m_indicator->isVisible())
+        placeIndicator(m_refreshing ? kIndicatorRest + kIndicatorSize : m_pull);
+}
+
+void PullToRefreshArea::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        refreshDetached();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
+bool PullToRefreshArea::handleWheel(QWheelEvent *event)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int dy = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y() * 2;
+    if (m_lastWheel.isValid() && m_lastWheel.elapsed() > kWheelPauseMs)
+        m_wheelPull = 0;
+    m_lastWheel.restart();
+    // Only turning further up while already at the top counts; any scrolling of the content resets it,
+    // so a fast scroll that merely reaches the top does not refresh.
+    if (dy <= 0 || bar->value() > bar->minimum()) {
+        m_wheelPull = 0;
+        showPull(0);
+        return false;
+    }
+    if (m_refreshing)
+        return true;
+    m_wheelPull += dy;
+    if (m_wheelPull >= wheelThreshold) {
+        m_wheelPull = 0;
+        refreshDetached();
+    } else {
+        showPull(m_wheelPull * pullThreshold / wheelThreshold);
+    }
+    return true;
+}
+
+bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != viewport())
+        return QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::LeftButton) {
+            m_pressed = true;
+            m_dragging = false;
+            m_pressPos = me->globalPosition().toPoint();
+            m_pressValue = verticalScrollBar()->value();
+            m_pull = 0;
+            setFocus(Qt::MouseFocusReason);
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (!m_pressed || !(me->buttons() & Qt::LeftButton))
+            break;
+        const int dy = me->globalPosition().toPoint().y() - m_pressPos.y();
+        if (!m_dragging && std::abs(dy) < QApplication::startDragDistance())
+            break;
+        m_dragging = true;
+        // The content follows the pointer; what is left over above the top is the pull.
+        QScrollBar *bar = verticalScrollBar();
+        const int wanted = m_pressValue - dy;
+        bar->setValue(wanted);
+        m_pull = std::max(0, bar->minimum() - wanted);
+        showPull(m_pull);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() != Qt::LeftButton || !m_pressed)
+            break;
+        const bool dragged = m_dragging;
+        const bool pulled = m_pull >= pullThreshold;
+        m_pressed = false;
+        m_dragging = false;
+        m_pull = 0;
+        showPull(0);
+        if (pulled)
+            refreshDetached();
+        if (dragged)
+            return true;
+        break;
+    }
+    case QEvent::Wheel:
+        if (handleWheel(static_cast<QWheelEvent *>(event)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+} // namespace brevanta

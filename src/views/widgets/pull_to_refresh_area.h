@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QScrollArea>
+
+#include <functional>
+
+namespace brevanta {
+
+class Spinner;
+class PanelSurface;
+
+// A scroll area that the mouse can drag, and that refreshes when pulled down past its top: by a mouse
+// drag, by turning the wheel further up while already at the top, by F5 while it has focus, or by a call
+// to refresh(). A spinner shows at the top while the refresh runs; a pull during a refresh does nothing.
+// The content can always be pulled, also when it is shorter than the area.
+class PullToRefreshArea : public QScrollArea
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<QCoro::Task<>()>;
+
+    static constexpr int pullThreshold = 80;
+    static constexpr int wheelThreshold = 360; // three notches past the top
+
+    explicit PullToRefreshArea(QWidget *parent = nullptr);
+
+    // The refresh action; exceptions that escape it are caught here.
+    void setRefreshHandler(Handler handler);
+    void setIndicatorStrokeWidth(qreal width);
+    bool isRefreshing() const { return m_refreshing; }
+
+    // Runs the refresh as a pull would; returns when it has finished (at once when one is running).
+    QCoro::Task<> refresh();
+
+signals:
+    void refreshRequested();
+    void refreshFinished();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> refreshDetached();
+    void showPull(int distance);
+    void hideIndicator();
+    void placeIndicator(int distance);
+    bool handleWheel(class QWheelEvent *event);
+
+    Handler m_handler;
+    PanelSurface *m_indicator;
+    Spinner *m_spinner;
+    bool m_refreshing = false;
+    // Mouse drag state.
+    bool m_pressed = false;
+    bool m_dragging = false;
+    QPoint m_pressPos;
+    int m_pressValue = 0;
+    int m_pull = 0;
+    // Wheel over-scroll state.
+    int m_wheelPull = 0;
+    QElapsedTimer m_lastWheel;
+};
+
+} // namespace brevanta

@@ -1,0 +1,236 @@
+#include "views/widgets/snack_bar.h"
+
+#include "theme/app_theme.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace brevanta {
+
+namespace {
+
+constexpr int kSideMargin = 15;
+constexpr int kBottomMargin = 10;
+constexpr int kPadH = 16;
+constexpr int kPadV = 14;
+
+QList<SnackMessage> &historyList()
+{
+    static QList<SnackMessage> list;
+    return list;
+}
+
+} // namespace
+
+SnackBarHost::SnackBarHost(QWidget *window)
+    : QWidget(window)
+    , m_window(window)
+{
+    setObjectName(QStringLiteral("snackBar"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("snackBarText"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setFont(AppTheme::baseFont());
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AppTheme::textColor().name()));
+    m_label->setAccessibleName(tr("Notification"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
+    layout->addWidget(m_label);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &SnackBarHost::hideCurrent);
+    window->installEventFilter(this);
+    QWidget::hide();
+}
+
+SnackBarHost *SnackBarHost::existing(QWidget *anyWidgetInWindow)
+{
+    if (!anyWidgetInWindow)
+        return nullptr;
+    QWidget *window = anyWidgetInWindow->window();
+    return window->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+SnackBarHost *SnackBarHost::forWindow(QWidget *anyWidgetInWindow)
+{
+    if (!anyWidgetInWindow)
+        return nullptr;
+    if (SnackBarHost *host = existing(anyWidgetInWindow))
+        return host;
+    return new SnackBarHost(anyWidgetInWindow->window());
+}
+
+QColor SnackBarHost::colorFor(SnackKind kind)
+{
+    switch (kind) {
+    case SnackKind::Success:
+        return AppTheme::successColor();
+    case SnackKind::Failure:
+        return AppTheme::errorColor();
+    case SnackKind::Info:
+        return AppTheme::primary();
+    }
+    return AppTheme::fieldFill();
+}
+
+QString SnackBarHost::kindName(SnackKind kind)
+{
+    switch (kind) {
+    case SnackKind::Success:
+        return QStringLiteral("success");
+    case SnackKind::Failure:
+        return QStringLiteral("failure");
+    case SnackKind::Info:
+        return QStringLiteral("info");
+    }
+    return {};
+}
+
+void SnackBarHost::enqueue(const SnackMessage &message)
+{
+    m_queue.append(message);
+    if (!m_current)
+        showNext();
+}
+
+void SnackBarHost::showNext()
+{
+    if (m_queue.isEmpty()) {
+        m_current.reset();
+        m_label->clear();
+        QWidget::hide();
+        return;
+    }
+    m_current = m_queue.takeFirst();
+    m_label->setText(m_current->text);
+    setProperty("kind", kindName(m_current->kind));
+    relayout();
+    keepOnTop();
+    QWidget::show();
+    update();
+    m_timer.start(std::max(0, m_current->durationMs));
+    emit messageShown(m_current->text, m_current->kind);
+}
+
+void SnackBarHost::hideCurrent()
+{
+    if (!m_current)
+        return;
+    m_timer.stop();
+    m_current.reset();
+    emit messageHidden();
+    showNext();
+}
+
+void SnackBarHost::clearAll()
+{
+    m_queue.clear();
+    hideCurrent();
+}
+
+QString SnackBarHost::currentText() const
+{
+    return m_current ? m_current->text : QString();
+}
+
+std::optional<SnackKind> SnackBarHost::currentKind() const
+{
+    if (!m_current)
+        return std::nullopt;
+    return m_current->kind;
+}
+
+QColor SnackBarHost::currentColor() const
+{
+    return m_current ? colorFor(m_current->kind) : QColor();
+}
+
+void SnackBarHost::relayout()
+{
+    const int width = std::max(0, m_window->width() - 2 * kSideMargin);
+    const int textWidth = std::max(1, width - 2 * kPadH);
+    const int height = m_label->heightForWidth(textWidth) + 2 * kPadV;
+    setGeometry(kSideMargin, std::max(0, m_window->height() - kBottomMargin - height), width, height);
+}
+
+void SnackBarHost::keepOnTop()
+{
+    raise();
+}
+
+bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            if (m_current)
+                relayout();
+            break;
+        case QEvent::ChildAdded: {
+            // New content of the window is stacked above older siblings; stay above it.
+            auto *child = static_cast<QChildEvent *>(event)->child();
+            if (child != this && child->isWidgetType()) {
+                keepOnTop();
+                QMetaObject::invokeMethod(this, &SnackBarHost::keepOnTop, Qt::QueuedConnection);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SnackBarHost::paintEvent(QPaintEvent *)
+{
+    if (!m_current)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), AppTheme::snackBarRadius, AppTheme::snackBarRadius);
+    p.fillPath(path, colorFor(m_current->kind));
+}
+
+namespace SnackBar {
+
+void show(QWidget *anyWidgetInWindow, const QString &text, SnackKind kind, int durationMs)
+{
+    const SnackMessage message {text, kind, durationMs};
+    // Kept short: it is read by tests, and a long run must not grow it without end.
+    if (historyList().size() >= 200)
+        historyList().removeFirst();
+    historyList().append(message);
+    if (SnackBarHost *host = SnackBarHost::forWindow(anyWidgetInWindow))
+        host->enqueue(message);
+}
+
+const QList<SnackMessage> &history()
+{
+    return historyList();
+}
+
+std::optional<SnackMessage> last()
+{
+    if (historyList().isEmpty())
+        return std::nullopt;
+    return historyList().constLast();
+}
+
+void clearHistory()
+{
+    historyList().clear();
+}
+
+} // namespace SnackBar
+
+} // namespace brevanta

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+namespace brevanta {
+
+enum class SnackKind { Success, Failure, Info };
+
+// One snack bar as it was asked for.
+struct SnackMessage
+{
+    QString text;
+    SnackKind kind = SnackKind::Success;
+    int durationMs = 4000;
+};
+
+// The application-wide messenger of a top-level window: it floats above everything the window shows and
+// belongs to the window itself, so a message stays up while the window's content is replaced (for
+// example when the home layout gives way to the sign-in screen). Messages are shown one at a time, in
+// the order they were asked for.
+class SnackBarHost : public QWidget
+{
+    Q_OBJECT
+public:
+    // The host of the window that holds the widget, created on first use.
+    static SnackBarHost *forWindow(QWidget *anyWidgetInWindow);
+    // The host of that window if it has one.
+    static SnackBarHost *existing(QWidget *anyWidgetInWindow);
+
+    void enqueue(const SnackMessage &message);
+    // Hides the message on screen now; the next queued one follows.
+    void hideCurrent();
+    // Drops the message on screen and everything queued.
+    void clearAll();
+
+    bool isShowing() const { return m_current.has_value(); }
+    QString currentText() const;
+    std::optional<SnackKind> currentKind() const;
+    QColor currentColor() const;
+    int queuedCount() const { return static_cast<int>(m_queue.size()); }
+
+    static QColor colorFor(SnackKind kind);
+    static QString kindName(SnackKind kind);
+
+signals:
+    void messageShown(const QString &text, brevanta::SnackKind kind);
+    void messageHidden();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    explicit SnackBarHost(QWidget *window);
+    void showNext();
+    void relayout();
+    void keepOnTop();
+
+    QWidget *m_window;
+    QLabel *m_label;
+    QList<SnackMessage> m_queue;
+    std::optional<SnackMessage> m_current;
+    QTimer m_timer;
+};
+
+namespace SnackBar {
+
+// Shows a snack bar in the window of the given widget: green for success, red for failure, the primary
+// colour for information.
+void show(QWidget *anyWidgetInWindow, const QString &text, SnackKind kind = SnackKind::Success,
+          int durationMs = 4000);
+
+// Every message asked for since the last clearHistory(), oldest first; for tests.
+const QList<SnackMessage> &history();
+std::optional<SnackMessage> last();
+void clearHistory();
+
+} // namespace SnackBar
+
+} // namespace brevanta

@@ -1,0 +1,76 @@
+#include "support/widget_helpers.h"
+
+#include "theme/app_theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+
+namespace brevanta::testing {
+
+void applyTheme()
+{
+    static bool applied = false;
+    if (applied)
+        return;
+    applied = true;
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        AppTheme::apply(*app);
+}
+
+bool showWindow(QWidget *window, QSize size)
+{
+    window->resize(size);
+    window->show();
+    return QTest::qWaitForWindowExposed(window);
+}
+
+QString describeChildren(const QObject *root)
+{
+    QStringList names;
+    if (root) {
+        for (const QObject *child : root->findChildren<QObject *>()) {
+            if (!child->objectName().isEmpty())
+                names << QStringLiteral("%1(%2)").arg(child->objectName(), child->metaObject()->className());
+        }
+    }
+    names.removeDuplicates();
+    return names.join(QStringLiteral(", "));
+}
+
+QString missingChildMessage(const QObject *root, const QString &name)
+{
+    return QStringLiteral("no child named \"%1\"; named children: %2").arg(name, describeChildren(root));
+}
+
+void click(QWidget *widget, QPoint pos)
+{
+    if (!widget)
+        return;
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos.isNull() ? widget->rect().center() : pos);
+}
+
+void typeInto(QWidget *widget, const QString &text)
+{
+    auto *edit = qobject_cast<QLineEdit *>(widget);
+    if (!edit)
+        return;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+bool saveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BREVANTA_SCREENSHOTS");
+    if (folder.isEmpty() || !widget)
+        return false;
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return false;
+    return widget->grab().save(dir.filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace brevanta::testing

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <QtTest>
+
+namespace brevanta::testing {
+
+// Applies the application theme once per test program (style, palette, fonts, icon font).
+void applyTheme();
+
+// Shows a top-level widget at a size and waits until it is exposed.
+bool showWindow(QWidget *window, QSize size = QSize(800, 600));
+
+// The object names of every descendant, for failure messages.
+QString describeChildren(const QObject *root);
+QString missingChildMessage(const QObject *root, const QString &name);
+
+template<typename T = QWidget> T *findChild(const QObject *root, const QString &name)
+{
+    return root ? root->findChild<T *>(name) : nullptr;
+}
+
+// Left click in the middle of a widget (or at a point of it).
+void click(QWidget *widget, QPoint pos = QPoint());
+// Replaces a line edit's text as typing would.
+void typeInto(QWidget *lineEdit, const QString &text);
+
+// Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder; returns whether
+// it saved. Does nothing otherwise.
+bool saveScreenshot(QWidget *widget, const QString &name);
+
+} // namespace brevanta::testing
+
+// Declares `var` as the descendant of `root` named `name`, failing the test with the names that exist.
+#define BREVANTA_FIND(var, Type, root, name)                                                                 \
+    auto *var = ::brevanta::testing::findChild<Type>((root), (name));                                        \
+    QVERIFY2(var != nullptr, qPrintable(::brevanta::testing::missingChildMessage((root), (name))))

@@ -1,0 +1,107 @@
+#include "support/widget_helpers.h"
+
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+
+class ThemeTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { applyTheme(); }
+
+    void iconNamesResolveToGlyphsOfTheLoadedFont()
+    {
+        QVERIFY2(Icons::isAvailable(), "the Material Icons font did not load");
+        const QStringList used {"dashboard",     "people",         "event_seat",
+                                "schedule",      "payments",       "account_balance_wallet",
+                                "assessment",    "campaign",       "badge",
+                                "photo_library", "star",           "fact_check",
+                                "settings",      "delete",         "home",
+                                "receipt_long",  "notifications",  "person",
+                                "logout",        "sync",           "menu",
+                                "visibility",    "visibility_off", "broken_image",
+                                "10k",           "3d_rotation"};
+        const QFontMetrics metrics(Icons::font(24));
+        for (const QString &name : used) {
+            const char32_t cp = Icons::codepoint(name);
+            QVERIFY2(cp != 0, qPrintable(name));
+            QVERIFY2(metrics.inFontUcs4(cp), qPrintable(name));
+        }
+        QCOMPARE(Icons::codepoint("dashboard"), char32_t(0xe871));
+        QCOMPARE(Icons::glyph("no_such_icon"), QString());
+        QVERIFY(!Icons::icon("star", AppTheme::primary()).pixmap(24, 24).isNull());
+    }
+
+    void textStylesFollowTheTextScale()
+    {
+        QCOMPARE(AppTheme::headlineLarge().pixelSize(), 32);
+        QCOMPARE(AppTheme::headlineLarge().letterSpacing(), -0.5);
+        QCOMPARE(AppTheme::bodyMedium().pixelSize(), 13);
+        AppTheme::setTextScale(1.15);
+        QCOMPARE(AppTheme::headlineLarge().pixelSize(), 37);
+        QVERIFY(AppTheme::styleSheet().contains(QStringLiteral("font-size: 16px")));
+        AppTheme::setTextScale(1.0);
+    }
+
+    void pageBackgroundLetsContentBehindShowThrough()
+    {
+        QCOMPARE(AppTheme::pageBackground().alpha(), 0xDD);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.setStyleSheet(QStringLiteral("QWidget#behind { background: #ff0000; }"));
+        window.setObjectName(QStringLiteral("behind"));
+        auto *page = new QWidget(&window);
+        AppTheme::markPage(page);
+        page->setGeometry(0, 0, 100, 100);
+        QVERIFY(showWindow(&window, QSize(200, 200)));
+        const QColor seen = window.grab().toImage().pixelColor(50, 50);
+        // 0x0D over red at alpha 0xDD: a faint red shows.
+        QVERIFY2(seen.red() > 35 && seen.red() < 55, qPrintable(seen.name()));
+        QVERIFY(seen.green() < 20);
+    }
+
+    void fieldBorderIsHairlineAtRestAndIndigoWithFocus()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = new QLineEdit;
+        auto *other = new QLineEdit;
+        layout->addWidget(field);
+        layout->addWidget(other);
+        QVERIFY(showWindow(&window, QSize(300, 200)));
+        const QPoint top = field->mapTo(&window, QPoint(field->width() / 2, 0));
+
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QImage rest = window.grab().toImage();
+        saveScreenshot(&window, "field_at_rest");
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QImage focused = window.grab().toImage();
+        saveScreenshot(&window, "field_focused");
+
+        // At rest: a light grey hairline one pixel wide, the fill right under it.
+        const QColor restEdge = rest.pixelColor(top);
+        const QColor background = rest.pixelColor(top - QPoint(0, 3));
+        QVERIFY2(restEdge.lightness() > background.lightness(), qPrintable(restEdge.name()));
+        QVERIFY(std::abs(restEdge.red() - restEdge.blue()) < 12);
+        QCOMPARE(rest.pixelColor(top + QPoint(0, 1)).rgb(), AppTheme::fieldFill().rgb());
+        // Focused: indigo, and wider than the hairline.
+        QCOMPARE(focused.pixelColor(top).rgb(), AppTheme::primary().rgb());
+        QCOMPARE(focused.pixelColor(top + QPoint(0, 1)).rgb(), AppTheme::primary().rgb());
+    }
+};
+
+QTEST_MAIN(ThemeTest)
+#include "test_theme.moc"

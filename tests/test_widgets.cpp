@@ -1,0 +1,619 @@
+#include "support/fake_service.h"
+#include "support/widget_helpers.h"
+
+#include "models/api_error.h"
+#include "views/widgets/bottom_sheet.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/dialog_frame.h"
+#include "views/widgets/drawer.h"
+#include "views/widgets/labelled_field.h"
+#include "views/widgets/network_image.h"
+#include "views/widgets/pager.h"
+#include "views/widgets/pull_to_refresh_area.h"
+#include "views/widgets/snack_bar.h"
+#include "views/widgets/spinner.h"
+
+#include <QBuffer>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<> countAfterDelay(int *count, std::chrono::milliseconds delay)
+{
+    ++*count;
+    co_await QCoro::sleepFor(delay);
+}
+
+QCoro::Task<> failAfterDelay(int *count)
+{
+    ++*count;
+    co_await QCoro::sleepFor(10ms);
+    throw ApiError::service(QStringLiteral("Save failed."));
+}
+
+QByteArray pngBytes(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A window whose whole content is one button, to prove that clicks on the scrim do not reach it.
+struct WindowWithButton
+{
+    QWidget window;
+    QPushButton *below = nullptr;
+    int belowClicks = 0;
+
+    explicit WindowWithButton(QSize size)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        below = new QPushButton(QStringLiteral("Below"), &window);
+        below->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(below);
+        QObject::connect(below, &QPushButton::clicked, &window, [this] { ++belowClicks; });
+        window.resize(size);
+        window.show();
+    }
+};
+
+struct LayoutRequestCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class WidgetsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { applyTheme(); }
+    void init() { SnackBar::clearHistory(); }
+
+    void busyButtonRunsOneActionAtATime()
+    {
+        QWidget window;
+        auto *button = new BusyButton(QStringLiteral("Save"), &window);
+        button->setObjectName(QStringLiteral("saveButton"));
+        int runs = 0;
+        button->setAction([&runs] { return countAfterDelay(&runs, 80ms); });
+        QVERIFY(showWindow(&window, QSize(300, 200)));
+
+        // Two clicks in the same turn of the event loop, then a real mouse click while it runs.
+        emit button->clicked();
+        emit button->clicked();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QVERIFY(button->isBusy());
+        QVERIFY(!button->isEnabled());
+        BREVANTA_FIND(spinner, Spinner, button, "busySpinner");
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(button->text(), QString("Save"));
+        saveScreenshot(&window, "busy_button_running");
+
+        // Enabling it through a base pointer while busy waits until the action is over.
+        static_cast<QWidget *>(button)->setEnabled(true);
+        QVERIFY(!button->isEnabled());
+
+        QTRY_VERIFY(!button->isBusy());
+        QVERIFY(button->isEnabled());
+        QVERIFY(!spinner->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 2);
+        QTRY_VERIFY(!button->isBusy());
+    }
+
+    void busyButtonRecoversFromAFailedAction()
+    {
+        BusyButton button(QStringLiteral("Save"));
+        int runs = 0;
+        button.setAction([&runs] { return failAfterDelay(&runs); });
+        button.click();
+        QVERIFY(button.isBusy());
+        QTRY_VERIFY(!button.isBusy());
+        QVERIFY(button.isEnabled());
+        button.click();
+        QCOMPARE(runs, 2);
+        QTRY_VERIFY(!button.isBusy());
+
+        // The state asked for while busy is the one applied afterwards.
+        button.setBusy(true);
+        button.setEnabled(false);
+        button.setBusy(false);
+        QVERIFY(!button.isEnabled());
+    }
+
+    void snackBarsQueueInOrderAndSurviveContentSwap()
+    {
+        QMainWindow window;
+        auto *signIn = new QLabel(QStringLiteral("home"));
+        window.setCentralWidget(signIn);
+        QVERIFY(showWindow(&window, QSize(500, 600)));
+
+        SnackBar::show(signIn, QStringLiteral("Saved"), SnackKind::Success, 150);
+        SnackBar::show(signIn, QStringLiteral("Failed <b>badly</b>"), SnackKind::Failure, 150);
+        SnackBar::show(signIn, QStringLiteral("Opening"), SnackKind::Info, 150);
+        SnackBarHost *host = SnackBarHost::existing(&window);
+        QVERIFY(host);
+        BREVANTA_FIND(label, QLabel, &window, "snackBarText");
+        QCOMPARE(label->text(), QString("Saved"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(host->queuedCount(), 2);
+
+        // Floating above the bottom edge, inside the window's width, with rounded corners.
+        const QRect bar = host->geometry();
+        QVERIFY(bar.bottom() < window.height() - 1);
+        QVERIFY(bar.left() > 0 && bar.right() < window.width() - 1);
+        QImage shot = host->grab().toImage();
+        QCOMPARE(shot.pixelColor(shot.width() / 2, 2).rgb(), QColor::fromRgba(0xFF10B981).rgb());
+        QVERIFY(shot.pixelColor(0, 0).alpha() < 128);
+        saveScreenshot(&window, "snack_bar_success");
+
+        // The content is replaced (as when the home layout gives way to sign-in); the bar stays on top.
+        window.setCentralWidget(new QLabel(QStringLiteral("sign in")));
+        QCoreApplication::processEvents();
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), QString("Saved"));
+        QWidget *top = window.childAt(bar.center());
+        QVERIFY(top == host || host->isAncestorOf(top));
+
+        QTRY_COMPARE(label->text(), QString("Failed <b>badly</b>"));
+        QCOMPARE(host->currentColor(), QColor::fromRgba(0xFFEF4444));
+        QTRY_COMPARE(label->text(), QString("Opening"));
+        QCOMPARE(host->currentColor(), QColor::fromRgba(0xFF6366F1));
+        QTRY_VERIFY(!host->isShowing());
+        QVERIFY(!host->isVisible());
+
+        QCOMPARE(SnackBar::history().size(), 3);
+        QCOMPARE(SnackBar::last()->kind, SnackKind::Info);
+        QCOMPARE(SnackBar::history().first().durationMs, 150);
+    }
+
+    void dialogDismissal_data()
+    {
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("dismissible, outside click") << true << false;
+        QTest::newRow("dismissible, Escape") << true << true;
+        QTest::newRow("not dismissible, outside click") << false << false;
+        QTest::newRow("not dismissible, Escape") << false << true;
+    }
+
+    void dialogDismissal()
+    {
+        QFETCH(bool, dismissible);
+        QFETCH(bool, byEscape);
+        WindowWithButton w(QSize(800, 600));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        auto *dialog = new DialogFrame(w.below, QStringLiteral("Confirm"));
+        dialog->setDismissOnOutsideClick(dismissible);
+        dialog->addMessage(QStringLiteral("Cancel this booking?"));
+        dialog->addButton(QStringLiteral("Yes"), DialogFrame::ButtonRole::Primary,
+                          QStringLiteral("yesButton"));
+        QPointer<DialogFrame> guard(dialog);
+        QSignalSpy finished(dialog, &Overlay::finished);
+        QCoro::Task<int> result = dialog->exec();
+        QTRY_COMPARE(dialog->progress(), 1.0);
+        saveScreenshot(&w.window, "dialog_open");
+
+        // A click inside the panel never closes it.
+        click(dialog->panel(), QPoint(10, 10));
+        QVERIFY(dialog->isOpen());
+
+        if (byEscape) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            // The scrim is what lies under an outside click, so the button below gets nothing.
+            const QPoint outside(5, 5);
+            QWidget *hit = w.window.childAt(outside);
+            QCOMPARE(hit, static_cast<QWidget *>(dialog));
+            click(hit, outside);
+        }
+        QCOMPARE(w.belowClicks, 0);
+        QCOMPARE(dialog->isOpen(), !dismissible);
+        QCOMPARE(finished.size(), dismissible ? 1 : 0);
+        if (!dismissible) {
+            dialog->done(7);
+            QCOMPARE(QCoro::waitFor(result), 7);
+        } else {
+            QCOMPARE(QCoro::waitFor(result), int(Overlay::Rejected));
+        }
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    void dialogWidthFollowsTheWindow_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("360") << 360 << 336;
+        QTest::newRow("599") << 599 << 575;
+        QTest::newRow("600") << 600 << 420;
+        QTest::newRow("1200") << 1200 << 420;
+    }
+
+    void dialogWidthFollowsTheWindow()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, expected);
+        QWidget window;
+        QVERIFY(showWindow(&window, QSize(windowWidth, 600)));
+        DialogFrame dialog(&window, QStringLiteral("Recharge"), 420);
+        dialog.setDeleteOnClose(false);
+        dialog.addMessage(QStringLiteral("Pay by UPI."));
+        dialog.open();
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.panel()->width(), expected);
+        QVERIFY(dialog.geometry() == window.rect());
+        // A resize across the threshold follows at once.
+        window.resize(windowWidth < 600 ? 900 : 500, 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.panel()->width(), windowWidth < 600 ? 420 : 476);
+        QVERIFY(window.rect().contains(dialog.panel()->geometry()));
+    }
+
+    void tallDialogScrollsItsBody()
+    {
+        QWidget window;
+        QVERIFY(showWindow(&window, QSize(700, 500)));
+        DialogFrame dialog(&window, QStringLiteral("Terms"));
+        dialog.setDeleteOnClose(false);
+        for (int i = 0; i < 40; ++i)
+            dialog.addMessage(QStringLiteral("Line %1").arg(i));
+        dialog.addButton(QStringLiteral("OK"), DialogFrame::ButtonRole::Primary);
+        dialog.open();
+        QTest::qWait(20);
+        const QRect panel = dialog.panel()->geometry();
+        QVERIFY(window.rect().contains(panel));
+        QVERIFY(panel.height() <= 500 - 48);
+        BREVANTA_FIND(scroll, QScrollArea, &dialog, "dialogScroll");
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        BREVANTA_FIND(actions, QWidget, &dialog, "dialogActions");
+        QVERIFY(panel.contains(actions->mapTo(&dialog, actions->rect().bottomRight())));
+    }
+
+    void dialogErrorBannerAndSavingState()
+    {
+        QWidget window;
+        QVERIFY(showWindow(&window, QSize(500, 700)));
+        auto *owner = new QWidget(&window);
+        auto *dialog = new DialogFrame(owner, QStringLiteral("Submit payment"));
+        auto *cancel
+            = dialog->addButton(QStringLiteral("Cancel"), DialogFrame::ButtonRole::Text, "cancelButton");
+        auto *submit
+            = dialog->addButton(QStringLiteral("Submit"), DialogFrame::ButtonRole::Primary, "submitButton");
+        int runs = 0;
+        submit->setAction([&runs] { return countAfterDelay(&runs, 60ms); });
+        dialog->open();
+
+        dialog->setErrorText(QStringLiteral("Failed to submit payment verification."));
+        BREVANTA_FIND(banner, QLabel, &window, "dialogErrorText");
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->textFormat(), Qt::PlainText);
+        QCoreApplication::processEvents();
+        QVERIFY(dialog->panel()->geometry().contains(banner->mapTo(dialog, QPoint(0, 0))));
+        saveScreenshot(&window, "dialog_error");
+
+        // Running the primary action is the saving state: every button off, the spinner on the primary.
+        QTest::mouseClick(submit, Qt::LeftButton);
+        QVERIFY(dialog->isSaving());
+        QVERIFY(!cancel->isEnabled() && !submit->isEnabled());
+        QVERIFY(submit->findChild<Spinner *>()->isVisible());
+        QVERIFY(!cancel->findChild<Spinner *>()->isVisible());
+        QTRY_VERIFY(!dialog->isSaving());
+        QVERIFY(cancel->isEnabled() && submit->isEnabled());
+        QCOMPARE(runs, 1);
+
+        dialog->setErrorText(QString());
+        QVERIFY(!dialog->isErrorShown());
+
+        // Once laid out, an open dialog stays still: no layout pass keeps asking for another.
+        QTest::qWait(50);
+        LayoutRequestCounter counter;
+        dialog->panel()->installEventFilter(&counter);
+        dialog->body()->installEventFilter(&counter);
+        QTest::qWait(150);
+        QCOMPARE(counter.count, 0);
+
+        // The dialog goes with the screen that opened it.
+        QPointer<DialogFrame> guard(dialog);
+        QSignalSpy finished(dialog, &Overlay::finished);
+        delete owner;
+        QCOMPARE(finished.size(), 1);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    void sheetAndDrawerSlideInAndCloseOutside()
+    {
+        WindowWithButton w(QSize(900, 640));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        auto *sheet = new BottomSheet(w.below, 24);
+        auto *text = new QLabel(QStringLiteral("Select New Seat"));
+        sheet->contentLayout()->addWidget(text);
+        sheet->open();
+        QTRY_COMPARE(sheet->progress(), 1.0);
+        QRect panel = sheet->panel()->geometry();
+        QCOMPARE(panel.bottom(), w.window.height() - 1);
+        QCOMPARE(panel.width(), BottomSheet::defaultMaxWidth);
+        QVERIFY(panel.height() <= w.window.height() * 9 / 16);
+        saveScreenshot(&w.window, "bottom_sheet");
+        LayoutRequestCounter counter;
+        sheet->panel()->installEventFilter(&counter);
+        sheet->content()->installEventFilter(&counter);
+        QTest::qWait(100);
+        QCOMPARE(counter.count, 0);
+        click(sheet, QPoint(5, 5));
+        QVERIFY(!sheet->isOpen());
+
+        Drawer drawer(w.below, 260);
+        drawer.contentLayout()->addWidget(new QLabel(QStringLiteral("Dashboard")));
+        drawer.open();
+        QTRY_COMPARE(drawer.progress(), 1.0);
+        QCOMPARE(drawer.panel()->geometry(), QRect(0, 0, 260, w.window.height()));
+        click(&drawer, QPoint(400, 300));
+        QVERIFY(!drawer.isOpen());
+        QTRY_VERIFY(!drawer.isVisible());
+        // Kept for the next opening.
+        drawer.open();
+        QVERIFY(drawer.isOpen());
+        QCOMPARE(w.belowClicks, 0);
+    }
+
+    void validateAllShowsEveryErrorAndKeepsText()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *name = new LabelledField(QStringLiteral("name"), QStringLiteral("Full Name"));
+        auto *mobile = new LabelledField(QStringLiteral("mobile"), QStringLiteral("Mobile Number"));
+        auto *password = new LabelledField(QStringLiteral("password"), QStringLiteral("Password"));
+        password->setPasswordMode(true);
+        mobile->setPrefixIcon(QStringLiteral("phone"));
+        for (auto *f : {name, mobile, password})
+            layout->addWidget(f);
+        auto required = [](const QString &v) -> std::optional<QString> {
+            if (v.trimmed().isEmpty())
+                return QStringLiteral("Required");
+            return std::nullopt;
+        };
+        name->setValidator(required);
+        password->setValidator(required);
+        mobile->setValidator([](const QString &v) -> std::optional<QString> {
+            if (v.trimmed().length() != 10)
+                return QStringLiteral("Enter a 10-digit mobile number");
+            return std::nullopt;
+        });
+        Form form {name, mobile, password};
+        QVERIFY(showWindow(&window, QSize(400, 500)));
+
+        BREVANTA_FIND(caption, QLabel, &window, "mobileLabel");
+        QCOMPARE(caption->buddy(), static_cast<QWidget *>(mobile->lineEdit()));
+        typeInto(name->lineEdit(), QStringLiteral("  Asha Rao "));
+        typeInto(mobile->lineEdit(), QStringLiteral("98765"));
+
+        QVERIFY(!form.validateAll());
+        QCOMPARE(name->errorText(), QString());
+        QCOMPARE(mobile->errorText(), QString("Enter a 10-digit mobile number"));
+        QCOMPARE(password->errorText(), QString("Required"));
+        QCOMPARE(mobile->lineEdit()->property("error").toBool(), true);
+        QCOMPARE(name->text(), QString("  Asha Rao "));
+        QCOMPARE(mobile->text(), QString("98765"));
+        saveScreenshot(&window, "form_errors");
+
+        typeInto(mobile->lineEdit(), QStringLiteral("9876543210"));
+        typeInto(password->lineEdit(), QStringLiteral("secret"));
+        QVERIFY(form.validateAll());
+        QVERIFY(!mobile->errorLabel()->isVisible());
+        QCOMPARE(name->trimmedText(), QString("Asha Rao"));
+
+        // The password's eye button is named for screen readers and flips the echo mode.
+        BREVANTA_FIND(toggle, QWidget, &window, "passwordToggle");
+        QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Password);
+        QCOMPARE(toggle->accessibleName(), QString("Show password"));
+        click(toggle);
+        QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Normal);
+        QCOMPARE(toggle->accessibleName(), QString("Hide password"));
+
+        // A failed save leaves every field as typed.
+        BusyButton save(QStringLiteral("Register"));
+        int runs = 0;
+        save.setAction([&runs] { return failAfterDelay(&runs); });
+        save.click();
+        QTRY_VERIFY(!save.isBusy());
+        QCOMPARE(name->text(), QString("  Asha Rao "));
+        QCOMPARE(mobile->text(), QString("9876543210"));
+        QCOMPARE(password->text(), QString("secret"));
+    }
+
+    void pagerMovesOnlyUnderProgramControl()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *pager = new Pager;
+        QList<QLineEdit *> edits;
+        for (int i = 0; i < 3; ++i) {
+            auto *page = new QWidget;
+            auto *pageLayout = new QVBoxLayout(page);
+            auto *edit = new QLineEdit(QString::number(i));
+            edits << edit;
+            pageLayout->addWidget(edit);
+            pager->addPage(page);
+        }
+        layout->addWidget(pager);
+        QVERIFY(showWindow(&window, QSize(400, 300)));
+        QCOMPARE(pager->currentIndex(), 0);
+
+        // Dragging, the wheel and Tab do not move it; other pages are not even reachable.
+        const QPoint mid = pager->rect().center();
+        QTest::mousePress(pager, Qt::LeftButton, {}, mid);
+        QTest::mouseMove(pager, mid - QPoint(300, 0));
+        QTest::mouseRelease(pager, Qt::LeftButton, {}, mid - QPoint(300, 0));
+        QWheelEvent wheel(mid, pager->mapToGlobal(mid), QPoint(), QPoint(-240, -240), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(pager, &wheel);
+        edits[0]->setFocus();
+        QTest::keyClick(edits[0], Qt::Key_Tab);
+        QCOMPARE(pager->currentIndex(), 0);
+        QVERIFY(!edits[1]->isVisible() && !edits[1]->hasFocus());
+
+        QSignalSpy reported(pager, &Pager::currentChanged);
+        QElapsedTimer clock;
+        clock.start();
+        pager->animateToPage(2);
+        QVERIFY(pager->isAnimating());
+        QTRY_VERIFY(!pager->isAnimating());
+        QVERIFY(clock.elapsed() >= 200);
+        QCOMPARE(reported.size(), 2);
+        QCOMPARE(reported.at(0).at(0).toInt(), 1);
+        QCOMPARE(reported.at(1).at(0).toInt(), 2);
+        QCOMPARE(pager->page(2)->geometry(), pager->rect());
+        QVERIFY(!pager->page(0)->isVisible());
+
+        pager->jumpToPage(0);
+        QVERIFY(!pager->isAnimating());
+        QCOMPARE(pager->currentIndex(), 0);
+        QVERIFY(pager->page(0)->isVisible());
+    }
+
+    void pullToRefresh()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *area = new PullToRefreshArea;
+        auto *content = new QLabel(QStringLiteral("Short content"));
+        area->setWidget(content);
+        layout->addWidget(area);
+        int runs = 0;
+        area->setRefreshHandler([&runs] { return countAfterDelay(&runs, 80ms); });
+        QVERIFY(showWindow(&window, QSize(400, 500)));
+        QWidget *viewport = area->viewport();
+
+        // Positions are the viewport's, which stays put while the content moves under the pointer.
+        auto drag = [&](int dy) {
+            const QPoint start(200, 240);
+            QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+            for (int step = 1; step <= 4; ++step)
+                QTest::mouseMove(viewport, start + QPoint(0, dy * step / 4));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(0, dy));
+        };
+
+        drag(PullToRefreshArea::pullThreshold / 2);
+        QCOMPARE(runs, 0);
+        drag(PullToRefreshArea::pullThreshold + 20);
+        QCOMPARE(runs, 1);
+        QVERIFY(area->isRefreshing());
+        BREVANTA_FIND(spinner, Spinner, area, "refreshSpinner");
+        QVERIFY(spinner->isVisible() && spinner->isSpinning());
+        saveScreenshot(&window, "pull_to_refresh");
+        // A pull or F5 during the refresh does nothing.
+        drag(PullToRefreshArea::pullThreshold + 20);
+        QTest::keyClick(area, Qt::Key_F5);
+        QCOMPARE(runs, 1);
+        QTRY_VERIFY(!area->isRefreshing());
+        QVERIFY(!spinner->isVisible());
+
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_F5);
+        QCOMPARE(runs, 2);
+        QTRY_VERIFY(!area->isRefreshing());
+
+        // Three wheel notches up while at the top refresh; fewer do not.
+        auto wheelUp = [&] {
+            const QPoint p(200, 40);
+            QWheelEvent e(p, viewport->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &e);
+        };
+        wheelUp();
+        wheelUp();
+        QCOMPARE(runs, 2);
+        wheelUp();
+        QCOMPARE(runs, 3);
+        QTRY_VERIFY(!area->isRefreshing());
+
+        // Long content: a mouse drag up scrolls it and refreshes nothing.
+        content->setMinimumHeight(2000);
+        QCoreApplication::processEvents();
+        drag(-200);
+        QCOMPARE(area->verticalScrollBar()->value(), 200);
+        QCOMPARE(runs, 3);
+    }
+
+    void networkImageSendsNoCredentials()
+    {
+        FakeService fake;
+        fake.script("GET", "/img.png", FakeReply::raw(200, pngBytes(QSize(40, 20), Qt::red), "image/png"));
+        fake.script("GET", "/missing.png", FakeReply::raw(404, "not found", "text/plain"));
+        fake.script("GET", "/slow.png",
+                    FakeReply::raw(200, pngBytes(QSize(4, 4), Qt::blue), "image/png", 150));
+        NetworkImage::clearCache();
+
+        QWidget window;
+        auto *image = new NetworkImage(&window);
+        image->setGeometry(0, 0, 80, 80);
+        QVERIFY(showWindow(&window, QSize(200, 200)));
+        image->setUrl(QUrl(fake.baseUrl() + "/img.png"));
+        QCOMPARE(image->state(), NetworkImage::State::Loading);
+        QVERIFY(image->findChild<Spinner *>()->isVisible());
+        QTRY_COMPARE(image->state(), NetworkImage::State::Loaded);
+        QCOMPARE(image->image().size(), QSize(40, 20));
+        saveScreenshot(&window, "network_image_loaded");
+
+        const auto request = fake.lastRequest("GET", "/img.png");
+        QVERIFY(request.has_value());
+        QVERIFY(request->header("authorization").isEmpty());
+        QVERIFY(request->header("cookie").isEmpty());
+
+        // A second image of the same address comes from the cache.
+        NetworkImage again;
+        again.setUrl(QUrl(fake.baseUrl() + "/img.png"));
+        QCOMPARE(again.state(), NetworkImage::State::Loaded);
+        QCOMPARE(fake.requestsTo("GET", "/img.png").size(), 1);
+
+        image->setUrl(QUrl(fake.baseUrl() + "/missing.png"));
+        QTRY_COMPARE(image->state(), NetworkImage::State::Failed);
+        QVERIFY(!image->findChild<Spinner *>()->isVisible());
+
+        // Only web addresses are fetched.
+        image->setUrl(QUrl::fromLocalFile(QStringLiteral("/etc/hostname")));
+        QTRY_COMPARE(image->state(), NetworkImage::State::Failed);
+
+        // Deleted while its request runs: the reply arrives later and harms nothing.
+        auto *doomed = new NetworkImage(&window);
+        doomed->setUrl(QUrl(fake.baseUrl() + "/slow.png"));
+        delete doomed;
+        NetworkImage survivor;
+        survivor.setUrl(QUrl(fake.baseUrl() + "/slow.png"));
+        QTRY_COMPARE(survivor.state(), NetworkImage::State::Loaded);
+    }
+};
+
+QTEST_MAIN(WidgetsTest)
+#include "test_widgets.moc"

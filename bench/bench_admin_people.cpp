@@ -43,19 +43,20 @@ QByteArray studentsBody()
     for (int i = 1; i <= studentCount; ++i) {
         if (i > 1)
             body += ',';
-        body += QStringLiteral(
-                    R"({"id":%1,"name":"Student %1","mobile":"9%2","email":"student%1@example.in","gender":"%3",)"
-                    R"("address":"House %1, Ring Road, Pune","student_code":"STU-%4","photo_url":"students/%1.jpg",)"
-                    R"("branch_id":1,"branch_name":"Central","wallet_balance":%5,"status":"active",)"
-                    R"("created_at":"2024-04-01T10:00:00Z","active_booking":{"seat_number":"A-%6","plan_name":"Monthly",)"
-                    R"("end_date":"2024-06-30","end_date_raw":"2024-06-30"}})")
-                    .arg(i)
-                    .arg(i, 9, 10, QLatin1Char('0'))
-                    .arg(i % 2 ? "female" : "male")
-                    .arg(i, 5, 10, QLatin1Char('0'))
-                    .arg((i % 50) * 10.5)
-                    .arg(i % 300)
-                    .toUtf8();
+        body
+            += QStringLiteral(
+                   R"({"id":%1,"name":"Student %1","mobile":"9%2","email":"student%1@example.in","gender":"%3",)"
+                   R"("address":"House %1, Ring Road, Pune","student_code":"STU-%4","photo_url":"students/%1.jpg",)"
+                   R"("branch_id":1,"branch_name":"Central","wallet_balance":%5,"status":"active",)"
+                   R"("created_at":"2024-04-01T10:00:00Z","active_booking":{"seat_number":"A-%6","plan_name":"Monthly",)"
+                   R"("end_date":"2024-06-30","end_date_raw":"2024-06-30"}})")
+                   .arg(i)
+                   .arg(i, 9, 10, QLatin1Char('0'))
+                   .arg(i % 2 ? "female" : "male")
+                   .arg(i, 5, 10, QLatin1Char('0'))
+                   .arg((i % 50) * 10.5)
+                   .arg(i % 300)
+                   .toUtf8();
     }
     body += "]}";
     return body;
@@ -68,20 +69,21 @@ QByteArray bookingsBody()
     for (int i = 1; i <= bookingCount; ++i) {
         if (i > 1)
             body += ',';
-        body += QStringLiteral(
-                    R"({"id":%1,"student_name":"Student %2","student_mobile":"9%3","seat_number":"A-%4",)"
-                    R"("seat":{"id":%4,"seat_number":"A-%4","type":"general","allowed_gender":"all","status":"active"},)"
-                    R"("plan_name":"Monthly","plan_price":1200,"shift_name":"Morning",)"
-                    R"("library_plan":{"id":%5,"name":"Monthly","price":1200,"duration":30,"seat_type":"general",)"
-                    R"("shift":{"id":1,"name":"Morning","start_time":"06:00","end_time":"12:00"}},)"
-                    R"("start_date":"2024-05-01","end_date":"2024-05-31","status":"%6"})")
-                    .arg(i)
-                    .arg(i % studentCount + 1)
-                    .arg(i % studentCount + 1, 9, 10, QLatin1Char('0'))
-                    .arg(i % 300 + 1)
-                    .arg(i % 4 + 1)
-                    .arg(i % 5 ? "active" : "expired")
-                    .toUtf8();
+        body
+            += QStringLiteral(
+                   R"({"id":%1,"student_name":"Student %2","student_mobile":"9%3","seat_number":"A-%4",)"
+                   R"("seat":{"id":%4,"seat_number":"A-%4","type":"general","allowed_gender":"all","status":"active"},)"
+                   R"("plan_name":"Monthly","plan_price":1200,"shift_name":"Morning",)"
+                   R"("library_plan":{"id":%5,"name":"Monthly","price":1200,"duration":30,"seat_type":"general",)"
+                   R"("shift":{"id":1,"name":"Morning","start_time":"06:00","end_time":"12:00"}},)"
+                   R"("start_date":"2024-05-01","end_date":"2024-05-31","status":"%6"})")
+                   .arg(i)
+                   .arg(i % studentCount + 1)
+                   .arg(i % studentCount + 1, 9, 10, QLatin1Char('0'))
+                   .arg(i % 300 + 1)
+                   .arg(i % 4 + 1)
+                   .arg(i % 5 ? "active" : "expired")
+                   .toUtf8();
     }
     body += "]}";
     return body;
@@ -101,7 +103,7 @@ const QByteArray &bookings()
 
 struct MemoryStatus
 {
-    qint64 peakKiB = 0;     // VmHWM
+    qint64 peakKiB = 0; // VmHWM
     qint64 residentKiB = 0; // VmRSS
 };
 
@@ -140,10 +142,10 @@ void BM_StoreMemory(benchmark::State &state)
         const MemoryStatus before = readMemory();
         const size_t heapBefore = mallinfo2().uordblks;
         auto store = std::make_unique<LibraryStore>();
-        store->adminStudents = ApiService::_listShape<StudentModel>({200, studentBody}, {QStringLiteral("students")},
-                                                                  QStringLiteral("Failed to load student list."));
-        store->adminBookings = ApiService::_listShape<Booking>({200, bookingBody}, {QStringLiteral("bookings")},
-                                                             QStringLiteral("Failed to load bookings."));
+        store->adminStudents = ApiService::_listShape<StudentModel>(
+            {200, studentBody}, {QStringLiteral("students")}, QStringLiteral("Failed to load student list."));
+        store->adminBookings = ApiService::_listShape<Booking>(
+            {200, bookingBody}, {QStringLiteral("bookings")}, QStringLiteral("Failed to load bookings."));
         const MemoryStatus after = readMemory();
         // The parse's temporaries are freed by now; hand their pages back so that the resident
         // size shows what the store keeps.
@@ -179,8 +181,8 @@ void BM_ParseAndStoreStudents(benchmark::State &state)
     const QByteArray &body = students();
     LibraryStore store;
     for (auto _ : state) {
-        store.adminStudents = ApiService::_listShape<StudentModel>({200, body}, {QStringLiteral("students")},
-                                                                 QStringLiteral("Failed to load student list."));
+        store.adminStudents = ApiService::_listShape<StudentModel>(
+            {200, body}, {QStringLiteral("students")}, QStringLiteral("Failed to load student list."));
         store.notifyListeners();
     }
     state.SetBytesProcessed(state.iterations() * body.size());
@@ -203,7 +205,7 @@ void BM_ParseAndStoreBookings(benchmark::State &state)
     LibraryStore store;
     for (auto _ : state) {
         store.adminBookings = ApiService::_listShape<Booking>({200, body}, {QStringLiteral("bookings")},
-                                                            QStringLiteral("Failed to load bookings."));
+                                                              QStringLiteral("Failed to load bookings."));
         store.notifyListeners();
     }
     state.SetBytesProcessed(state.iterations() * body.size());
@@ -215,8 +217,10 @@ void BM_LoadersOverLoopback(benchmark::State &state)
 {
     ensureApplication();
     brevanta::testing::FakeService fake;
-    fake.script("GET", "/admin/students", brevanta::testing::FakeReply::raw(200, students(), "application/json"));
-    fake.script("GET", "/admin/bookings", brevanta::testing::FakeReply::raw(200, bookings(), "application/json"));
+    fake.script("GET", "/admin/students",
+                brevanta::testing::FakeReply::raw(200, students(), "application/json"));
+    fake.script("GET", "/admin/bookings",
+                brevanta::testing::FakeReply::raw(200, bookings(), "application/json"));
     fake.script("GET", "/admin/shift-requests",
                 brevanta::testing::FakeReply::raw(200, R"({"shift_requests":[]})", "application/json"));
     brevanta::setBaseUrlSetting(fake.baseUrl());

@@ -21,12 +21,10 @@ QString idPath(const char *prefix, int id)
 OrderedJson planBody(const QString &name, std::optional<int> shiftId, const QString &seatType, double price,
                      int duration, int gracePeriod)
 {
-    return OrderedJson{{QStringLiteral("name"), name},
-                       {QStringLiteral("shift_id"), jsonOrNull(shiftId)},
-                       {QStringLiteral("seat_type"), seatType},
-                       {QStringLiteral("price"), price},
-                       {QStringLiteral("duration"), duration},
-                       {QStringLiteral("grace_period"), gracePeriod}};
+    return OrderedJson {
+        {QStringLiteral("name"), name},          {QStringLiteral("shift_id"), jsonOrNull(shiftId)},
+        {QStringLiteral("seat_type"), seatType}, {QStringLiteral("price"), price},
+        {QStringLiteral("duration"), duration},  {QStringLiteral("grace_period"), gracePeriod}};
 }
 } // namespace
 
@@ -35,14 +33,15 @@ OrderedJson planBody(const QString &name, std::optional<int> shiftId, const QStr
 QCoro::Task<QList<Booking>> ApiService::adminGetBookings()
 {
     const Response response = co_await _get(QStringLiteral("/admin/bookings"));
-    co_return _listShape<Booking>(response, {QStringLiteral("bookings")}, QStringLiteral("Failed to load bookings."));
+    co_return _listShape<Booking>(response, {QStringLiteral("bookings")},
+                                  QStringLiteral("Failed to load bookings."));
 }
 
 QCoro::Task<Booking> ApiService::adminAddBooking(int studentId, int seatId, int planId)
 {
-    const OrderedJson body{{QStringLiteral("student_id"), studentId},
-                           {QStringLiteral("seat_id"), seatId},
-                           {QStringLiteral("plan_id"), planId}};
+    const OrderedJson body {{QStringLiteral("student_id"), studentId},
+                            {QStringLiteral("seat_id"), seatId},
+                            {QStringLiteral("plan_id"), planId}};
     const Response response = co_await _post(QStringLiteral("/admin/bookings"), body);
     _actionShape(response, QStringLiteral("Failed to create booking."));
     co_return Booking::fromJson(requiredObject(_bodyObject(response), QStringLiteral("booking")));
@@ -51,19 +50,20 @@ QCoro::Task<Booking> ApiService::adminAddBooking(int studentId, int seatId, int 
 QCoro::Task<void> ApiService::adminUpdateBooking(int bookingId, QString endDate, int planId, int seatId,
                                                  QString startDate, QString status)
 {
-    const OrderedJson body{{QStringLiteral("seat_id"), seatId},
-                           {QStringLiteral("library_plan_id"), planId},
-                           {QStringLiteral("start_date"), startDate},
-                           {QStringLiteral("end_date"), endDate},
-                           {QStringLiteral("status"), status}};
+    const OrderedJson body {{QStringLiteral("seat_id"), seatId},
+                            {QStringLiteral("library_plan_id"), planId},
+                            {QStringLiteral("start_date"), startDate},
+                            {QStringLiteral("end_date"), endDate},
+                            {QStringLiteral("status"), status}};
     const Response response = co_await _put(idPath("/admin/bookings/", bookingId), body);
     _actionShape(response, QStringLiteral("Failed to update booking."));
 }
 
 QCoro::Task<void> ApiService::adminCancelBooking(int bookingId, bool refund)
 {
-    const OrderedJson body{{QStringLiteral("refund"), refund}};
-    const Response response = co_await _post(idPath("/admin/bookings/", bookingId) + QStringLiteral("/cancel"), body);
+    const OrderedJson body {{QStringLiteral("refund"), refund}};
+    const Response response
+        = co_await _post(idPath("/admin/bookings/", bookingId) + QStringLiteral("/cancel"), body);
     _actionShape(response, QStringLiteral("Failed to cancel booking."));
 }
 
@@ -82,13 +82,15 @@ QCoro::Task<QList<SeatShiftRequest>> ApiService::adminGetShiftRequests()
 
 QCoro::Task<void> ApiService::adminApproveShift(int requestId)
 {
-    const Response response = co_await _post(idPath("/admin/shift-requests/", requestId) + QStringLiteral("/approve"));
+    const Response response
+        = co_await _post(idPath("/admin/shift-requests/", requestId) + QStringLiteral("/approve"));
     _actionShape(response, QStringLiteral("Approval failed."));
 }
 
 QCoro::Task<void> ApiService::adminRejectShift(int requestId)
 {
-    const Response response = co_await _post(idPath("/admin/shift-requests/", requestId) + QStringLiteral("/reject"));
+    const Response response
+        = co_await _post(idPath("/admin/shift-requests/", requestId) + QStringLiteral("/reject"));
     _actionShape(response, QStringLiteral("Rejection failed."));
 }
 
@@ -105,13 +107,13 @@ QCoro::Task<Seat> ApiService::adminAddSeat(QString seatNumber, int branchId, std
                                            std::optional<QString> allowedGender)
 {
     // New seats always start active; a seat is taken out of use later through its status.
-    const OrderedJson body{{QStringLiteral("seat_number"), seatNumber},
-                           {QStringLiteral("branch_id"), branchId},
-                           {QStringLiteral("floor"), jsonOrNull(floor)},
-                           {QStringLiteral("section"), jsonOrNull(section)},
-                           {QStringLiteral("type"), jsonOrNull(type)},
-                           {QStringLiteral("allowed_gender"), jsonOrNull(allowedGender)},
-                           {QStringLiteral("status"), QStringLiteral("active")}};
+    const OrderedJson body {{QStringLiteral("seat_number"), seatNumber},
+                            {QStringLiteral("branch_id"), branchId},
+                            {QStringLiteral("floor"), jsonOrNull(floor)},
+                            {QStringLiteral("section"), jsonOrNull(section)},
+                            {QStringLiteral("type"), jsonOrNull(type)},
+                            {QStringLiteral("allowed_gender"), jsonOrNull(allowedGender)},
+                            {QStringLiteral("status"), QStringLiteral("active")}};
     const Response response = co_await _post(QStringLiteral("/admin/seats"), body);
     _actionShape(response, QStringLiteral("Failed to add seat."));
     co_return Seat::fromJson(requiredObject(_bodyObject(response), QStringLiteral("seat")));
@@ -122,12 +124,12 @@ QCoro::Task<Seat> ApiService::adminUpdateSeat(int seatId, std::optional<QString>
                                               std::optional<QString> type, std::optional<QString> status,
                                               std::optional<QString> allowedGender)
 {
-    const OrderedJson body{{QStringLiteral("seat_number"), jsonOrNull(seatNumber)},
-                           {QStringLiteral("floor"), jsonOrNull(floor)},
-                           {QStringLiteral("section"), jsonOrNull(section)},
-                           {QStringLiteral("type"), jsonOrNull(type)},
-                           {QStringLiteral("allowed_gender"), jsonOrNull(allowedGender)},
-                           {QStringLiteral("status"), jsonOrNull(status)}};
+    const OrderedJson body {{QStringLiteral("seat_number"), jsonOrNull(seatNumber)},
+                            {QStringLiteral("floor"), jsonOrNull(floor)},
+                            {QStringLiteral("section"), jsonOrNull(section)},
+                            {QStringLiteral("type"), jsonOrNull(type)},
+                            {QStringLiteral("allowed_gender"), jsonOrNull(allowedGender)},
+                            {QStringLiteral("status"), jsonOrNull(status)}};
     const Response response = co_await _put(idPath("/admin/seats/", seatId), body);
     _actionShape(response, QStringLiteral("Failed to update seat."));
     co_return Seat::fromJson(requiredObject(_bodyObject(response), QStringLiteral("seat")));
@@ -135,8 +137,9 @@ QCoro::Task<Seat> ApiService::adminUpdateSeat(int seatId, std::optional<QString>
 
 QCoro::Task<Seat> ApiService::adminUpdateSeatStatus(int seatId, QString status)
 {
-    const OrderedJson body{{QStringLiteral("status"), status}};
-    const Response response = co_await _patch(idPath("/admin/seats/", seatId) + QStringLiteral("/status"), body);
+    const OrderedJson body {{QStringLiteral("status"), status}};
+    const Response response
+        = co_await _patch(idPath("/admin/seats/", seatId) + QStringLiteral("/status"), body);
     _actionShape(response, QStringLiteral("Failed to update seat status."));
     co_return Seat::fromJson(requiredObject(_bodyObject(response), QStringLiteral("seat")));
 }
@@ -152,7 +155,8 @@ QCoro::Task<void> ApiService::adminDeleteSeat(int seatId)
 QCoro::Task<QList<Shift>> ApiService::adminGetShifts()
 {
     const Response response = co_await _get(QStringLiteral("/admin/shifts"));
-    co_return _listShape<Shift>(response, {QStringLiteral("shifts")}, QStringLiteral("Failed to load shifts."));
+    co_return _listShape<Shift>(response, {QStringLiteral("shifts")},
+                                QStringLiteral("Failed to load shifts."));
 }
 
 QCoro::Task<QList<QJsonObject>> ApiService::fetchShifts()
@@ -163,9 +167,9 @@ QCoro::Task<QList<QJsonObject>> ApiService::fetchShifts()
 
 QCoro::Task<bool> ApiService::createShift(QString endTime, QString name, QString startTime)
 {
-    const OrderedJson body{{QStringLiteral("name"), name},
-                           {QStringLiteral("start_time"), startTime},
-                           {QStringLiteral("end_time"), endTime}};
+    const OrderedJson body {{QStringLiteral("name"), name},
+                            {QStringLiteral("start_time"), startTime},
+                            {QStringLiteral("end_time"), endTime}};
     const Response response = co_await _post(QStringLiteral("/admin/shifts"), body);
     _actionShape(response, QStringLiteral("Failed to create shift."), {201, 200});
     co_return true;
@@ -174,10 +178,10 @@ QCoro::Task<bool> ApiService::createShift(QString endTime, QString name, QString
 QCoro::Task<Shift> ApiService::adminUpdateShift(int shiftId, QString name, QString startTime, QString endTime,
                                                 QString status)
 {
-    const OrderedJson body{{QStringLiteral("name"), name},
-                           {QStringLiteral("start_time"), startTime},
-                           {QStringLiteral("end_time"), endTime},
-                           {QStringLiteral("status"), status}};
+    const OrderedJson body {{QStringLiteral("name"), name},
+                            {QStringLiteral("start_time"), startTime},
+                            {QStringLiteral("end_time"), endTime},
+                            {QStringLiteral("status"), status}};
     const Response response = co_await _put(idPath("/admin/shifts/", shiftId), body);
     _actionShape(response, QStringLiteral("Failed to update shift."));
     co_return Shift::fromJson(requiredObject(_bodyObject(response), QStringLiteral("shift")));
@@ -201,7 +205,8 @@ QCoro::Task<QList<LibraryPlan>> ApiService::adminGetPlans()
 QCoro::Task<QList<QJsonObject>> ApiService::fetchLibraryPlansList()
 {
     const Response response = co_await _get(QStringLiteral("/admin/library-plans"));
-    co_return _mapListShape(response, {QStringLiteral("plans")}, QStringLiteral("Failed to load library plans."));
+    co_return _mapListShape(response, {QStringLiteral("plans")},
+                            QStringLiteral("Failed to load library plans."));
 }
 
 QCoro::Task<bool> ApiService::createLibraryPlan(int duration, int gracePeriod, QString name, QString seatType,

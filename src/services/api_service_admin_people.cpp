@@ -28,7 +28,7 @@ OrderedJson studentBody(const QString &name, const std::optional<QString> &email
                         const std::optional<QString> &password, const QString &registrationDate,
                         const QString &status)
 {
-    OrderedJson body{{QStringLiteral("name"), name}};
+    OrderedJson body {{QStringLiteral("name"), name}};
     if (!mobile.isEmpty())
         body.insert(QStringLiteral("mobile"), mobile);
     if (email && !email->isEmpty())
@@ -61,25 +61,26 @@ QCoro::Task<QList<StudentModel>> ApiService::adminListStudents()
                                        QStringLiteral("Failed to load student list."));
 }
 
-QCoro::Task<StudentModel> ApiService::adminAddStudent(QString name, std::optional<QString> email, QString mobile,
-                                                      std::optional<QString> address, QString gender,
-                                                      std::optional<QString> password, QString registrationDate,
-                                                      QString status)
+QCoro::Task<StudentModel> ApiService::adminAddStudent(QString name, std::optional<QString> email,
+                                                      QString mobile, std::optional<QString> address,
+                                                      QString gender, std::optional<QString> password,
+                                                      QString registrationDate, QString status)
 {
-    const OrderedJson body =
-        studentBody(name, email, mobile, address, gender, password, registrationDate, status);
+    const OrderedJson body
+        = studentBody(name, email, mobile, address, gender, password, registrationDate, status);
     const Response response = co_await _post(QStringLiteral("/admin/students"), body);
     _actionShape(response, QStringLiteral("Failed to add student."), {200, 201});
     co_return StudentModel::fromJson(requiredObject(_bodyObject(response), QStringLiteral("student")));
 }
 
-QCoro::Task<StudentModel> ApiService::adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
-                                                         QString mobile, std::optional<QString> address,
-                                                         QString gender, std::optional<QString> password,
+QCoro::Task<StudentModel> ApiService::adminUpdateStudent(int studentId, QString name,
+                                                         std::optional<QString> email, QString mobile,
+                                                         std::optional<QString> address, QString gender,
+                                                         std::optional<QString> password,
                                                          QString registrationDate, QString status)
 {
-    const OrderedJson body =
-        studentBody(name, email, mobile, address, gender, password, registrationDate, status);
+    const OrderedJson body
+        = studentBody(name, email, mobile, address, gender, password, registrationDate, status);
     const Response response = co_await _put(studentPath(studentId), body);
     _actionShape(response, QStringLiteral("Failed to update student."));
     co_return StudentModel::fromJson(requiredObject(_bodyObject(response), QStringLiteral("student")));
@@ -87,7 +88,7 @@ QCoro::Task<StudentModel> ApiService::adminUpdateStudent(int studentId, QString 
 
 QCoro::Task<StudentModel> ApiService::adminUpdateStudentStatus(int studentId, QString status)
 {
-    const OrderedJson body{{QStringLiteral("status"), status}};
+    const OrderedJson body {{QStringLiteral("status"), status}};
     const Response response = co_await _patch(studentPath(studentId) + QStringLiteral("/status"), body);
     _actionShape(response, QStringLiteral("Failed to update student status."));
     co_return StudentModel::fromJson(requiredObject(_bodyObject(response), QStringLiteral("student")));
@@ -134,12 +135,13 @@ QCoro::Task<void> ApiService::rejectRegistration(int requestId)
 QCoro::Task<QList<QJsonObject>> ApiService::fetchStaffList()
 {
     const Response response = co_await _get(QStringLiteral("/admin/staff"));
-    co_return _mapListShape(response, {QStringLiteral("staff")}, QStringLiteral("Failed to load staff members."));
+    co_return _mapListShape(response, {QStringLiteral("staff")},
+                            QStringLiteral("Failed to load staff members."));
 }
 
 QCoro::Task<bool> ApiService::createStaffMember(QString email, QString mobile, QString name)
 {
-    OrderedJson body{{QStringLiteral("name"), name}, {QStringLiteral("email"), email}};
+    OrderedJson body {{QStringLiteral("name"), name}, {QStringLiteral("email"), email}};
     if (!mobile.isEmpty())
         body.insert(QStringLiteral("mobile"), mobile);
     const Response response = co_await _post(QStringLiteral("/admin/staff"), body);
@@ -150,10 +152,10 @@ QCoro::Task<bool> ApiService::createStaffMember(QString email, QString mobile, Q
 QCoro::Task<bool> ApiService::updateStaffMember(QString email, int staffId, QString mobile, QString name,
                                                 QString status)
 {
-    const OrderedJson body{{QStringLiteral("name"), name},
-                           {QStringLiteral("email"), email},
-                           {QStringLiteral("mobile"), mobile},
-                           {QStringLiteral("status"), status}};
+    const OrderedJson body {{QStringLiteral("name"), name},
+                            {QStringLiteral("email"), email},
+                            {QStringLiteral("mobile"), mobile},
+                            {QStringLiteral("status"), status}};
     const Response response = co_await _put(QStringLiteral("/admin/staff/") + QString::number(staffId), body);
     _actionShape(response, QStringLiteral("Failed to update staff member."));
     co_return true;
@@ -168,9 +170,9 @@ QCoro::Task<bool> ApiService::deleteStaffMember(int staffId)
 
 QCoro::Task<User> ApiService::updateStaffPermissions(int staffId, QStringList permissions)
 {
-    const OrderedJson body{{QStringLiteral("permissions"), QJsonArray::fromStringList(permissions)}};
-    const Response response =
-        co_await _post(QStringLiteral("/admin/staff/%1/permissions").arg(staffId), body);
+    const OrderedJson body {{QStringLiteral("permissions"), QJsonArray::fromStringList(permissions)}};
+    const Response response
+        = co_await _post(QStringLiteral("/admin/staff/%1/permissions").arg(staffId), body);
     _actionShape(response, QStringLiteral("Failed to update staff permissions."));
 
     QJsonParseError error;
@@ -197,7 +199,7 @@ QCoro::Task<User> ApiService::updateStaffPermissions(int staffId, QStringList pe
 // --- attendance ---
 
 QCoro::Task<QList<AdminAttendanceRecord>> ApiService::getAdminAttendance(QString date,
-                                                                        std::optional<QString> search)
+                                                                         std::optional<QString> search)
 {
     QString path = QStringLiteral("/admin/attendance?date=") + queryValue(date);
     if (search && !search->isEmpty())
@@ -209,9 +211,9 @@ QCoro::Task<QList<AdminAttendanceRecord>> ApiService::getAdminAttendance(QString
 
 QCoro::Task<void> ApiService::updateAttendance(int studentId, QString date, QString status)
 {
-    const OrderedJson body{{QStringLiteral("student_id"), studentId},
-                           {QStringLiteral("date"), date},
-                           {QStringLiteral("status"), status}};
+    const OrderedJson body {{QStringLiteral("student_id"), studentId},
+                            {QStringLiteral("date"), date},
+                            {QStringLiteral("status"), status}};
     const Response response = co_await _post(QStringLiteral("/admin/attendance/update"), body);
     _actionShape(response, QStringLiteral("Failed to update attendance."));
 }
@@ -227,15 +229,15 @@ QCoro::Task<QList<StudentModel>> ApiService::fetchRecycleBin()
 
 QCoro::Task<void> ApiService::restoreStudentFromRecycleBin(int studentId)
 {
-    const Response response =
-        co_await _post(QStringLiteral("/admin/recycle-bin/restore-student/") + QString::number(studentId));
+    const Response response
+        = co_await _post(QStringLiteral("/admin/recycle-bin/restore-student/") + QString::number(studentId));
     _actionShape(response, QStringLiteral("Failed to restore student."));
 }
 
 QCoro::Task<void> ApiService::forceDeleteStudentFromRecycleBin(int studentId)
 {
-    const Response response =
-        co_await _delete(QStringLiteral("/admin/recycle-bin/force-delete-student/") + QString::number(studentId));
+    const Response response = co_await _delete(QStringLiteral("/admin/recycle-bin/force-delete-student/")
+                                               + QString::number(studentId));
     _actionShape(response, QStringLiteral("Failed to force delete student."));
 }
 

@@ -325,7 +325,8 @@ QCoro::Task<bool> LibraryStore::updateLibraryPlan(int planId, QString name, QStr
     const auto generation = sessionGeneration();
     _setLoading(true);
     try {
-        co_await api->updateLibraryPlan(duration, gracePeriod, planId, name, seatType, price, shiftId, status);
+        co_await api->updateLibraryPlan(duration, gracePeriod, planId, name, seatType, price, shiftId,
+                                        status);
     } catch (const ApiError &error) {
         co_return failAdminAction(*this, generation, error);
     }

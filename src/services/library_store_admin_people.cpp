@@ -159,15 +159,16 @@ QCoro::Task<std::optional<QJsonObject>> LibraryStore::fetchStudentProfile(int st
 
 // --- students ---
 
-QCoro::Task<bool> LibraryStore::adminRegisterStudent(QString name, std::optional<QString> email, QString mobile,
-                                                     std::optional<QString> address, QString gender,
-                                                     std::optional<QString> password, QString registrationDate,
-                                                     QString status)
+QCoro::Task<bool> LibraryStore::adminRegisterStudent(QString name, std::optional<QString> email,
+                                                     QString mobile, std::optional<QString> address,
+                                                     QString gender, std::optional<QString> password,
+                                                     QString registrationDate, QString status)
 {
     const auto generation = sessionGeneration();
     _setLoading(true);
     try {
-        co_await api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate, status);
+        co_await api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate,
+                                      status);
     } catch (const ApiError &error) {
         co_return failAdminAction(*this, generation, error);
     }
@@ -178,9 +179,9 @@ QCoro::Task<bool> LibraryStore::adminRegisterStudent(QString name, std::optional
 }
 
 QCoro::Task<bool> LibraryStore::adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
-                                                   QString mobile, std::optional<QString> address, QString gender,
-                                                   std::optional<QString> password, QString registrationDate,
-                                                   QString status)
+                                                   QString mobile, std::optional<QString> address,
+                                                   QString gender, std::optional<QString> password,
+                                                   QString registrationDate, QString status)
 {
     const auto generation = sessionGeneration();
     _setLoading(true);

@@ -22,12 +22,12 @@ inline bool failAdminAction(LibraryStore &store, quint64 generation, const ApiEr
 // Removes, in place, every raw row whose "id" is `id`.
 inline void removeRowsWithId(QList<QJsonObject> &rows, int id)
 {
-    rows.removeIf([id](const QJsonObject &row) { return _parseNullableInt(row.value(QStringLiteral("id"))) == id; });
+    rows.removeIf(
+        [id](const QJsonObject &row) { return _parseNullableInt(row.value(QStringLiteral("id"))) == id; });
 }
 
 // Removes, in place, every record whose `id` is `id`.
-template<typename T>
-void removeRecordsWithId(QList<T> &records, int id)
+template<typename T> void removeRecordsWithId(QList<T> &records, int id)
 {
     records.removeIf([id](const T &record) { return record.id == id; });
 }

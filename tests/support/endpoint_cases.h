@@ -21,19 +21,18 @@ struct EndpointCase
 {
     QString name;
     QString method;
-    QString path;                 // below /api, without the query
-    QString query;                // the query exactly as sent (percent-encoded), empty for none
-    QStringList keys;             // body keys in order; empty for a request without a body
-    QJsonObject body;             // the whole body expected
+    QString path; // below /api, without the query
+    QString query; // the query exactly as sent (percent-encoded), empty for none
+    QStringList keys; // body keys in order; empty for a request without a body
+    QJsonObject body; // the whole body expected
     QList<int> successStatuses;
-    QJsonObject successReply;     // a reply body the operation accepts
+    QJsonObject successReply; // a reply body the operation accepts
     QString fixedText;
-    bool readsMessage = true;     // "message or" failure; false: the fixed text only
+    bool readsMessage = true; // "message or" failure; false: the fixed text only
     std::function<QCoro::Task<void>(ApiService &)> call;
 };
 
-template<typename T>
-QCoro::Task<void> discardResult(QCoro::Task<T> task)
+template<typename T> QCoro::Task<void> discardResult(QCoro::Task<T> task)
 {
     co_await std::move(task);
 }
@@ -45,8 +44,7 @@ public:
     EndpointTable(FakeService &fake, QList<EndpointCase> cases)
         : m_fake(fake)
         , m_cases(std::move(cases))
-    {
-    }
+    { }
 
     void addRows() const
     {
@@ -119,20 +117,21 @@ public:
     void checkFailures(int index) const
     {
         const auto &c = row(index);
-        auto outcome = callWith(c, 422, QJsonObject{{"message", "Refused by the branch"}});
+        auto outcome = callWith(c, 422, QJsonObject {{"message", "Refused by the branch"}});
         QVERIFY(outcome.error);
         QVERIFY(outcome.error->isServiceFailure());
-        QCOMPARE(outcome.error->message(), c.readsMessage ? QStringLiteral("Refused by the branch") : c.fixedText);
+        QCOMPARE(outcome.error->message(),
+                 c.readsMessage ? QStringLiteral("Refused by the branch") : c.fixedText);
 
-        outcome = callWith(c, 500, QJsonObject{{"error", "x"}});
+        outcome = callWith(c, 500, QJsonObject {{"error", "x"}});
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->message(), c.fixedText);
 
-        outcome = callWith(c, 422, QJsonObject{{"message", QJsonValue::Null}});
+        outcome = callWith(c, 422, QJsonObject {{"message", QJsonValue::Null}});
         QCOMPARE(outcome.error->message(), c.fixedText);
 
         // An empty message is passed on as sent; the store's table words it.
-        outcome = callWith(c, 409, QJsonObject{{"message", ""}});
+        outcome = callWith(c, 409, QJsonObject {{"message", ""}});
         QCOMPARE(outcome.error->message(), c.readsMessage ? QString() : c.fixedText);
 
         // A message-reading row must parse the failure body: an HTML page fails with the reader's text.

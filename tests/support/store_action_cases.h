@@ -22,7 +22,7 @@ struct ActionCase
     QString name;
     QString method;
     QString path;
-    QJsonObject body;   // the whole body expected; empty for a request without one
+    QJsonObject body; // the whole body expected; empty for a request without one
     int successStatus = 200;
     QJsonObject successReply;
     QStringList reloads;
@@ -35,8 +35,7 @@ class ActionTable
 public:
     explicit ActionTable(QList<ActionCase> cases)
         : m_cases(std::move(cases))
-    {
-    }
+    { }
 
     void addRows() const
     {
@@ -58,10 +57,11 @@ public:
         f.fake.script(c.method, c.path, FakeReply::json(c.successStatus, c.successReply));
         for (const auto &reload : c.reloads) {
             const auto parts = reload.split(QLatin1Char(' '));
-            f.fake.script(parts.at(0), parts.at(1), FakeReply::json(200, QJsonObject{}));
+            f.fake.script(parts.at(0), parts.at(1), FakeReply::json(200, QJsonObject {}));
         }
         bool sawBusy = false;
-        QObject::connect(f.store.get(), &LibraryStore::changed, [&]() { sawBusy = sawBusy || f.store->isLoading; });
+        QObject::connect(f.store.get(), &LibraryStore::changed,
+                         [&]() { sawBusy = sawBusy || f.store->isLoading; });
 
         const auto outcome = run(c.call(*f.store));
         QCOMPARE(outcome.value, std::optional<bool>(true));
@@ -87,7 +87,8 @@ public:
     {
         const auto &c = m_cases.at(index);
         StoreFixture f;
-        f.fake.script(c.method, c.path, FakeReply::json(422, QJsonObject{{"message", "  Not allowed here  "}}));
+        f.fake.script(c.method, c.path,
+                      FakeReply::json(422, QJsonObject {{"message", "  Not allowed here  "}}));
         const auto outcome = run(c.call(*f.store));
         QCOMPARE(outcome.value, std::optional<bool>(false));
         const QString shown = c.fixedFailure.isEmpty() ? QStringLiteral("Not allowed here") : c.fixedFailure;

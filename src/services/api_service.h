@@ -163,10 +163,78 @@ public:
 
     // --- administrator: students, registrations, staff, attendance, recycle bin, ratings
     //     (api_service_admin_people.cpp) ---
+    QCoro::Task<QList<StudentModel>> adminListStudents();
+    QCoro::Task<StudentModel> adminAddStudent(QString name, std::optional<QString> email, QString mobile,
+                                              std::optional<QString> address, QString gender,
+                                              std::optional<QString> password, QString registrationDate,
+                                              QString status);
+    QCoro::Task<StudentModel> adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
+                                                 QString mobile, std::optional<QString> address, QString gender,
+                                                 std::optional<QString> password, QString registrationDate,
+                                                 QString status);
+    QCoro::Task<StudentModel> adminUpdateStudentStatus(int studentId, QString status);
+    QCoro::Task<void> deleteStudent(int studentId);
+    QCoro::Task<QJsonObject> fetchStudentProfile(int studentId);
+
+    QCoro::Task<QList<QJsonObject>> fetchRegistrationRequests();
+    QCoro::Task<void> approveRegistration(int requestId);
+    QCoro::Task<void> rejectRegistration(int requestId);
+
+    QCoro::Task<QList<QJsonObject>> fetchStaffList();
+    QCoro::Task<bool> createStaffMember(QString email, QString mobile, QString name);
+    QCoro::Task<bool> updateStaffMember(QString email, int staffId, QString mobile, QString name, QString status);
+    QCoro::Task<bool> deleteStaffMember(int staffId);
+    QCoro::Task<User> updateStaffPermissions(int staffId, QStringList permissions);
+
+    // Fails with "Failed to load attendance." on a refusal, so that the store can tell a failed
+    // request from a day without records.
+    QCoro::Task<QList<AdminAttendanceRecord>> getAdminAttendance(QString date, std::optional<QString> search);
+    QCoro::Task<void> updateAttendance(int studentId, QString date, QString status);
+
+    QCoro::Task<QList<StudentModel>> fetchRecycleBin();
+    QCoro::Task<void> restoreStudentFromRecycleBin(int studentId);
+    QCoro::Task<void> forceDeleteStudentFromRecycleBin(int studentId);
+
+    QCoro::Task<QJsonObject> fetchAdminRatings();
+    QCoro::Task<bool> deleteStudentRating(int ratingId);
 
     // --- administrator people end ---
 
     // --- administrator: bookings, shift requests, seats, shifts, plans (api_service_admin_bookings.cpp) ---
+    QCoro::Task<QList<Booking>> adminGetBookings();
+    QCoro::Task<Booking> adminAddBooking(int studentId, int seatId, int planId);
+    QCoro::Task<void> adminUpdateBooking(int bookingId, QString endDate, int planId, int seatId, QString startDate,
+                                         QString status);
+    QCoro::Task<void> adminCancelBooking(int bookingId, bool refund);
+    QCoro::Task<void> adminDeleteBooking(int bookingId);
+    QCoro::Task<QList<SeatShiftRequest>> adminGetShiftRequests();
+    QCoro::Task<void> adminApproveShift(int requestId);
+    QCoro::Task<void> adminRejectShift(int requestId);
+
+    QCoro::Task<QList<Seat>> adminGetSeats();
+    QCoro::Task<Seat> adminAddSeat(QString seatNumber, int branchId, std::optional<QString> floor,
+                                   std::optional<QString> section, std::optional<QString> type,
+                                   std::optional<QString> allowedGender);
+    QCoro::Task<Seat> adminUpdateSeat(int seatId, std::optional<QString> seatNumber, std::optional<QString> floor,
+                                      std::optional<QString> section, std::optional<QString> type,
+                                      std::optional<QString> status, std::optional<QString> allowedGender);
+    QCoro::Task<Seat> adminUpdateSeatStatus(int seatId, QString status);
+    QCoro::Task<void> adminDeleteSeat(int seatId);
+
+    QCoro::Task<QList<Shift>> adminGetShifts();
+    QCoro::Task<QList<QJsonObject>> fetchShifts();
+    QCoro::Task<bool> createShift(QString endTime, QString name, QString startTime);
+    QCoro::Task<Shift> adminUpdateShift(int shiftId, QString name, QString startTime, QString endTime,
+                                        QString status);
+    QCoro::Task<void> deleteShift(int shiftId);
+
+    QCoro::Task<QList<LibraryPlan>> adminGetPlans();
+    QCoro::Task<QList<QJsonObject>> fetchLibraryPlansList();
+    QCoro::Task<bool> createLibraryPlan(int duration, int gracePeriod, QString name, QString seatType,
+                                        std::optional<int> shiftId, double price);
+    QCoro::Task<bool> updateLibraryPlan(int duration, int gracePeriod, int planId, QString name, QString seatType,
+                                        double price, std::optional<int> shiftId, QString status);
+    QCoro::Task<bool> deleteLibraryPlan(int planId);
 
     // --- administrator bookings end ---
 

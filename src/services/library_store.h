@@ -183,6 +183,53 @@ public:
     QCoro::Task<void> loadShifts();
     QCoro::Task<void> loadLibraryPlans();
 
+    // The staff accounts of `staffList` as records; loadStaff writes both, deleteStaffMember only the list.
+    QList<User> staffUsers;
+
+    QCoro::Task<bool> adminRegisterStudent(QString name, std::optional<QString> email, QString mobile,
+                                           std::optional<QString> address, QString gender,
+                                           std::optional<QString> password, QString registrationDate,
+                                           QString status);
+    QCoro::Task<bool> adminUpdateStudent(int studentId, QString name, std::optional<QString> email, QString mobile,
+                                         std::optional<QString> address, QString gender,
+                                         std::optional<QString> password, QString registrationDate,
+                                         QString status);
+    QCoro::Task<bool> adminUpdateStudentStatus(int studentId, QString status);
+    QCoro::Task<bool> deleteStudent(int studentId);
+    QCoro::Task<bool> approveRegistrationRequest(int requestId);
+    QCoro::Task<bool> rejectRegistrationRequest(int requestId);
+    QCoro::Task<bool> createStaffMember(QString name, QString email, QString mobile);
+    QCoro::Task<bool> updateStaffMember(int staffId, QString name, QString email, QString mobile, QString status);
+    QCoro::Task<bool> updateStaffPermissions(int staffId, QStringList permissions);
+    QCoro::Task<bool> deleteStaffMember(int staffId);
+    QCoro::Task<bool> updateAttendance(int studentId, QString date, QString status);
+    QCoro::Task<bool> restoreStudentFromRecycleBin(int studentId);
+    QCoro::Task<bool> forceDeleteStudentFromRecycleBin(int studentId);
+    QCoro::Task<bool> deleteStudentRating(int ratingId);
+
+    QCoro::Task<bool> adminAddBooking(int studentId, int seatId, int planId);
+    QCoro::Task<bool> adminUpdateBooking(int bookingId, int seatId, int planId, QString startDate, QString endDate,
+                                         QString status);
+    QCoro::Task<bool> adminCancelBooking(int bookingId, bool refund);
+    QCoro::Task<bool> adminDeleteBooking(int bookingId);
+    QCoro::Task<bool> approveShiftRequest(int requestId);
+    QCoro::Task<bool> rejectShiftRequest(int requestId);
+    QCoro::Task<bool> addSeat(QString seatNumber, int branchId, std::optional<QString> floor,
+                              std::optional<QString> section, QString type, QString allowedGender);
+    QCoro::Task<bool> updateSeat(int seatId, QString seatNumber, std::optional<QString> floor,
+                                 std::optional<QString> section, QString type, QString status,
+                                 QString allowedGender);
+    QCoro::Task<bool> updateSeatStatus(int seatId, QString status);
+    QCoro::Task<bool> deleteSeat(int seatId);
+    QCoro::Task<bool> createShift(QString name, QString startTime, QString endTime);
+    QCoro::Task<bool> updateShift(int shiftId, QString name, QString startTime, QString endTime, QString status);
+    QCoro::Task<bool> deleteShift(int shiftId);
+    QCoro::Task<bool> createLibraryPlan(QString name, QString seatType, double price, int duration, int gracePeriod,
+                                        std::optional<int> shiftId);
+    QCoro::Task<bool> updateLibraryPlan(int planId, QString name, QString seatType, double price, int duration,
+                                        int gracePeriod, std::optional<int> shiftId, QString status);
+    QCoro::Task<bool> deleteLibraryPlan(int planId);
+
     // --- administrator people and bookings operations end ---
 
     // --- administrator operations on expenses, recharges, wallet, fees, dashboard, branch, gallery,

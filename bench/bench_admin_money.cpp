@@ -81,7 +81,7 @@ QList<WalletTransaction> parsePending(const QByteArray &body)
 
 struct MemoryStatus
 {
-    qint64 peakKiB = 0;     // VmHWM
+    qint64 peakKiB = 0; // VmHWM
     qint64 residentKiB = 0; // VmRSS
 };
 
@@ -173,8 +173,10 @@ void BM_RechargesLoaderOverLoopback(benchmark::State &state)
     ensureApplication();
     using brevanta::testing::FakeReply;
     brevanta::testing::FakeService fake;
-    fake.script("GET", "/admin/pending-recharges", FakeReply::raw(200, pendingRecharges(), "application/json"));
-    fake.script("GET", "/admin/wallet-transactions", FakeReply::raw(200, R"({"transactions":[]})", "application/json"));
+    fake.script("GET", "/admin/pending-recharges",
+                FakeReply::raw(200, pendingRecharges(), "application/json"));
+    fake.script("GET", "/admin/wallet-transactions",
+                FakeReply::raw(200, R"({"transactions":[]})", "application/json"));
     brevanta::setBaseUrlSetting(fake.baseUrl());
     LibraryStore store;
     for (auto _ : state) {

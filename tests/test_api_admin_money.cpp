@@ -11,14 +11,14 @@ Q_DECLARE_METATYPE(std::optional<double>)
 namespace {
 OrderedJson ledgerEntry()
 {
-    return OrderedJson{{QStringLiteral("type"), QStringLiteral("expense")},
-                       {QStringLiteral("title"), QStringLiteral("Electricity")},
-                       {QStringLiteral("category"), QStringLiteral("utilities")},
-                       {QStringLiteral("amount"), 1250.5},
-                       {QStringLiteral("date"), QStringLiteral("2024-03-05")},
-                       {QStringLiteral("payment_mode"), QStringLiteral("upi")},
-                       {QStringLiteral("reference_no"), QStringLiteral("R-1")},
-                       {QStringLiteral("notes"), QJsonValue::Null}};
+    return OrderedJson {{QStringLiteral("type"), QStringLiteral("expense")},
+                        {QStringLiteral("title"), QStringLiteral("Electricity")},
+                        {QStringLiteral("category"), QStringLiteral("utilities")},
+                        {QStringLiteral("amount"), 1250.5},
+                        {QStringLiteral("date"), QStringLiteral("2024-03-05")},
+                        {QStringLiteral("payment_mode"), QStringLiteral("upi")},
+                        {QStringLiteral("reference_no"), QStringLiteral("R-1")},
+                        {QStringLiteral("notes"), QJsonValue::Null}};
 }
 
 // Calls one endpoint of the family with fixed arguments.
@@ -72,36 +72,55 @@ private slots:
         QTest::addColumn<QString>("fixedText");
         QTest::addColumn<bool>("readsMessage");
 
-        const QStringList entryKeys{"type", "title", "category", "amount", "date", "payment_mode", "reference_no",
-                                    "notes"};
-        QTest::newRow("fetchExpenses") << "fetchExpenses" << "GET" << "/admin/expenses" << QStringList{} << 200 << 201
-                                       << "Failed to load expenses." << false;
-        QTest::newRow("storeExpense") << "storeExpense" << "POST" << "/admin/expenses" << entryKeys << 201 << 200
-                                      << "Failed to add entry." << true;
-        QTest::newRow("updateExpense") << "updateExpense" << "PUT" << "/admin/expenses/12" << entryKeys << 200 << 201
-                                       << "Failed to update entry." << true;
-        QTest::newRow("deleteExpense") << "deleteExpense" << "DELETE" << "/admin/expenses/12" << QStringList{} << 200
-                                       << 202 << "Failed to delete entry." << true;
-        QTest::newRow("pendingRecharges") << "adminGetPendingRecharges" << "GET" << "/admin/pending-recharges"
-                                          << QStringList{} << 200 << 201 << "Failed to load pending recharges."
-                                          << false;
-        QTest::newRow("walletTransactions") << "adminGetWalletTransactions" << "GET" << "/admin/wallet-transactions"
-                                            << QStringList{} << 200 << 201
+        const QStringList entryKeys {"type", "title",        "category",     "amount",
+                                     "date", "payment_mode", "reference_no", "notes"};
+        QTest::newRow("fetchExpenses")
+            << "fetchExpenses"
+            << "GET"
+            << "/admin/expenses" << QStringList {} << 200 << 201 << "Failed to load expenses." << false;
+        QTest::newRow("storeExpense")
+            << "storeExpense"
+            << "POST"
+            << "/admin/expenses" << entryKeys << 201 << 200 << "Failed to add entry." << true;
+        QTest::newRow("updateExpense")
+            << "updateExpense"
+            << "PUT"
+            << "/admin/expenses/12" << entryKeys << 200 << 201 << "Failed to update entry." << true;
+        QTest::newRow("deleteExpense")
+            << "deleteExpense"
+            << "DELETE"
+            << "/admin/expenses/12" << QStringList {} << 200 << 202 << "Failed to delete entry." << true;
+        QTest::newRow("pendingRecharges") << "adminGetPendingRecharges"
+                                          << "GET"
+                                          << "/admin/pending-recharges" << QStringList {} << 200 << 201
+                                          << "Failed to load pending recharges." << false;
+        QTest::newRow("walletTransactions") << "adminGetWalletTransactions"
+                                            << "GET"
+                                            << "/admin/wallet-transactions" << QStringList {} << 200 << 201
                                             << "Failed to load wallet transactions history." << false;
-        QTest::newRow("confirmRecharge") << "adminConfirmRecharge" << "POST" << "/admin/recharge-requests/33/confirm"
-                                         << QStringList{"utr_number"} << 200 << 201
-                                         << "Failed to confirm transaction." << true;
-        QTest::newRow("rejectRecharge") << "adminRejectRecharge" << "POST" << "/admin/recharge-requests/33/reject"
-                                        << QStringList{} << 200 << 202 << "Failed to reject transaction." << true;
-        QTest::newRow("collectFee") << "adminCollectFee" << "POST" << "/admin/students/7/collect-fee"
-                                    << QStringList{"amount", "payment_method", "months", "notes"} << 200 << 201
-                                    << "Fee collection failed." << true;
-        QTest::newRow("refund") << "refundStudentFee" << "POST" << "/admin/students/7/refund"
-                                << QStringList{"amount", "reason"} << 200 << 201 << "Failed to process fee refund."
-                                << true;
-        QTest::newRow("manualRecharge") << "manualRecharge" << "POST" << "/admin/students/7/manual-recharge"
-                                        << QStringList{"type", "amount", "remarks"} << 200 << 201
-                                        << "Manual recharge adjustment failed." << true;
+        QTest::newRow("confirmRecharge")
+            << "adminConfirmRecharge"
+            << "POST"
+            << "/admin/recharge-requests/33/confirm" << QStringList {"utr_number"} << 200 << 201
+            << "Failed to confirm transaction." << true;
+        QTest::newRow("rejectRecharge") << "adminRejectRecharge"
+                                        << "POST"
+                                        << "/admin/recharge-requests/33/reject" << QStringList {} << 200
+                                        << 202 << "Failed to reject transaction." << true;
+        QTest::newRow("collectFee") << "adminCollectFee"
+                                    << "POST"
+                                    << "/admin/students/7/collect-fee"
+                                    << QStringList {"amount", "payment_method", "months", "notes"} << 200
+                                    << 201 << "Fee collection failed." << true;
+        QTest::newRow("refund") << "refundStudentFee"
+                                << "POST"
+                                << "/admin/students/7/refund" << QStringList {"amount", "reason"} << 200
+                                << 201 << "Failed to process fee refund." << true;
+        QTest::newRow("manualRecharge")
+            << "manualRecharge"
+            << "POST"
+            << "/admin/students/7/manual-recharge" << QStringList {"type", "amount", "remarks"} << 200 << 201
+            << "Manual recharge adjustment failed." << true;
     }
     void endpoints()
     {
@@ -115,7 +134,7 @@ private slots:
         QFETCH(bool, readsMessage);
         ApiService api(m_fake.baseUrl(), QString("tok-a"));
 
-        m_fake.script(method, path, FakeReply::json(success, QJsonObject{}));
+        m_fake.script(method, path, FakeReply::json(success, QJsonObject {}));
         const auto ok = run(callEndpoint(&api, op));
         QVERIFY2(!ok.error, qPrintable(ok.errorText()));
         const auto request = m_fake.lastRequest(method, path);
@@ -135,11 +154,12 @@ private slots:
             QJsonObject body;
             QString expected;
         };
-        const QList<Failure> failures{
-            {otherSuccess, QJsonObject{{"message", "Refused here"}}, readsMessage ? "Refused here" : fixedText},
-            {422, QJsonObject{{"message", ""}}, readsMessage ? "" : fixedText},
-            {500, QJsonObject{{"message", QJsonValue::Null}}, fixedText},
-            {404, QJsonObject{}, fixedText},
+        const QList<Failure> failures {
+            {otherSuccess, QJsonObject {{"message", "Refused here"}},
+             readsMessage ? "Refused here" : fixedText},
+            {422, QJsonObject {{"message", ""}}, readsMessage ? "" : fixedText},
+            {500, QJsonObject {{"message", QJsonValue::Null}}, fixedText},
+            {404, QJsonObject {}, fixedText},
         };
         for (const auto &failure : failures) {
             m_fake.clearScripts();
@@ -164,18 +184,18 @@ private slots:
     void ledgerEntriesAreSentUnchangedAndRepliesReturned()
     {
         ApiService api(m_fake.baseUrl());
-        const QJsonObject created{{"message", "Added"}, {"expense", QJsonObject{{"id", 91}}}};
+        const QJsonObject created {{"message", "Added"}, {"expense", QJsonObject {{"id", 91}}}};
         m_fake.script("POST", "/admin/expenses", FakeReply::json(201, created));
         const auto stored = run(api.storeExpense(ledgerEntry()));
         QCOMPARE(stored.value, std::optional<QJsonObject>(created));
         const auto request = m_fake.lastRequest("POST", "/admin/expenses");
         QCOMPARE(request->json(), ledgerEntry().toObject());
 
-        const QJsonObject updated{{"message", "Updated"}};
+        const QJsonObject updated {{"message", "Updated"}};
         m_fake.script("PUT", "/admin/expenses/4", FakeReply::json(200, updated));
         QCOMPARE(run(api.updateExpense(4, ledgerEntry())).value, std::optional<QJsonObject>(updated));
 
-        const QJsonObject ledger{{"expenses", QJsonArray{}}, {"total_income", 10}};
+        const QJsonObject ledger {{"expenses", QJsonArray {}}, {"total_income", 10}};
         m_fake.script("GET", "/admin/expenses", FakeReply::json(200, ledger));
         QCOMPARE(run(api.fetchExpenses()).value, std::optional<QJsonObject>(ledger));
         // A 200 that is not a JSON object is a malformed reply, not the fixed text.
@@ -188,9 +208,10 @@ private slots:
     void rechargeLists()
     {
         ApiService api(m_fake.baseUrl());
-        const QJsonArray pending{QJsonObject{{"id", 5}, {"amount", "300"}, {"student_name", "Asha"}},
-                                 QJsonObject{{"id", 6}, {"amount", 150}, {"utr_number", "U-6"}}};
-        m_fake.script("GET", "/admin/pending-recharges", FakeReply::json(200, QJsonObject{{"pending_recharges", pending}}));
+        const QJsonArray pending {QJsonObject {{"id", 5}, {"amount", "300"}, {"student_name", "Asha"}},
+                                  QJsonObject {{"id", 6}, {"amount", 150}, {"utr_number", "U-6"}}};
+        m_fake.script("GET", "/admin/pending-recharges",
+                      FakeReply::json(200, QJsonObject {{"pending_recharges", pending}}));
         const auto list = run(api.adminGetPendingRecharges());
         QVERIFY(list.value);
         QCOMPARE(list.value->size(), 2);
@@ -199,10 +220,12 @@ private slots:
         QCOMPARE(list.value->at(1).utrNumber, std::optional<QString>("U-6"));
 
         m_fake.script("GET", "/admin/wallet-transactions",
-                      FakeReply::json(200, QJsonObject{{"transactions", QJsonValue::Null}}));
-        QCOMPARE(run(api.adminGetWalletTransactions()).value, std::optional<QList<WalletTransaction>>(QList<WalletTransaction>{}));
+                      FakeReply::json(200, QJsonObject {{"transactions", QJsonValue::Null}}));
+        QCOMPARE(run(api.adminGetWalletTransactions()).value,
+                 std::optional<QList<WalletTransaction>>(QList<WalletTransaction> {}));
         m_fake.clearScripts();
-        m_fake.script("GET", "/admin/wallet-transactions", FakeReply::json(200, QJsonObject{{"transactions", "none"}}));
+        m_fake.script("GET", "/admin/wallet-transactions",
+                      FakeReply::json(200, QJsonObject {{"transactions", "none"}}));
         const auto wrongKind = run(api.adminGetWalletTransactions());
         QVERIFY(wrongKind.error && !wrongKind.error->isServiceFailure());
     }
@@ -210,25 +233,28 @@ private slots:
     void optionalBodyKeys()
     {
         ApiService api(m_fake.baseUrl());
-        m_fake.script("POST", "/admin/recharge-requests/8/confirm", FakeReply::json(200, QJsonObject{}));
+        m_fake.script("POST", "/admin/recharge-requests/8/confirm", FakeReply::json(200, QJsonObject {}));
         QVERIFY(!run(api.adminConfirmRecharge(8, std::nullopt)).error);
         auto request = m_fake.lastRequest("POST", "/admin/recharge-requests/8/confirm");
         QCOMPARE(request->body, QByteArray(R"({"utr_number":null})"));
 
-        m_fake.script("POST", "/admin/students/3/collect-fee", FakeReply::json(200, QJsonObject{{"ok", true}}));
+        m_fake.script("POST", "/admin/students/3/collect-fee",
+                      FakeReply::json(200, QJsonObject {{"ok", true}}));
         const auto collected = run(api.adminCollectFee(3, std::nullopt, "upi", 3, 2400));
-        QCOMPARE(collected.value, std::optional<QJsonObject>(QJsonObject{{"ok", true}}));
+        QCOMPARE(collected.value, std::optional<QJsonObject>(QJsonObject {{"ok", true}}));
         request = m_fake.lastRequest("POST", "/admin/students/3/collect-fee");
         QCOMPARE(request->body, QByteArray(R"({"amount":2400,"payment_method":"upi","months":3})"));
         QVERIFY(!run(api.adminCollectFee(1, QString(""), "cash", 3, 99.5)).error);
         request = m_fake.lastRequest("POST", "/admin/students/3/collect-fee");
-        QCOMPARE(request->body, QByteArray(R"({"amount":99.5,"payment_method":"cash","months":1,"notes":""})"));
+        QCOMPARE(request->body,
+                 QByteArray(R"({"amount":99.5,"payment_method":"cash","months":1,"notes":""})"));
 
-        m_fake.script("POST", "/admin/students/3/refund", FakeReply::json(200, QJsonObject{}));
+        m_fake.script("POST", "/admin/students/3/refund", FakeReply::json(200, QJsonObject {}));
         QVERIFY(!run(api.refundStudentFee(3, QString(""), 100)).error);
-        QCOMPARE(m_fake.lastRequest("POST", "/admin/students/3/refund")->body, QByteArray(R"({"amount":100})"));
+        QCOMPARE(m_fake.lastRequest("POST", "/admin/students/3/refund")->body,
+                 QByteArray(R"({"amount":100})"));
         QVERIFY(!run(api.refundStudentFee(3, std::nullopt, 100)).error);
-        QCOMPARE(m_fake.lastRequest("POST", "/admin/students/3/refund")->jsonKeys(), QStringList{"amount"});
+        QCOMPARE(m_fake.lastRequest("POST", "/admin/students/3/refund")->jsonKeys(), QStringList {"amount"});
     }
 
     void manualRechargeBalance_data()
@@ -236,7 +262,8 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<std::optional<double>>("balance");
         QTest::newRow("number") << QByteArray(R"({"balance":250.5})") << std::optional<double>(250.5);
-        QTest::newRow("text of a number") << QByteArray(R"({"balance":"250.5"})") << std::optional<double>(250.5);
+        QTest::newRow("text of a number")
+            << QByteArray(R"({"balance":"250.5"})") << std::optional<double>(250.5);
         QTest::newRow("negative") << QByteArray(R"({"balance":-40})") << std::optional<double>(-40);
         // The adjustment was made: a reply without a readable balance must not report a failure.
         QTest::newRow("missing") << QByteArray(R"({"message":"Done"})") << std::optional<double>();
@@ -248,7 +275,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(std::optional<double>, balance);
         ApiService api(m_fake.baseUrl());
-        m_fake.script("POST", "/admin/students/9/manual-recharge", FakeReply::raw(200, body, "application/json"));
+        m_fake.script("POST", "/admin/students/9/manual-recharge",
+                      FakeReply::raw(200, body, "application/json"));
         const auto outcome = run(api.manualRecharge(9, "debit", "", 40));
         QVERIFY2(!outcome.error, qPrintable(outcome.errorText()));
         QCOMPARE(*outcome.value, balance);

@@ -11,7 +11,7 @@ Q_DECLARE_METATYPE(std::optional<int>)
 namespace {
 QJsonObject branchJson(int id, const QString &name, const QString &upi)
 {
-    return QJsonObject{{"id", id}, {"name", name}, {"upi_id", upi}, {"payee_name", name + " Lib"}};
+    return QJsonObject {{"id", id}, {"name", name}, {"upi_id", upi}, {"payee_name", name + " Lib"}};
 }
 
 Branch branchNamed(int id, const QString &name)
@@ -24,7 +24,7 @@ Branch branchNamed(int id, const QString &name)
 
 QJsonObject photo(int id)
 {
-    return QJsonObject{{"id", id}, {"image_url", QStringLiteral("gallery/%1.jpg").arg(id)}};
+    return QJsonObject {{"id", id}, {"image_url", QStringLiteral("gallery/%1.jpg").arg(id)}};
 }
 } // namespace
 
@@ -39,12 +39,12 @@ private slots:
         AdminStoreFixture f;
         f.store->branches = {branchNamed(9, "Old")};
         f.store->setErrorMessage(QString("Stale text"));
-        const QJsonObject body{{"stats", QJsonObject{{"total_students", 40}, {"occupancy_rate", 72.5}}},
-                               {"branches", QJsonArray{branchJson(1, "North", "n@upi")}},
-                               {"announcements", QJsonArray{QJsonObject{{"message", "Exams"}}}},
-                               {"students_with_pending_fees", QJsonArray{QJsonObject{{"student_id", 3}}}},
-                               {"expiring_students", QJsonArray{QJsonObject{{"days_left", 2}}}},
-                               {"recent_bookings", QJsonArray{QJsonObject{{"id", 1}}}}};
+        const QJsonObject body {{"stats", QJsonObject {{"total_students", 40}, {"occupancy_rate", 72.5}}},
+                                {"branches", QJsonArray {branchJson(1, "North", "n@upi")}},
+                                {"announcements", QJsonArray {QJsonObject {{"message", "Exams"}}}},
+                                {"students_with_pending_fees", QJsonArray {QJsonObject {{"student_id", 3}}}},
+                                {"expiring_students", QJsonArray {QJsonObject {{"days_left", 2}}}},
+                                {"recent_bookings", QJsonArray {QJsonObject {{"id", 1}}}}};
         f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, body));
         run(f.store->loadAdminDashboard());
         QVERIFY(!f.store->errorMessage());
@@ -60,7 +60,7 @@ private slots:
         // Without "stats" or "branches" both are emptied.
         f.fake.clearScripts();
         f.scriptNeighbours();
-        f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject{}));
+        f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject {}));
         run(f.store->loadAdminDashboard());
         QVERIFY(f.store->dashboardStats.isEmpty());
         QVERIFY(f.store->branches.isEmpty());
@@ -70,8 +70,9 @@ private slots:
     void dashboardLoaderFailureNotifies()
     {
         AdminStoreFixture f;
-        f.store->dashboardStats = QJsonObject{{"total_students", 3}};
-        f.fake.script("GET", "/admin/dashboard", FakeReply::json(500, QJsonObject{{"message", "Server Error"}}));
+        f.store->dashboardStats = QJsonObject {{"total_students", 3}};
+        f.fake.script("GET", "/admin/dashboard",
+                      FakeReply::json(500, QJsonObject {{"message", "Server Error"}}));
         run(f.store->loadAdminDashboard());
         QCOMPARE(f.store->errorMessage(),
                  std::optional<QString>("Server error occurred. Please try again or contact support."));
@@ -79,16 +80,18 @@ private slots:
         QCOMPARE(f.observed.last().error, f.store->errorMessage());
         QCOMPARE(f.store->dashboardStats.value("total_students"), QJsonValue(3));
         // The bookings are not fetched after a failed overview.
-        QCOMPARE(f.sent(), QStringList{"GET /admin/dashboard"});
+        QCOMPARE(f.sent(), QStringList {"GET /admin/dashboard"});
     }
 
     void branchProfileLoader()
     {
         AdminStoreFixture f;
         f.fake.script("GET", "/admin/branch",
-                      FakeReply::json(200, QJsonObject{{"branch", branchJson(1, "North", "n@upi")},
-                                                       {"branches", QJsonArray{branchJson(1, "North", "n@upi"),
-                                                                               branchJson(2, "South", "s@upi")}}}));
+                      FakeReply::json(200,
+                                      QJsonObject {{"branch", branchJson(1, "North", "n@upi")},
+                                                   {"branches",
+                                                    QJsonArray {branchJson(1, "North", "n@upi"),
+                                                                branchJson(2, "South", "s@upi")}}}));
         run(f.store->loadBranchProfile());
         QCOMPARE(f.store->branchProfile->name, QString("North"));
         QCOMPARE(f.store->activeBranch, f.store->branchProfile);
@@ -102,8 +105,9 @@ private slots:
         // A branch without UPI settings clears them; an empty branch list keeps the branches.
         f.fake.clearScripts();
         f.fake.script("GET", "/admin/branch",
-                      FakeReply::json(200, QJsonObject{{"branch", QJsonObject{{"id", 1}, {"name", "North"}}},
-                                                       {"branches", QJsonArray{}}}));
+                      FakeReply::json(200,
+                                      QJsonObject {{"branch", QJsonObject {{"id", 1}, {"name", "North"}}},
+                                                   {"branches", QJsonArray {}}}));
         run(f.store->loadBranchProfile());
         QVERIFY(!f.store->branchUpiId);
         QVERIFY(!f.store->branchPayeeName);
@@ -112,7 +116,7 @@ private slots:
         // Refused: no profile, nothing else touched, no message, still notified.
         f.store->branchUpiId = QStringLiteral("kept@upi");
         f.fake.clearScripts();
-        f.fake.script("GET", "/admin/branch", FakeReply::json(403, QJsonObject{{"message", "No"}}));
+        f.fake.script("GET", "/admin/branch", FakeReply::json(403, QJsonObject {{"message", "No"}}));
         run(f.store->loadBranchProfile());
         QVERIFY(!f.store->branchProfile);
         QCOMPARE(f.store->activeBranch->name, QString("North"));
@@ -133,22 +137,24 @@ private slots:
     void branchUpiLoader()
     {
         AdminStoreFixture f;
-        f.fake.script("GET", "/admin/branch/upi",
-                      FakeReply::json(200, QJsonObject{{"upi", QJsonObject{{"upi_id", "lib@upi"}, {"payee_name", "Lib"}}}}));
+        f.fake.script(
+            "GET", "/admin/branch/upi",
+            FakeReply::json(
+                200, QJsonObject {{"upi", QJsonObject {{"upi_id", "lib@upi"}, {"payee_name", "Lib"}}}}));
         run(f.store->loadBranchUpi());
         QCOMPARE(f.store->branchUpiId, std::optional<QString>("lib@upi"));
         QCOMPARE(f.store->branchPayeeName, std::optional<QString>("Lib"));
         QCOMPARE(f.notifications, 1);
 
         f.fake.clearScripts();
-        f.fake.script("GET", "/admin/branch/upi", FakeReply::json(200, QJsonObject{}));
+        f.fake.script("GET", "/admin/branch/upi", FakeReply::json(200, QJsonObject {}));
         run(f.store->loadBranchUpi());
         QVERIFY(!f.store->branchUpiId);
         QVERIFY(!f.store->branchPayeeName);
 
         f.store->branchUpiId = QStringLiteral("kept@upi");
         f.fake.clearScripts();
-        f.fake.script("GET", "/admin/branch/upi", FakeReply::json(500, QJsonObject{}));
+        f.fake.script("GET", "/admin/branch/upi", FakeReply::json(500, QJsonObject {}));
         run(f.store->loadBranchUpi());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load branch UPI settings."));
         QCOMPARE(f.store->branchUpiId, std::optional<QString>("kept@upi"));
@@ -158,7 +164,8 @@ private slots:
     void galleryLoaderRemembersTheOrder()
     {
         AdminStoreFixture f;
-        f.fake.script("GET", "/admin/gallery", FakeReply::json(200, QJsonObject{{"gallery", QJsonArray{photo(2), photo(1)}}}));
+        f.fake.script("GET", "/admin/gallery",
+                      FakeReply::json(200, QJsonObject {{"gallery", QJsonArray {photo(2), photo(1)}}}));
         run(f.store->loadGalleryPhotos());
         QCOMPARE(f.fake.lastRequest("GET", "/admin/gallery")->query.query(), QString("order=desc"));
         QCOMPARE(f.store->galleryPhotos.size(), 2);
@@ -172,7 +179,7 @@ private slots:
 
         // A failed load keeps the list and the order just chosen.
         f.fake.clearScripts();
-        f.fake.script("GET", "/admin/gallery", FakeReply::json(500, QJsonObject{}));
+        f.fake.script("GET", "/admin/gallery", FakeReply::json(500, QJsonObject {}));
         run(f.store->loadGalleryPhotos(QString("desc")));
         QCOMPARE(f.store->galleryOrder, QString("desc"));
         QCOMPARE(f.store->galleryPhotos.size(), 2);
@@ -183,14 +190,17 @@ private slots:
     void noticesLoader()
     {
         AdminStoreFixture f;
-        f.fake.script("GET", "/admin/notices",
-                      FakeReply::json(200, QJsonObject{{"notices", QJsonArray{QJsonObject{{"id", 1}, {"content", "A"}},
-                                                                              QJsonObject{{"id", 2}, {"message", "B"}}}}}));
+        f.fake.script(
+            "GET", "/admin/notices",
+            FakeReply::json(200,
+                            QJsonObject {{"notices",
+                                          QJsonArray {QJsonObject {{"id", 1}, {"content", "A"}},
+                                                      QJsonObject {{"id", 2}, {"message", "B"}}}}}));
         run(f.store->loadAdminNotices());
         QCOMPARE(f.store->adminNotices.size(), 2);
         QCOMPARE(f.store->adminNotices.at(1).content, QString("B"));
         f.fake.clearScripts();
-        f.fake.script("GET", "/admin/notices", FakeReply::json(404, QJsonObject{}));
+        f.fake.script("GET", "/admin/notices", FakeReply::json(404, QJsonObject {}));
         f.store->isSilentRefresh = true;
         run(f.store->loadAdminNotices());
         QVERIFY(!f.store->errorMessage()); // dropped during a silent refresh
@@ -208,12 +218,13 @@ private slots:
         AdminStoreFixture f;
         f.store->activeBranch = branchNamed(1, "North");
         f.store->branches = {branchNamed(1, "North")};
-        f.fake.script("POST", "/admin/branch",
-                      FakeReply::json(200, QJsonObject{{"branch", branchJson(1, "North Hall", "other@upi")}}));
-        const QStringList amenities{"AC", "Lockers"};
-        QVERIFY(run(f.store->updateBranchProfile("North Hall", "Road 1", "900", "Quiet", "Meera", "Head", "https://m",
-                                                 "10.0.0.2", "typed@upi", "Typed Payee", "b.jpg", 12.9, std::nullopt,
-                                                 amenities, false))
+        f.fake.script(
+            "POST", "/admin/branch",
+            FakeReply::json(200, QJsonObject {{"branch", branchJson(1, "North Hall", "other@upi")}}));
+        const QStringList amenities {"AC", "Lockers"};
+        QVERIFY(run(f.store->updateBranchProfile("North Hall", "Road 1", "900", "Quiet", "Meera", "Head",
+                                                 "https://m", "10.0.0.2", "typed@upi", "Typed Payee", "b.jpg",
+                                                 12.9, std::nullopt, amenities, false))
                     .value.value());
         QCOMPARE(f.store->branchProfile->name, QString("North Hall"));
         QCOMPARE(f.store->branchUpiId, std::optional<QString>("typed@upi"));
@@ -222,12 +233,12 @@ private slots:
         QCOMPARE(f.store->branches.at(0).name, QString("North"));
         const auto request = f.fake.lastRequest("POST", "/admin/branch");
         QCOMPARE(request->jsonKeys(),
-                 (QStringList{"name", "address", "contact", "description", "head_name", "head_designation",
-                              "google_map_url", "wifi_ip", "lat", "amenities", "is_public", "upi_id", "payee_name",
-                              "banner_image"}));
+                 (QStringList {"name", "address", "contact", "description", "head_name", "head_designation",
+                               "google_map_url", "wifi_ip", "lat", "amenities", "is_public", "upi_id",
+                               "payee_name", "banner_image"}));
         const QJsonObject sent = request->json();
         QCOMPARE(sent.value("lat"), QJsonValue(12.9));
-        QCOMPARE(sent.value("amenities"), QJsonValue(QJsonArray{"AC", "Lockers"}));
+        QCOMPARE(sent.value("amenities"), QJsonValue(QJsonArray {"AC", "Lockers"}));
         QCOMPARE(sent.value("wifi_ip"), QJsonValue("10.0.0.2"));
         QCOMPARE(sent.value("head_designation"), QJsonValue("Head"));
         QCOMPARE(sent.value("upi_id"), QJsonValue("typed@upi"));
@@ -239,22 +250,27 @@ private slots:
         AdminStoreFixture f;
         f.store->branches = {branchNamed(1, "North")};
         f.store->activeBranch = branchNamed(1, "North");
-        f.fake.script("POST", "/admin/branch/store", FakeReply::json(201, QJsonObject{{"branch", branchJson(7, "East", "")}}));
+        f.fake.script("POST", "/admin/branch/store",
+                      FakeReply::json(201, QJsonObject {{"branch", branchJson(7, "East", "")}}));
         QVERIFY(run(f.store->addAdminBranch("East", "900", "Lane", "")).value.value());
         QCOMPARE(f.store->branches.size(), 2);
         QCOMPARE(f.store->branches.at(1).id, 7);
         QCOMPARE(f.store->activeBranch->id, 1);
-        QCOMPARE(f.fake.lastRequest("POST", "/admin/branch/store")->jsonKeys(), (QStringList{"name", "contact", "address"}));
+        QCOMPARE(f.fake.lastRequest("POST", "/admin/branch/store")->jsonKeys(),
+                 (QStringList {"name", "contact", "address"}));
     }
 
     void switchedBranchBecomesActiveInMemoryOnly()
     {
         AdminStoreFixture f;
         f.stores.keyValues->values.insert("active_branch", R"({"id":1,"name":"North"})");
-        f.fake.script("POST", "/admin/branch/switch/2", FakeReply::json(200, QJsonObject{{"branch", branchJson(2, "South", "s@upi")}}));
+        f.fake.script("POST", "/admin/branch/switch/2",
+                      FakeReply::json(200, QJsonObject {{"branch", branchJson(2, "South", "s@upi")}}));
         f.fake.script("GET", "/admin/dashboard",
-                      FakeReply::json(200, QJsonObject{{"branches", QJsonArray{branchJson(1, "North", ""),
-                                                                               branchJson(2, "South", "s@upi")}}}));
+                      FakeReply::json(200,
+                                      QJsonObject {{"branches",
+                                                    QJsonArray {branchJson(1, "North", ""),
+                                                                branchJson(2, "South", "s@upi")}}}));
         QVERIFY(run(f.store->switchAdminBranch(branchNamed(2, "South"))).value.value());
         QCOMPARE(f.store->activeBranch->name, QString("South"));
         QCOMPARE(f.store->branchProfile, f.store->activeBranch);
@@ -274,9 +290,9 @@ private slots:
     void bannerUploadUpdatesAProfileOnlyWhenThereIsOne()
     {
         AdminStoreFixture f;
-        const ApiService::ImageFile banner{QStringLiteral("C:\\pics\\front.png"), QByteArray("PNG")};
+        const ApiService::ImageFile banner {QStringLiteral("C:\\pics\\front.png"), QByteArray("PNG")};
         f.fake.script("POST", "/admin/branch/upload-banner",
-                      FakeReply::json(200, QJsonObject{{"banner_image", "banners/front.png"}}));
+                      FakeReply::json(200, QJsonObject {{"banner_image", "banners/front.png"}}));
         QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
         QVERIFY(!f.store->branchProfile);
 
@@ -288,7 +304,8 @@ private slots:
         QCOMPARE(f.store->branchProfile->name, QString("North"));
 
         f.fake.clearScripts();
-        f.fake.script("POST", "/admin/branch/upload-banner", FakeReply::json(200, QJsonObject{{"message", "Saved"}}));
+        f.fake.script("POST", "/admin/branch/upload-banner",
+                      FakeReply::json(200, QJsonObject {{"message", "Saved"}}));
         QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
         QCOMPARE(f.store->branchProfile->bannerImage, QString());
     }
@@ -307,31 +324,33 @@ private slots:
     void galleryReloadsUseTheRememberedOrder()
     {
         AdminStoreFixture f;
-        f.fake.script("GET", "/admin/gallery", FakeReply::json(200, QJsonObject{{"gallery", QJsonArray{photo(1)}}}));
+        f.fake.script("GET", "/admin/gallery",
+                      FakeReply::json(200, QJsonObject {{"gallery", QJsonArray {photo(1)}}}));
         run(f.store->loadGalleryPhotos(QString("asc")));
-        f.fake.script("POST", "/admin/gallery", FakeReply::json(200, QJsonObject{}));
-        f.fake.script("PUT", "/admin/gallery/1", FakeReply::json(200, QJsonObject{}));
-        const QList<ApiService::ImageFile> images{{QStringLiteral("/a/1.jpg"), QByteArray("1")},
-                                                  {QStringLiteral("/a/2.jpg"), QByteArray("2")}};
+        f.fake.script("POST", "/admin/gallery", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("PUT", "/admin/gallery/1", FakeReply::json(200, QJsonObject {}));
+        const QList<ApiService::ImageFile> images {{QStringLiteral("/a/1.jpg"), QByteArray("1")},
+                                                   {QStringLiteral("/a/2.jpg"), QByteArray("2")}};
         QVERIFY(run(f.store->uploadGalleryPhotos(images, "")).value.value());
         QVERIFY(run(f.store->updateGalleryPhoto(1, "", 4)).value.value());
         const auto loads = f.fake.requestsTo("GET", "/admin/gallery");
         QCOMPARE(loads.size(), 3);
         QCOMPARE(loads.at(2).query.query(), QString("order=asc"));
-        QCOMPARE(f.fake.lastRequest("PUT", "/admin/gallery/1")->body, QByteArray(R"({"caption":"","sort_order":4})"));
+        QCOMPARE(f.fake.lastRequest("PUT", "/admin/gallery/1")->body,
+                 QByteArray(R"({"caption":"","sort_order":4})"));
     }
 
     void deletedPhotoIsRemovedWithoutAReload()
     {
         AdminStoreFixture f;
-        f.store->galleryPhotos = {photo(1), photo(2), photo(1), QJsonObject{{"id", "1"}}};
-        f.fake.script("DELETE", "/admin/gallery/1", FakeReply::json(200, QJsonObject{}));
+        f.store->galleryPhotos = {photo(1), photo(2), photo(1), QJsonObject {{"id", "1"}}};
+        f.fake.script("DELETE", "/admin/gallery/1", FakeReply::json(200, QJsonObject {}));
         QVERIFY(run(f.store->deleteGalleryPhoto(1)).value.value());
         QCOMPARE(f.store->galleryPhotos.size(), 2);
         QCOMPARE(f.store->galleryPhotos.at(0).value("id"), QJsonValue(2));
-        QCOMPARE(f.sent(), QStringList{"DELETE /admin/gallery/1"});
+        QCOMPARE(f.sent(), QStringList {"DELETE /admin/gallery/1"});
 
-        f.fake.script("DELETE", "/admin/gallery/2", FakeReply::json(404, QJsonObject{{"message", "Gone"}}));
+        f.fake.script("DELETE", "/admin/gallery/2", FakeReply::json(404, QJsonObject {{"message", "Gone"}}));
         QCOMPARE(run(f.store->deleteGalleryPhoto(2)).value, std::optional<bool>(false));
         QCOMPARE(f.store->galleryPhotos.size(), 2);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to delete gallery photo."));
@@ -342,15 +361,17 @@ private slots:
     void toggleRaisesNoBusyFlag()
     {
         AdminStoreFixture f;
-        f.fake.script("PATCH", "/admin/notifications/6/toggle-status", FakeReply::json(200, QJsonObject{}));
-        f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject{{"notices", QJsonArray{QJsonObject{{"id", 6}}}}}));
+        f.fake.script("PATCH", "/admin/notifications/6/toggle-status", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("GET", "/admin/notices",
+                      FakeReply::json(200, QJsonObject {{"notices", QJsonArray {QJsonObject {{"id", 6}}}}}));
         QVERIFY(run(f.store->toggleNoticeStatus(6)).value.value());
         QCOMPARE(f.store->adminNotices.size(), 1);
         QCOMPARE(f.notifications, 1); // the reload's only
         QVERIFY(!f.observed.last().loading);
 
         f.fake.clearScripts();
-        f.fake.script("PATCH", "/admin/notifications/6/toggle-status", FakeReply::json(409, QJsonObject{{"message", "Expired"}}));
+        f.fake.script("PATCH", "/admin/notifications/6/toggle-status",
+                      FakeReply::json(409, QJsonObject {{"message", "Expired"}}));
         QCOMPARE(run(f.store->toggleNoticeStatus(6)).value, std::optional<bool>(false));
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Expired"));
         QCOMPARE(f.notifications, 1);
@@ -364,11 +385,12 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("reloads");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("web to all") << std::optional<int>() << "web" << true << QStringList{"type", "message", "end_at"};
+        QTest::newRow("web to all") << std::optional<int>() << "web" << true
+                                    << QStringList {"type", "message", "end_at"};
         QTest::newRow("web to one") << std::optional<int>(8) << "web" << false
-                                    << QStringList{"student_id", "type", "message", "end_at"};
-        QTest::newRow("email to all") << std::optional<int>() << "email" << false
-                                      << QStringList{"type", "message", "end_at"};
+                                    << QStringList {"student_id", "type", "message", "end_at"};
+        QTest::newRow("email to all")
+            << std::optional<int>() << "email" << false << QStringList {"type", "message", "end_at"};
     }
     void sentNotificationReloadsNoticesOnlyForWebToAll()
     {
@@ -377,10 +399,11 @@ private slots:
         QFETCH(bool, reloads);
         QFETCH(QStringList, keys);
         AdminStoreFixture f;
-        f.fake.script("POST", "/admin/notifications/send", FakeReply::json(200, QJsonObject{}));
-        f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject{}));
-        QVERIFY(run(f.store->sendNotification(studentId, type, "Fees due", std::nullopt, QString("2024-06-01")))
-                    .value.value());
+        f.fake.script("POST", "/admin/notifications/send", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject {}));
+        QVERIFY(
+            run(f.store->sendNotification(studentId, type, "Fees due", std::nullopt, QString("2024-06-01")))
+                .value.value());
         QCOMPARE(f.fake.requestsTo("GET", "/admin/notices").size(), reloads ? 1 : 0);
         QCOMPARE(f.fake.lastRequest("POST", "/admin/notifications/send")->jsonKeys(), keys);
     }
@@ -388,13 +411,13 @@ private slots:
     void noticeEditsAreSentUnchanged()
     {
         AdminStoreFixture f;
-        f.fake.script("PUT", "/admin/notices/6", FakeReply::json(200, QJsonObject{}));
-        f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject{}));
-        const OrderedJson fields{{QStringLiteral("message"), QStringLiteral("Closed")},
-                                 {QStringLiteral("start_at"), QStringLiteral("2024-06-01 08:00")}};
+        f.fake.script("PUT", "/admin/notices/6", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject {}));
+        const OrderedJson fields {{QStringLiteral("message"), QStringLiteral("Closed")},
+                                  {QStringLiteral("start_at"), QStringLiteral("2024-06-01 08:00")}};
         QVERIFY(run(f.store->updateNotice(6, fields)).value.value());
         QCOMPARE(f.fake.lastRequest("PUT", "/admin/notices/6")->body, fields.toJson());
-        QCOMPARE(f.sent(), (QStringList{"PUT /admin/notices/6", "GET /admin/notices"}));
+        QCOMPARE(f.sent(), (QStringList {"PUT /admin/notices/6", "GET /admin/notices"}));
     }
 };
 

@@ -9,46 +9,47 @@ using namespace brevanta::testing;
 namespace {
 QJsonObject expense(int id, const QString &title, double amount)
 {
-    return QJsonObject{{"id", id}, {"title", title}, {"type", "expense"}, {"amount", amount}};
+    return QJsonObject {{"id", id}, {"title", title}, {"type", "expense"}, {"amount", amount}};
 }
 
 QJsonObject ledger()
 {
-    return QJsonObject{{"expenses", QJsonArray{expense(1, "Rent", 9000), expense(2, "Tea", 120.5)}},
-                       {"total_income", 20000},
-                       {"total_expense", 9120.5},
-                       {"net_balance", 10879.5},
-                       {"categories", QJsonArray{"rent"}}};
+    return QJsonObject {{"expenses", QJsonArray {expense(1, "Rent", 9000), expense(2, "Tea", 120.5)}},
+                        {"total_income", 20000},
+                        {"total_expense", 9120.5},
+                        {"net_balance", 10879.5},
+                        {"categories", QJsonArray {"rent"}}};
 }
 
 OrderedJson entryFields()
 {
-    return OrderedJson{{QStringLiteral("type"), QStringLiteral("income")},
-                       {QStringLiteral("title"), QStringLiteral("Fees")},
-                       {QStringLiteral("category"), QStringLiteral("fees")},
-                       {QStringLiteral("amount"), 500},
-                       {QStringLiteral("date"), QStringLiteral("2024-05-01")},
-                       {QStringLiteral("payment_mode"), QStringLiteral("cash")},
-                       {QStringLiteral("reference_no"), QStringLiteral("")},
-                       {QStringLiteral("notes"), QStringLiteral("")}};
+    return OrderedJson {{QStringLiteral("type"), QStringLiteral("income")},
+                        {QStringLiteral("title"), QStringLiteral("Fees")},
+                        {QStringLiteral("category"), QStringLiteral("fees")},
+                        {QStringLiteral("amount"), 500},
+                        {QStringLiteral("date"), QStringLiteral("2024-05-01")},
+                        {QStringLiteral("payment_mode"), QStringLiteral("cash")},
+                        {QStringLiteral("reference_no"), QStringLiteral("")},
+                        {QStringLiteral("notes"), QStringLiteral("")}};
 }
 
 // Every loader these actions reload through, answering with small valid replies.
 void scriptOwnLoaders(FakeService &fake)
 {
     fake.script("GET", "/admin/expenses", FakeReply::json(200, ledger()));
-    fake.script("GET", "/admin/pending-recharges",
-                FakeReply::json(200, QJsonObject{{"pending_recharges", QJsonArray{QJsonObject{{"id", 5}}}}}));
+    fake.script(
+        "GET", "/admin/pending-recharges",
+        FakeReply::json(200, QJsonObject {{"pending_recharges", QJsonArray {QJsonObject {{"id", 5}}}}}));
     fake.script("GET", "/admin/wallet-transactions",
-                FakeReply::json(200, QJsonObject{{"transactions", QJsonArray{QJsonObject{{"id", 5}}}}}));
-    fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject{}));
-    fake.script("GET", "/admin/gallery", FakeReply::json(200, QJsonObject{{"gallery", QJsonArray{}}}));
-    fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject{{"notices", QJsonArray{}}}));
+                FakeReply::json(200, QJsonObject {{"transactions", QJsonArray {QJsonObject {{"id", 5}}}}}));
+    fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject {}));
+    fake.script("GET", "/admin/gallery", FakeReply::json(200, QJsonObject {{"gallery", QJsonArray {}}}));
+    fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject {{"notices", QJsonArray {}}}));
 }
 
 QCoro::Task<bool> runAction(LibraryStore *store, QString op)
 {
-    const QStringList amenities{QStringLiteral("AC")};
+    const QStringList amenities {QStringLiteral("AC")};
     if (op == "collectFee")
         co_return co_await store->collectFee(7, 1500, "cash", 1, std::nullopt);
     if (op == "refundStudentFee")
@@ -66,8 +67,9 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
     if (op == "rejectRechargeRequest")
         co_return co_await store->rejectRechargeRequest(5);
     if (op == "updateBranchProfile")
-        co_return co_await store->updateBranchProfile("North", "Road", "900", "Quiet", "Meera", "Head", "", "", "n@upi",
-                                                      "North Lib", "", std::nullopt, std::nullopt, amenities, true);
+        co_return co_await store->updateBranchProfile("North", "Road", "900", "Quiet", "Meera", "Head", "",
+                                                      "", "n@upi", "North Lib", "", std::nullopt,
+                                                      std::nullopt, amenities, true);
     if (op == "addAdminBranch")
         co_return co_await store->addAdminBranch("South", "901", "Lane", "");
     if (op == "switchAdminBranch") {
@@ -76,11 +78,11 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
         co_return co_await store->switchAdminBranch(branch);
     }
     if (op == "uploadBannerImage") {
-        const ApiService::ImageFile banner{QStringLiteral("front.png"), QByteArray("PNG")};
+        const ApiService::ImageFile banner {QStringLiteral("front.png"), QByteArray("PNG")};
         co_return co_await store->uploadBannerImage(banner);
     }
     if (op == "uploadGalleryPhotos") {
-        const QList<ApiService::ImageFile> images{{QStringLiteral("a.jpg"), QByteArray("A")}};
+        const QList<ApiService::ImageFile> images {{QStringLiteral("a.jpg"), QByteArray("A")}};
         co_return co_await store->uploadGalleryPhotos(images, "Hall");
     }
     if (op == "updateGalleryPhoto")
@@ -88,7 +90,7 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
     if (op == "deleteGalleryPhoto")
         co_return co_await store->deleteGalleryPhoto(3);
     if (op == "updateNotice") {
-        const OrderedJson fields{{QStringLiteral("message"), QStringLiteral("Closed")}};
+        const OrderedJson fields {{QStringLiteral("message"), QStringLiteral("Closed")}};
         co_return co_await store->updateNotice(6, fields);
     }
     if (op == "deleteNotice")
@@ -117,49 +119,68 @@ private slots:
         QTest::addColumn<bool>("readsMessage");
 
         const QJsonObject none;
-        const QStringList dashboard{"GET /admin/dashboard"};
-        const QStringList ledgerLoad{"GET /admin/expenses"};
-        const QStringList recharges{"GET /admin/pending-recharges", "GET /admin/wallet-transactions"};
-        const QStringList gallery{"GET /admin/gallery"};
-        const QStringList notices{"GET /admin/notices"};
-        QTest::newRow("collectFee") << "collectFee" << "POST /admin/students/7/collect-fee" << 200 << none
-                                    << dashboard << "Fee collection failed." << true;
-        QTest::newRow("refundStudentFee") << "refundStudentFee" << "POST /admin/students/7/refund" << 200 << none
-                                          << dashboard << "Failed to process fee refund." << true;
+        const QStringList dashboard {"GET /admin/dashboard"};
+        const QStringList ledgerLoad {"GET /admin/expenses"};
+        const QStringList recharges {"GET /admin/pending-recharges", "GET /admin/wallet-transactions"};
+        const QStringList gallery {"GET /admin/gallery"};
+        const QStringList notices {"GET /admin/notices"};
+        QTest::newRow("collectFee") << "collectFee"
+                                    << "POST /admin/students/7/collect-fee" << 200 << none << dashboard
+                                    << "Fee collection failed." << true;
+        QTest::newRow("refundStudentFee") << "refundStudentFee"
+                                          << "POST /admin/students/7/refund" << 200 << none << dashboard
+                                          << "Failed to process fee refund." << true;
         QTest::newRow("manualRechargeStudent")
-            << "manualRechargeStudent" << "POST /admin/students/7/manual-recharge" << 200
-            << QJsonObject{{"balance", 700}} << QStringList{} << "Manual recharge adjustment failed." << true;
-        QTest::newRow("addExpenseEntry") << "addExpenseEntry" << "POST /admin/expenses" << 201 << none << ledgerLoad
-                                         << "Failed to add entry." << true;
-        QTest::newRow("updateExpenseEntry") << "updateExpenseEntry" << "PUT /admin/expenses/2" << 200 << none
-                                            << ledgerLoad << "Failed to update entry." << true;
-        QTest::newRow("deleteExpenseEntry") << "deleteExpenseEntry" << "DELETE /admin/expenses/2" << 200 << none
-                                            << ledgerLoad << "Failed to delete entry." << true;
-        QTest::newRow("confirmRechargeRequest") << "confirmRechargeRequest" << "POST /admin/recharge-requests/5/confirm"
-                                                << 200 << none << recharges << "Failed to confirm transaction." << true;
-        QTest::newRow("rejectRechargeRequest") << "rejectRechargeRequest" << "POST /admin/recharge-requests/5/reject"
-                                               << 200 << none << recharges << "Failed to reject transaction." << true;
-        QTest::newRow("updateBranchProfile") << "updateBranchProfile" << "POST /admin/branch" << 200 << none
-                                             << QStringList{} << "Failed to update branch profile." << true;
-        QTest::newRow("addAdminBranch") << "addAdminBranch" << "POST /admin/branch/store" << 201 << none
-                                        << QStringList{} << "Failed to add branch." << true;
-        QTest::newRow("switchAdminBranch") << "switchAdminBranch" << "POST /admin/branch/switch/4" << 200
-                                           << QJsonObject{{"branch", QJsonObject{{"id", 4}, {"name", "East"}}}}
-                                           << dashboard << "Failed to switch branch." << true;
-        QTest::newRow("uploadBannerImage") << "uploadBannerImage" << "POST /admin/branch/upload-banner" << 200 << none
-                                           << QStringList{} << "Failed to upload banner image." << true;
-        QTest::newRow("uploadGalleryPhotos") << "uploadGalleryPhotos" << "POST /admin/gallery" << 200 << none
-                                             << gallery << "Failed to upload photo(s)." << true;
-        QTest::newRow("updateGalleryPhoto") << "updateGalleryPhoto" << "PUT /admin/gallery/3" << 200 << none << gallery
-                                            << "Failed to update gallery photo." << true;
-        QTest::newRow("deleteGalleryPhoto") << "deleteGalleryPhoto" << "DELETE /admin/gallery/3" << 200 << none
-                                            << QStringList{} << "Failed to delete gallery photo." << false;
-        QTest::newRow("updateNotice") << "updateNotice" << "PUT /admin/notices/6" << 200 << none << notices
-                                      << "Failed to update notice." << true;
-        QTest::newRow("deleteNotice") << "deleteNotice" << "DELETE /admin/notices/6" << 200 << none << notices
-                                      << "Failed to delete notice." << true;
-        QTest::newRow("sendNotification") << "sendNotification" << "POST /admin/notifications/send" << 200 << none
-                                          << notices << "Failed to send notification." << true;
+            << "manualRechargeStudent"
+            << "POST /admin/students/7/manual-recharge" << 200 << QJsonObject {{"balance", 700}}
+            << QStringList {} << "Manual recharge adjustment failed." << true;
+        QTest::newRow("addExpenseEntry")
+            << "addExpenseEntry"
+            << "POST /admin/expenses" << 201 << none << ledgerLoad << "Failed to add entry." << true;
+        QTest::newRow("updateExpenseEntry")
+            << "updateExpenseEntry"
+            << "PUT /admin/expenses/2" << 200 << none << ledgerLoad << "Failed to update entry." << true;
+        QTest::newRow("deleteExpenseEntry")
+            << "deleteExpenseEntry"
+            << "DELETE /admin/expenses/2" << 200 << none << ledgerLoad << "Failed to delete entry." << true;
+        QTest::newRow("confirmRechargeRequest") << "confirmRechargeRequest"
+                                                << "POST /admin/recharge-requests/5/confirm" << 200 << none
+                                                << recharges << "Failed to confirm transaction." << true;
+        QTest::newRow("rejectRechargeRequest") << "rejectRechargeRequest"
+                                               << "POST /admin/recharge-requests/5/reject" << 200 << none
+                                               << recharges << "Failed to reject transaction." << true;
+        QTest::newRow("updateBranchProfile") << "updateBranchProfile"
+                                             << "POST /admin/branch" << 200 << none << QStringList {}
+                                             << "Failed to update branch profile." << true;
+        QTest::newRow("addAdminBranch")
+            << "addAdminBranch"
+            << "POST /admin/branch/store" << 201 << none << QStringList {} << "Failed to add branch." << true;
+        QTest::newRow("switchAdminBranch")
+            << "switchAdminBranch"
+            << "POST /admin/branch/switch/4" << 200
+            << QJsonObject {{"branch", QJsonObject {{"id", 4}, {"name", "East"}}}} << dashboard
+            << "Failed to switch branch." << true;
+        QTest::newRow("uploadBannerImage") << "uploadBannerImage"
+                                           << "POST /admin/branch/upload-banner" << 200 << none
+                                           << QStringList {} << "Failed to upload banner image." << true;
+        QTest::newRow("uploadGalleryPhotos")
+            << "uploadGalleryPhotos"
+            << "POST /admin/gallery" << 200 << none << gallery << "Failed to upload photo(s)." << true;
+        QTest::newRow("updateGalleryPhoto")
+            << "updateGalleryPhoto"
+            << "PUT /admin/gallery/3" << 200 << none << gallery << "Failed to update gallery photo." << true;
+        QTest::newRow("deleteGalleryPhoto") << "deleteGalleryPhoto"
+                                            << "DELETE /admin/gallery/3" << 200 << none << QStringList {}
+                                            << "Failed to delete gallery photo." << false;
+        QTest::newRow("updateNotice")
+            << "updateNotice"
+            << "PUT /admin/notices/6" << 200 << none << notices << "Failed to update notice." << true;
+        QTest::newRow("deleteNotice")
+            << "deleteNotice"
+            << "DELETE /admin/notices/6" << 200 << none << notices << "Failed to delete notice." << true;
+        QTest::newRow("sendNotification") << "sendNotification"
+                                          << "POST /admin/notifications/send" << 200 << none << notices
+                                          << "Failed to send notification." << true;
     }
     void actions()
     {
@@ -200,7 +221,8 @@ private slots:
         for (const bool withMessage : {true, false}) {
             AdminStoreFixture g;
             scriptOwnLoaders(g.fake);
-            const QJsonObject refusal = withMessage ? QJsonObject{{"message", "Not allowed"}} : QJsonObject{};
+            const QJsonObject refusal
+                = withMessage ? QJsonObject {{"message", "Not allowed"}} : QJsonObject {};
             g.fake.script(method, path, FakeReply::json(422, refusal));
             QCOMPARE(run(runAction(g.store.get(), op)).value, std::optional<bool>(false));
             const QString expected = withMessage && readsMessage ? QString("Not allowed") : fixedText;
@@ -208,7 +230,7 @@ private slots:
             QVERIFY(!g.store->isLoading);
             QCOMPARE(g.observed.size(), 2);
             QCOMPARE(g.observed.last().error, std::optional<QString>(expected));
-            QCOMPARE(g.sent(), QStringList{request});
+            QCOMPARE(g.sent(), QStringList {request});
         }
     }
 
@@ -216,17 +238,18 @@ private slots:
     {
         AdminStoreFixture f;
         scriptOwnLoaders(f.fake);
-        f.fake.script("POST", "/admin/students/7/collect-fee", FakeReply::json(200, QJsonObject{}));
+        f.fake.script("POST", "/admin/students/7/collect-fee", FakeReply::json(200, QJsonObject {}));
         run(f.store->collectFee(7, 1500, "cash", 2, QString("April")));
         QCOMPARE(f.fake.lastRequest("POST", "/admin/students/7/collect-fee")->body,
                  QByteArray(R"({"amount":1500,"payment_method":"cash","months":2,"notes":"April"})"));
-        f.fake.script("POST", "/admin/students/7/refund", FakeReply::json(200, QJsonObject{}));
+        f.fake.script("POST", "/admin/students/7/refund", FakeReply::json(200, QJsonObject {}));
         run(f.store->refundStudentFee(7, std::nullopt, 300));
-        QCOMPARE(f.fake.lastRequest("POST", "/admin/students/7/refund")->body, QByteArray(R"({"amount":300})"));
-        f.fake.script("POST", "/admin/expenses", FakeReply::json(201, QJsonObject{}));
+        QCOMPARE(f.fake.lastRequest("POST", "/admin/students/7/refund")->body,
+                 QByteArray(R"({"amount":300})"));
+        f.fake.script("POST", "/admin/expenses", FakeReply::json(201, QJsonObject {}));
         run(f.store->addExpenseEntry(entryFields()));
         QCOMPARE(f.fake.lastRequest("POST", "/admin/expenses")->body, entryFields().toJson());
-        f.fake.script("POST", "/admin/recharge-requests/5/confirm", FakeReply::json(200, QJsonObject{}));
+        f.fake.script("POST", "/admin/recharge-requests/5/confirm", FakeReply::json(200, QJsonObject {}));
         run(f.store->confirmRechargeRequest(5, std::nullopt));
         QCOMPARE(f.fake.lastRequest("POST", "/admin/recharge-requests/5/confirm")->body,
                  QByteArray(R"({"utr_number":null})"));
@@ -236,7 +259,7 @@ private slots:
     {
         AdminStoreFixture f;
         f.fake.script("POST", "/admin/students/7/manual-recharge",
-                      FakeReply::json(200, QJsonObject{{"balance", "unknown"}}));
+                      FakeReply::json(200, QJsonObject {{"balance", "unknown"}}));
         QCOMPARE(run(f.store->manualRechargeStudent(7, "debit", "", 50)).value, std::optional<bool>(true));
         QVERIFY(!f.store->errorMessage());
     }
@@ -260,7 +283,8 @@ private slots:
 
         // Missing totals read 0, a missing list empties the ledger.
         f.fake.clearScripts();
-        f.fake.script("GET", "/admin/expenses", FakeReply::json(200, QJsonObject{{"total_expense", QJsonValue::Null}}));
+        f.fake.script("GET", "/admin/expenses",
+                      FakeReply::json(200, QJsonObject {{"total_expense", QJsonValue::Null}}));
         run(f.store->loadExpenses());
         QVERIFY(f.store->expenses.isEmpty());
         QCOMPARE(f.store->totalIncome, 0.0);
@@ -274,7 +298,7 @@ private slots:
         f.fake.script("GET", "/admin/expenses", FakeReply::json(200, ledger()));
         run(f.store->loadExpenses());
         f.fake.clearScripts();
-        f.fake.script("GET", "/admin/expenses", FakeReply::json(500, QJsonObject{{"message", "ignored"}}));
+        f.fake.script("GET", "/admin/expenses", FakeReply::json(500, QJsonObject {{"message", "ignored"}}));
         run(f.store->loadExpenses());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load expenses."));
         QCOMPARE(f.store->expenses.size(), 2);
@@ -283,8 +307,9 @@ private slots:
         // A total of another kind: the entries before it are replaced, the totals stay.
         f.fake.clearScripts();
         f.fake.script("GET", "/admin/expenses",
-                      FakeReply::json(200, QJsonObject{{"expenses", QJsonArray{expense(9, "Ink", 40)}},
-                                                       {"total_income", "20000"}}));
+                      FakeReply::json(200,
+                                      QJsonObject {{"expenses", QJsonArray {expense(9, "Ink", 40)}},
+                                                   {"total_income", "20000"}}));
         f.store->setErrorMessage(std::nullopt);
         run(f.store->loadExpenses());
         QVERIFY(f.store->errorMessage());
@@ -297,36 +322,43 @@ private slots:
     {
         AdminStoreFixture f;
         f.fake.script("GET", "/admin/pending-recharges",
-                      FakeReply::json(200, QJsonObject{{"pending_recharges",
-                                                        QJsonArray{QJsonObject{{"id", 5}, {"amount", 300}}}}}));
-        f.fake.script("GET", "/admin/wallet-transactions",
-                      FakeReply::json(200, QJsonObject{{"transactions", QJsonArray{QJsonObject{{"id", 5}},
-                                                                                   QJsonObject{{"id", 4}}}}}));
+                      FakeReply::json(200,
+                                      QJsonObject {{"pending_recharges",
+                                                    QJsonArray {QJsonObject {{"id", 5}, {"amount", 300}}}}}));
+        f.fake.script(
+            "GET", "/admin/wallet-transactions",
+            FakeReply::json(200,
+                            QJsonObject {{"transactions",
+                                          QJsonArray {QJsonObject {{"id", 5}}, QJsonObject {{"id", 4}}}}}));
         run(f.store->loadPendingRecharges());
         QCOMPARE(f.store->pendingRecharges.size(), 1);
         QCOMPARE(f.store->pendingRecharges.at(0).amount, 300.0);
         QCOMPARE(f.store->allWalletTransactions.size(), 2);
         QCOMPARE(f.notifications, 1);
-        QCOMPARE(f.sent(), (QStringList{"GET /admin/pending-recharges", "GET /admin/wallet-transactions"}));
+        QCOMPARE(f.sent(), (QStringList {"GET /admin/pending-recharges", "GET /admin/wallet-transactions"}));
 
         // The history fails: the pending list already replaced stays replaced.
         f.fake.clearScripts();
-        f.fake.script("GET", "/admin/pending-recharges", FakeReply::json(200, QJsonObject{}));
-        f.fake.script("GET", "/admin/wallet-transactions", FakeReply::json(500, QJsonObject{}));
+        f.fake.script("GET", "/admin/pending-recharges", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("GET", "/admin/wallet-transactions", FakeReply::json(500, QJsonObject {}));
         run(f.store->loadPendingRecharges());
         QVERIFY(f.store->pendingRecharges.isEmpty());
         QCOMPARE(f.store->allWalletTransactions.size(), 2);
-        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load wallet transactions history."));
+        QCOMPARE(f.store->errorMessage(),
+                 std::optional<QString>("Failed to load wallet transactions history."));
         QCOMPARE(f.notifications, 1);
     }
 
     void repliesFromBeforeALogoutAreDropped()
     {
         AdminStoreFixture f;
-        f.fake.script("GET", "/admin/pending-recharges",
-                      FakeReply::json(200, QJsonObject{{"pending_recharges", QJsonArray{QJsonObject{{"id", 5}}}}}, 150));
-        f.fake.script("GET", "/admin/wallet-transactions", FakeReply::json(200, QJsonObject{}));
-        f.fake.script("DELETE", "/admin/expenses/1", FakeReply::json(500, QJsonObject{{"message", "Late"}}, 150));
+        f.fake.script(
+            "GET", "/admin/pending-recharges",
+            FakeReply::json(200, QJsonObject {{"pending_recharges", QJsonArray {QJsonObject {{"id", 5}}}}},
+                            150));
+        f.fake.script("GET", "/admin/wallet-transactions", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("DELETE", "/admin/expenses/1",
+                      FakeReply::json(500, QJsonObject {{"message", "Late"}}, 150));
         auto loader = f.store->loadPendingRecharges();
         auto action = f.store->deleteExpenseEntry(1);
         QTRY_COMPARE(f.fake.requests().size(), 2);
@@ -350,8 +382,8 @@ private slots:
         f.fake.script("GET", "/admin/expenses", FakeReply::json(200, ledger()));
         run(f.store->loadExpenses());
         f.fake.clearScripts();
-        f.fake.script("DELETE", "/admin/expenses/2", FakeReply::json(200, QJsonObject{}));
-        f.fake.script("GET", "/admin/expenses", FakeReply::json(503, QJsonObject{}));
+        f.fake.script("DELETE", "/admin/expenses/2", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("GET", "/admin/expenses", FakeReply::json(503, QJsonObject {}));
         QCOMPARE(run(f.store->deleteExpenseEntry(2)).value, std::optional<bool>(true));
         QCOMPARE(f.store->expenses.size(), 1);
         QCOMPARE(f.store->expenses.at(0).id, 1);
@@ -359,7 +391,7 @@ private slots:
         QCOMPARE(f.observed.last().error, std::optional<QString>("Failed to load expenses."));
 
         // Refused: the row stays.
-        f.fake.script("DELETE", "/admin/expenses/1", FakeReply::json(403, QJsonObject{}));
+        f.fake.script("DELETE", "/admin/expenses/1", FakeReply::json(403, QJsonObject {}));
         QCOMPARE(run(f.store->deleteExpenseEntry(1)).value, std::optional<bool>(false));
         QCOMPARE(f.store->expenses.size(), 1);
     }
@@ -367,15 +399,20 @@ private slots:
     void confirmedRechargeReloadsTheLists()
     {
         AdminStoreFixture f;
-        f.fake.script("GET", "/admin/pending-recharges",
-                      FakeReply::json(200, QJsonObject{{"pending_recharges", QJsonArray{QJsonObject{{"id", 5}}}}}));
-        f.fake.script("GET", "/admin/wallet-transactions", FakeReply::json(200, QJsonObject{}));
+        f.fake.script(
+            "GET", "/admin/pending-recharges",
+            FakeReply::json(200, QJsonObject {{"pending_recharges", QJsonArray {QJsonObject {{"id", 5}}}}}));
+        f.fake.script("GET", "/admin/wallet-transactions", FakeReply::json(200, QJsonObject {}));
         run(f.store->loadPendingRecharges());
         f.fake.clearScripts();
-        f.fake.script("POST", "/admin/recharge-requests/5/confirm", FakeReply::json(200, QJsonObject{}));
-        f.fake.script("GET", "/admin/pending-recharges", FakeReply::json(200, QJsonObject{{"pending_recharges", QJsonArray{}}}));
-        f.fake.script("GET", "/admin/wallet-transactions",
-                      FakeReply::json(200, QJsonObject{{"transactions", QJsonArray{QJsonObject{{"id", 5}, {"status", "confirmed"}}}}}));
+        f.fake.script("POST", "/admin/recharge-requests/5/confirm", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("GET", "/admin/pending-recharges",
+                      FakeReply::json(200, QJsonObject {{"pending_recharges", QJsonArray {}}}));
+        f.fake.script(
+            "GET", "/admin/wallet-transactions",
+            FakeReply::json(200,
+                            QJsonObject {{"transactions",
+                                          QJsonArray {QJsonObject {{"id", 5}, {"status", "confirmed"}}}}}));
         QCOMPARE(run(f.store->confirmRechargeRequest(5, QString("UTR1"))).value, std::optional<bool>(true));
         QVERIFY(f.store->pendingRecharges.isEmpty());
         QCOMPARE(f.store->allWalletTransactions.at(0).status, QString("confirmed"));

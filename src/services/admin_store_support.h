@@ -18,8 +18,7 @@ inline bool failAction(LibraryStore &store, quint64 generation, const ApiError &
 }
 
 // Removes, in place, every record whose id is `id`.
-template<typename T>
-void removeById(QList<T> &list, int id)
+template<typename T> void removeById(QList<T> &list, int id)
 {
     list.removeIf([id](const T &record) { return record.id == id; });
 }

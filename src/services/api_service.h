@@ -105,7 +105,8 @@ public:
                                              int studentId, double amount);
     QCoro::Task<void> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
     // The student's new balance, when the reply gives it as a number.
-    QCoro::Task<std::optional<double>> manualRecharge(int studentId, QString type, QString remarks, double amount);
+    QCoro::Task<std::optional<double>> manualRecharge(int studentId, QString type, QString remarks,
+                                                      double amount);
 
     // --- administrator money end ---
 

@@ -57,8 +57,8 @@ QByteArray imageBytes(const ApiService::ImageFile &image)
         return *image.bytes;
     QFile file(image.path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ApiError::transport(
-            QStringLiteral("FileSystemException: Cannot open file, path = '%1' (%2)").arg(image.path, file.errorString()));
+        throw ApiError::transport(QStringLiteral("FileSystemException: Cannot open file, path = '%1' (%2)")
+                                      .arg(image.path, file.errorString()));
     return file.readAll();
 }
 } // namespace
@@ -75,7 +75,7 @@ ApiService::AdminDashboard ApiService::_adminDashboardFrom(const QJsonObject &bo
 {
     AdminDashboard result;
     result.admin = isPresent(body.value(QStringLiteral("admin"))) ? body.value(QStringLiteral("admin"))
-                                                                   : QJsonValue(QJsonValue::Undefined);
+                                                                  : QJsonValue(QJsonValue::Undefined);
     result.stats = optionalObject(body, QStringLiteral("stats")).value_or(QJsonObject());
     for (const auto &object : _objectList(body, {QStringLiteral("branches")}))
         result.branches.append(Branch::fromJson(object));
@@ -114,24 +114,23 @@ QCoro::Task<ApiService::BranchProfile> ApiService::fetchBranchProfile()
     const Response response = co_await _get(QStringLiteral("/admin/branch"));
     // A refusal reads as a profile without a branch.
     if (!_isSuccess(response))
-        co_return BranchProfile{};
+        co_return BranchProfile {};
     co_return _branchProfileFrom(_bodyObject(response));
 }
 
-QCoro::Task<Branch> ApiService::updateBranchProfile(QString address, QStringList amenities, QString bannerImage,
-                                                    QString contact, QString description, QString googleMapUrl,
-                                                    QString headDesignation, QString headName, bool isPublic,
-                                                    std::optional<double> lat, std::optional<double> lng,
-                                                    QString name, QString payeeName, QString upiId, QString wifiIp)
+QCoro::Task<Branch> ApiService::updateBranchProfile(
+    QString address, QStringList amenities, QString bannerImage, QString contact, QString description,
+    QString googleMapUrl, QString headDesignation, QString headName, bool isPublic, std::optional<double> lat,
+    std::optional<double> lng, QString name, QString payeeName, QString upiId, QString wifiIp)
 {
-    OrderedJson body{{QStringLiteral("name"), name},
-                     {QStringLiteral("address"), address},
-                     {QStringLiteral("contact"), contact},
-                     {QStringLiteral("description"), description},
-                     {QStringLiteral("head_name"), headName},
-                     {QStringLiteral("head_designation"), headDesignation},
-                     {QStringLiteral("google_map_url"), googleMapUrl},
-                     {QStringLiteral("wifi_ip"), wifiIp}};
+    OrderedJson body {{QStringLiteral("name"), name},
+                      {QStringLiteral("address"), address},
+                      {QStringLiteral("contact"), contact},
+                      {QStringLiteral("description"), description},
+                      {QStringLiteral("head_name"), headName},
+                      {QStringLiteral("head_designation"), headDesignation},
+                      {QStringLiteral("google_map_url"), googleMapUrl},
+                      {QStringLiteral("wifi_ip"), wifiIp}};
     if (lat)
         body.insert(QStringLiteral("lat"), *lat);
     if (lng)
@@ -148,9 +147,9 @@ QCoro::Task<Branch> ApiService::updateBranchProfile(QString address, QStringList
 
 QCoro::Task<Branch> ApiService::addBranch(QString name, QString contact, QString address, QString libraryCode)
 {
-    OrderedJson body{{QStringLiteral("name"), name},
-                     {QStringLiteral("contact"), contact},
-                     {QStringLiteral("address"), address}};
+    OrderedJson body {{QStringLiteral("name"), name},
+                      {QStringLiteral("contact"), contact},
+                      {QStringLiteral("address"), address}};
     if (!libraryCode.isEmpty())
         body.insert(QStringLiteral("library_code"), libraryCode);
     const Response response = co_await _post(QStringLiteral("/admin/branch/store"), body);
@@ -160,7 +159,8 @@ QCoro::Task<Branch> ApiService::addBranch(QString name, QString contact, QString
 
 QCoro::Task<Branch> ApiService::switchBranch(int branchId)
 {
-    const Response response = co_await _post(QStringLiteral("/admin/branch/switch/") + QString::number(branchId));
+    const Response response
+        = co_await _post(QStringLiteral("/admin/branch/switch/") + QString::number(branchId));
     _actionShape(response, QStringLiteral("Failed to switch branch."));
     const auto branch = optionalObject(_bodyObject(response), QStringLiteral("branch"));
     if (!branch)
@@ -182,8 +182,9 @@ QCoro::Task<QJsonObject> ApiService::uploadBannerImage(ImageFile image)
     if (fileName.isEmpty())
         fileName = QStringLiteral("banner.jpg");
     const QList<std::pair<QString, QString>> fields;
-    const QList<MultipartFile> files{MultipartFile{QStringLiteral("banner_image"), fileName, bytes}};
-    const Response response = co_await _postMultipart(QStringLiteral("/admin/branch/upload-banner"), fields, files);
+    const QList<MultipartFile> files {MultipartFile {QStringLiteral("banner_image"), fileName, bytes}};
+    const Response response
+        = co_await _postMultipart(QStringLiteral("/admin/branch/upload-banner"), fields, files);
     _actionShape(response, QStringLiteral("Failed to upload banner image."));
     co_return _bodyObject(response);
 }
@@ -192,9 +193,11 @@ QCoro::Task<QJsonObject> ApiService::uploadBannerImage(ImageFile image)
 
 QCoro::Task<QList<QJsonObject>> ApiService::fetchGalleryPhotos(QString order)
 {
-    const QString path = QStringLiteral("/admin/gallery?order=") + QString::fromLatin1(QUrl::toPercentEncoding(order));
+    const QString path
+        = QStringLiteral("/admin/gallery?order=") + QString::fromLatin1(QUrl::toPercentEncoding(order));
     const Response response = co_await _get(path);
-    co_return _mapListShape(response, {QStringLiteral("gallery")}, QStringLiteral("Failed to load gallery photos."));
+    co_return _mapListShape(response, {QStringLiteral("gallery")},
+                            QStringLiteral("Failed to load gallery photos."));
 }
 
 QCoro::Task<bool> ApiService::uploadGalleryPhotos(QList<ImageFile> images, QString caption)
@@ -209,7 +212,8 @@ QCoro::Task<bool> ApiService::uploadGalleryPhotos(QList<ImageFile> images, QStri
         const QByteArray bytes = imageBytes(image);
         // An empty file adds no part; a null content type leaves the part without one.
         if (!bytes.isEmpty())
-            files.append(MultipartFile{QStringLiteral("images[]"), _uploadFileName(image.path), bytes, QByteArray()});
+            files.append(
+                MultipartFile {QStringLiteral("images[]"), _uploadFileName(image.path), bytes, QByteArray()});
     }
     const Response response = co_await _postMultipart(QStringLiteral("/admin/gallery"), fields, files);
     _actionShape(response, QStringLiteral("Failed to upload photo(s)."));
@@ -218,7 +222,7 @@ QCoro::Task<bool> ApiService::uploadGalleryPhotos(QList<ImageFile> images, QStri
 
 QCoro::Task<bool> ApiService::updateGalleryPhoto(int photoId, QString caption, int sortOrder)
 {
-    const OrderedJson body{{QStringLiteral("caption"), caption}, {QStringLiteral("sort_order"), sortOrder}};
+    const OrderedJson body {{QStringLiteral("caption"), caption}, {QStringLiteral("sort_order"), sortOrder}};
     const Response response = co_await _put(galleryPath(photoId), body);
     _actionShape(response, QStringLiteral("Failed to update gallery photo."));
     co_return true;
@@ -236,7 +240,8 @@ QCoro::Task<bool> ApiService::deleteGalleryPhoto(int photoId)
 QCoro::Task<QList<Notice>> ApiService::adminGetNotices()
 {
     const Response response = co_await _get(QStringLiteral("/admin/notices"));
-    co_return _listShape<Notice>(response, {QStringLiteral("notices")}, QStringLiteral("Failed to load notices."));
+    co_return _listShape<Notice>(response, {QStringLiteral("notices")},
+                                 QStringLiteral("Failed to load notices."));
 }
 
 QCoro::Task<void> ApiService::adminUpdateNotice(int noticeId, OrderedJson fields)
@@ -248,7 +253,7 @@ QCoro::Task<void> ApiService::adminUpdateNotice(int noticeId, OrderedJson fields
 QCoro::Task<void> ApiService::adminToggleNotification(int noticeId)
 {
     const QString path = QStringLiteral("/admin/notifications/") + QString::number(noticeId)
-                         + QStringLiteral("/toggle-status");
+        + QStringLiteral("/toggle-status");
     const Response response = co_await _send("PATCH", path, std::nullopt);
     _actionShape(response, QStringLiteral("Failed to toggle notice status."));
 }
@@ -260,8 +265,8 @@ QCoro::Task<void> ApiService::adminDeleteNotice(int noticeId)
 }
 
 QCoro::Task<void> ApiService::adminSendNotification(std::optional<QString> endAt, QString message,
-                                                    std::optional<QString> startAt, std::optional<int> studentId,
-                                                    QString type)
+                                                    std::optional<QString> startAt,
+                                                    std::optional<int> studentId, QString type)
 {
     OrderedJson body;
     if (studentId)

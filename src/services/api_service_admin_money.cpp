@@ -11,7 +11,7 @@ QString expensePath(int entryId)
 QString rechargePath(int transactionId, const QString &decision)
 {
     return QStringLiteral("/admin/recharge-requests/") + QString::number(transactionId) + QLatin1Char('/')
-           + decision;
+        + decision;
 }
 
 QString studentPath(int studentId, const QString &operation)
@@ -66,7 +66,7 @@ QCoro::Task<QList<WalletTransaction>> ApiService::adminGetWalletTransactions()
 
 QCoro::Task<void> ApiService::adminConfirmRecharge(int transactionId, std::optional<QString> utrNumber)
 {
-    const OrderedJson body{{QStringLiteral("utr_number"), jsonOrNull(utrNumber)}};
+    const OrderedJson body {{QStringLiteral("utr_number"), jsonOrNull(utrNumber)}};
     const Response response = co_await _post(rechargePath(transactionId, QStringLiteral("confirm")), body);
     _actionShape(response, QStringLiteral("Failed to confirm transaction."));
 }
@@ -79,12 +79,12 @@ QCoro::Task<void> ApiService::adminRejectRecharge(int transactionId)
 
 // --- student fees and wallet ---
 
-QCoro::Task<QJsonObject> ApiService::adminCollectFee(int months, std::optional<QString> notes, QString paymentMethod,
-                                                     int studentId, double amount)
+QCoro::Task<QJsonObject> ApiService::adminCollectFee(int months, std::optional<QString> notes,
+                                                     QString paymentMethod, int studentId, double amount)
 {
-    OrderedJson body{{QStringLiteral("amount"), amount},
-                     {QStringLiteral("payment_method"), paymentMethod},
-                     {QStringLiteral("months"), months}};
+    OrderedJson body {{QStringLiteral("amount"), amount},
+                      {QStringLiteral("payment_method"), paymentMethod},
+                      {QStringLiteral("months"), months}};
     if (notes)
         body.insert(QStringLiteral("notes"), *notes);
     const Response response = co_await _post(studentPath(studentId, QStringLiteral("collect-fee")), body);
@@ -94,7 +94,7 @@ QCoro::Task<QJsonObject> ApiService::adminCollectFee(int months, std::optional<Q
 
 QCoro::Task<void> ApiService::refundStudentFee(int studentId, std::optional<QString> reason, double amount)
 {
-    OrderedJson body{{QStringLiteral("amount"), amount}};
+    OrderedJson body {{QStringLiteral("amount"), amount}};
     if (reason && !reason->isEmpty())
         body.insert(QStringLiteral("reason"), *reason);
     const Response response = co_await _post(studentPath(studentId, QStringLiteral("refund")), body);
@@ -104,9 +104,9 @@ QCoro::Task<void> ApiService::refundStudentFee(int studentId, std::optional<QStr
 QCoro::Task<std::optional<double>> ApiService::manualRecharge(int studentId, QString type, QString remarks,
                                                               double amount)
 {
-    const OrderedJson body{{QStringLiteral("type"), type},
-                           {QStringLiteral("amount"), amount},
-                           {QStringLiteral("remarks"), remarks}};
+    const OrderedJson body {{QStringLiteral("type"), type},
+                            {QStringLiteral("amount"), amount},
+                            {QStringLiteral("remarks"), remarks}};
     const Response response = co_await _post(studentPath(studentId, QStringLiteral("manual-recharge")), body);
     _actionShape(response, QStringLiteral("Manual recharge adjustment failed."));
     // The adjustment is made once the service says 200; a reply without a readable balance must

@@ -113,18 +113,20 @@ QCoro::Task<void> LibraryStore::loadBranchProfile()
 // --- branch ---
 
 QCoro::Task<bool> LibraryStore::updateBranchProfile(QString name, QString address, QString contact,
-                                                    QString description, QString headName, QString headDesignation,
-                                                    QString googleMapUrl, QString wifiIp, QString upiId,
-                                                    QString payeeName, QString bannerImage, std::optional<double> lat,
-                                                    std::optional<double> lng, QStringList amenities, bool isPublic)
+                                                    QString description, QString headName,
+                                                    QString headDesignation, QString googleMapUrl,
+                                                    QString wifiIp, QString upiId, QString payeeName,
+                                                    QString bannerImage, std::optional<double> lat,
+                                                    std::optional<double> lng, QStringList amenities,
+                                                    bool isPublic)
 {
     const auto generation = sessionGeneration();
     _setLoading(true);
     Branch branch;
     try {
-        branch = co_await api->updateBranchProfile(address, amenities, bannerImage, contact, description, googleMapUrl,
-                                                   headDesignation, headName, isPublic, lat, lng, name, payeeName,
-                                                   upiId, wifiIp);
+        branch = co_await api->updateBranchProfile(address, amenities, bannerImage, contact, description,
+                                                   googleMapUrl, headDesignation, headName, isPublic, lat,
+                                                   lng, name, payeeName, upiId, wifiIp);
     } catch (const ApiError &error) {
         co_return failAction(*this, generation, error);
     }
@@ -138,7 +140,8 @@ QCoro::Task<bool> LibraryStore::updateBranchProfile(QString name, QString addres
     co_return true;
 }
 
-QCoro::Task<bool> LibraryStore::addAdminBranch(QString name, QString contact, QString address, QString libraryCode)
+QCoro::Task<bool> LibraryStore::addAdminBranch(QString name, QString contact, QString address,
+                                               QString libraryCode)
 {
     const auto generation = sessionGeneration();
     _setLoading(true);
@@ -187,7 +190,8 @@ QCoro::Task<bool> LibraryStore::uploadBannerImage(ApiService::ImageFile imageFil
         co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation && branchProfile)
-        branchProfile = branchProfile->copyWith(textOr(reply.value(QStringLiteral("banner_image")), QString()));
+        branchProfile
+            = branchProfile->copyWith(textOr(reply.value(QStringLiteral("banner_image")), QString()));
     _setLoading(false);
     co_return true;
 }

@@ -97,7 +97,8 @@ QCoro::Task<bool> LibraryStore::refundStudentFee(int studentId, std::optional<QS
     co_return true;
 }
 
-QCoro::Task<bool> LibraryStore::manualRechargeStudent(int studentId, QString type, QString remarks, double amount)
+QCoro::Task<bool> LibraryStore::manualRechargeStudent(int studentId, QString type, QString remarks,
+                                                      double amount)
 {
     const auto generation = sessionGeneration();
     _setLoading(true);

@@ -21,8 +21,9 @@ struct AdminStoreFixture : StoreFixture
     AdminStoreFixture()
     {
         store->api->token = QStringLiteral("adm-token");
-        QObject::connect(store.get(), &LibraryStore::changed,
-                         [this]() { observed << Observed{store->isLoading, store->errorMessage()}; });
+        QObject::connect(store.get(), &LibraryStore::changed, [this]() {
+            observed << Observed {store->isLoading, store->errorMessage()};
+        });
         scriptNeighbours();
     }
 
@@ -30,9 +31,12 @@ struct AdminStoreFixture : StoreFixture
     // that those reloads succeed quietly.
     void scriptNeighbours()
     {
-        fake.script("GET", "/admin/bookings", FakeReply::json(200, QJsonObject{{"bookings", QJsonArray{}}}));
-        fake.script("GET", "/admin/shift-requests", FakeReply::json(200, QJsonObject{{"shift_requests", QJsonArray{}}}));
-        fake.script("GET", "/admin/students", FakeReply::json(200, QJsonObject{{"students", QJsonArray{}}}));
+        fake.script("GET", "/admin/bookings",
+                    FakeReply::json(200, QJsonObject {{"bookings", QJsonArray {}}}));
+        fake.script("GET", "/admin/shift-requests",
+                    FakeReply::json(200, QJsonObject {{"shift_requests", QJsonArray {}}}));
+        fake.script("GET", "/admin/students",
+                    FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}));
     }
 
     // The requests made, as "METHOD /path below /api", in order.

@@ -184,9 +184,9 @@ public:
     // Branch, gallery, notices and notifications (library_store_admin_branch.cpp).
     QCoro::Task<bool> updateBranchProfile(QString name, QString address, QString contact, QString description,
                                           QString headName, QString headDesignation, QString googleMapUrl,
-                                          QString wifiIp, QString upiId, QString payeeName, QString bannerImage,
-                                          std::optional<double> lat, std::optional<double> lng,
-                                          QStringList amenities, bool isPublic);
+                                          QString wifiIp, QString upiId, QString payeeName,
+                                          QString bannerImage, std::optional<double> lat,
+                                          std::optional<double> lng, QStringList amenities, bool isPublic);
     // An empty library code sends none.
     QCoro::Task<bool> addAdminBranch(QString name, QString contact, QString address, QString libraryCode);
     QCoro::Task<bool> switchAdminBranch(Branch branch);

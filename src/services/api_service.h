@@ -239,10 +239,82 @@ public:
     // --- administrator bookings end ---
 
     // --- administrator: expenses, recharges, wallet, fees (api_service_admin_money.cpp) ---
+    QCoro::Task<QJsonObject> fetchExpenses();
+    // Ledger entries travel as the caller builds them, keys in the caller's order.
+    QCoro::Task<QJsonObject> storeExpense(OrderedJson entry);
+    QCoro::Task<QJsonObject> updateExpense(int entryId, OrderedJson entry);
+    QCoro::Task<void> deleteExpense(int entryId);
+    QCoro::Task<QList<WalletTransaction>> adminGetPendingRecharges();
+    QCoro::Task<QList<WalletTransaction>> adminGetWalletTransactions();
+    QCoro::Task<void> adminConfirmRecharge(int transactionId, std::optional<QString> utrNumber);
+    QCoro::Task<void> adminRejectRecharge(int transactionId);
+    QCoro::Task<QJsonObject> adminCollectFee(int months, std::optional<QString> notes, QString paymentMethod,
+                                             int studentId, double amount);
+    QCoro::Task<void> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
+    // The student's new balance, when the reply gives it as a number.
+    QCoro::Task<std::optional<double>> manualRecharge(int studentId, QString type, QString remarks,
+                                                      double amount);
 
     // --- administrator money end ---
 
     // --- administrator: dashboard, branch, gallery, notices, notifications (api_service_admin_branch.cpp) ---
+    // The overview of the day. Lists kept "as sent" are empty when the body has none; `admin` is
+    // undefined when absent.
+    struct AdminDashboard
+    {
+        QJsonValue admin = QJsonValue::Undefined;
+        QJsonObject stats;
+        QList<Branch> branches;
+        QList<QJsonValue> announcements;
+        QList<QJsonValue> studentsWithPendingFees;
+        QList<QJsonValue> expiringStudents;
+        QList<QJsonValue> liveSeats;
+        QList<QJsonValue> pendingRegistrations;
+        QList<QJsonValue> recentBookings;
+    };
+    struct BranchProfile
+    {
+        std::optional<Branch> branch;
+        QList<Branch> branches;
+    };
+    // A picked image, sent under the last segment of its path (split at both separators). Its bytes are
+    // read from the path when the picker did not hold them already.
+    struct ImageFile
+    {
+        QString path;
+        std::optional<QByteArray> bytes;
+    };
+
+    QCoro::Task<AdminDashboard> fetchAdminDashboard();
+    QCoro::Task<BranchProfile> fetchBranchProfile();
+    QCoro::Task<Branch> updateBranchProfile(QString address, QStringList amenities, QString bannerImage,
+                                            QString contact, QString description, QString googleMapUrl,
+                                            QString headDesignation, QString headName, bool isPublic,
+                                            std::optional<double> lat, std::optional<double> lng, QString name,
+                                            QString payeeName, QString upiId, QString wifiIp);
+    QCoro::Task<Branch> addBranch(QString name, QString contact, QString address, QString libraryCode);
+    QCoro::Task<Branch> switchBranch(int branchId);
+    QCoro::Task<QJsonObject> fetchBranchUpi();
+    QCoro::Task<QJsonObject> uploadBannerImage(ImageFile image);
+    QCoro::Task<QList<QJsonObject>> fetchGalleryPhotos(QString order);
+    // False, with nothing sent, for an empty list of files.
+    QCoro::Task<bool> uploadGalleryPhotos(QList<ImageFile> images, QString caption);
+    QCoro::Task<bool> updateGalleryPhoto(int photoId, QString caption, int sortOrder);
+    QCoro::Task<bool> deleteGalleryPhoto(int photoId);
+    QCoro::Task<QList<Notice>> adminGetNotices();
+    QCoro::Task<void> adminUpdateNotice(int noticeId, OrderedJson fields);
+    QCoro::Task<void> adminToggleNotification(int noticeId);
+    QCoro::Task<void> adminDeleteNotice(int noticeId);
+    // Without a student id the notification goes to every student.
+    QCoro::Task<void> adminSendNotification(std::optional<QString> endAt, QString message,
+                                            std::optional<QString> startAt, std::optional<int> studentId,
+                                            QString type);
+
+    // The body-to-result steps of the overview and the branch profile, apart from the transport.
+    static AdminDashboard _adminDashboardFrom(const QJsonObject &body);
+    static BranchProfile _branchProfileFrom(const QJsonObject &body);
+    // The name a file is sent under: the last segment of its path.
+    static QString _uploadFileName(const QString &path);
 
     // --- administrator branch end ---
 

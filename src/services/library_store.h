@@ -242,6 +242,40 @@ public:
     QCoro::Task<void> loadGalleryPhotos(std::optional<QString> order = std::nullopt);
     QCoro::Task<void> loadBranchProfile();
 
+    // Finance and fees (library_store_admin_money.cpp).
+    QCoro::Task<bool> collectFee(int studentId, double amount, QString paymentMethod, int months,
+                                 std::optional<QString> notes);
+    QCoro::Task<bool> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
+    QCoro::Task<bool> manualRechargeStudent(int studentId, QString type, QString remarks, double amount);
+    // `fields` is the ledger entry as the finance dialog builds it, sent in its key order.
+    QCoro::Task<bool> addExpenseEntry(OrderedJson fields);
+    QCoro::Task<bool> updateExpenseEntry(int entryId, OrderedJson fields);
+    QCoro::Task<bool> deleteExpenseEntry(int entryId);
+    QCoro::Task<bool> confirmRechargeRequest(int transactionId, std::optional<QString> utrNumber);
+    QCoro::Task<bool> rejectRechargeRequest(int transactionId);
+
+    // Branch, gallery, notices and notifications (library_store_admin_branch.cpp).
+    QCoro::Task<bool> updateBranchProfile(QString name, QString address, QString contact, QString description,
+                                          QString headName, QString headDesignation, QString googleMapUrl,
+                                          QString wifiIp, QString upiId, QString payeeName,
+                                          QString bannerImage, std::optional<double> lat,
+                                          std::optional<double> lng, QStringList amenities, bool isPublic);
+    // An empty library code sends none.
+    QCoro::Task<bool> addAdminBranch(QString name, QString contact, QString address, QString libraryCode);
+    QCoro::Task<bool> switchAdminBranch(Branch branch);
+    QCoro::Task<bool> uploadBannerImage(ApiService::ImageFile imageFile);
+    // False, with nothing sent, when no image is given.
+    QCoro::Task<bool> uploadGalleryPhotos(QList<ApiService::ImageFile> images, QString caption);
+    QCoro::Task<bool> updateGalleryPhoto(int photoId, QString caption, int sortOrder);
+    QCoro::Task<bool> deleteGalleryPhoto(int photoId);
+    QCoro::Task<bool> updateNotice(int noticeId, OrderedJson fields);
+    QCoro::Task<bool> deleteNotice(int noticeId);
+    // Raises no busy flag; a failure leaves its text for the caller without notifying.
+    QCoro::Task<bool> toggleNoticeStatus(int noticeId);
+    // No student id sends to every student.
+    QCoro::Task<bool> sendNotification(std::optional<int> studentId, QString type, QString message,
+                                       std::optional<QString> startAt, std::optional<QString> endAt);
+
     // --- administrator money and branch operations end ---
 
 signals:

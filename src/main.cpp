@@ -1,8 +1,8 @@
 #include "services/library_store.h"
+#include "theme/app_theme.h"
 #include "views/root_view.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -44,11 +44,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Brevanta"));
     QApplication::setOrganizationName(QStringLiteral("Brevanta"));
 
-    QFont font = QApplication::font();
-    const auto scale = platformTextScale();
-    if (scale && font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() / *scale * brevanta::clampTextScale(scale));
-    QApplication::setFont(font);
+    brevanta::AppTheme::setTextScale(brevanta::clampTextScale(platformTextScale()));
+    brevanta::AppTheme::apply(app);
 
     auto *store = new brevanta::LibraryStore(&app);
     startUp(store);

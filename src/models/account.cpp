@@ -121,7 +121,7 @@ StudentModel StudentModel::fromJson(const QJsonObject &json)
 
     s.status = textOr(json.value(L1("status")), QStringLiteral("active"));
     for (L1 key :
-         { L1("created_at"), L1("registration_date"), L1("joined_date"), L1("created_at_formatted") }) {
+         {L1("created_at"), L1("registration_date"), L1("joined_date"), L1("created_at_formatted")}) {
         const QJsonValue value = json.value(key);
         if (isPresent(value)) {
             s.createdAt = asText(value);
@@ -137,24 +137,24 @@ StudentModel StudentModel::fromJson(const QJsonObject &json)
 OrderedJson StudentModel::toJson() const
 {
     return OrderedJson {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("mobile"), mobile },
-        { QStringLiteral("email"), jsonOrNull(email) },
-        { QStringLiteral("gender"), jsonOrNull(gender) },
-        { QStringLiteral("address"), jsonOrNull(address) },
-        { QStringLiteral("student_code"), jsonOrNull(studentCode) },
-        { QStringLiteral("photo_url"), photoUrl },
-        { QStringLiteral("branch_id"), jsonOrNull(branchId) },
-        { QStringLiteral("branch_name"), jsonOrNull(branchName) },
-        { QStringLiteral("branch_address"), jsonOrNull(branchAddress) },
-        { QStringLiteral("branch_code"), jsonOrNull(branchCode) },
-        { QStringLiteral("branch_contact"), jsonOrNull(branchContact) },
-        { QStringLiteral("wallet_balance"), walletBalance },
-        { QStringLiteral("status"), status },
-        { QStringLiteral("created_at"), jsonOrNull(createdAt) },
-        { QStringLiteral("active_booking"),
-          activeBooking ? QJsonValue(*activeBooking) : QJsonValue(QJsonValue::Null) },
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("mobile"), mobile},
+        {QStringLiteral("email"), jsonOrNull(email)},
+        {QStringLiteral("gender"), jsonOrNull(gender)},
+        {QStringLiteral("address"), jsonOrNull(address)},
+        {QStringLiteral("student_code"), jsonOrNull(studentCode)},
+        {QStringLiteral("photo_url"), photoUrl},
+        {QStringLiteral("branch_id"), jsonOrNull(branchId)},
+        {QStringLiteral("branch_name"), jsonOrNull(branchName)},
+        {QStringLiteral("branch_address"), jsonOrNull(branchAddress)},
+        {QStringLiteral("branch_code"), jsonOrNull(branchCode)},
+        {QStringLiteral("branch_contact"), jsonOrNull(branchContact)},
+        {QStringLiteral("wallet_balance"), walletBalance},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("created_at"), jsonOrNull(createdAt)},
+        {QStringLiteral("active_booking"),
+         activeBooking ? QJsonValue(*activeBooking) : QJsonValue(QJsonValue::Null)},
     };
 }
 
@@ -174,13 +174,13 @@ User User::fromJson(const QJsonObject &json)
 OrderedJson User::toJson() const
 {
     return OrderedJson {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("email"), email },
-        { QStringLiteral("mobile"), jsonOrNull(mobile) },
-        { QStringLiteral("role"), role },
-        { QStringLiteral("branch_id"), jsonOrNull(branchId) },
-        { QStringLiteral("status"), jsonOrNull(status) },
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("email"), email},
+        {QStringLiteral("mobile"), jsonOrNull(mobile)},
+        {QStringLiteral("role"), role},
+        {QStringLiteral("branch_id"), jsonOrNull(branchId)},
+        {QStringLiteral("status"), jsonOrNull(status)},
     };
 }
 
@@ -216,28 +216,28 @@ Branch Branch::fromJson(const QJsonObject &json)
 OrderedJson Branch::toJson() const
 {
     return OrderedJson {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("admin_id"), jsonOrNull(adminId) },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("slug"), jsonOrNull(slug) },
-        { QStringLiteral("library_code"), libraryCode },
-        { QStringLiteral("address"), jsonOrNull(address) },
-        { QStringLiteral("description"), jsonOrNull(description) },
-        { QStringLiteral("head_name"), jsonOrNull(headName) },
-        { QStringLiteral("head_designation"), jsonOrNull(headDesignation) },
-        { QStringLiteral("head_photo_url"), headPhotoUrl },
-        { QStringLiteral("google_map_url"), jsonOrNull(googleMapUrl) },
-        { QStringLiteral("contact"), jsonOrNull(contact) },
-        { QStringLiteral("wifi_ip"), jsonOrNull(wifiIp) },
-        { QStringLiteral("lat"), jsonOrNull(lat) },
-        { QStringLiteral("lng"), jsonOrNull(lng) },
-        { QStringLiteral("amenities_json"), QJsonArray::fromStringList(amenities) },
-        { QStringLiteral("is_public"), isPublic },
-        { QStringLiteral("banner_image"), bannerImage },
-        { QStringLiteral("status"), status },
-        { QStringLiteral("wallet_balance"), jsonOrNull(walletBalance) },
-        { QStringLiteral("upi_id"), jsonOrNull(upiId) },
-        { QStringLiteral("payee_name"), jsonOrNull(payeeName) },
+        {QStringLiteral("id"), id},
+        {QStringLiteral("admin_id"), jsonOrNull(adminId)},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("slug"), jsonOrNull(slug)},
+        {QStringLiteral("library_code"), libraryCode},
+        {QStringLiteral("address"), jsonOrNull(address)},
+        {QStringLiteral("description"), jsonOrNull(description)},
+        {QStringLiteral("head_name"), jsonOrNull(headName)},
+        {QStringLiteral("head_designation"), jsonOrNull(headDesignation)},
+        {QStringLiteral("head_photo_url"), headPhotoUrl},
+        {QStringLiteral("google_map_url"), jsonOrNull(googleMapUrl)},
+        {QStringLiteral("contact"), jsonOrNull(contact)},
+        {QStringLiteral("wifi_ip"), jsonOrNull(wifiIp)},
+        {QStringLiteral("lat"), jsonOrNull(lat)},
+        {QStringLiteral("lng"), jsonOrNull(lng)},
+        {QStringLiteral("amenities_json"), QJsonArray::fromStringList(amenities)},
+        {QStringLiteral("is_public"), isPublic},
+        {QStringLiteral("banner_image"), bannerImage},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("wallet_balance"), jsonOrNull(walletBalance)},
+        {QStringLiteral("upi_id"), jsonOrNull(upiId)},
+        {QStringLiteral("payee_name"), jsonOrNull(payeeName)},
     };
 }
 

@@ -23,11 +23,11 @@ QString datePart(const QJsonValue &value)
 {
     if (!isPresent(value))
         return QString();
-    QString text = asText(value);
+    QString text = value.isString() ? value.toString() : asText(value);
     const qsizetype t = text.indexOf(QLatin1Char('T'));
     if (t >= 0)
         text.truncate(t);
-    return text;
+    return internText(std::move(text));
 }
 
 } // namespace

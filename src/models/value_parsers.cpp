@@ -3,8 +3,10 @@
 #include "models/ordered_json.h"
 #include "models/service_config.h"
 
+#include <QStringBuilder>
 #include <QUrl>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +60,19 @@ std::optional<double> parseDoubleText(const QString &text)
     return parsed;
 }
 
+// Lists resolve an image per row, so the root is worked out again only when the base URL changes.
+const QString &serviceRoot()
+{
+    thread_local QString base;
+    thread_local QString root;
+    const QString current = baseUrlSetting();
+    if (current.constData() != base.constData() || current != base) {
+        base = current;
+        root = serviceRootUrl();
+    }
+    return root;
+}
+
 } // namespace
 
 double _parseDouble(const QJsonValue &value)
@@ -98,13 +113,26 @@ QString resolveImageUrl(const std::optional<QString> &path)
             const QUrl url(trimmed);
             const QString urlPath = url.isValid() ? url.path(QUrl::FullyEncoded) : QString();
             if (!urlPath.isEmpty())
-                return serviceRootUrl() + urlPath;
+                return serviceRoot() % urlPath;
         }
         return trimmed;
     }
     if (trimmed.startsWith(QLatin1Char('/')))
-        return serviceRootUrl() + trimmed;
-    return serviceRootUrl() + QLatin1StringView("/storage/") + trimmed;
+        return serviceRoot() % trimmed;
+    return serviceRoot() % QLatin1StringView("/storage/") % trimmed;
+}
+
+QString internText(QString text)
+{
+    constexpr qsizetype maxSharedLength = 64;
+    if (text.isEmpty() || text.size() > maxSharedLength)
+        return text;
+    thread_local std::array<QString, 1024> recent;
+    QString &slot = recent[qHash(text) % recent.size()];
+    if (slot == text)
+        return slot;
+    slot = text;
+    return text;
 }
 
 QString doubleText(double value)
@@ -133,7 +161,7 @@ QString asText(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String:
-        return value.toString();
+        return internText(value.toString());
     case QJsonValue::Double: {
         const double number = value.toDouble();
         return holdsInteger(number) ? QString::number(value.toInteger()) : doubleText(number);

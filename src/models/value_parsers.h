@@ -37,6 +37,11 @@ QString textOr(const QJsonValue &value, const QString &fallback);
 // None for absent or null; otherwise the text form read as a finite real number, none if it is not.
 std::optional<double> doubleOrNone(const QJsonValue &value);
 
+// Lists repeat the same short texts in every row (branch names, statuses, seat types, dates).
+// This hands out one shared copy of a recently seen short text, which saves an allocation per
+// field and keeps long lists small. asText goes through it.
+QString internText(QString text);
+
 // The text form of a real number as asText writes it.
 QString doubleText(double value);
 // The name of a value's type as failure texts give it ("int", "String", "Null" ...).

@@ -79,23 +79,242 @@ public:
     static QJsonObject defaultAppConfig();
 
     // --- student endpoints (api_service_student.cpp) ---
+    // The student dashboard summary. Values kept "as sent" are undefined when the key is absent.
+    struct StudentDashboard
+    {
+        StudentModel student;
+        double walletBalance = 0.0;
+        double pendingFeesTotal = 0.0;
+        QJsonValue qrCode = QJsonValue::Undefined;
+        QJsonValue upiLink = QJsonValue::Undefined;
+        QJsonValue upiId = QJsonValue::Undefined;
+        QJsonValue payeeName = QJsonValue::Undefined;
+        int unreadNotificationsCount = 0;
+        QJsonValue recentNotifications; // an empty list when the body has none
+        std::optional<Booking> activeBooking;
+        QList<Notice> activeNotices;
+        QJsonValue feeExpiryWarning = QJsonValue::Undefined;
+        QJsonValue pendingShiftRequest = QJsonValue::Undefined;
+    };
+    struct StudentWallet
+    {
+        double walletBalance = 0.0;
+        QList<WalletTransaction> transactions;
+    };
+    // A created booking and the UPI details of its payment, each as sent.
+    struct BookingResult
+    {
+        Booking booking;
+        QJsonValue qrCode = QJsonValue::Undefined;
+        QJsonValue upiLink = QJsonValue::Undefined;
+        QJsonValue upiId = QJsonValue::Undefined;
+        QJsonValue payeeName = QJsonValue::Undefined;
+        QJsonValue message = QJsonValue::Undefined;
+    };
+    struct RechargeResult
+    {
+        QString message;
+        WalletTransaction transaction;
+        std::optional<QString> qrCode;
+        std::optional<QString> upiLink;
+        std::optional<QString> upiId;
+        std::optional<QString> payeeName;
+    };
+    struct ProofResult
+    {
+        QString message;
+        WalletTransaction transaction;
+    };
+
+    QCoro::Task<StudentDashboard> fetchStudentDashboard();
+    QCoro::Task<StudentWallet> fetchStudentWallet();
+    QCoro::Task<QList<LibraryPlan>> fetchPlans();
+    QCoro::Task<QList<Seat>> fetchSeats();
+    QCoro::Task<QList<Booking>> fetchBookings();
+    QCoro::Task<QJsonObject> fetchStudentNotifications();
+    QCoro::Task<bool> markStudentNotificationRead(int notificationId);
+    QCoro::Task<bool> markAllStudentNotificationsRead();
+    QCoro::Task<QJsonObject> fetchStudentRatings();
+    QCoro::Task<bool> submitStudentRating(int rating, std::optional<QString> review);
+    QCoro::Task<QJsonObject> fetchAttendanceHistory();
+    QCoro::Task<QJsonObject> pingAttendance();
+    QCoro::Task<BookingResult> bookSeat(int seatId, int planId, std::optional<QString> gender);
+    QCoro::Task<void> requestShift(int newSeatId);
+    QCoro::Task<void> cancelBooking(int bookingId);
+    QCoro::Task<QJsonObject> changePlan(int bookingId, int planId);
+    QCoro::Task<RechargeResult> requestRecharge(double amount);
+    QCoro::Task<QJsonObject> submitQrPayment(QString utrNumber, double amount);
+    QCoro::Task<ProofResult> submitProof(int transactionId, QString utrNumber);
+    QCoro::Task<QJsonObject> createRazorpayOrder(std::optional<int> bookingId, double amount);
+    QCoro::Task<QJsonObject> verifyRazorpayPayment(QString orderId, QString paymentId, QString signature,
+                                                   int transactionId);
+    QCoro::Task<StudentModel> updateStudentProfile(std::optional<QString> address, std::optional<QString> email,
+                                                   QString gender, std::optional<QByteArray> photoBytes,
+                                                   std::optional<QString> photoFileName);
+
+    // The body-to-result steps of the dashboard and the wallet, apart from the transport.
+    static StudentDashboard _studentDashboardFrom(const QJsonObject &body);
+    static StudentWallet _studentWalletFrom(const QJsonObject &body);
+    // The ping's "device_time" for an instant: local ISO-8601 without a zone, with microseconds only
+    // when they are not zero.
+    static QString _deviceTimeText(qint64 microsecondsSinceEpoch);
 
     // --- student endpoints end ---
 
     // --- administrator: students, registrations, staff, attendance, recycle bin, ratings
     //     (api_service_admin_people.cpp) ---
+    QCoro::Task<QList<StudentModel>> adminListStudents();
+    QCoro::Task<StudentModel> adminAddStudent(QString name, std::optional<QString> email, QString mobile,
+                                              std::optional<QString> address, QString gender,
+                                              std::optional<QString> password, QString registrationDate,
+                                              QString status);
+    QCoro::Task<StudentModel> adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
+                                                 QString mobile, std::optional<QString> address, QString gender,
+                                                 std::optional<QString> password, QString registrationDate,
+                                                 QString status);
+    QCoro::Task<StudentModel> adminUpdateStudentStatus(int studentId, QString status);
+    QCoro::Task<void> deleteStudent(int studentId);
+    QCoro::Task<QJsonObject> fetchStudentProfile(int studentId);
+
+    QCoro::Task<QList<QJsonObject>> fetchRegistrationRequests();
+    QCoro::Task<void> approveRegistration(int requestId);
+    QCoro::Task<void> rejectRegistration(int requestId);
+
+    QCoro::Task<QList<QJsonObject>> fetchStaffList();
+    QCoro::Task<bool> createStaffMember(QString email, QString mobile, QString name);
+    QCoro::Task<bool> updateStaffMember(QString email, int staffId, QString mobile, QString name, QString status);
+    QCoro::Task<bool> deleteStaffMember(int staffId);
+    QCoro::Task<User> updateStaffPermissions(int staffId, QStringList permissions);
+
+    // Fails with "Failed to load attendance." on a refusal, so that the store can tell a failed
+    // request from a day without records.
+    QCoro::Task<QList<AdminAttendanceRecord>> getAdminAttendance(QString date, std::optional<QString> search);
+    QCoro::Task<void> updateAttendance(int studentId, QString date, QString status);
+
+    QCoro::Task<QList<StudentModel>> fetchRecycleBin();
+    QCoro::Task<void> restoreStudentFromRecycleBin(int studentId);
+    QCoro::Task<void> forceDeleteStudentFromRecycleBin(int studentId);
+
+    QCoro::Task<QJsonObject> fetchAdminRatings();
+    QCoro::Task<bool> deleteStudentRating(int ratingId);
 
     // --- administrator people end ---
 
     // --- administrator: bookings, shift requests, seats, shifts, plans (api_service_admin_bookings.cpp) ---
+    QCoro::Task<QList<Booking>> adminGetBookings();
+    QCoro::Task<Booking> adminAddBooking(int studentId, int seatId, int planId);
+    QCoro::Task<void> adminUpdateBooking(int bookingId, QString endDate, int planId, int seatId, QString startDate,
+                                         QString status);
+    QCoro::Task<void> adminCancelBooking(int bookingId, bool refund);
+    QCoro::Task<void> adminDeleteBooking(int bookingId);
+    QCoro::Task<QList<SeatShiftRequest>> adminGetShiftRequests();
+    QCoro::Task<void> adminApproveShift(int requestId);
+    QCoro::Task<void> adminRejectShift(int requestId);
+
+    QCoro::Task<QList<Seat>> adminGetSeats();
+    QCoro::Task<Seat> adminAddSeat(QString seatNumber, int branchId, std::optional<QString> floor,
+                                   std::optional<QString> section, std::optional<QString> type,
+                                   std::optional<QString> allowedGender);
+    QCoro::Task<Seat> adminUpdateSeat(int seatId, std::optional<QString> seatNumber, std::optional<QString> floor,
+                                      std::optional<QString> section, std::optional<QString> type,
+                                      std::optional<QString> status, std::optional<QString> allowedGender);
+    QCoro::Task<Seat> adminUpdateSeatStatus(int seatId, QString status);
+    QCoro::Task<void> adminDeleteSeat(int seatId);
+
+    QCoro::Task<QList<Shift>> adminGetShifts();
+    QCoro::Task<QList<QJsonObject>> fetchShifts();
+    QCoro::Task<bool> createShift(QString endTime, QString name, QString startTime);
+    QCoro::Task<Shift> adminUpdateShift(int shiftId, QString name, QString startTime, QString endTime,
+                                        QString status);
+    QCoro::Task<void> deleteShift(int shiftId);
+
+    QCoro::Task<QList<LibraryPlan>> adminGetPlans();
+    QCoro::Task<QList<QJsonObject>> fetchLibraryPlansList();
+    QCoro::Task<bool> createLibraryPlan(int duration, int gracePeriod, QString name, QString seatType,
+                                        std::optional<int> shiftId, double price);
+    QCoro::Task<bool> updateLibraryPlan(int duration, int gracePeriod, int planId, QString name, QString seatType,
+                                        double price, std::optional<int> shiftId, QString status);
+    QCoro::Task<bool> deleteLibraryPlan(int planId);
 
     // --- administrator bookings end ---
 
     // --- administrator: expenses, recharges, wallet, fees (api_service_admin_money.cpp) ---
+    QCoro::Task<QJsonObject> fetchExpenses();
+    // Ledger entries travel as the caller builds them, keys in the caller's order.
+    QCoro::Task<QJsonObject> storeExpense(OrderedJson entry);
+    QCoro::Task<QJsonObject> updateExpense(int entryId, OrderedJson entry);
+    QCoro::Task<void> deleteExpense(int entryId);
+    QCoro::Task<QList<WalletTransaction>> adminGetPendingRecharges();
+    QCoro::Task<QList<WalletTransaction>> adminGetWalletTransactions();
+    QCoro::Task<void> adminConfirmRecharge(int transactionId, std::optional<QString> utrNumber);
+    QCoro::Task<void> adminRejectRecharge(int transactionId);
+    QCoro::Task<QJsonObject> adminCollectFee(int months, std::optional<QString> notes, QString paymentMethod,
+                                             int studentId, double amount);
+    QCoro::Task<void> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
+    // The student's new balance, when the reply gives it as a number.
+    QCoro::Task<std::optional<double>> manualRecharge(int studentId, QString type, QString remarks,
+                                                      double amount);
 
     // --- administrator money end ---
 
     // --- administrator: dashboard, branch, gallery, notices, notifications (api_service_admin_branch.cpp) ---
+    // The overview of the day. Lists kept "as sent" are empty when the body has none; `admin` is
+    // undefined when absent.
+    struct AdminDashboard
+    {
+        QJsonValue admin = QJsonValue::Undefined;
+        QJsonObject stats;
+        QList<Branch> branches;
+        QList<QJsonValue> announcements;
+        QList<QJsonValue> studentsWithPendingFees;
+        QList<QJsonValue> expiringStudents;
+        QList<QJsonValue> liveSeats;
+        QList<QJsonValue> pendingRegistrations;
+        QList<QJsonValue> recentBookings;
+    };
+    struct BranchProfile
+    {
+        std::optional<Branch> branch;
+        QList<Branch> branches;
+    };
+    // A picked image, sent under the last segment of its path (split at both separators). Its bytes are
+    // read from the path when the picker did not hold them already.
+    struct ImageFile
+    {
+        QString path;
+        std::optional<QByteArray> bytes;
+    };
+
+    QCoro::Task<AdminDashboard> fetchAdminDashboard();
+    QCoro::Task<BranchProfile> fetchBranchProfile();
+    QCoro::Task<Branch> updateBranchProfile(QString address, QStringList amenities, QString bannerImage,
+                                            QString contact, QString description, QString googleMapUrl,
+                                            QString headDesignation, QString headName, bool isPublic,
+                                            std::optional<double> lat, std::optional<double> lng, QString name,
+                                            QString payeeName, QString upiId, QString wifiIp);
+    QCoro::Task<Branch> addBranch(QString name, QString contact, QString address, QString libraryCode);
+    QCoro::Task<Branch> switchBranch(int branchId);
+    QCoro::Task<QJsonObject> fetchBranchUpi();
+    QCoro::Task<QJsonObject> uploadBannerImage(ImageFile image);
+    QCoro::Task<QList<QJsonObject>> fetchGalleryPhotos(QString order);
+    // False, with nothing sent, for an empty list of files.
+    QCoro::Task<bool> uploadGalleryPhotos(QList<ImageFile> images, QString caption);
+    QCoro::Task<bool> updateGalleryPhoto(int photoId, QString caption, int sortOrder);
+    QCoro::Task<bool> deleteGalleryPhoto(int photoId);
+    QCoro::Task<QList<Notice>> adminGetNotices();
+    QCoro::Task<void> adminUpdateNotice(int noticeId, OrderedJson fields);
+    QCoro::Task<void> adminToggleNotification(int noticeId);
+    QCoro::Task<void> adminDeleteNotice(int noticeId);
+    // Without a student id the notification goes to every student.
+    QCoro::Task<void> adminSendNotification(std::optional<QString> endAt, QString message,
+                                            std::optional<QString> startAt, std::optional<int> studentId,
+                                            QString type);
+
+    // The body-to-result steps of the overview and the branch profile, apart from the transport.
+    static AdminDashboard _adminDashboardFrom(const QJsonObject &body);
+    static BranchProfile _branchProfileFrom(const QJsonObject &body);
+    // The name a file is sent under: the last segment of its path.
+    static QString _uploadFileName(const QString &path);
 
     // --- administrator branch end ---
 

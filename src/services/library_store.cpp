@@ -380,6 +380,7 @@ void LibraryStore::_resetUserState()
     adminRatingsData.reset();
     adminRatings.clear();
     staffList.clear();
+    staffUsers.clear();
     shiftList.clear();
     libraryPlanList.clear();
 }

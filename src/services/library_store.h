@@ -106,6 +106,32 @@ public:
     QCoro::Task<void> loadStudentNotifications();
     QCoro::Task<void> loadStudentRatings();
     QCoro::Task<void> loadStudentAttendance();
+    QCoro::Task<bool> markStudentNotificationRead(int notificationId);
+    QCoro::Task<bool> markAllStudentNotificationsRead();
+    QCoro::Task<std::optional<ApiService::BookingResult>> createStudentBooking(int seatId, int planId,
+                                                                              std::optional<QString> gender);
+    // Lets its failure through: the checkout shows it itself.
+    QCoro::Task<QJsonObject> createRazorpayOrder(std::optional<int> bookingId, double amount);
+    QCoro::Task<bool> verifyRazorpayPayment(QString orderId, QString paymentId, QString signature,
+                                            int transactionId);
+    QCoro::Task<bool> submitQrPayment(QString utrNumber, double amount);
+    QCoro::Task<bool> requestSeatShift(int newSeatId);
+    QCoro::Task<bool> cancelStudentBooking(int bookingId);
+    QCoro::Task<bool> changeStudentPlan(int bookingId, int planId);
+    QCoro::Task<bool> updateStudentProfile(std::optional<QString> address, std::optional<QString> email,
+                                           QString gender, std::optional<QByteArray> photoBytes,
+                                           std::optional<QString> photoFileName);
+    QCoro::Task<bool> submitRechargeRequest(double amount);
+    QCoro::Task<bool> submitPaymentProof(int transactionId, QString utrNumber);
+    QCoro::Task<bool> submitStudentRating(int rating, std::optional<QString> review);
+
+    // The field updates of the loaders, apart from the transport. Each writes in order and throws
+    // ApiError at the first value of an unexpected kind, keeping what it wrote before.
+    void _applyStudentDashboard(const ApiService::StudentDashboard &dashboard);
+    void _applyAttendancePing(const QJsonObject &reply);
+    void _applyStudentAttendance(const QJsonObject &reply);
+    void _applyStudentNotifications(const QJsonObject &reply);
+    void _applyStudentRatings(const QJsonObject &reply);
 
     // --- student operations end ---
 
@@ -157,6 +183,53 @@ public:
     QCoro::Task<void> loadShifts();
     QCoro::Task<void> loadLibraryPlans();
 
+    // The staff accounts of `staffList` as records; loadStaff writes both, deleteStaffMember only the list.
+    QList<User> staffUsers;
+
+    QCoro::Task<bool> adminRegisterStudent(QString name, std::optional<QString> email, QString mobile,
+                                           std::optional<QString> address, QString gender,
+                                           std::optional<QString> password, QString registrationDate,
+                                           QString status);
+    QCoro::Task<bool> adminUpdateStudent(int studentId, QString name, std::optional<QString> email, QString mobile,
+                                         std::optional<QString> address, QString gender,
+                                         std::optional<QString> password, QString registrationDate,
+                                         QString status);
+    QCoro::Task<bool> adminUpdateStudentStatus(int studentId, QString status);
+    QCoro::Task<bool> deleteStudent(int studentId);
+    QCoro::Task<bool> approveRegistrationRequest(int requestId);
+    QCoro::Task<bool> rejectRegistrationRequest(int requestId);
+    QCoro::Task<bool> createStaffMember(QString name, QString email, QString mobile);
+    QCoro::Task<bool> updateStaffMember(int staffId, QString name, QString email, QString mobile, QString status);
+    QCoro::Task<bool> updateStaffPermissions(int staffId, QStringList permissions);
+    QCoro::Task<bool> deleteStaffMember(int staffId);
+    QCoro::Task<bool> updateAttendance(int studentId, QString date, QString status);
+    QCoro::Task<bool> restoreStudentFromRecycleBin(int studentId);
+    QCoro::Task<bool> forceDeleteStudentFromRecycleBin(int studentId);
+    QCoro::Task<bool> deleteStudentRating(int ratingId);
+
+    QCoro::Task<bool> adminAddBooking(int studentId, int seatId, int planId);
+    QCoro::Task<bool> adminUpdateBooking(int bookingId, int seatId, int planId, QString startDate, QString endDate,
+                                         QString status);
+    QCoro::Task<bool> adminCancelBooking(int bookingId, bool refund);
+    QCoro::Task<bool> adminDeleteBooking(int bookingId);
+    QCoro::Task<bool> approveShiftRequest(int requestId);
+    QCoro::Task<bool> rejectShiftRequest(int requestId);
+    QCoro::Task<bool> addSeat(QString seatNumber, int branchId, std::optional<QString> floor,
+                              std::optional<QString> section, QString type, QString allowedGender);
+    QCoro::Task<bool> updateSeat(int seatId, QString seatNumber, std::optional<QString> floor,
+                                 std::optional<QString> section, QString type, QString status,
+                                 QString allowedGender);
+    QCoro::Task<bool> updateSeatStatus(int seatId, QString status);
+    QCoro::Task<bool> deleteSeat(int seatId);
+    QCoro::Task<bool> createShift(QString name, QString startTime, QString endTime);
+    QCoro::Task<bool> updateShift(int shiftId, QString name, QString startTime, QString endTime, QString status);
+    QCoro::Task<bool> deleteShift(int shiftId);
+    QCoro::Task<bool> createLibraryPlan(QString name, QString seatType, double price, int duration, int gracePeriod,
+                                        std::optional<int> shiftId);
+    QCoro::Task<bool> updateLibraryPlan(int planId, QString name, QString seatType, double price, int duration,
+                                        int gracePeriod, std::optional<int> shiftId, QString status);
+    QCoro::Task<bool> deleteLibraryPlan(int planId);
+
     // --- administrator people and bookings operations end ---
 
     // --- administrator operations on expenses, recharges, wallet, fees, dashboard, branch, gallery,
@@ -168,6 +241,40 @@ public:
     QCoro::Task<void> loadExpenses();
     QCoro::Task<void> loadGalleryPhotos(std::optional<QString> order = std::nullopt);
     QCoro::Task<void> loadBranchProfile();
+
+    // Finance and fees (library_store_admin_money.cpp).
+    QCoro::Task<bool> collectFee(int studentId, double amount, QString paymentMethod, int months,
+                                 std::optional<QString> notes);
+    QCoro::Task<bool> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
+    QCoro::Task<bool> manualRechargeStudent(int studentId, QString type, QString remarks, double amount);
+    // `fields` is the ledger entry as the finance dialog builds it, sent in its key order.
+    QCoro::Task<bool> addExpenseEntry(OrderedJson fields);
+    QCoro::Task<bool> updateExpenseEntry(int entryId, OrderedJson fields);
+    QCoro::Task<bool> deleteExpenseEntry(int entryId);
+    QCoro::Task<bool> confirmRechargeRequest(int transactionId, std::optional<QString> utrNumber);
+    QCoro::Task<bool> rejectRechargeRequest(int transactionId);
+
+    // Branch, gallery, notices and notifications (library_store_admin_branch.cpp).
+    QCoro::Task<bool> updateBranchProfile(QString name, QString address, QString contact, QString description,
+                                          QString headName, QString headDesignation, QString googleMapUrl,
+                                          QString wifiIp, QString upiId, QString payeeName,
+                                          QString bannerImage, std::optional<double> lat,
+                                          std::optional<double> lng, QStringList amenities, bool isPublic);
+    // An empty library code sends none.
+    QCoro::Task<bool> addAdminBranch(QString name, QString contact, QString address, QString libraryCode);
+    QCoro::Task<bool> switchAdminBranch(Branch branch);
+    QCoro::Task<bool> uploadBannerImage(ApiService::ImageFile imageFile);
+    // False, with nothing sent, when no image is given.
+    QCoro::Task<bool> uploadGalleryPhotos(QList<ApiService::ImageFile> images, QString caption);
+    QCoro::Task<bool> updateGalleryPhoto(int photoId, QString caption, int sortOrder);
+    QCoro::Task<bool> deleteGalleryPhoto(int photoId);
+    QCoro::Task<bool> updateNotice(int noticeId, OrderedJson fields);
+    QCoro::Task<bool> deleteNotice(int noticeId);
+    // Raises no busy flag; a failure leaves its text for the caller without notifying.
+    QCoro::Task<bool> toggleNoticeStatus(int noticeId);
+    // No student id sends to every student.
+    QCoro::Task<bool> sendNotification(std::optional<int> studentId, QString type, QString message,
+                                       std::optional<QString> startAt, std::optional<QString> endAt);
 
     // --- administrator money and branch operations end ---
 

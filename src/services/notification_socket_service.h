@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace brevanta {
 
@@ -13,6 +14,8 @@ class NotificationSocketService : public QObject
 {
     Q_OBJECT
 public:
+    enum class State { Idle, Connecting, Connected, Closed };
+
     explicit NotificationSocketService(QObject *parent = nullptr);
     ~NotificationSocketService() override;
 
@@ -21,6 +24,9 @@ public:
     // Closes the channel; safe to call when none is open.
     void disconnect();
     bool isConnected() const;
+    // Idle before the first connect and after disconnect; Closed when the attempt failed or the
+    // connection dropped, which is final until the next connect.
+    State state() const;
 
     // Called with the payload of every "notification" event that is a JSON object.
     std::function<void(const QJsonObject &)> onNotification;
@@ -28,9 +34,13 @@ public:
     // The socket's origin for a REST base URL (the base URL without "/api", port 8000 mapped to 3000).
     static QString socketOriginFor(const QString &baseUrl);
 
+signals:
+    // The connection opened or closed.
+    void connectedChanged();
+
 private:
     struct Private;
-    Private *d = nullptr;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace brevanta

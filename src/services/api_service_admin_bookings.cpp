@@ -1,0 +1,239 @@
+#include "services/api_service.h"
+
+namespace brevanta {
+
+namespace {
+// The object under `key` of a success body; anything else there is a malformed reply.
+QJsonObject requiredObject(const QJsonObject &body, const QString &key)
+{
+    const QJsonValue value = body.value(key);
+    if (!value.isObject())
+        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not an object").arg(key));
+    return value.toObject();
+}
+
+QString idPath(const char *prefix, int id)
+{
+    return QLatin1String(prefix) + QString::number(id);
+}
+
+// A plan's body for create and update; a plan without a shift covers the whole day.
+OrderedJson planBody(const QString &name, std::optional<int> shiftId, const QString &seatType, double price,
+                     int duration, int gracePeriod)
+{
+    return OrderedJson {
+        {QStringLiteral("name"), name},          {QStringLiteral("shift_id"), jsonOrNull(shiftId)},
+        {QStringLiteral("seat_type"), seatType}, {QStringLiteral("price"), price},
+        {QStringLiteral("duration"), duration},  {QStringLiteral("grace_period"), gracePeriod}};
+}
+} // namespace
+
+// --- bookings and shift requests ---
+
+QCoro::Task<QList<Booking>> ApiService::adminGetBookings()
+{
+    const Response response = co_await _get(QStringLiteral("/admin/bookings"));
+    co_return _listShape<Booking>(response, {QStringLiteral("bookings")},
+                                  QStringLiteral("Failed to load bookings."));
+}
+
+QCoro::Task<Booking> ApiService::adminAddBooking(int studentId, int seatId, int planId)
+{
+    const OrderedJson body {{QStringLiteral("student_id"), studentId},
+                            {QStringLiteral("seat_id"), seatId},
+                            {QStringLiteral("plan_id"), planId}};
+    const Response response = co_await _post(QStringLiteral("/admin/bookings"), body);
+    _actionShape(response, QStringLiteral("Failed to create booking."));
+    co_return Booking::fromJson(requiredObject(_bodyObject(response), QStringLiteral("booking")));
+}
+
+QCoro::Task<void> ApiService::adminUpdateBooking(int bookingId, QString endDate, int planId, int seatId,
+                                                 QString startDate, QString status)
+{
+    const OrderedJson body {{QStringLiteral("seat_id"), seatId},
+                            {QStringLiteral("library_plan_id"), planId},
+                            {QStringLiteral("start_date"), startDate},
+                            {QStringLiteral("end_date"), endDate},
+                            {QStringLiteral("status"), status}};
+    const Response response = co_await _put(idPath("/admin/bookings/", bookingId), body);
+    _actionShape(response, QStringLiteral("Failed to update booking."));
+}
+
+QCoro::Task<void> ApiService::adminCancelBooking(int bookingId, bool refund)
+{
+    const OrderedJson body {{QStringLiteral("refund"), refund}};
+    const Response response
+        = co_await _post(idPath("/admin/bookings/", bookingId) + QStringLiteral("/cancel"), body);
+    _actionShape(response, QStringLiteral("Failed to cancel booking."));
+}
+
+QCoro::Task<void> ApiService::adminDeleteBooking(int bookingId)
+{
+    const Response response = co_await _delete(idPath("/admin/bookings/", bookingId));
+    _actionShape(response, QStringLiteral("Failed to delete booking."));
+}
+
+QCoro::Task<QList<SeatShiftRequest>> ApiService::adminGetShiftRequests()
+{
+    const Response response = co_await _get(QStringLiteral("/admin/shift-requests"));
+    co_return _listShape<SeatShiftRequest>(response, {QStringLiteral("shift_requests")},
+                                           QStringLiteral("Failed to load shift requests."));
+}
+
+QCoro::Task<void> ApiService::adminApproveShift(int requestId)
+{
+    const Response response
+        = co_await _post(idPath("/admin/shift-requests/", requestId) + QStringLiteral("/approve"));
+    _actionShape(response, QStringLiteral("Approval failed."));
+}
+
+QCoro::Task<void> ApiService::adminRejectShift(int requestId)
+{
+    const Response response
+        = co_await _post(idPath("/admin/shift-requests/", requestId) + QStringLiteral("/reject"));
+    _actionShape(response, QStringLiteral("Rejection failed."));
+}
+
+// --- seats ---
+
+QCoro::Task<QList<Seat>> ApiService::adminGetSeats()
+{
+    const Response response = co_await _get(QStringLiteral("/admin/seats"));
+    co_return _listShape<Seat>(response, {QStringLiteral("seats")}, QStringLiteral("Failed to load seats."));
+}
+
+QCoro::Task<Seat> ApiService::adminAddSeat(QString seatNumber, int branchId, std::optional<QString> floor,
+                                           std::optional<QString> section, std::optional<QString> type,
+                                           std::optional<QString> allowedGender)
+{
+    // New seats always start active; a seat is taken out of use later through its status.
+    const OrderedJson body {{QStringLiteral("seat_number"), seatNumber},
+                            {QStringLiteral("branch_id"), branchId},
+                            {QStringLiteral("floor"), jsonOrNull(floor)},
+                            {QStringLiteral("section"), jsonOrNull(section)},
+                            {QStringLiteral("type"), jsonOrNull(type)},
+                            {QStringLiteral("allowed_gender"), jsonOrNull(allowedGender)},
+                            {QStringLiteral("status"), QStringLiteral("active")}};
+    const Response response = co_await _post(QStringLiteral("/admin/seats"), body);
+    _actionShape(response, QStringLiteral("Failed to add seat."));
+    co_return Seat::fromJson(requiredObject(_bodyObject(response), QStringLiteral("seat")));
+}
+
+QCoro::Task<Seat> ApiService::adminUpdateSeat(int seatId, std::optional<QString> seatNumber,
+                                              std::optional<QString> floor, std::optional<QString> section,
+                                              std::optional<QString> type, std::optional<QString> status,
+                                              std::optional<QString> allowedGender)
+{
+    const OrderedJson body {{QStringLiteral("seat_number"), jsonOrNull(seatNumber)},
+                            {QStringLiteral("floor"), jsonOrNull(floor)},
+                            {QStringLiteral("section"), jsonOrNull(section)},
+                            {QStringLiteral("type"), jsonOrNull(type)},
+                            {QStringLiteral("allowed_gender"), jsonOrNull(allowedGender)},
+                            {QStringLiteral("status"), jsonOrNull(status)}};
+    const Response response = co_await _put(idPath("/admin/seats/", seatId), body);
+    _actionShape(response, QStringLiteral("Failed to update seat."));
+    co_return Seat::fromJson(requiredObject(_bodyObject(response), QStringLiteral("seat")));
+}
+
+QCoro::Task<Seat> ApiService::adminUpdateSeatStatus(int seatId, QString status)
+{
+    const OrderedJson body {{QStringLiteral("status"), status}};
+    const Response response
+        = co_await _patch(idPath("/admin/seats/", seatId) + QStringLiteral("/status"), body);
+    _actionShape(response, QStringLiteral("Failed to update seat status."));
+    co_return Seat::fromJson(requiredObject(_bodyObject(response), QStringLiteral("seat")));
+}
+
+QCoro::Task<void> ApiService::adminDeleteSeat(int seatId)
+{
+    const Response response = co_await _delete(idPath("/admin/seats/", seatId));
+    _actionShape(response, QStringLiteral("Failed to delete seat."));
+}
+
+// --- shifts ---
+
+QCoro::Task<QList<Shift>> ApiService::adminGetShifts()
+{
+    const Response response = co_await _get(QStringLiteral("/admin/shifts"));
+    co_return _listShape<Shift>(response, {QStringLiteral("shifts")},
+                                QStringLiteral("Failed to load shifts."));
+}
+
+QCoro::Task<QList<QJsonObject>> ApiService::fetchShifts()
+{
+    const Response response = co_await _get(QStringLiteral("/admin/shifts"));
+    co_return _mapListShape(response, {QStringLiteral("shifts")}, QStringLiteral("Failed to load shifts."));
+}
+
+QCoro::Task<bool> ApiService::createShift(QString endTime, QString name, QString startTime)
+{
+    const OrderedJson body {{QStringLiteral("name"), name},
+                            {QStringLiteral("start_time"), startTime},
+                            {QStringLiteral("end_time"), endTime}};
+    const Response response = co_await _post(QStringLiteral("/admin/shifts"), body);
+    _actionShape(response, QStringLiteral("Failed to create shift."), {201, 200});
+    co_return true;
+}
+
+QCoro::Task<Shift> ApiService::adminUpdateShift(int shiftId, QString name, QString startTime, QString endTime,
+                                                QString status)
+{
+    const OrderedJson body {{QStringLiteral("name"), name},
+                            {QStringLiteral("start_time"), startTime},
+                            {QStringLiteral("end_time"), endTime},
+                            {QStringLiteral("status"), status}};
+    const Response response = co_await _put(idPath("/admin/shifts/", shiftId), body);
+    _actionShape(response, QStringLiteral("Failed to update shift."));
+    co_return Shift::fromJson(requiredObject(_bodyObject(response), QStringLiteral("shift")));
+}
+
+QCoro::Task<void> ApiService::deleteShift(int shiftId)
+{
+    const Response response = co_await _delete(idPath("/admin/shifts/", shiftId));
+    _actionShape(response, QStringLiteral("Failed to delete shift."));
+}
+
+// --- library plans ---
+
+QCoro::Task<QList<LibraryPlan>> ApiService::adminGetPlans()
+{
+    const Response response = co_await _get(QStringLiteral("/admin/library-plans"));
+    co_return _listShape<LibraryPlan>(response, {QStringLiteral("plans"), QStringLiteral("library_plans")},
+                                      QStringLiteral("Failed to load plans."));
+}
+
+QCoro::Task<QList<QJsonObject>> ApiService::fetchLibraryPlansList()
+{
+    const Response response = co_await _get(QStringLiteral("/admin/library-plans"));
+    co_return _mapListShape(response, {QStringLiteral("plans")},
+                            QStringLiteral("Failed to load library plans."));
+}
+
+QCoro::Task<bool> ApiService::createLibraryPlan(int duration, int gracePeriod, QString name, QString seatType,
+                                                std::optional<int> shiftId, double price)
+{
+    const OrderedJson body = planBody(name, shiftId, seatType, price, duration, gracePeriod);
+    const Response response = co_await _post(QStringLiteral("/admin/library-plans"), body);
+    _actionShape(response, QStringLiteral("Failed to create library plan."), {201, 200});
+    co_return true;
+}
+
+QCoro::Task<bool> ApiService::updateLibraryPlan(int duration, int gracePeriod, int planId, QString name,
+                                                QString seatType, double price, std::optional<int> shiftId,
+                                                QString status)
+{
+    OrderedJson body = planBody(name, shiftId, seatType, price, duration, gracePeriod);
+    body.insert(QStringLiteral("status"), status);
+    const Response response = co_await _put(idPath("/admin/library-plans/", planId), body);
+    _actionShape(response, QStringLiteral("Failed to update library plan."));
+    co_return true;
+}
+
+QCoro::Task<bool> ApiService::deleteLibraryPlan(int planId)
+{
+    const Response response = co_await _delete(idPath("/admin/library-plans/", planId));
+    _fixedTextActionShape(response, QStringLiteral("Failed to delete library plan."));
+    co_return true;
+}
+
+} // namespace brevanta

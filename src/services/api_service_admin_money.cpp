@@ -1,0 +1,121 @@
+#include "services/api_service.h"
+
+namespace brevanta {
+
+namespace {
+QString expensePath(int entryId)
+{
+    return QStringLiteral("/admin/expenses/") + QString::number(entryId);
+}
+
+QString rechargePath(int transactionId, const QString &decision)
+{
+    return QStringLiteral("/admin/recharge-requests/") + QString::number(transactionId) + QLatin1Char('/')
+        + decision;
+}
+
+QString studentPath(int studentId, const QString &operation)
+{
+    return QStringLiteral("/admin/students/") + QString::number(studentId) + QLatin1Char('/') + operation;
+}
+} // namespace
+
+// --- finance ledger ---
+
+QCoro::Task<QJsonObject> ApiService::fetchExpenses()
+{
+    const Response response = co_await _get(QStringLiteral("/admin/expenses"));
+    co_return _mapShape(response, QStringLiteral("Failed to load expenses."));
+}
+
+QCoro::Task<QJsonObject> ApiService::storeExpense(OrderedJson entry)
+{
+    const Response response = co_await _post(QStringLiteral("/admin/expenses"), entry);
+    _actionShape(response, QStringLiteral("Failed to add entry."), {201});
+    co_return _bodyObject(response);
+}
+
+QCoro::Task<QJsonObject> ApiService::updateExpense(int entryId, OrderedJson entry)
+{
+    const Response response = co_await _put(expensePath(entryId), entry);
+    _actionShape(response, QStringLiteral("Failed to update entry."));
+    co_return _bodyObject(response);
+}
+
+QCoro::Task<void> ApiService::deleteExpense(int entryId)
+{
+    const Response response = co_await _delete(expensePath(entryId));
+    _actionShape(response, QStringLiteral("Failed to delete entry."));
+}
+
+// --- wallet recharges ---
+
+QCoro::Task<QList<WalletTransaction>> ApiService::adminGetPendingRecharges()
+{
+    const Response response = co_await _get(QStringLiteral("/admin/pending-recharges"));
+    co_return _listShape<WalletTransaction>(response, {QStringLiteral("pending_recharges")},
+                                            QStringLiteral("Failed to load pending recharges."));
+}
+
+QCoro::Task<QList<WalletTransaction>> ApiService::adminGetWalletTransactions()
+{
+    const Response response = co_await _get(QStringLiteral("/admin/wallet-transactions"));
+    co_return _listShape<WalletTransaction>(response, {QStringLiteral("transactions")},
+                                            QStringLiteral("Failed to load wallet transactions history."));
+}
+
+QCoro::Task<void> ApiService::adminConfirmRecharge(int transactionId, std::optional<QString> utrNumber)
+{
+    const OrderedJson body {{QStringLiteral("utr_number"), jsonOrNull(utrNumber)}};
+    const Response response = co_await _post(rechargePath(transactionId, QStringLiteral("confirm")), body);
+    _actionShape(response, QStringLiteral("Failed to confirm transaction."));
+}
+
+QCoro::Task<void> ApiService::adminRejectRecharge(int transactionId)
+{
+    const Response response = co_await _post(rechargePath(transactionId, QStringLiteral("reject")));
+    _actionShape(response, QStringLiteral("Failed to reject transaction."));
+}
+
+// --- student fees and wallet ---
+
+QCoro::Task<QJsonObject> ApiService::adminCollectFee(int months, std::optional<QString> notes,
+                                                     QString paymentMethod, int studentId, double amount)
+{
+    OrderedJson body {{QStringLiteral("amount"), amount},
+                      {QStringLiteral("payment_method"), paymentMethod},
+                      {QStringLiteral("months"), months}};
+    if (notes)
+        body.insert(QStringLiteral("notes"), *notes);
+    const Response response = co_await _post(studentPath(studentId, QStringLiteral("collect-fee")), body);
+    _actionShape(response, QStringLiteral("Fee collection failed."));
+    co_return _bodyObject(response);
+}
+
+QCoro::Task<void> ApiService::refundStudentFee(int studentId, std::optional<QString> reason, double amount)
+{
+    OrderedJson body {{QStringLiteral("amount"), amount}};
+    if (reason && !reason->isEmpty())
+        body.insert(QStringLiteral("reason"), *reason);
+    const Response response = co_await _post(studentPath(studentId, QStringLiteral("refund")), body);
+    _actionShape(response, QStringLiteral("Failed to process fee refund."));
+}
+
+QCoro::Task<std::optional<double>> ApiService::manualRecharge(int studentId, QString type, QString remarks,
+                                                              double amount)
+{
+    const OrderedJson body {{QStringLiteral("type"), type},
+                            {QStringLiteral("amount"), amount},
+                            {QStringLiteral("remarks"), remarks}};
+    const Response response = co_await _post(studentPath(studentId, QStringLiteral("manual-recharge")), body);
+    _actionShape(response, QStringLiteral("Manual recharge adjustment failed."));
+    // The adjustment is made once the service says 200; a reply without a readable balance must
+    // not make it look as if it had not been.
+    try {
+        co_return doubleOrNone(_bodyObject(response).value(QStringLiteral("balance")));
+    } catch (const ApiError &) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace brevanta

@@ -1,0 +1,29 @@
+#include "services/socketio/engine_transport.h"
+
+#include <QTimer>
+
+namespace brevanta::socketio {
+
+namespace {
+// Long enough for a close frame or a last POST on a working link; a dead link is not waited for.
+constexpr int closeGraceMs = 3000;
+} // namespace
+
+void EngineTransport::release()
+{
+    if (m_releasing)
+        return;
+    m_releasing = true;
+    QObject::disconnect(this, &EngineTransport::packetsReceived, nullptr, nullptr);
+    QObject::disconnect(this, &EngineTransport::failed, nullptr, nullptr);
+    QTimer::singleShot(closeGraceMs, this, &EngineTransport::finishClose);
+    beginClose();
+}
+
+void EngineTransport::finishClose()
+{
+    if (m_releasing)
+        deleteLater();
+}
+
+} // namespace brevanta::socketio

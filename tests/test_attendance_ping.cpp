@@ -1,0 +1,155 @@
+#include "services/background_attendance_service.h"
+#include "support/test_env.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+using namespace std::chrono_literals;
+
+namespace {
+const QString pingPath = QStringLiteral("/student/attendance/ping");
+const QString historyPath = QStringLiteral("/student/attendance");
+} // namespace
+
+Q_DECLARE_METATYPE(brevanta::testing::FakeReply)
+
+class AttendancePingTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        BackgroundAttendanceService::_resetInstance();
+        m_stores = std::make_unique<MemoryStores>();
+        m_fake = std::make_unique<FakeService>();
+        setBaseUrlSetting(m_fake->baseUrl());
+        m_fake->script("POST", pingPath, FakeReply::json(200, QJsonObject{{"client_ip", "10.0.0.4"}}));
+        m_fake->script("GET", historyPath, FakeReply::json(200, QJsonObject{}));
+    }
+    void cleanup() { BackgroundAttendanceService::_resetInstance(); }
+
+    void oneInstanceStartedOncePerRun()
+    {
+        auto &service = BackgroundAttendanceService::instance();
+        QCOMPARE(&service, &BackgroundAttendanceService::instance());
+        QCOMPARE(service.interval(), std::chrono::milliseconds(120s));
+        QVERIFY(!service.isRunning());
+
+        m_stores->credentials->values.insert("auth_token", "tok-a");
+        service.setInterval(200ms);
+        service.startAutoPingService();
+        service.startAutoPingService(); // a second dashboard of the run
+        QVERIFY(service.isRunning());
+        // One timer pings about six times in a second (one at once, then every 200 ms); two would
+        // ping about twelve times.
+        QTest::qWait(1000);
+        const auto pings = m_fake->requestsTo("POST", pingPath).size();
+        QVERIFY2(pings >= 2 && pings <= 7, qPrintable(QString::number(pings)));
+        const auto ping = m_fake->lastRequest("POST", pingPath);
+        QCOMPARE(ping->header("authorization"), QByteArray("Bearer tok-a"));
+        QCOMPARE(ping->jsonKeys(), QStringList{"device_time"});
+    }
+
+    void firstPingAtOnceThenOnePerInterval()
+    {
+        m_stores->credentials->values.insert("auth_token", "tok-a");
+        auto &service = BackgroundAttendanceService::instance();
+        service.setInterval(400ms);
+        QElapsedTimer clock;
+        clock.start();
+        service.startAutoPingService();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake->requestsTo("POST", pingPath).size(), 1, 300);
+        QVERIFY(clock.elapsed() < 300);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake->requestsTo("POST", pingPath).size(), 2, 2000);
+        QVERIFY2(clock.elapsed() >= 380, qPrintable(QString::number(clock.elapsed())));
+        // A successful ping asks for no history.
+        QVERIFY(m_fake->requestsTo("GET", historyPath).isEmpty());
+    }
+
+    void noTokenNoRequest()
+    {
+        auto &service = BackgroundAttendanceService::instance();
+        service.setInterval(40ms);
+        service.startAutoPingService();
+        QTest::qWait(200);
+        QVERIFY(m_fake->requests().isEmpty());
+
+        m_stores->credentials->values.insert("auth_token", "");
+        QTest::qWait(100);
+        QVERIFY(m_fake->requests().isEmpty());
+    }
+
+    void failedPingIsFollowedByOneHistoryRequest_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("refused") << FakeReply::json(403, QJsonObject{{"message", "Outside the library"}});
+        QTest::newRow("not json") << FakeReply::raw(502, "<html><title>Bad Gateway</title></html>");
+    }
+    void failedPingIsFollowedByOneHistoryRequest()
+    {
+        QFETCH(FakeReply, reply);
+        m_stores->credentials->values.insert("auth_token", "tok-h");
+        m_fake->clearScripts();
+        m_fake->script("POST", pingPath, reply);
+        m_fake->script("GET", historyPath, FakeReply::json(500, QJsonObject{}));
+        const auto outcome = run(BackgroundAttendanceService::instance().performPing());
+        QVERIFY(!outcome.error);
+        QVERIFY(outcome.value && !*outcome.value);
+        QCOMPARE(m_fake->requestsTo("POST", pingPath).size(), 1);
+        const auto history = m_fake->requestsTo("GET", historyPath);
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(history.first().header("authorization"), QByteArray("Bearer tok-h"));
+    }
+
+    void successfulPingReturnsItsReply()
+    {
+        m_stores->credentials->values.insert("auth_token", "tok");
+        const auto outcome = run(BackgroundAttendanceService::instance().performPing());
+        QCOMPARE(outcome.value->value().value("client_ip"), QJsonValue("10.0.0.4"));
+    }
+
+    void unreachableServiceIsSwallowed()
+    {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        setBaseUrlSetting(QStringLiteral("http://127.0.0.1:%1/api").arg(port));
+        m_stores->credentials->values.insert("auth_token", "tok");
+        const auto outcome = run(BackgroundAttendanceService::instance().performPing());
+        QVERIFY(!outcome.error);
+        QVERIFY(!*outcome.value);
+    }
+
+    void eachTickReadsTheTokenAfresh()
+    {
+        m_stores->credentials->values.insert("auth_token", "first");
+        auto &service = BackgroundAttendanceService::instance();
+        service.setInterval(120ms);
+        service.startAutoPingService();
+        QTRY_COMPARE(m_fake->requestsTo("POST", pingPath).size(), 1);
+        QCOMPARE(m_fake->lastRequest("POST", pingPath)->header("authorization"), QByteArray("Bearer first"));
+
+        m_stores->credentials->values.insert("auth_token", "second");
+        QTRY_COMPARE(m_fake->requestsTo("POST", pingPath).size(), 2);
+        QCOMPARE(m_fake->lastRequest("POST", pingPath)->header("authorization"), QByteArray("Bearer second"));
+
+        // After a logout the ticks send nothing.
+        m_stores->credentials->values.remove("auth_token");
+        QTest::qWait(50); // a tick may already be reading the old token
+        const auto sent = m_fake->requests().size();
+        QTest::qWait(300);
+        QCOMPARE(m_fake->requests().size(), sent);
+    }
+
+private:
+    // A fresh service per test: pings still in flight from an earlier test cannot reach it.
+    std::unique_ptr<FakeService> m_fake;
+    std::unique_ptr<MemoryStores> m_stores;
+};
+
+QTEST_GUILESS_MAIN(AttendancePingTest)
+#include "test_attendance_ping.moc"

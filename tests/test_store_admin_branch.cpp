@@ -1,0 +1,425 @@
+#include "services/library_store.h"
+#include "support/admin_store_env.h"
+
+#include <QtTest>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+
+Q_DECLARE_METATYPE(std::optional<int>)
+
+namespace {
+QJsonObject branchJson(int id, const QString &name, const QString &upi)
+{
+    return QJsonObject {{"id", id}, {"name", name}, {"upi_id", upi}, {"payee_name", name + " Lib"}};
+}
+
+Branch branchNamed(int id, const QString &name)
+{
+    Branch branch;
+    branch.id = id;
+    branch.name = name;
+    return branch;
+}
+
+QJsonObject photo(int id)
+{
+    return QJsonObject {{"id", id}, {"image_url", QStringLiteral("gallery/%1.jpg").arg(id)}};
+}
+} // namespace
+
+class StoreAdminBranchTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // --- loaders ---
+
+    void dashboardLoader()
+    {
+        AdminStoreFixture f;
+        f.store->branches = {branchNamed(9, "Old")};
+        f.store->setErrorMessage(QString("Stale text"));
+        const QJsonObject body {{"stats", QJsonObject {{"total_students", 40}, {"occupancy_rate", 72.5}}},
+                                {"branches", QJsonArray {branchJson(1, "North", "n@upi")}},
+                                {"announcements", QJsonArray {QJsonObject {{"message", "Exams"}}}},
+                                {"students_with_pending_fees", QJsonArray {QJsonObject {{"student_id", 3}}}},
+                                {"expiring_students", QJsonArray {QJsonObject {{"days_left", 2}}}},
+                                {"recent_bookings", QJsonArray {QJsonObject {{"id", 1}}}}};
+        f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, body));
+        run(f.store->loadAdminDashboard());
+        QVERIFY(!f.store->errorMessage());
+        QCOMPARE(f.store->dashboardStats.value("total_students"), QJsonValue(40));
+        QCOMPARE(f.store->branches.size(), 1);
+        QCOMPARE(f.store->branches.at(0).name, QString("North"));
+        QCOMPARE(f.store->announcements.size(), 1);
+        QCOMPARE(f.store->studentsWithPendingFees.size(), 1);
+        QCOMPARE(f.store->expiringStudents.at(0).toObject().value("days_left"), QJsonValue(2));
+        QVERIFY(f.notifications >= 1);
+        QCOMPARE(f.sent().value(0), QString("GET /admin/dashboard"));
+
+        // Without "stats" or "branches" both are emptied.
+        f.fake.clearScripts();
+        f.scriptNeighbours();
+        f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject {}));
+        run(f.store->loadAdminDashboard());
+        QVERIFY(f.store->dashboardStats.isEmpty());
+        QVERIFY(f.store->branches.isEmpty());
+        QVERIFY(f.store->announcements.isEmpty());
+    }
+
+    void dashboardLoaderFailureNotifies()
+    {
+        AdminStoreFixture f;
+        f.store->dashboardStats = QJsonObject {{"total_students", 3}};
+        f.fake.script("GET", "/admin/dashboard",
+                      FakeReply::json(500, QJsonObject {{"message", "Server Error"}}));
+        run(f.store->loadAdminDashboard());
+        QCOMPARE(f.store->errorMessage(),
+                 std::optional<QString>("Server error occurred. Please try again or contact support."));
+        QCOMPARE(f.notifications, 1);
+        QCOMPARE(f.observed.last().error, f.store->errorMessage());
+        QCOMPARE(f.store->dashboardStats.value("total_students"), QJsonValue(3));
+        // The bookings are not fetched after a failed overview.
+        QCOMPARE(f.sent(), QStringList {"GET /admin/dashboard"});
+    }
+
+    void branchProfileLoader()
+    {
+        AdminStoreFixture f;
+        f.fake.script("GET", "/admin/branch",
+                      FakeReply::json(200,
+                                      QJsonObject {{"branch", branchJson(1, "North", "n@upi")},
+                                                   {"branches",
+                                                    QJsonArray {branchJson(1, "North", "n@upi"),
+                                                                branchJson(2, "South", "s@upi")}}}));
+        run(f.store->loadBranchProfile());
+        QCOMPARE(f.store->branchProfile->name, QString("North"));
+        QCOMPARE(f.store->activeBranch, f.store->branchProfile);
+        QCOMPARE(f.store->branches.size(), 2);
+        QCOMPARE(f.store->branchUpiId, std::optional<QString>("n@upi"));
+        QCOMPARE(f.store->branchPayeeName, std::optional<QString>("North Lib"));
+        QCOMPARE(f.notifications, 1);
+        // The saved session is not rewritten by a load.
+        QVERIFY(!f.stores.keyValues->values.contains("active_branch"));
+
+        // A branch without UPI settings clears them; an empty branch list keeps the branches.
+        f.fake.clearScripts();
+        f.fake.script("GET", "/admin/branch",
+                      FakeReply::json(200,
+                                      QJsonObject {{"branch", QJsonObject {{"id", 1}, {"name", "North"}}},
+                                                   {"branches", QJsonArray {}}}));
+        run(f.store->loadBranchProfile());
+        QVERIFY(!f.store->branchUpiId);
+        QVERIFY(!f.store->branchPayeeName);
+        QCOMPARE(f.store->branches.size(), 2);
+
+        // Refused: no profile, nothing else touched, no message, still notified.
+        f.store->branchUpiId = QStringLiteral("kept@upi");
+        f.fake.clearScripts();
+        f.fake.script("GET", "/admin/branch", FakeReply::json(403, QJsonObject {{"message", "No"}}));
+        run(f.store->loadBranchProfile());
+        QVERIFY(!f.store->branchProfile);
+        QCOMPARE(f.store->activeBranch->name, QString("North"));
+        QCOMPARE(f.store->branches.size(), 2);
+        QCOMPARE(f.store->branchUpiId, std::optional<QString>("kept@upi"));
+        QVERIFY(!f.store->errorMessage());
+        QCOMPARE(f.notifications, 3);
+
+        // A reply that cannot be read is a failure: a message, nothing changed, no notification.
+        f.fake.clearScripts();
+        f.fake.script("GET", "/admin/branch", FakeReply::raw(200, "<html>"));
+        run(f.store->loadBranchProfile());
+        QVERIFY(f.store->errorMessage());
+        QCOMPARE(f.store->activeBranch->name, QString("North"));
+        QCOMPARE(f.notifications, 3);
+    }
+
+    void branchUpiLoader()
+    {
+        AdminStoreFixture f;
+        f.fake.script(
+            "GET", "/admin/branch/upi",
+            FakeReply::json(
+                200, QJsonObject {{"upi", QJsonObject {{"upi_id", "lib@upi"}, {"payee_name", "Lib"}}}}));
+        run(f.store->loadBranchUpi());
+        QCOMPARE(f.store->branchUpiId, std::optional<QString>("lib@upi"));
+        QCOMPARE(f.store->branchPayeeName, std::optional<QString>("Lib"));
+        QCOMPARE(f.notifications, 1);
+
+        f.fake.clearScripts();
+        f.fake.script("GET", "/admin/branch/upi", FakeReply::json(200, QJsonObject {}));
+        run(f.store->loadBranchUpi());
+        QVERIFY(!f.store->branchUpiId);
+        QVERIFY(!f.store->branchPayeeName);
+
+        f.store->branchUpiId = QStringLiteral("kept@upi");
+        f.fake.clearScripts();
+        f.fake.script("GET", "/admin/branch/upi", FakeReply::json(500, QJsonObject {}));
+        run(f.store->loadBranchUpi());
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load branch UPI settings."));
+        QCOMPARE(f.store->branchUpiId, std::optional<QString>("kept@upi"));
+        QCOMPARE(f.notifications, 2);
+    }
+
+    void galleryLoaderRemembersTheOrder()
+    {
+        AdminStoreFixture f;
+        f.fake.script("GET", "/admin/gallery",
+                      FakeReply::json(200, QJsonObject {{"gallery", QJsonArray {photo(2), photo(1)}}}));
+        run(f.store->loadGalleryPhotos());
+        QCOMPARE(f.fake.lastRequest("GET", "/admin/gallery")->query.query(), QString("order=desc"));
+        QCOMPARE(f.store->galleryPhotos.size(), 2);
+        QCOMPARE(f.store->galleryPhotos.at(0).value("id"), QJsonValue(2));
+        run(f.store->loadGalleryPhotos(QString("asc")));
+        run(f.store->loadGalleryPhotos());
+        const auto requests = f.fake.requestsTo("GET", "/admin/gallery");
+        QCOMPARE(requests.at(1).query.query(), QString("order=asc"));
+        QCOMPARE(requests.at(2).query.query(), QString("order=asc"));
+        QCOMPARE(f.notifications, 3);
+
+        // A failed load keeps the list and the order just chosen.
+        f.fake.clearScripts();
+        f.fake.script("GET", "/admin/gallery", FakeReply::json(500, QJsonObject {}));
+        run(f.store->loadGalleryPhotos(QString("desc")));
+        QCOMPARE(f.store->galleryOrder, QString("desc"));
+        QCOMPARE(f.store->galleryPhotos.size(), 2);
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load gallery photos."));
+        QCOMPARE(f.notifications, 3);
+    }
+
+    void noticesLoader()
+    {
+        AdminStoreFixture f;
+        f.fake.script(
+            "GET", "/admin/notices",
+            FakeReply::json(200,
+                            QJsonObject {{"notices",
+                                          QJsonArray {QJsonObject {{"id", 1}, {"content", "A"}},
+                                                      QJsonObject {{"id", 2}, {"message", "B"}}}}}));
+        run(f.store->loadAdminNotices());
+        QCOMPARE(f.store->adminNotices.size(), 2);
+        QCOMPARE(f.store->adminNotices.at(1).content, QString("B"));
+        f.fake.clearScripts();
+        f.fake.script("GET", "/admin/notices", FakeReply::json(404, QJsonObject {}));
+        f.store->isSilentRefresh = true;
+        run(f.store->loadAdminNotices());
+        QVERIFY(!f.store->errorMessage()); // dropped during a silent refresh
+        f.store->isSilentRefresh = false;
+        run(f.store->loadAdminNotices());
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load notices."));
+        QCOMPARE(f.store->adminNotices.size(), 2);
+        QCOMPARE(f.notifications, 1);
+    }
+
+    // --- branch actions ---
+
+    void savedProfileKeepsTheUpiTyped()
+    {
+        AdminStoreFixture f;
+        f.store->activeBranch = branchNamed(1, "North");
+        f.store->branches = {branchNamed(1, "North")};
+        f.fake.script(
+            "POST", "/admin/branch",
+            FakeReply::json(200, QJsonObject {{"branch", branchJson(1, "North Hall", "other@upi")}}));
+        const QStringList amenities {"AC", "Lockers"};
+        QVERIFY(run(f.store->updateBranchProfile("North Hall", "Road 1", "900", "Quiet", "Meera", "Head",
+                                                 "https://m", "10.0.0.2", "typed@upi", "Typed Payee", "b.jpg",
+                                                 12.9, std::nullopt, amenities, false))
+                    .value.value());
+        QCOMPARE(f.store->branchProfile->name, QString("North Hall"));
+        QCOMPARE(f.store->branchUpiId, std::optional<QString>("typed@upi"));
+        QCOMPARE(f.store->branchPayeeName, std::optional<QString>("Typed Payee"));
+        QCOMPARE(f.store->activeBranch->name, QString("North"));
+        QCOMPARE(f.store->branches.at(0).name, QString("North"));
+        const auto request = f.fake.lastRequest("POST", "/admin/branch");
+        QCOMPARE(request->jsonKeys(),
+                 (QStringList {"name", "address", "contact", "description", "head_name", "head_designation",
+                               "google_map_url", "wifi_ip", "lat", "amenities", "is_public", "upi_id",
+                               "payee_name", "banner_image"}));
+        const QJsonObject sent = request->json();
+        QCOMPARE(sent.value("lat"), QJsonValue(12.9));
+        QCOMPARE(sent.value("amenities"), QJsonValue(QJsonArray {"AC", "Lockers"}));
+        QCOMPARE(sent.value("wifi_ip"), QJsonValue("10.0.0.2"));
+        QCOMPARE(sent.value("head_designation"), QJsonValue("Head"));
+        QCOMPARE(sent.value("upi_id"), QJsonValue("typed@upi"));
+        QCOMPARE(sent.value("banner_image"), QJsonValue("b.jpg"));
+    }
+
+    void addedBranchIsAppendedNotActivated()
+    {
+        AdminStoreFixture f;
+        f.store->branches = {branchNamed(1, "North")};
+        f.store->activeBranch = branchNamed(1, "North");
+        f.fake.script("POST", "/admin/branch/store",
+                      FakeReply::json(201, QJsonObject {{"branch", branchJson(7, "East", "")}}));
+        QVERIFY(run(f.store->addAdminBranch("East", "900", "Lane", "")).value.value());
+        QCOMPARE(f.store->branches.size(), 2);
+        QCOMPARE(f.store->branches.at(1).id, 7);
+        QCOMPARE(f.store->activeBranch->id, 1);
+        QCOMPARE(f.fake.lastRequest("POST", "/admin/branch/store")->jsonKeys(),
+                 (QStringList {"name", "contact", "address"}));
+    }
+
+    void switchedBranchBecomesActiveInMemoryOnly()
+    {
+        AdminStoreFixture f;
+        f.stores.keyValues->values.insert("active_branch", R"({"id":1,"name":"North"})");
+        f.fake.script("POST", "/admin/branch/switch/2",
+                      FakeReply::json(200, QJsonObject {{"branch", branchJson(2, "South", "s@upi")}}));
+        f.fake.script("GET", "/admin/dashboard",
+                      FakeReply::json(200,
+                                      QJsonObject {{"branches",
+                                                    QJsonArray {branchJson(1, "North", ""),
+                                                                branchJson(2, "South", "s@upi")}}}));
+        QVERIFY(run(f.store->switchAdminBranch(branchNamed(2, "South"))).value.value());
+        QCOMPARE(f.store->activeBranch->name, QString("South"));
+        QCOMPARE(f.store->branchProfile, f.store->activeBranch);
+        QCOMPARE(f.store->branchUpiId, std::optional<QString>("s@upi"));
+        QCOMPARE(f.store->branchPayeeName, std::optional<QString>("South Lib"));
+        QCOMPARE(f.store->branches.size(), 2);
+        QCOMPARE(f.sent().value(1), QString("GET /admin/dashboard"));
+        QCOMPARE(f.stores.keyValues->values.value("active_branch"), QString(R"({"id":1,"name":"North"})"));
+
+        // "branch" missing from the reply: a failure that changes nothing.
+        f.fake.script("POST", "/admin/branch/switch/3", FakeReply::json(200, branchJson(3, "West", "")));
+        QCOMPARE(run(f.store->switchAdminBranch(branchNamed(3, "West"))).value, std::optional<bool>(false));
+        QCOMPARE(f.store->activeBranch->name, QString("South"));
+        QVERIFY(f.store->errorMessage());
+    }
+
+    void bannerUploadUpdatesAProfileOnlyWhenThereIsOne()
+    {
+        AdminStoreFixture f;
+        const ApiService::ImageFile banner {QStringLiteral("C:\\pics\\front.png"), QByteArray("PNG")};
+        f.fake.script("POST", "/admin/branch/upload-banner",
+                      FakeReply::json(200, QJsonObject {{"banner_image", "banners/front.png"}}));
+        QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
+        QVERIFY(!f.store->branchProfile);
+
+        f.store->branchProfile = branchNamed(1, "North");
+        f.store->branchProfile->bannerImage = QStringLiteral("https://x/old.png");
+        QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
+        // Kept as the service gave it.
+        QCOMPARE(f.store->branchProfile->bannerImage, QString("banners/front.png"));
+        QCOMPARE(f.store->branchProfile->name, QString("North"));
+
+        f.fake.clearScripts();
+        f.fake.script("POST", "/admin/branch/upload-banner",
+                      FakeReply::json(200, QJsonObject {{"message", "Saved"}}));
+        QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
+        QCOMPARE(f.store->branchProfile->bannerImage, QString());
+    }
+
+    // --- gallery actions ---
+
+    void emptyPhotoListReportsFalseAndSendsNothing()
+    {
+        AdminStoreFixture f;
+        QCOMPARE(run(f.store->uploadGalleryPhotos({}, "Caption")).value, std::optional<bool>(false));
+        QVERIFY(f.fake.requests().isEmpty());
+        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->errorMessage());
+    }
+
+    void galleryReloadsUseTheRememberedOrder()
+    {
+        AdminStoreFixture f;
+        f.fake.script("GET", "/admin/gallery",
+                      FakeReply::json(200, QJsonObject {{"gallery", QJsonArray {photo(1)}}}));
+        run(f.store->loadGalleryPhotos(QString("asc")));
+        f.fake.script("POST", "/admin/gallery", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("PUT", "/admin/gallery/1", FakeReply::json(200, QJsonObject {}));
+        const QList<ApiService::ImageFile> images {{QStringLiteral("/a/1.jpg"), QByteArray("1")},
+                                                   {QStringLiteral("/a/2.jpg"), QByteArray("2")}};
+        QVERIFY(run(f.store->uploadGalleryPhotos(images, "")).value.value());
+        QVERIFY(run(f.store->updateGalleryPhoto(1, "", 4)).value.value());
+        const auto loads = f.fake.requestsTo("GET", "/admin/gallery");
+        QCOMPARE(loads.size(), 3);
+        QCOMPARE(loads.at(2).query.query(), QString("order=asc"));
+        QCOMPARE(f.fake.lastRequest("PUT", "/admin/gallery/1")->body,
+                 QByteArray(R"({"caption":"","sort_order":4})"));
+    }
+
+    void deletedPhotoIsRemovedWithoutAReload()
+    {
+        AdminStoreFixture f;
+        f.store->galleryPhotos = {photo(1), photo(2), photo(1), QJsonObject {{"id", "1"}}};
+        f.fake.script("DELETE", "/admin/gallery/1", FakeReply::json(200, QJsonObject {}));
+        QVERIFY(run(f.store->deleteGalleryPhoto(1)).value.value());
+        QCOMPARE(f.store->galleryPhotos.size(), 2);
+        QCOMPARE(f.store->galleryPhotos.at(0).value("id"), QJsonValue(2));
+        QCOMPARE(f.sent(), QStringList {"DELETE /admin/gallery/1"});
+
+        f.fake.script("DELETE", "/admin/gallery/2", FakeReply::json(404, QJsonObject {{"message", "Gone"}}));
+        QCOMPARE(run(f.store->deleteGalleryPhoto(2)).value, std::optional<bool>(false));
+        QCOMPARE(f.store->galleryPhotos.size(), 2);
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to delete gallery photo."));
+    }
+
+    // --- notices and notifications ---
+
+    void toggleRaisesNoBusyFlag()
+    {
+        AdminStoreFixture f;
+        f.fake.script("PATCH", "/admin/notifications/6/toggle-status", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("GET", "/admin/notices",
+                      FakeReply::json(200, QJsonObject {{"notices", QJsonArray {QJsonObject {{"id", 6}}}}}));
+        QVERIFY(run(f.store->toggleNoticeStatus(6)).value.value());
+        QCOMPARE(f.store->adminNotices.size(), 1);
+        QCOMPARE(f.notifications, 1); // the reload's only
+        QVERIFY(!f.observed.last().loading);
+
+        f.fake.clearScripts();
+        f.fake.script("PATCH", "/admin/notifications/6/toggle-status",
+                      FakeReply::json(409, QJsonObject {{"message", "Expired"}}));
+        QCOMPARE(run(f.store->toggleNoticeStatus(6)).value, std::optional<bool>(false));
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>("Expired"));
+        QCOMPARE(f.notifications, 1);
+        QCOMPARE(f.fake.requestsTo("GET", "/admin/notices").size(), 1);
+        QVERIFY(f.fake.lastRequest("PATCH", "/admin/notifications/6/toggle-status")->body.isEmpty());
+    }
+
+    void sentNotificationReloadsNoticesOnlyForWebToAll_data()
+    {
+        QTest::addColumn<std::optional<int>>("studentId");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("reloads");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("web to all") << std::optional<int>() << "web" << true
+                                    << QStringList {"type", "message", "end_at"};
+        QTest::newRow("web to one") << std::optional<int>(8) << "web" << false
+                                    << QStringList {"student_id", "type", "message", "end_at"};
+        QTest::newRow("email to all")
+            << std::optional<int>() << "email" << false << QStringList {"type", "message", "end_at"};
+    }
+    void sentNotificationReloadsNoticesOnlyForWebToAll()
+    {
+        QFETCH(std::optional<int>, studentId);
+        QFETCH(QString, type);
+        QFETCH(bool, reloads);
+        QFETCH(QStringList, keys);
+        AdminStoreFixture f;
+        f.fake.script("POST", "/admin/notifications/send", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject {}));
+        QVERIFY(
+            run(f.store->sendNotification(studentId, type, "Fees due", std::nullopt, QString("2024-06-01")))
+                .value.value());
+        QCOMPARE(f.fake.requestsTo("GET", "/admin/notices").size(), reloads ? 1 : 0);
+        QCOMPARE(f.fake.lastRequest("POST", "/admin/notifications/send")->jsonKeys(), keys);
+    }
+
+    void noticeEditsAreSentUnchanged()
+    {
+        AdminStoreFixture f;
+        f.fake.script("PUT", "/admin/notices/6", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject {}));
+        const OrderedJson fields {{QStringLiteral("message"), QStringLiteral("Closed")},
+                                  {QStringLiteral("start_at"), QStringLiteral("2024-06-01 08:00")}};
+        QVERIFY(run(f.store->updateNotice(6, fields)).value.value());
+        QCOMPARE(f.fake.lastRequest("PUT", "/admin/notices/6")->body, fields.toJson());
+        QCOMPARE(f.sent(), (QStringList {"PUT /admin/notices/6", "GET /admin/notices"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreAdminBranchTest)
+#include "test_store_admin_branch.moc"

@@ -41,12 +41,12 @@ struct LoaderProbe
     std::optional<QString> failure;
 };
 
-QCoro::Task<> probeLoad(LoaderProbe *probe)
+QCoro::Task<> probeLoad(std::shared_ptr<LoaderProbe> probe)
 {
     ++probe->starts;
     if (probe->delayMs > 0)
         co_await QCoro::sleepFor(std::chrono::milliseconds(probe->delayMs));
-    if (probe->failure) {
+    if (probe->failure && probe->store) {
         probe->store->setErrorMessage(*probe->failure);
         probe->store->notifyListeners();
     }
@@ -85,6 +85,21 @@ struct HomeHarness
         home = std::make_unique<HomeLayout>(
             f.store.get(), [this]() { ++logouts; }, nullptr, interval);
         showWindow(home.get(), size);
+        // The dashboard's first tab loads from the fake, which knows no data: let that failure pass.
+        settle();
+        SnackBar::clearHistory();
+        f.fake.clearRequests();
+    }
+    ~HomeHarness()
+    {
+        settle();
+        home.reset();
+    }
+    void settle()
+    {
+        if (!QTest::qWaitFor([this]() { return !home || !home->dashboard() || !home->dashboard()->isTabLoading(); }))
+            qWarning("the dashboard's first load did not end");
+        QTest::qWait(20);
     }
 
     template<typename T = QWidget> T *find(const QString &name) const
@@ -286,50 +301,97 @@ private slots:
         QCOMPARE(SnackBar::history().size(), 1);
     }
 
+    void refreshSendsTheRoleRequests_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("paths");
+        const QStringList admin{"/api/admin/dashboard",      "/api/admin/staff",    "/api/admin/students",
+                                "/api/admin/shifts",         "/api/admin/bookings", "/api/admin/pending-recharges",
+                                "/api/admin/notices",        "/api/admin/registration-requests",
+                                "/api/admin/branch/upi",     "/api/admin/expenses"};
+        QTest::newRow("admin") << "admin" << admin;
+        QTest::newRow("staff") << "staff" << admin;
+        QTest::newRow("student") << "student"
+                                 << QStringList{"/api/student/dashboard", "/api/student/wallet", "/api/student/seats",
+                                                "/api/student/bookings"};
+    }
+    void refreshSendsTheRoleRequests()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, paths);
+        // The fake knows none of these, so every loader fails: quietly when silent, in red otherwise.
+        HomeHarness h(role, QSize(1200, 800), 300ms); // long enough to see one refresh end before the next
+        const auto sentPaths = [&h]() {
+            QStringList sent;
+            for (const auto &request : h.f.fake.requests())
+                sent << request.path;
+            return sent;
+        };
+        QTRY_VERIFY(h.home->isSilentRefreshRunning());
+        for (const QString &path : paths)
+            QTRY_VERIFY2(sentPaths().contains(path), qPrintable(path + " in " + sentPaths().join(", ")));
+        QTRY_VERIFY(!h.home->isSilentRefreshRunning());
+        QVERIFY(!h.f.store->isSilentRefresh);
+        QVERIFY(!h.f.store->errorMessage());
+        QVERIFY(SnackBar::history().isEmpty());
+
+        h.f.fake.clearRequests();
+        // A tick may have started the next silent refresh; the user's refresh is heard either way.
+        auto sync = h.home->_syncData();
+        QTRY_VERIFY(!h.home->isRefreshing());
+        for (const QString &path : paths)
+            QVERIFY2(sentPaths().contains(path), qPrintable(path));
+        h.f.store->notifyListeners(); // loaders that fail without notifying show at the next notification
+        QVERIFY(!SnackBar::history().isEmpty());
+        for (const auto &message : SnackBar::history())
+            QCOMPARE(message.kind, SnackKind::Failure);
+        QTRY_VERIFY(!h.home->isSilentRefreshRunning());
+    }
+
     void silentRefreshDropsItsFailures()
     {
         HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 200ms);
-        LoaderProbe probe(h.f.store.get());
-        probe.delayMs = 50;
-        probe.failure = QStringLiteral("Failed to load bookings.");
-        h.home->setRefreshLoaders([&probe](const QString &) {
-            return QList<HomeLayout::Loader> {[&probe]() { return probeLoad(&probe); }};
+        auto probe = std::make_shared<LoaderProbe>(h.f.store.get());
+        probe->delayMs = 50;
+        probe->failure = QStringLiteral("Failed to load bookings.");
+        h.home->setRefreshLoaders([probe](const QString &) {
+            return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); }};
         });
-        QTRY_COMPARE(probe.starts, 1);
+        QTRY_COMPARE(probe->starts, 1);
         QVERIFY(h.f.store->isSilentRefresh);
-        QTRY_COMPARE(probe.finished, 1);
+        QTRY_COMPARE(probe->finished, 1);
         QVERIFY(!h.f.store->isSilentRefresh);
         QVERIFY(!h.f.store->errorMessage());
         QVERIFY(SnackBar::history().isEmpty());
 
         // A layout that goes while its silent refresh runs leaves the store reporting messages again.
-        QTRY_COMPARE(probe.starts, 2);
+        QTRY_COMPARE(probe->starts, 2);
         h.home.reset();
         QVERIFY(!h.f.store->isSilentRefresh);
-        QTRY_COMPARE(probe.finished, 2);
+        QTRY_COMPARE(probe->finished, 2);
         QVERIFY(!h.f.store->isSilentRefresh);
     }
 
     void silentRefreshesRunOneAtATime()
     {
         HomeHarness h(QStringLiteral("student"), QSize(1200, 800), 30ms);
-        LoaderProbe probe {h.f.store.get()};
-        probe.delayMs = 150;
-        probe.failure = QStringLiteral("Failed to load wallet.");
+        auto probe = std::make_shared<LoaderProbe>(h.f.store.get());
+        probe->delayMs = 150;
+        probe->failure = QStringLiteral("Failed to load wallet.");
         QStringList rolesAsked;
         h.home->setRefreshLoaders([&](const QString &role) {
             rolesAsked << role;
-            return QList<HomeLayout::Loader> {[&probe]() { return probeLoad(&probe); },
-                                              [&probe]() { return probeLoad(&probe); }};
+            return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); },
+                                              [probe]() { return probeLoad(probe); }};
         });
-        QTRY_COMPARE(probe.starts, 2); // both loaders start at once
+        QTRY_COMPARE(probe->starts, 2); // both loaders start at once
         QVERIFY(h.home->isSilentRefreshRunning());
         QVERIFY(h.f.store->isSilentRefresh);
         QCOMPARE(h.find("syncButton")->isEnabled(), true);
         QTest::qWait(90); // ticks while the first refresh runs start nothing
-        QCOMPARE(probe.starts, 2);
-        QTRY_COMPARE(probe.finished, 2);
-        QTRY_COMPARE(probe.starts, 4); // the next tick after it ended
+        QCOMPARE(probe->starts, 2);
+        QTRY_COMPARE(probe->finished, 2);
+        QTRY_COMPARE(probe->starts, 4); // the next tick after it ended
         QVERIFY(SnackBar::history().isEmpty());
         QCOMPARE(rolesAsked.first(), QString("student"));
 
@@ -340,23 +402,23 @@ private slots:
         QCOMPARE(h.logouts, 1);
         QVERIFY(!h.f.store->api->token);
         QVERIFY(!h.home->refreshTimer().isActive());
-        QTRY_COMPARE(probe.finished, probe.starts); // the probe outlives the loads it serves
+        QTRY_COMPARE(probe->finished, probe->starts); // the probe outlives the loads it serves
     }
 
     void syncDataShowsItsFailuresAndWaits()
     {
         HomeHarness h(QStringLiteral("staff"), QSize(1200, 800), 300ms);
-        LoaderProbe silent {h.f.store.get()};
-        silent.delayMs = 450; // ends between two ticks
-        LoaderProbe manual {h.f.store.get()};
-        manual.delayMs = 150;
-        manual.failure = QStringLiteral("Failed to load students.");
+        auto silent = std::make_shared<LoaderProbe>(h.f.store.get());
+        silent->delayMs = 450; // ends between two ticks
+        auto manual = std::make_shared<LoaderProbe>(h.f.store.get());
+        manual->delayMs = 150;
+        manual->failure = QStringLiteral("Failed to load students.");
         int refreshes = 0;
         h.home->setRefreshLoaders([&](const QString &) {
-            LoaderProbe *probe = ++refreshes == 1 ? &silent : &manual;
+            std::shared_ptr<LoaderProbe> probe = ++refreshes == 1 ? silent : manual;
             return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); }};
         });
-        QTRY_COMPARE(silent.starts, 1);
+        QTRY_COMPARE(silent->starts, 1);
         QVERIFY(h.f.store->isSilentRefresh);
 
         // The user's own refresh is not silenced by the silent one that runs.
@@ -368,8 +430,8 @@ private slots:
         QVERIFY(!h.f.store->isSilentRefresh);
         h.shot(QStringLiteral("sync_busy"));
         click(sync);
-        QCOMPARE(manual.starts, 1);
-        QTRY_COMPARE(manual.finished, 1);
+        QCOMPARE(manual->starts, 1);
+        QTRY_COMPARE(manual->finished, 1);
         QTRY_VERIFY(sync->isEnabled());
         QCOMPARE(SnackBar::history().size(), 1);
         QCOMPARE(SnackBar::history().first().text, QString("Failed to load students."));
@@ -377,7 +439,7 @@ private slots:
         // The silent refresh still runs and is silent again.
         QVERIFY(h.home->isSilentRefreshRunning());
         QVERIFY(h.f.store->isSilentRefresh);
-        QTRY_COMPARE(silent.finished, 1);
+        QTRY_COMPARE(silent->finished, 1);
         QVERIFY(!h.f.store->isSilentRefresh);
         QCOMPARE(refreshes, 2); // no tick started a refresh while another ran
     }
@@ -385,12 +447,12 @@ private slots:
     void tickDuringManualRefreshIsSkipped()
     {
         HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 30ms);
-        LoaderProbe probe {h.f.store.get()};
-        probe.delayMs = 200;
+        auto probe = std::make_shared<LoaderProbe>(h.f.store.get());
+        probe->delayMs = 200;
         int refreshes = 0;
         h.home->setRefreshLoaders([&](const QString &) {
             ++refreshes;
-            return QList<HomeLayout::Loader> {[&probe]() { return probeLoad(&probe); }};
+            return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); }};
         });
         click(h.find("syncButton"));
         QCOMPARE(refreshes, 1);

@@ -1,5 +1,6 @@
 #include "views/student_dashboard/student_dashboard.h"
 
+#include "services/background_attendance_service.h"
 #include "services/library_store.h"
 #include "views/navigation.h"
 
@@ -19,10 +20,6 @@ QCoro::Task<> loadNotificationsTab(LibraryStore *store)
     co_await store->loadStudentNotifications();
     co_await store->loadStudentDashboard();
 }
-
-// TODO(attendance): call BackgroundAttendanceService::instance()->startAutoPingService() here once that
-// service is on main. It starts its 120-second ping once per run, so every dashboard may call it.
-void startAttendancePing() { }
 
 } // namespace
 
@@ -51,7 +48,9 @@ StudentDashboard::StudentDashboard(LibraryStore *store, int selectedIndex, Index
 {
     setObjectName(QStringLiteral("studentDashboard"));
     start(selectedIndex);
-    startAttendancePing();
+    // The presence ping starts with the first student dashboard of the run and is never stopped; the
+    // service ignores later starts, so a dashboard built again after a new login starts no second timer.
+    BackgroundAttendanceService::instance().startAutoPingService();
 }
 
 void StudentDashboard::setSelectedIndex(int index)

@@ -1,12 +1,14 @@
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
+#include "services/background_attendance_service.h"
 #include "services/library_store.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/pull_to_refresh_area.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDate>
 #include <QLabel>
 #include <QtTest>
 
@@ -187,6 +189,37 @@ private slots:
         QCOMPARE(log.calls, (QList<int> {4, 5, 4}));
     }
 
+    void adminTabsLoadThroughTheStore()
+    {
+        applyTheme();
+        StoreFixture f;
+        f.store->api->token = QStringLiteral("token");
+        f.store->activeRole = QStringLiteral("admin");
+        f.fake.script("GET", "/admin/bookings",
+                      FakeReply::json(200, QJsonObject {{"bookings", QJsonArray {}}}));
+        auto frame = std::make_unique<AdminDashboard>(f.store.get(), 11, [](int) {});
+        const auto count = [&f](const QString &path) { return f.fake.requestsTo("GET", path).size(); };
+        QTRY_VERIFY(frame->isTabLoaded(11));
+        QCOMPARE(count("/admin/bookings"), 1);
+        QTRY_COMPARE(count("/admin/shift-requests"), 1);
+
+        // Today's attendance sheet, with the date of the moment the load starts.
+        frame->setSelectedIndex(7);
+        QTRY_VERIFY(frame->isTabLoaded(7));
+        const auto attendance = f.fake.lastRequest("GET", "/admin/attendance");
+        QVERIFY(attendance);
+        QCOMPARE(attendance->query.queryItemValue("date"), QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY(!attendance->query.hasQueryItem("search"));
+
+        // Back to a loaded tab: nothing is fetched; pull-to-refresh fetches it again.
+        frame->setSelectedIndex(11);
+        QCOMPARE(count("/admin/bookings"), 1);
+        auto refreshing = frame->refreshArea()->refresh();
+        QTRY_VERIFY(!frame->refreshArea()->isRefreshing());
+        QCOMPARE(count("/admin/bookings"), 2);
+        QTRY_VERIFY(!frame->isTabLoading());
+    }
+
     // --- students ---
 
     void studentClampsAndLoadsItsFirstTab_data()
@@ -209,6 +242,27 @@ private slots:
         QTRY_VERIFY(h.frame->isTabLoaded(shown));
         QVERIFY(!h.frame->isShowingProgress());
         h.shot(QStringLiteral("student_dashboard_tab%1").arg(shown));
+    }
+
+    void studentTabsLoadThroughTheStore()
+    {
+        applyTheme();
+        BackgroundAttendanceService::_resetInstance();
+        StoreFixture f;
+        f.store->api->token = QStringLiteral("token");
+        auto frame = std::make_unique<StudentDashboard>(f.store.get(), 6, [](int) {});
+        // The first student dashboard of the run starts the presence ping.
+        QVERIFY(BackgroundAttendanceService::instance().isRunning());
+        QTRY_VERIFY(frame->isTabLoaded(6));
+        // The notifications first, then the whole dashboard.
+        QStringList paths;
+        for (const auto &request : f.fake.requests())
+            paths << request.path;
+        const qsizetype notifications = paths.indexOf("/api/student/notifications");
+        const qsizetype dashboard = paths.indexOf("/api/student/dashboard");
+        QVERIFY2(notifications >= 0 && dashboard > notifications, qPrintable(paths.join(", ")));
+        QCOMPARE(f.fake.requestsTo("GET", "/student/notifications").size(), 1);
+        BackgroundAttendanceService::_resetInstance();
     }
 
     void studentNavigationReportsAndLoadsOnce()

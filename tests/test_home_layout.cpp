@@ -97,7 +97,8 @@ struct HomeHarness
     }
     void settle()
     {
-        if (!QTest::qWaitFor([this]() { return !home || !home->dashboard() || !home->dashboard()->isTabLoading(); }))
+        if (!QTest::qWaitFor(
+                [this]() { return !home || !home->dashboard() || !home->dashboard()->isTabLoading(); }))
             qWarning("the dashboard's first load did not end");
         QTest::qWait(20);
     }
@@ -305,15 +306,16 @@ private slots:
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QStringList>("paths");
-        const QStringList admin{"/api/admin/dashboard",      "/api/admin/staff",    "/api/admin/students",
-                                "/api/admin/shifts",         "/api/admin/bookings", "/api/admin/pending-recharges",
-                                "/api/admin/notices",        "/api/admin/registration-requests",
-                                "/api/admin/branch/upi",     "/api/admin/expenses"};
+        const QStringList admin {"/api/admin/dashboard",  "/api/admin/staff",
+                                 "/api/admin/students",   "/api/admin/shifts",
+                                 "/api/admin/bookings",   "/api/admin/pending-recharges",
+                                 "/api/admin/notices",    "/api/admin/registration-requests",
+                                 "/api/admin/branch/upi", "/api/admin/expenses"};
         QTest::newRow("admin") << "admin" << admin;
         QTest::newRow("staff") << "staff" << admin;
         QTest::newRow("student") << "student"
-                                 << QStringList{"/api/student/dashboard", "/api/student/wallet", "/api/student/seats",
-                                                "/api/student/bookings"};
+                                 << QStringList {"/api/student/dashboard", "/api/student/wallet",
+                                                 "/api/student/seats", "/api/student/bookings"};
     }
     void refreshSendsTheRoleRequests()
     {

@@ -76,7 +76,8 @@ struct AuthHarness
     {
         // Lay out what the last action changed before the picture is taken.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        saveScreenshot(view.get(), QStringLiteral("auth_") + name);
+        saveScreenshot(view.get(),
+                       QStringLiteral("auth_") + QString(name).replace(QLatin1Char(' '), QLatin1Char('_')));
     }
 };
 

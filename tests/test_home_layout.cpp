@@ -88,6 +88,8 @@ struct HomeHarness
         // The dashboard's first tab loads from the fake, which knows no data: let that failure pass.
         settle();
         SnackBar::clearHistory();
+        if (SnackBarHost *host = SnackBarHost::existing(home.get()))
+            host->clearAll();
         f.fake.clearRequests();
     }
     ~HomeHarness()

@@ -1,9 +1,9 @@
 #include "services/library_store.h"
-#include "services/store_action_support.h"
+#include "services/store_support.h"
 
 namespace brevanta {
 
-using detail::failAdminAction;
+using store_support::failAction;
 
 // --- loaders ---
 
@@ -89,7 +89,7 @@ QCoro::Task<bool> LibraryStore::adminAddBooking(int studentId, int seatId, int p
     try {
         co_await api->adminAddBooking(studentId, seatId, planId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminBookings();
@@ -105,7 +105,7 @@ QCoro::Task<bool> LibraryStore::adminUpdateBooking(int bookingId, int seatId, in
     try {
         co_await api->adminUpdateBooking(bookingId, endDate, planId, seatId, startDate, status);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminBookings();
@@ -120,7 +120,7 @@ QCoro::Task<bool> LibraryStore::adminCancelBooking(int bookingId, bool refund)
     try {
         co_await api->adminCancelBooking(bookingId, refund);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminBookings();
@@ -135,10 +135,10 @@ QCoro::Task<bool> LibraryStore::adminDeleteBooking(int bookingId)
     try {
         co_await api->adminDeleteBooking(bookingId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
-        detail::removeRecordsWithId(adminBookings, bookingId);
+        store_support::removeById(adminBookings, bookingId);
     _setLoading(false);
     co_return true;
 }
@@ -150,11 +150,11 @@ QCoro::Task<bool> LibraryStore::approveShiftRequest(int requestId)
     try {
         co_await api->adminApproveShift(requestId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation) {
         // Decided requests leave the list at once, even when the reload below fails.
-        detail::removeRecordsWithId(pendingShiftRequests, requestId);
+        store_support::removeById(pendingShiftRequests, requestId);
         co_await loadAdminBookings();
     }
     _setLoading(false);
@@ -168,10 +168,10 @@ QCoro::Task<bool> LibraryStore::rejectShiftRequest(int requestId)
     try {
         co_await api->adminRejectShift(requestId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation) {
-        detail::removeRecordsWithId(pendingShiftRequests, requestId);
+        store_support::removeById(pendingShiftRequests, requestId);
         co_await loadAdminBookings();
     }
     _setLoading(false);
@@ -188,7 +188,7 @@ QCoro::Task<bool> LibraryStore::addSeat(QString seatNumber, int branchId, std::o
     try {
         co_await api->adminAddSeat(seatNumber, branchId, floor, section, type, allowedGender);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminAssets();
@@ -205,7 +205,7 @@ QCoro::Task<bool> LibraryStore::updateSeat(int seatId, QString seatNumber, std::
     try {
         co_await api->adminUpdateSeat(seatId, seatNumber, floor, section, type, status, allowedGender);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminAssets();
@@ -220,7 +220,7 @@ QCoro::Task<bool> LibraryStore::updateSeatStatus(int seatId, QString status)
     try {
         co_await api->adminUpdateSeatStatus(seatId, status);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminAssets();
@@ -235,7 +235,7 @@ QCoro::Task<bool> LibraryStore::deleteSeat(int seatId)
     try {
         co_await api->adminDeleteSeat(seatId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminAssets();
@@ -252,7 +252,7 @@ QCoro::Task<bool> LibraryStore::createShift(QString name, QString startTime, QSt
     try {
         co_await api->createShift(endTime, name, startTime);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadShifts();
@@ -271,7 +271,7 @@ QCoro::Task<bool> LibraryStore::updateShift(int shiftId, QString name, QString s
     try {
         co_await api->adminUpdateShift(shiftId, name, startTime, endTime, status);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadShifts();
@@ -288,7 +288,7 @@ QCoro::Task<bool> LibraryStore::deleteShift(int shiftId)
     try {
         co_await api->deleteShift(shiftId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadShifts();
@@ -308,7 +308,7 @@ QCoro::Task<bool> LibraryStore::createLibraryPlan(QString name, QString seatType
     try {
         co_await api->createLibraryPlan(duration, gracePeriod, name, seatType, shiftId, price);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadLibraryPlans();
@@ -328,7 +328,7 @@ QCoro::Task<bool> LibraryStore::updateLibraryPlan(int planId, QString name, QStr
         co_await api->updateLibraryPlan(duration, gracePeriod, planId, name, seatType, price, shiftId,
                                         status);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadLibraryPlans();
@@ -345,10 +345,10 @@ QCoro::Task<bool> LibraryStore::deleteLibraryPlan(int planId)
     try {
         co_await api->deleteLibraryPlan(planId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation) {
-        detail::removeRowsWithId(libraryPlanList, planId);
+        store_support::removeById(libraryPlanList, planId);
         co_await loadAdminAssets();
     }
     _setLoading(false);

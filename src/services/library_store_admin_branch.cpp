@@ -1,9 +1,9 @@
-#include "services/admin_store_support.h"
+#include "services/store_support.h"
 #include "services/library_store.h"
 
 namespace brevanta {
 
-using admin_store::failAction;
+using store_support::failAction;
 
 // --- loaders ---
 
@@ -240,7 +240,7 @@ QCoro::Task<bool> LibraryStore::deleteGalleryPhoto(int photoId)
         co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
-        admin_store::removeById(galleryPhotos, photoId);
+        store_support::removeById(galleryPhotos, photoId);
     _setLoading(false);
     co_return true;
 }

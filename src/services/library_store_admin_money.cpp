@@ -1,9 +1,9 @@
-#include "services/admin_store_support.h"
+#include "services/store_support.h"
 #include "services/library_store.h"
 
 namespace brevanta {
 
-using admin_store::failAction;
+using store_support::failAction;
 
 namespace {
 // A ledger total: 0 when absent or null; any other kind than a number is a malformed reply.
@@ -157,7 +157,7 @@ QCoro::Task<bool> LibraryStore::deleteExpenseEntry(int entryId)
     }
     if (sessionGeneration() == generation) {
         // The row goes at once, so the ledger does not show it while the reload runs.
-        admin_store::removeById(expenses, entryId);
+        store_support::removeById(expenses, entryId);
         co_await loadExpenses();
     }
     _setLoading(false);

@@ -1,5 +1,5 @@
 #include "services/library_store.h"
-#include "services/store_action_support.h"
+#include "services/store_support.h"
 
 #include <QHash>
 
@@ -7,7 +7,7 @@
 
 namespace brevanta {
 
-using detail::failAdminAction;
+using store_support::failAction;
 
 // --- loaders ---
 
@@ -170,7 +170,7 @@ QCoro::Task<bool> LibraryStore::adminRegisterStudent(QString name, std::optional
         co_await api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate,
                                       status);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminStudents();
@@ -189,7 +189,7 @@ QCoro::Task<bool> LibraryStore::adminUpdateStudent(int studentId, QString name, 
         co_await api->adminUpdateStudent(studentId, name, email, mobile, address, gender, password,
                                          registrationDate, status);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminStudents();
@@ -204,7 +204,7 @@ QCoro::Task<bool> LibraryStore::adminUpdateStudentStatus(int studentId, QString 
     try {
         co_await api->adminUpdateStudentStatus(studentId, status);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminStudents();
@@ -219,7 +219,7 @@ QCoro::Task<bool> LibraryStore::deleteStudent(int studentId)
     try {
         co_await api->deleteStudent(studentId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminStudents();
@@ -236,7 +236,7 @@ QCoro::Task<bool> LibraryStore::approveRegistrationRequest(int requestId)
     try {
         co_await api->approveRegistration(requestId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadRegistrationRequests();
@@ -251,7 +251,7 @@ QCoro::Task<bool> LibraryStore::rejectRegistrationRequest(int requestId)
     try {
         co_await api->rejectRegistration(requestId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadRegistrationRequests();
@@ -268,7 +268,7 @@ QCoro::Task<bool> LibraryStore::createStaffMember(QString name, QString email, Q
     try {
         co_await api->createStaffMember(email, mobile, name);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadStaff();
@@ -284,7 +284,7 @@ QCoro::Task<bool> LibraryStore::updateStaffMember(int staffId, QString name, QSt
     try {
         co_await api->updateStaffMember(email, staffId, mobile, name, status);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadStaff();
@@ -299,7 +299,7 @@ QCoro::Task<bool> LibraryStore::updateStaffPermissions(int staffId, QStringList 
     try {
         co_await api->updateStaffPermissions(staffId, permissions);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadStaff();
@@ -314,10 +314,10 @@ QCoro::Task<bool> LibraryStore::deleteStaffMember(int staffId)
     try {
         co_await api->deleteStaffMember(staffId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
-        detail::removeRowsWithId(staffList, staffId);
+        store_support::removeById(staffList, staffId);
     _setLoading(false);
     co_return true;
 }
@@ -331,7 +331,7 @@ QCoro::Task<bool> LibraryStore::updateAttendance(int studentId, QString date, QS
     try {
         co_await api->updateAttendance(studentId, date, status);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadAdminAttendance(date);
@@ -346,7 +346,7 @@ QCoro::Task<bool> LibraryStore::restoreStudentFromRecycleBin(int studentId)
     try {
         co_await api->restoreStudentFromRecycleBin(studentId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadRecycleBin();
@@ -363,7 +363,7 @@ QCoro::Task<bool> LibraryStore::forceDeleteStudentFromRecycleBin(int studentId)
     try {
         co_await api->forceDeleteStudentFromRecycleBin(studentId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation)
         co_await loadRecycleBin();
@@ -378,10 +378,10 @@ QCoro::Task<bool> LibraryStore::deleteStudentRating(int ratingId)
     try {
         co_await api->deleteStudentRating(ratingId);
     } catch (const ApiError &error) {
-        co_return failAdminAction(*this, generation, error);
+        co_return failAction(*this, generation, error);
     }
     if (sessionGeneration() == generation) {
-        detail::removeRowsWithId(adminRatings, ratingId);
+        store_support::removeById(adminRatings, ratingId);
         if (adminRatingsData) {
             // Only a whole count above zero is lowered; the summary is the service's to correct.
             const QJsonValue total = adminRatingsData->value(QStringLiteral("total_ratings"));

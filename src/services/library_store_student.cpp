@@ -1,21 +1,14 @@
 #include "services/library_store.h"
+#include "services/store_support.h"
 #include "services/student_json.h"
 
 #include <cmath>
 
 namespace brevanta {
 
-namespace {
+using store_support::failAction;
 
-// An action whose call failed: its text goes to the error channel before the busy flag drops, so
-// the notification of the flag carries it. A reply from before a logout leaves no text.
-bool failAction(LibraryStore &store, quint64 generation, const QString &text)
-{
-    if (store.sessionGeneration() == generation)
-        store.setErrorMessage(text);
-    store._setLoading(false);
-    return false;
-}
+namespace {
 
 // The payment actions show the service's text without any "Exception: " left in it.
 QString withoutExceptionPrefixes(const ApiError &error)

@@ -229,7 +229,7 @@ private slots:
         AuthHarness h;
         h.f.fake.script(
             "POST", "/auth/student/login",
-            FakeReply::json(200, QJsonObject {{"token", "stu"}, {"student", studentJson()}}, 300));
+            FakeReply::json(200, QJsonObject {{"token", "stu"}, {"student", studentJson()}}, 1000));
         typeInto(h.edit("student_mobile_field"), "9000000001");
         typeInto(h.edit("student_password_field"), "pw");
         click(h.find("studentLoginButton"));

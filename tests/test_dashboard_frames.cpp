@@ -92,7 +92,7 @@ private slots:
 
     void adminLoadsTheFirstTabWithProgress()
     {
-        FrameHarness<AdminDashboard> h(5, 150);
+        FrameHarness<AdminDashboard> h(5, 600);
         QCOMPARE(h.log.calls, QList<int> {5});
         QVERIFY(h.frame->isShowingProgress());
         QVERIFY(testing::findChild<QWidget>(h.frame.get(), "tabProgress"));
@@ -234,7 +234,7 @@ private slots:
     {
         QFETCH(int, selected);
         QFETCH(int, shown);
-        FrameHarness<StudentDashboard> h(selected, 100);
+        FrameHarness<StudentDashboard> h(selected, 600);
         QCOMPARE(h.frame->currentIndex(), shown);
         QCOMPARE(h.log.calls, QList<int> {shown});
         // The first frame already shows the progress indicator.

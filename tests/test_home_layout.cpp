@@ -94,8 +94,10 @@ struct HomeHarness
     }
     ~HomeHarness()
     {
-        settle();
+        // The layout goes first: its timer and the test's loader tables, which refer to the test's
+        // locals, go with it. Loads still running hold what they need.
         home.reset();
+        QTest::qWait(20);
     }
     void settle()
     {

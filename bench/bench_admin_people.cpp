@@ -132,7 +132,7 @@ void resetPeak()
 }
 
 // Registered first so that no earlier benchmark has raised the process's peak.
-void BM_StoreMemory(benchmark::State &state)
+void BM_AdminStoreMemory(benchmark::State &state)
 {
     ensureApplication();
     const QByteArray &studentBody = students();
@@ -164,18 +164,18 @@ void BM_StoreMemory(benchmark::State &state)
         state.counters["parse_peak_over_rss_KiB"] = double(after.peakKiB - before.residentKiB);
     }
 }
-BENCHMARK(BM_StoreMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdminStoreMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_BareParseStudents(benchmark::State &state)
+void BM_AdminBareParseStudents(benchmark::State &state)
 {
     const QByteArray &body = students();
     for (auto _ : state)
         benchmark::DoNotOptimize(QJsonDocument::fromJson(body));
     state.SetBytesProcessed(state.iterations() * body.size());
 }
-BENCHMARK(BM_BareParseStudents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdminBareParseStudents)->Unit(benchmark::kMillisecond);
 
-void BM_ParseAndStoreStudents(benchmark::State &state)
+void BM_AdminParseAndStoreStudents(benchmark::State &state)
 {
     ensureApplication();
     const QByteArray &body = students();
@@ -187,18 +187,18 @@ void BM_ParseAndStoreStudents(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * body.size());
 }
-BENCHMARK(BM_ParseAndStoreStudents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdminParseAndStoreStudents)->Unit(benchmark::kMillisecond);
 
-void BM_BareParseBookings(benchmark::State &state)
+void BM_AdminBareParseBookings(benchmark::State &state)
 {
     const QByteArray &body = bookings();
     for (auto _ : state)
         benchmark::DoNotOptimize(QJsonDocument::fromJson(body));
     state.SetBytesProcessed(state.iterations() * body.size());
 }
-BENCHMARK(BM_BareParseBookings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdminBareParseBookings)->Unit(benchmark::kMillisecond);
 
-void BM_ParseAndStoreBookings(benchmark::State &state)
+void BM_AdminParseAndStoreBookings(benchmark::State &state)
 {
     ensureApplication();
     const QByteArray &body = bookings();
@@ -210,10 +210,10 @@ void BM_ParseAndStoreBookings(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * body.size());
 }
-BENCHMARK(BM_ParseAndStoreBookings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdminParseAndStoreBookings)->Unit(benchmark::kMillisecond);
 
 // The loaders themselves against the fake service on loopback: transport, parse and store update.
-void BM_LoadersOverLoopback(benchmark::State &state)
+void BM_AdminLoadersOverLoopback(benchmark::State &state)
 {
     ensureApplication();
     brevanta::testing::FakeService fake;
@@ -233,5 +233,5 @@ void BM_LoadersOverLoopback(benchmark::State &state)
     if (store.adminStudents.size() != studentCount || store.adminBookings.size() != bookingCount)
         state.SkipWithError("the loaders did not fill the store");
 }
-BENCHMARK(BM_LoadersOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AdminLoadersOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -374,6 +374,22 @@ private slots:
         QCOMPARE(f.notifications, afterLogout + 1);
     }
 
+    // A logout during the first of two reloads must not start the second one under the next session.
+    void logoutBetweenReloadsStopsTheSecond()
+    {
+        AdminStoreFixture f;
+        f.fake.script("POST", "/admin/students/7/refund", FakeReply::json(200, QJsonObject {}));
+        f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject {}, 150));
+        f.fake.script("GET", "/admin/students", FakeReply::json(401, QJsonObject {}));
+        auto refund = f.store->refundStudentFee(7, QString("Left"), 300);
+        QTRY_COMPARE(f.fake.requestsTo("GET", "/admin/dashboard").size(), 1);
+        f.store->logout();
+        QCOMPARE(run(std::move(refund)).value, std::optional<bool>(true));
+        QCOMPARE(f.fake.requestsTo("GET", "/admin/students").size(), 0);
+        QVERIFY(!f.store->errorMessage());
+        QVERIFY(!f.store->isLoading);
+    }
+
     // --- finance actions' list edits ---
 
     void deletedEntryLeavesAtOnceAndStaysGoneWhenTheReloadFails()

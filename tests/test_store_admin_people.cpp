@@ -303,10 +303,14 @@ private slots:
         QVERIFY(f.store->adminRatings.isEmpty());
         QCOMPARE(f.store->adminRatingsData, std::optional(QJsonObject {{"avg_rating", 0}}));
 
-        // Ratings of the wrong kind are a malformed reply: neither field changes.
+        // Ratings of the wrong kind are a malformed reply: the summary, written first, is taken; the
+        // list keeps what it held.
+        f.store->adminRatings = {QJsonObject {{"id", 2}}};
         f.fake.script("GET", "/admin/ratings", FakeReply::json(200, QJsonObject {{"ratings", "none"}}));
         run(f.store->loadAdminRatings());
-        QCOMPARE(f.store->adminRatingsData, std::optional(QJsonObject {{"avg_rating", 0}}));
+        QCOMPARE(f.store->adminRatingsData, std::optional(QJsonObject {{"ratings", "none"}}));
+        QCOMPARE(f.store->adminRatings.size(), 1);
+        QCOMPARE(f.store->adminRatings.first().value("id").toInt(), 2);
         QVERIFY(f.store->errorMessage());
     }
 

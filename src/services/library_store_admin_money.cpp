@@ -89,10 +89,10 @@ QCoro::Task<bool> LibraryStore::refundStudentFee(int studentId, std::optional<QS
     } catch (const ApiError &error) {
         co_return failAction(*this, generation, error);
     }
-    if (sessionGeneration() == generation) {
+    if (sessionGeneration() == generation)
         co_await loadAdminDashboard();
+    if (sessionGeneration() == generation)
         co_await loadAdminStudents();
-    }
     _setLoading(false);
     co_return true;
 }

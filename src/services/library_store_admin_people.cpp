@@ -132,9 +132,8 @@ QCoro::Task<void> LibraryStore::loadAdminRatings()
         const QJsonObject reply = co_await api->fetchAdminRatings();
         if (sessionGeneration() != generation)
             co_return;
-        auto ratings = ApiService::_objectList(reply, {QStringLiteral("ratings")});
         adminRatingsData = reply;
-        adminRatings = std::move(ratings);
+        adminRatings = ApiService::_objectList(reply, {QStringLiteral("ratings")});
         notifyListeners();
     } catch (const ApiError &error) {
         if (sessionGeneration() == generation)

@@ -245,6 +245,18 @@ private slots:
         QVERIFY(f.stores.keyValues->values.isEmpty());
     }
 
+    void logoutDuringPersistLeavesNothingSaved()
+    {
+        StoreFixture f;
+        f.stores.credentials->writeDelay = std::chrono::milliseconds(50);
+        f.store->api->token = "tok";
+        f.store->currentStudent = StudentModel::fromJson(studentJson());
+        auto persisting = f.store->persistSession();
+        f.store->logout();
+        run(std::move(persisting));
+        QVERIFY(f.stores.keyValues->values.isEmpty());
+    }
+
     void appConfig_data()
     {
         QTest::addColumn<QJsonObject>("config");

@@ -110,6 +110,7 @@ QCoro::Task<void> LibraryStore::persistSession()
 {
     auto credentials = credentialStore();
     auto values = keyValueStore();
+    const auto generation = sessionGeneration();
     try {
         if (api->token) {
             if (!co_await credentials->write(tokenKey, *api->token))
@@ -117,6 +118,10 @@ QCoro::Task<void> LibraryStore::persistSession()
         } else {
             co_await credentials->remove(tokenKey);
         }
+        // A logout while the token was written has cleared the session; writing the rest now would
+        // leave the signed-out user's records on disk.
+        if (sessionGeneration() != generation)
+            co_return;
         values->setValue(roleKey, activeRole);
         if (currentUser)
             values->setValue(userKey, QString::fromUtf8(currentUser->toJson().toJson()));

@@ -5,6 +5,10 @@
 
 #include <QHash>
 
+#include <QCoroTimer>
+
+#include <chrono>
+
 namespace brevanta::testing {
 
 class MemoryKeyValueStore : public KeyValueStore
@@ -34,6 +38,8 @@ public:
     }
     QCoro::Task<bool> write(QString key, QString value) override
     {
+        if (writeDelay.count() > 0)
+            co_await QCoro::sleepFor(writeDelay);
         if (!available)
             co_return false;
         values.insert(key, value);
@@ -47,6 +53,8 @@ public:
 
     QHash<QString, QString> values;
     bool available = true;
+    // Makes writes complete later, like a real keychain.
+    std::chrono::milliseconds writeDelay{0};
 };
 
 // Installs fresh in-memory stores for the program's session and returns them.

@@ -30,8 +30,8 @@ QCoro::Task<void> startUp(brevanta::LibraryStore *store)
     co_await store->initPersistence();
     auto *window = new QMainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // No size of our own: the window opens at its content's natural size and the user may make it any size.
     window->setCentralWidget(new brevanta::RootView(store, window));
-    window->resize(1280, 800);
     window->show();
     store->loadAppConfig();
 }

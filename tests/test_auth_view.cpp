@@ -251,6 +251,7 @@ private slots:
         QTest::newRow("wide without banner") << QSize(1400, 700) << false << false << 460;
         QTest::newRow("650 high") << QSize(700, 650) << false << false << 460;
         QTest::newRow("649 high") << QSize(700, 649) << false << false << 430;
+        QTest::newRow("narrowest") << QSize(360, 640) << false << false << 430;
     }
     void layouts()
     {
@@ -271,6 +272,15 @@ private slots:
         QVERIFY(h.find("authCard")->width() <= AuthView::cardMaxWidth);
         if (wide)
             QCOMPARE(h.find<QLabel>("bannerTitle")->text(), QString("City Library"));
+        // Nothing is clipped on the narrowest card: the link fits whole, the role tabs cut their labels.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *link = h.find<QPushButton>("signUpLink");
+        QVERIFY2(link->sizeHint().width() <= link->width(), qPrintable(QString::number(link->width())));
+        for (const char *name : {"studentPortalTab", "staffAdminTab"}) {
+            auto *tab = h.find<QPushButton>(name);
+            const int textWidth = tab->fontMetrics().horizontalAdvance(tab->text().replace("&&", "&"));
+            QVERIFY2(textWidth + tab->iconSize().width() <= tab->width(), name);
+        }
         h.shot(QStringLiteral("layout_%1x%2%3")
                    .arg(size.width())
                    .arg(size.height())

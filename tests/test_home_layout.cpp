@@ -495,6 +495,46 @@ private slots:
         QCOMPARE(h.heading(), QString("Receipts"));
     }
 
+    void rootKeepsTheWindowsSize_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("content");
+        QTest::newRow("smaller than the content's minimum") << QSize(300, 400) << QSize(360, 550);
+        QTest::newRow("narrow only") << QSize(320, 700) << QSize(360, 700);
+        QTest::newRow("large") << QSize(1000, 700) << QSize(1000, 700);
+    }
+
+    void rootKeepsTheWindowsSize()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QSize, content);
+        applyTheme();
+        StoreFixture f;
+        RootView root(f.store.get());
+        showWindow(&root, window);
+        // The window is not held to the content's minimum; the screen inside is laid out at no less.
+        QCOMPARE(root.size(), window);
+        QCOMPARE(root.currentScreen()->size(), content);
+    }
+
+    void textScaleIsClamped_data()
+    {
+        QTest::addColumn<std::optional<double>>("platform");
+        QTest::addColumn<double>("used");
+        QTest::newRow("2.0") << std::optional<double>(2.0) << 1.15;
+        QTest::newRow("0.5") << std::optional<double>(0.5) << 0.85;
+        QTest::newRow("1.0") << std::optional<double>(1.0) << 1.0;
+        QTest::newRow("1.1") << std::optional<double>(1.1) << 1.1;
+        QTest::newRow("unspecified") << std::optional<double>() << 1.0;
+    }
+
+    void textScaleIsClamped()
+    {
+        QFETCH(std::optional<double>, platform);
+        QFETCH(double, used);
+        QCOMPARE(clampTextScale(platform), used);
+    }
+
     void signInShowsHomeAndLogoutReturns()
     {
         applyTheme();

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace brevanta {
 
 namespace {
@@ -50,6 +52,40 @@ protected:
         gradient.setColorAt(1, QColor::fromRgba(0x66000000));
         p.fillRect(rect(), gradient);
     }
+};
+
+// A role segment. On a narrow card its label is cut with an ellipsis rather than clipped at both ends.
+class RoleTab : public QPushButton
+{
+public:
+    static constexpr int sidePadding = 8;
+    static constexpr int iconGap = 4;
+
+    RoleTab(const QString &text, QWidget *parent)
+        : QPushButton(parent)
+        , m_fullText(text)
+    {
+        setAccessibleName(text);
+        fitText();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPushButton::resizeEvent(event);
+        fitText();
+    }
+
+private:
+    void fitText()
+    {
+        const int room = width() - 2 * sidePadding - (icon().isNull() ? 0 : iconSize().width() + iconGap);
+        const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, std::max(0, room));
+        // "&" would mark a shortcut.
+        setText(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    }
+
+    QString m_fullText;
 };
 
 QScrollArea *scrollingPage(QWidget *content, const QString &name)
@@ -180,12 +216,11 @@ QWidget *AuthView::_buildRoleTabs()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     auto makeTab = [bar, layout](const QString &text, const QString &name) {
-        auto *tab = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")), bar);
+        auto *tab = new RoleTab(text, bar);
         tab->setObjectName(name);
         tab->setCursor(Qt::PointingHandCursor);
         // Equal halves that may squeeze their text on a narrow pane.
         tab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        tab->setAccessibleName(text);
         tab->setIconSize(QSize(18, 18));
         layout->addWidget(tab, 1);
         return tab;
@@ -264,6 +299,8 @@ QWidget *AuthView::_buildStudentLoginPanel()
     m_signUpLink->setProperty("variant", QStringLiteral("text"));
     m_signUpLink->setCursor(Qt::PointingHandCursor);
     m_signUpLink->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Without side padding the text fits the card of the narrowest form pane.
+    m_signUpLink->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
     connect(m_signUpLink, &QPushButton::clicked, this, [this]() {
         m_store->resetOtpState();
         goToPage(RegisterPage);
@@ -432,10 +469,11 @@ void AuthView::rebuild()
         tab->setProperty("selected", selected);
         tab->setStyleSheet(
             QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
-                           " border-radius: 9px; padding: 10px 12px; font-weight: 600; }"
+                           " border-radius: 9px; padding: 10px %4px; font-weight: 600; }"
                            " QPushButton:hover { background-color: %3; }")
                 .arg(selected ? AppTheme::primary().name() : QStringLiteral("transparent"), fg.name(),
-                     selected ? AppTheme::primary().lighter(110).name() : rgba(AppTheme::textColor(), 0.06)));
+                     selected ? AppTheme::primary().lighter(110).name() : rgba(AppTheme::textColor(), 0.06))
+                .arg(RoleTab::sidePadding));
     };
     styleTab(m_studentTab, studentSide, QStringLiteral("school"));
     styleTab(m_adminTab, !studentSide, QStringLiteral("admin_panel_settings"));

@@ -4,7 +4,7 @@
 #include "views/auth_view.h"
 #include "views/home_layout.h"
 
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -15,9 +15,6 @@ RootView::RootView(LibraryStore *store, QWidget *parent)
     , m_store(store)
 {
     setObjectName(QStringLiteral("rootView"));
-    setMinimumSize(360, 550);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     connect(store, &LibraryStore::changed, this, &RootView::rebuild);
     rebuild();
 }
@@ -36,13 +33,31 @@ void RootView::rebuild()
     else
         next = new AuthView(m_store, [this]() { rebuild(); }, this);
     if (m_screen) {
-        layout()->removeWidget(m_screen);
         m_screen->hide();
         m_screen->deleteLater();
     }
     m_screen = next;
-    layout()->addWidget(next);
+    placeScreen();
     next->show();
+}
+
+QSize RootView::sizeHint() const
+{
+    const QSize screenHint = m_screen ? m_screen->sizeHint() : QSize();
+    return screenHint.isValid() ? screenHint.expandedTo(minimumContentSize) : minimumContentSize;
+}
+
+void RootView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeScreen();
+}
+
+void RootView::placeScreen()
+{
+    // No layout: a layout would hand the content's minimum on to the window.
+    if (m_screen)
+        m_screen->setGeometry(QRect(QPoint(0, 0), size().expandedTo(minimumContentSize)));
 }
 
 double clampTextScale(std::optional<double> platformScale)

@@ -5,6 +5,7 @@
 #include "views/home_layout.h"
 
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -43,8 +44,12 @@ void RootView::rebuild()
 
 QSize RootView::sizeHint() const
 {
-    const QSize screenHint = m_screen ? m_screen->sizeHint() : QSize();
-    return screenHint.isValid() ? screenHint.expandedTo(minimumContentSize) : minimumContentSize;
+    // The window opens at a comfortable size the platform may change: most of the screen, up to a
+    // laptop-sized window, and never less than the content's own minimum.
+    QSize hint(1280, 800);
+    if (const QScreen *screen = this->screen())
+        hint = hint.boundedTo(screen->availableSize() * 0.9);
+    return hint.expandedTo(minimumContentSize);
 }
 
 void RootView::resizeEvent(QResizeEvent *event)

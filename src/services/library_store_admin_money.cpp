@@ -1,5 +1,5 @@
-#include "services/store_support.h"
 #include "services/library_store.h"
+#include "services/store_support.h"
 
 namespace brevanta {
 
@@ -67,34 +67,15 @@ QCoro::Task<void> LibraryStore::loadExpenses()
 QCoro::Task<bool> LibraryStore::collectFee(int studentId, double amount, QString paymentMethod, int months,
                                            std::optional<QString> notes)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminCollectFee(months, notes, paymentMethod, studentId, amount);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminDashboard();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadAdminDashboard}, &ApiService::adminCollectFee,
+                                    months, notes, paymentMethod, studentId, amount);
 }
 
 QCoro::Task<bool> LibraryStore::refundStudentFee(int studentId, std::optional<QString> reason, double amount)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->refundStudentFee(studentId, reason, amount);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminDashboard();
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this,
+                                    {&LibraryStore::loadAdminDashboard, &LibraryStore::loadAdminStudents},
+                                    &ApiService::refundStudentFee, studentId, reason, amount);
 }
 
 QCoro::Task<bool> LibraryStore::manualRechargeStudent(int studentId, QString type, QString remarks,
@@ -118,32 +99,13 @@ QCoro::Task<bool> LibraryStore::manualRechargeStudent(int studentId, QString typ
 
 QCoro::Task<bool> LibraryStore::addExpenseEntry(OrderedJson fields)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->storeExpense(fields);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadExpenses();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadExpenses}, &ApiService::storeExpense, fields);
 }
 
 QCoro::Task<bool> LibraryStore::updateExpenseEntry(int entryId, OrderedJson fields)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->updateExpense(entryId, fields);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadExpenses();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadExpenses}, &ApiService::updateExpense, entryId,
+                                    fields);
 }
 
 QCoro::Task<bool> LibraryStore::deleteExpenseEntry(int entryId)
@@ -168,32 +130,14 @@ QCoro::Task<bool> LibraryStore::deleteExpenseEntry(int entryId)
 
 QCoro::Task<bool> LibraryStore::confirmRechargeRequest(int transactionId, std::optional<QString> utrNumber)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminConfirmRecharge(transactionId, utrNumber);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadPendingRecharges();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadPendingRecharges},
+                                    &ApiService::adminConfirmRecharge, transactionId, utrNumber);
 }
 
 QCoro::Task<bool> LibraryStore::rejectRechargeRequest(int transactionId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminRejectRecharge(transactionId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadPendingRecharges();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadPendingRecharges},
+                                    &ApiService::adminRejectRecharge, transactionId);
 }
 
 } // namespace brevanta

@@ -163,18 +163,8 @@ QCoro::Task<bool> LibraryStore::adminRegisterStudent(QString name, std::optional
                                                      QString gender, std::optional<QString> password,
                                                      QString registrationDate, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate,
-                                      status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadAdminStudents}, &ApiService::adminAddStudent,
+                                    name, email, mobile, address, gender, password, registrationDate, status);
 }
 
 QCoro::Task<bool> LibraryStore::adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
@@ -182,128 +172,56 @@ QCoro::Task<bool> LibraryStore::adminUpdateStudent(int studentId, QString name, 
                                                    QString gender, std::optional<QString> password,
                                                    QString registrationDate, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminUpdateStudent(studentId, name, email, mobile, address, gender, password,
-                                         registrationDate, status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadAdminStudents},
+                                    &ApiService::adminUpdateStudent, studentId, name, email, mobile, address,
+                                    gender, password, registrationDate, status);
 }
 
 QCoro::Task<bool> LibraryStore::adminUpdateStudentStatus(int studentId, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminUpdateStudentStatus(studentId, status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadAdminStudents},
+                                    &ApiService::adminUpdateStudentStatus, studentId, status);
 }
 
 QCoro::Task<bool> LibraryStore::deleteStudent(int studentId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->deleteStudent(studentId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadAdminStudents}, &ApiService::deleteStudent,
+                                    studentId);
 }
 
 // --- registration requests ---
 
 QCoro::Task<bool> LibraryStore::approveRegistrationRequest(int requestId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->approveRegistration(requestId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadRegistrationRequests();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadRegistrationRequests},
+                                    &ApiService::approveRegistration, requestId);
 }
 
 QCoro::Task<bool> LibraryStore::rejectRegistrationRequest(int requestId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->rejectRegistration(requestId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadRegistrationRequests();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadRegistrationRequests},
+                                    &ApiService::rejectRegistration, requestId);
 }
 
 // --- staff ---
 
 QCoro::Task<bool> LibraryStore::createStaffMember(QString name, QString email, QString mobile)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->createStaffMember(email, mobile, name);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStaff();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadStaff}, &ApiService::createStaffMember, email,
+                                    mobile, name);
 }
 
 QCoro::Task<bool> LibraryStore::updateStaffMember(int staffId, QString name, QString email, QString mobile,
                                                   QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->updateStaffMember(email, staffId, mobile, name, status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStaff();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadStaff}, &ApiService::updateStaffMember, email,
+                                    staffId, mobile, name, status);
 }
 
 QCoro::Task<bool> LibraryStore::updateStaffPermissions(int staffId, QStringList permissions)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->updateStaffPermissions(staffId, permissions);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStaff();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadStaff}, &ApiService::updateStaffPermissions,
+                                    staffId, permissions);
 }
 
 QCoro::Task<bool> LibraryStore::deleteStaffMember(int staffId)
@@ -340,34 +258,14 @@ QCoro::Task<bool> LibraryStore::updateAttendance(int studentId, QString date, QS
 
 QCoro::Task<bool> LibraryStore::restoreStudentFromRecycleBin(int studentId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->restoreStudentFromRecycleBin(studentId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadRecycleBin();
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadRecycleBin, &LibraryStore::loadAdminStudents},
+                                    &ApiService::restoreStudentFromRecycleBin, studentId);
 }
 
 QCoro::Task<bool> LibraryStore::forceDeleteStudentFromRecycleBin(int studentId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->forceDeleteStudentFromRecycleBin(studentId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadRecycleBin();
-    _setLoading(false);
-    co_return true;
+    return store_support::runAction(*this, {&LibraryStore::loadRecycleBin},
+                                    &ApiService::forceDeleteStudentFromRecycleBin, studentId);
 }
 
 QCoro::Task<bool> LibraryStore::deleteStudentRating(int ratingId)

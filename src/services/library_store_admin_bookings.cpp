@@ -84,22 +84,48 @@ QCoro::Task<void> LibraryStore::loadLibraryPlans()
 
 QCoro::Task<bool> LibraryStore::adminAddBooking(int studentId, int seatId, int planId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminBookings}, &ApiService::adminAddBooking,
-                                    studentId, seatId, planId);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminAddBooking(studentId, seatId, planId);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminBookings();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::adminUpdateBooking(int bookingId, int seatId, int planId, QString startDate,
                                                    QString endDate, QString status)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminBookings},
-                                    &ApiService::adminUpdateBooking, bookingId, endDate, planId, seatId,
-                                    startDate, status);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminUpdateBooking(bookingId, endDate, planId, seatId, startDate, status);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminBookings();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::adminCancelBooking(int bookingId, bool refund)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminBookings},
-                                    &ApiService::adminCancelBooking, bookingId, refund);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminCancelBooking(bookingId, refund);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminBookings();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::adminDeleteBooking(int bookingId)
@@ -157,50 +183,119 @@ QCoro::Task<bool> LibraryStore::rejectShiftRequest(int requestId)
 QCoro::Task<bool> LibraryStore::addSeat(QString seatNumber, int branchId, std::optional<QString> floor,
                                         std::optional<QString> section, QString type, QString allowedGender)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminAssets}, &ApiService::adminAddSeat,
-                                    seatNumber, branchId, floor, section, type, allowedGender);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminAddSeat(seatNumber, branchId, floor, section, type, allowedGender);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminAssets();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::updateSeat(int seatId, QString seatNumber, std::optional<QString> floor,
                                            std::optional<QString> section, QString type, QString status,
                                            QString allowedGender)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminAssets}, &ApiService::adminUpdateSeat,
-                                    seatId, seatNumber, floor, section, type, status, allowedGender);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminUpdateSeat(seatId, seatNumber, floor, section, type, status, allowedGender);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminAssets();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::updateSeatStatus(int seatId, QString status)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminAssets},
-                                    &ApiService::adminUpdateSeatStatus, seatId, status);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminUpdateSeatStatus(seatId, status);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminAssets();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::deleteSeat(int seatId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminAssets}, &ApiService::adminDeleteSeat,
-                                    seatId);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminDeleteSeat(seatId);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminAssets();
+    _setLoading(false);
+    co_return true;
 }
 
 // --- shifts ---
 
 QCoro::Task<bool> LibraryStore::createShift(QString name, QString startTime, QString endTime)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadShifts, &LibraryStore::loadAdminAssets},
-                                    &ApiService::createShift, endTime, name, startTime);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->createShift(endTime, name, startTime);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadShifts();
+    if (sessionGeneration() == generation)
+        co_await loadAdminAssets();
+    _setLoading(false);
+    co_return true;
 }
 
 // The shift panel reads shiftList, so an edit or a removal reloads it as well as the typed lists.
 QCoro::Task<bool> LibraryStore::updateShift(int shiftId, QString name, QString startTime, QString endTime,
                                             QString status)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadShifts, &LibraryStore::loadAdminAssets},
-                                    &ApiService::adminUpdateShift, shiftId, name, startTime, endTime, status);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminUpdateShift(shiftId, name, startTime, endTime, status);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadShifts();
+    if (sessionGeneration() == generation)
+        co_await loadAdminAssets();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::deleteShift(int shiftId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadShifts, &LibraryStore::loadAdminAssets},
-                                    &ApiService::deleteShift, shiftId);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->deleteShift(shiftId);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadShifts();
+    if (sessionGeneration() == generation)
+        co_await loadAdminAssets();
+    _setLoading(false);
+    co_return true;
 }
 
 // --- library plans ---
@@ -208,18 +303,39 @@ QCoro::Task<bool> LibraryStore::deleteShift(int shiftId)
 QCoro::Task<bool> LibraryStore::createLibraryPlan(QString name, QString seatType, double price, int duration,
                                                   int gracePeriod, std::optional<int> shiftId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadLibraryPlans, &LibraryStore::loadAdminAssets},
-                                    &ApiService::createLibraryPlan, duration, gracePeriod, name, seatType,
-                                    shiftId, price);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->createLibraryPlan(duration, gracePeriod, name, seatType, shiftId, price);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadLibraryPlans();
+    if (sessionGeneration() == generation)
+        co_await loadAdminAssets();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::updateLibraryPlan(int planId, QString name, QString seatType, double price,
                                                   int duration, int gracePeriod, std::optional<int> shiftId,
                                                   QString status)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadLibraryPlans, &LibraryStore::loadAdminAssets},
-                                    &ApiService::updateLibraryPlan, duration, gracePeriod, planId, name,
-                                    seatType, price, shiftId, status);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->updateLibraryPlan(duration, gracePeriod, planId, name, seatType, price, shiftId,
+                                        status);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadLibraryPlans();
+    if (sessionGeneration() == generation)
+        co_await loadAdminAssets();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::deleteLibraryPlan(int planId)

@@ -1,5 +1,5 @@
-#include "services/library_store.h"
 #include "services/store_support.h"
+#include "services/library_store.h"
 
 namespace brevanta {
 
@@ -249,14 +249,32 @@ QCoro::Task<bool> LibraryStore::deleteGalleryPhoto(int photoId)
 
 QCoro::Task<bool> LibraryStore::updateNotice(int noticeId, OrderedJson fields)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminNotices}, &ApiService::adminUpdateNotice,
-                                    noticeId, fields);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminUpdateNotice(noticeId, fields);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminNotices();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::deleteNotice(int noticeId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminNotices}, &ApiService::adminDeleteNotice,
-                                    noticeId);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminDeleteNotice(noticeId);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminNotices();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::toggleNoticeStatus(int noticeId)

@@ -1,5 +1,5 @@
-#include "services/library_store.h"
 #include "services/store_support.h"
+#include "services/library_store.h"
 
 namespace brevanta {
 
@@ -67,15 +67,34 @@ QCoro::Task<void> LibraryStore::loadExpenses()
 QCoro::Task<bool> LibraryStore::collectFee(int studentId, double amount, QString paymentMethod, int months,
                                            std::optional<QString> notes)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminDashboard}, &ApiService::adminCollectFee,
-                                    months, notes, paymentMethod, studentId, amount);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminCollectFee(months, notes, paymentMethod, studentId, amount);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminDashboard();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::refundStudentFee(int studentId, std::optional<QString> reason, double amount)
 {
-    return store_support::runAction(*this,
-                                    {&LibraryStore::loadAdminDashboard, &LibraryStore::loadAdminStudents},
-                                    &ApiService::refundStudentFee, studentId, reason, amount);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->refundStudentFee(studentId, reason, amount);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminDashboard();
+    if (sessionGeneration() == generation)
+        co_await loadAdminStudents();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::manualRechargeStudent(int studentId, QString type, QString remarks,
@@ -99,13 +118,32 @@ QCoro::Task<bool> LibraryStore::manualRechargeStudent(int studentId, QString typ
 
 QCoro::Task<bool> LibraryStore::addExpenseEntry(OrderedJson fields)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadExpenses}, &ApiService::storeExpense, fields);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->storeExpense(fields);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadExpenses();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::updateExpenseEntry(int entryId, OrderedJson fields)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadExpenses}, &ApiService::updateExpense, entryId,
-                                    fields);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->updateExpense(entryId, fields);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadExpenses();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::deleteExpenseEntry(int entryId)
@@ -130,14 +168,32 @@ QCoro::Task<bool> LibraryStore::deleteExpenseEntry(int entryId)
 
 QCoro::Task<bool> LibraryStore::confirmRechargeRequest(int transactionId, std::optional<QString> utrNumber)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadPendingRecharges},
-                                    &ApiService::adminConfirmRecharge, transactionId, utrNumber);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminConfirmRecharge(transactionId, utrNumber);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadPendingRecharges();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::rejectRechargeRequest(int transactionId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadPendingRecharges},
-                                    &ApiService::adminRejectRecharge, transactionId);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminRejectRecharge(transactionId);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadPendingRecharges();
+    _setLoading(false);
+    co_return true;
 }
 
 } // namespace brevanta

@@ -163,8 +163,18 @@ QCoro::Task<bool> LibraryStore::adminRegisterStudent(QString name, std::optional
                                                      QString gender, std::optional<QString> password,
                                                      QString registrationDate, QString status)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminStudents}, &ApiService::adminAddStudent,
-                                    name, email, mobile, address, gender, password, registrationDate, status);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate,
+                                      status);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminStudents();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
@@ -172,56 +182,128 @@ QCoro::Task<bool> LibraryStore::adminUpdateStudent(int studentId, QString name, 
                                                    QString gender, std::optional<QString> password,
                                                    QString registrationDate, QString status)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminStudents},
-                                    &ApiService::adminUpdateStudent, studentId, name, email, mobile, address,
-                                    gender, password, registrationDate, status);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminUpdateStudent(studentId, name, email, mobile, address, gender, password,
+                                         registrationDate, status);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminStudents();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::adminUpdateStudentStatus(int studentId, QString status)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminStudents},
-                                    &ApiService::adminUpdateStudentStatus, studentId, status);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->adminUpdateStudentStatus(studentId, status);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminStudents();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::deleteStudent(int studentId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadAdminStudents}, &ApiService::deleteStudent,
-                                    studentId);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->deleteStudent(studentId);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadAdminStudents();
+    _setLoading(false);
+    co_return true;
 }
 
 // --- registration requests ---
 
 QCoro::Task<bool> LibraryStore::approveRegistrationRequest(int requestId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadRegistrationRequests},
-                                    &ApiService::approveRegistration, requestId);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->approveRegistration(requestId);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadRegistrationRequests();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::rejectRegistrationRequest(int requestId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadRegistrationRequests},
-                                    &ApiService::rejectRegistration, requestId);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->rejectRegistration(requestId);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadRegistrationRequests();
+    _setLoading(false);
+    co_return true;
 }
 
 // --- staff ---
 
 QCoro::Task<bool> LibraryStore::createStaffMember(QString name, QString email, QString mobile)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadStaff}, &ApiService::createStaffMember, email,
-                                    mobile, name);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->createStaffMember(email, mobile, name);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadStaff();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::updateStaffMember(int staffId, QString name, QString email, QString mobile,
                                                   QString status)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadStaff}, &ApiService::updateStaffMember, email,
-                                    staffId, mobile, name, status);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->updateStaffMember(email, staffId, mobile, name, status);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadStaff();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::updateStaffPermissions(int staffId, QStringList permissions)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadStaff}, &ApiService::updateStaffPermissions,
-                                    staffId, permissions);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->updateStaffPermissions(staffId, permissions);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadStaff();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::deleteStaffMember(int staffId)
@@ -258,14 +340,34 @@ QCoro::Task<bool> LibraryStore::updateAttendance(int studentId, QString date, QS
 
 QCoro::Task<bool> LibraryStore::restoreStudentFromRecycleBin(int studentId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadRecycleBin, &LibraryStore::loadAdminStudents},
-                                    &ApiService::restoreStudentFromRecycleBin, studentId);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->restoreStudentFromRecycleBin(studentId);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadRecycleBin();
+    if (sessionGeneration() == generation)
+        co_await loadAdminStudents();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::forceDeleteStudentFromRecycleBin(int studentId)
 {
-    return store_support::runAction(*this, {&LibraryStore::loadRecycleBin},
-                                    &ApiService::forceDeleteStudentFromRecycleBin, studentId);
+    const auto generation = sessionGeneration();
+    _setLoading(true);
+    try {
+        co_await api->forceDeleteStudentFromRecycleBin(studentId);
+    } catch (const ApiError &error) {
+        co_return failAction(*this, generation, error);
+    }
+    if (sessionGeneration() == generation)
+        co_await loadRecycleBin();
+    _setLoading(false);
+    co_return true;
 }
 
 QCoro::Task<bool> LibraryStore::deleteStudentRating(int ratingId)

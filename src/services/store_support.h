@@ -24,31 +24,9 @@ inline bool failAction(LibraryStore &store, quint64 generation, const ApiError &
     return failAction(store, generation, LibraryStore::_friendlyError(error));
 }
 
-using Loader = QCoro::Task<void> (LibraryStore::*)();
-
-// The usual administrator action: the busy flag up, one request, then the reloads of the lists it
-// changed (none once a logout has ended the session), the flag down. A failed request ends the action
-// with its text and runs no reload.
-template<typename Method, typename... Args>
-QCoro::Task<bool> runAction(LibraryStore &store, QList<Loader> reloads, Method method, Args... args)
-{
-    const auto generation = store.sessionGeneration();
-    store._setLoading(true);
-    try {
-        co_await (store.api->*method)(std::move(args)...);
-    } catch (const ApiError &error) {
-        co_return failAction(store, generation, error);
-    }
-    for (const Loader reload : reloads) {
-        if (store.sessionGeneration() == generation)
-            co_await (store.*reload)();
-    }
-    store._setLoading(false);
-    co_return true;
-}
-
 // Removes, in place, every record whose id is `id`.
-template<typename T> void removeById(QList<T> &list, int id)
+template<typename T>
+void removeById(QList<T> &list, int id)
 {
     list.removeIf([id](const T &record) { return record.id == id; });
 }

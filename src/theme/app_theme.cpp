@@ -227,6 +227,22 @@ QPalette AppTheme::palette()
     return p;
 }
 
+QColor AppTheme::withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(std::clamp(alpha, 0.0, 1.0));
+    return color;
+}
+
+QString AppTheme::rgba(const QColor &color, qreal alpha)
+{
+    const qreal a = alpha < 0 ? color.alphaF() : std::clamp(alpha, 0.0, 1.0);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(a, 'f', 3));
+}
+
 QString AppTheme::styleSheet()
 {
     const QString text = hex(textColor());
@@ -395,10 +411,13 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n");
     css += QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n");
 
-    // The error banner of a dialog.
-    css += QStringLiteral("QFrame#dialogError { background-color: #1aef4444; border: 1px solid #4def4444;"
-                          " border-radius: 8px; }\n");
-    css += QStringLiteral("QFrame#dialogError QLabel { color: %1; background: transparent; border: none; }\n")
+    // The error banner of a dialog and every other box that holds a failure text: red at 15 % with a
+    // border at 50 %.
+    css += QStringLiteral("QFrame#dialogError, QFrame[errorBox=\"true\"] { background-color: %1;"
+                          " border: 1px solid %2; border-radius: 8px; }\n")
+               .arg(rgba(errorColor(), 0.15), rgba(errorColor(), 0.5));
+    css += QStringLiteral("QFrame#dialogError QLabel, QFrame[errorBox=\"true\"] QLabel { color: %1;"
+                          " background: transparent; border: none; }\n")
                .arg(err);
     return css;
 }

@@ -21,6 +21,7 @@ namespace brevanta {
 //   QLabel           textStyle="headlineLarge" ...   colour of a text style (setTextStyle sets the font too)
 //   QLabel           tone="muted" | "error" | "success" | "primary"
 //   QLineEdit ...    error="true"                    a field whose validation failed
+//   QFrame           errorBox="true"                 a red box for a failure text (its QLabels red)
 class AppTheme
 {
 public:
@@ -56,6 +57,19 @@ public:
     // The scrim behind dialogs, sheets and the drawer, and a card's shadow.
     static QColor scrim() { return QColor::fromRgba(0x8A000000); }
     static QColor cardShadow() { return QColor::fromRgba(0x4D000000); }
+    // Colours that carry a meaning beside the palette: the orange of a successful rejection or denial,
+    // the orange accent of a debit, the standard green and red some results use, and the neutral colour
+    // of a plain snack bar.
+    static QColor warning() { return QColor::fromRgba(0xFFFF9800); }
+    static QColor warningAccent() { return QColor::fromRgba(0xFFFFAB40); }
+    static QColor standardGreen() { return QColor::fromRgba(0xFF4CAF50); }
+    static QColor standardRed() { return QColor::fromRgba(0xFFF44336); }
+    static QColor plainSnackBar() { return QColor::fromRgba(0xFF323232); }
+
+    // A colour at an opacity from 0 to 1.
+    static QColor withAlpha(QColor color, qreal alpha);
+    // A colour as the style sheet writes it, "rgba(r, g, b, a)"; alpha from 0 to 1, or the colour's own.
+    static QString rgba(const QColor &color, qreal alpha = -1);
 
     // Shapes, in logical pixels.
     static constexpr int cardRadius = 16;
@@ -66,6 +80,15 @@ public:
     static constexpr int dialogRadius = 28;
     static constexpr int sheetRadius = 28;
     static constexpr int chipRadius = 8;
+    // Form dialogs of the administrators' screens round their corners less than the default dialog.
+    static constexpr int formDialogRadius = 16;
+
+    // Spacing steps, in logical pixels.
+    static constexpr int spaceXs = 4;
+    static constexpr int spaceS = 8;
+    static constexpr int spaceM = 12;
+    static constexpr int spaceL = 16;
+    static constexpr int spaceXl = 24;
 
     // Text. Sizes are logical pixels times the user's text scale, which the root view sets (already
     // limited to its range) before apply().

@@ -6,6 +6,8 @@
 #include <QString>
 
 class QApplication;
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace brevanta {
@@ -65,6 +67,12 @@ public:
     static QColor standardGreen() { return QColor::fromRgba(0xFF4CAF50); }
     static QColor standardRed() { return QColor::fromRgba(0xFFF44336); }
     static QColor plainSnackBar() { return QColor::fromRgba(0xFF323232); }
+
+    // The ring every focusable control shows while it has keyboard focus.
+    static QColor focusRing() { return QColor::fromRgba(0xFFA5B4FC); }
+    static constexpr int focusRingWidth = 2;
+    // Draws the focus ring just inside `rect`, for widgets that paint themselves.
+    static void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius);
 
     // A colour at an opacity from 0 to 1.
     static QColor withAlpha(QColor color, qreal alpha);

@@ -78,6 +78,7 @@ function createApp(options = {}) {
     };
     for (const name of ROUTE_MODULES)
         require(`./routes/${name}`).register(router, ctx);
+    ctx.routes = router.routes.map(({ method, pattern }) => ({ method, pattern }));
 
     async function handle(req, res) {
         const url = new URL(req.url, "http://localhost");

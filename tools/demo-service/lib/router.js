@@ -15,7 +15,7 @@ class Router {
             }
             return segment.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
         }).join("/");
-        this.routes.push({ method, regex: new RegExp("^" + source + "$"), names, handler });
+        this.routes.push({ method, pattern, regex: new RegExp("^" + source + "$"), names, handler });
     }
 
     // {handler, params} for a match; {allowed: [...]} when only the method differs; null otherwise.

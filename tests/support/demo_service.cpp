@@ -1,10 +1,8 @@
 #include "support/demo_service.h"
+#include "support/node_script.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 
 namespace brevanta::testing {
 
@@ -24,32 +22,14 @@ DemoService::~DemoService()
 
 QString DemoService::start()
 {
-    if (!QDir(demoDir + QStringLiteral("/node_modules/socket.io")).exists())
-        return QStringLiteral(
-            "tools/demo-service/node_modules is missing: run `npm ci` in tools/demo-service "
-            "(scripts/test.sh does)");
-    QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
-        node = QStandardPaths::findExecutable(QStringLiteral("nodejs"));
-    if (node.isEmpty())
-        return QStringLiteral("Node.js is not installed");
-
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("BREVANTA_DEMO_OTP"), QStringLiteral("583901"));
     m_process.setProcessEnvironment(environment);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.setWorkingDirectory(demoDir);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
-    m_process.start(node,
-                    {QStringLiteral("server.js"), QStringLiteral("--port"), QStringLiteral("0"),
-                     QStringLiteral("--json")});
-    if (!m_process.waitForStarted(5000))
-        return QStringLiteral("could not start node: ") + m_process.errorString();
-    QElapsedTimer timer;
-    timer.start();
-    while (m_port == 0 && timer.elapsed() < 20000 && m_process.state() == QProcess::Running)
-        m_process.waitForReadyRead(200);
-    return m_port ? QString() : QStringLiteral("the demo service did not report its port");
+    return startNodeScript(m_process, demoDir,
+                           {QStringLiteral("server.js"), QStringLiteral("--port"), QStringLiteral("0"),
+                            QStringLiteral("--json")},
+                           [this] { return m_port != 0; });
 }
 
 QList<QJsonObject> DemoService::events(const QString &type)

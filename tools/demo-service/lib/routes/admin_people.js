@@ -107,7 +107,9 @@ function register(router, ctx) {
     });
 
     route("GET", "/registration-requests", ({ branch }) => [200, {
-        registration_requests: db.where("registrations", (r) => r.branch_id === branch.id).sort((a, b) => b.id - a.id)
+        // Undecided requests first, newest first within each group.
+        registration_requests: db.where("registrations", (r) => r.branch_id === branch.id)
+            .sort((a, b) => (a.status === "pending") !== (b.status === "pending") ? (a.status === "pending" ? -1 : 1) : b.id - a.id)
             .map(R.registrationJson),
     }]);
 

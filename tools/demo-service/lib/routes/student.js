@@ -187,7 +187,7 @@ function register(router, ctx) {
         if (!plan || plan.branch_id !== student.branch_id || plan.status !== "active")
             throw notFound("Plan not found.");
         if (seat.status !== "active")
-            throw unprocessable(`Seat ${seat.seat_number} is under maintenance.`);
+            throw unprocessable(`Seat ${seat.seat_number} is ${seat.status === "maintenance" ? "under maintenance" : "not available"}.`);
         if (db.seatHolder(seat.id))
             throw unprocessable(`Seat ${seat.seat_number} was just taken. Please choose another seat.`);
         if (gender && !student.gender)

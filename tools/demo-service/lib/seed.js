@@ -62,6 +62,8 @@ function seed(images) {
 
     const banner = images.define("/storage/banners/central.png",
                                  () => scene("BREVANTA DEMO LIBRARY", "CENTRAL BRANCH", "banner", 960, 320));
+    // The sign-in screen crops its banner to fit, so it carries no text.
+    images.define("/storage/banners/sign-in.png", () => scene("", "", "sign-in", 960, 640));
     const head = images.define("/storage/branch/head.png", () => avatar("Sunita Deshmukh"));
     db.insert("branches", {
         admin_id: admin.id, name: "Brevanta Demo Library - Central", slug: "demo-central", library_code: "DEMO01",

@@ -23,7 +23,7 @@ function register(router, ctx) {
     router.add("GET", "/api/app-config", () => [200, {
         app_name: "Brevanta",
         tagline: "Demo library: try every screen with made-up data",
-        login_banner_url: config.origin + "/storage/banners/central.png",
+        login_banner_url: config.origin + "/storage/banners/sign-in.png",
     }]);
 
     router.add("POST", "/api/auth/admin/send-otp", ({ body }) => {

@@ -193,3 +193,20 @@ test("the socket can have a listener of its own beside the REST port", async (t)
     assert.match(await handshake.text(), /^0\{"sid"/);
     assert.strictEqual((await fetch(`http://127.0.0.1:${socketPort}/api/app-config`)).status, 404);
 });
+
+test("a booked seat is listed as occupied and saves back unchanged from the edit form", async (t) => {
+    const s = await start();
+    t.after(() => s.app.close());
+    const admin = await s.admin();
+    const seat = (await s.call("GET", "/api/admin/seats", { token: admin })).json.seats.find((x) => x.seat_number === "A3");
+    assert.strictEqual(seat.status, "occupied");
+    assert.strictEqual(seat.current_occupant, "Aarav Sharma");
+    const saved = await s.call("PUT", `/api/admin/seats/${seat.id}`, { token: admin, body: {
+        seat_number: "A3", floor: seat.floor, section: "Window row", type: seat.type, allowed_gender: seat.allowed_gender,
+        status: seat.status } });
+    assert.strictEqual(saved.status, 200);
+    assert.strictEqual(saved.json.seat.status, "occupied");
+    assert.strictEqual(saved.json.seat.section, "Window row");
+    const taken = await s.call("PUT", `/api/admin/seats/${seat.id}`, { token: admin, body: { seat_number: "a4" } });
+    assert.strictEqual(taken.status, 422);
+});

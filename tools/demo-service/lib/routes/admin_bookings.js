@@ -136,6 +136,9 @@ function register(router, ctx) {
     });
 
     const seatFields = (body, seat) => {
+        // "occupied" is how a booked seat is listed, not a status of its own: the edit dialog sends it back.
+        if (body.status === "occupied")
+            body.status = "active";
         const number = v.requiredText(body, "seat_number", { max: 20 });
         const type = v.oneOf(body, "type", ["general", "premium"], { required: false, fallback: seat ? seat.type : "general" });
         const allowed = v.oneOf(body, "allowed_gender", ["all", "male", "female"],

@@ -210,3 +210,20 @@ test("a booked seat is listed as occupied and saves back unchanged from the edit
     const taken = await s.call("PUT", `/api/admin/seats/${seat.id}`, { token: admin, body: { seat_number: "a4" } });
     assert.strictEqual(taken.status, 422);
 });
+
+test("ledger entries take the finance form's free-text fields and keep the totals", async (t) => {
+    const s = await start();
+    t.after(() => s.app.close());
+    const admin = await s.admin();
+    const before = (await s.call("GET", "/api/admin/expenses", { token: admin })).json;
+    const entry = { type: "expense", title: "New chairs", category: null, amount: 2500.5, date: "2026-01-05",
+                    payment_mode: "Cash", reference_no: null, notes: null };
+    const added = await s.call("POST", "/api/admin/expenses", { token: admin, body: entry });
+    assert.strictEqual(added.status, 201);
+    const after = (await s.call("GET", "/api/admin/expenses", { token: admin })).json;
+    assert.strictEqual(after.total_expense, Math.round((before.total_expense + 2500.5) * 100) / 100);
+    assert.strictEqual(after.net_balance, Math.round((after.total_income - after.total_expense) * 100) / 100);
+    const bad = await s.call("POST", "/api/admin/expenses", { token: admin, body: Object.assign({}, entry, { date: "05/01/2026" }) });
+    assert.strictEqual(bad.status, 422);
+    assert.match(bad.json.message, /YYYY-MM-DD/);
+});

@@ -7,8 +7,6 @@ const dates = require("../dates");
 const { notFound, unprocessable } = require("../http_util");
 const { adminRouter, inBranch } = require("./admin_common");
 
-const PAYMENT_MODES = ["cash", "upi", "bank_transfer", "card", "cheque", "razorpay", "other"];
-
 function register(router, ctx) {
     const { db } = ctx;
     const route = adminRouter(router, ctx);
@@ -23,7 +21,7 @@ function register(router, ctx) {
             category: v.text(body, "category", { max: 60 }) || null,
             amount: v.amount(body, "amount", { min: 0.01, max: 10000000 }),
             date,
-            payment_mode: v.oneOf(body, "payment_mode", PAYMENT_MODES, { required: false }),
+            payment_mode: v.text(body, "payment_mode", { max: 40 }) || null,
             reference_no: v.text(body, "reference_no", { max: 60 }) || null,
             notes: v.text(body, "notes", { max: 1000 }) || null,
         };

@@ -121,6 +121,10 @@ private slots:
         QTRY_VERIFY(stores.credentials->values.isEmpty());
         QTRY_VERIFY(stores.keyValues->values.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(socketsOpen() == 0, 10000);
+        LibraryStore restarted;
+        run(restarted.initPersistence());
+        QVERIFY(!restarted.api->token);
+        QVERIFY(!restarted.currentStudent && !restarted.currentUser);
         QVERIFY(m_demo.events(QStringLiteral("error")).isEmpty());
     }
 

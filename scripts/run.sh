@@ -12,7 +12,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display to open the window on. Run this on a desktop session, or under a virtual display:" >&2
+    echo "No display to open the window on. Run this on a desktop session, or under a virtual display" >&2
+    echo "(Debian package xvfb):" >&2
     echo "    xvfb-run -a bash scripts/run.sh $*" >&2
     exit 1
 fi

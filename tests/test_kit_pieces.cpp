@@ -1,3 +1,4 @@
+#include "support/fake_platform.h"
 #include "support/widget_helpers.h"
 
 #include "platform/qr_image.h"
@@ -5,6 +6,7 @@
 #include "views/widgets/avatar.h"
 #include "views/widgets/card.h"
 #include "views/widgets/flow_layout.h"
+#include "views/widgets/image_file_dialog.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/qr_code_view.h"
 #include "views/widgets/responsive_box.h"
@@ -16,6 +18,7 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QBuffer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
@@ -31,17 +34,6 @@ using namespace brevanta;
 using namespace brevanta::testing;
 
 namespace {
-
-QByteArray pngBytes(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject
@@ -794,6 +786,38 @@ private slots:
         const QImage bar = host->grab().toImage();
         QVERIFY(sameColor(bar.pixelColor(4, bar.height() / 2), color));
         host->clearAll();
+    }
+
+    void fileDialogIsAwaitedWithoutBlocking()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("desk.png"));
+        QImage(QSize(4, 4), QImage::Format_RGB32).save(path);
+        auto openDialog = []() -> QFileDialog * {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QFileDialog *>(top); dialog && dialog->isVisible())
+                    return dialog;
+            return nullptr;
+        };
+        FileDialogImageChooser chooser;
+
+        // The call returns with the dialog open: the caller's event loop keeps running meanwhile.
+        QCoro::Task<QStringList> one = chooser.chooseImageFiles(false);
+        QFileDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QVERIFY(dialog->nameFilters().constFirst().contains(QLatin1String("*.webp")));
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+        QCOMPARE(QCoro::waitFor(std::move(one)), QStringList {path});
+
+        QCoro::Task<QStringList> many = chooser.chooseImageFiles(true);
+        dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        dialog->reject();
+        QVERIFY(QCoro::waitFor(std::move(many)).isEmpty());
     }
 
     void galleryScreenshots()

@@ -302,6 +302,24 @@ private slots:
         QVERIFY(!many.error);
     }
 
+    void processWideInstancesTakeTheFakes()
+    {
+        FakePlatform platform;
+        platform.picker->replyWith({FakeImagePicker::picture(QStringLiteral("me.png"))});
+        platform.picker->replyError(QStringLiteral("No camera is available on this computer."));
+        const PickOutcome picked
+            = QCoro::waitFor(pickOne(*imagePicker(), ImageSource::Gallery, {1000, 1000, 85}));
+        QCOMPARE(picked.image->fileName, QStringLiteral("me.png"));
+        const PickOutcome failed
+            = QCoro::waitFor(pickOne(*imagePicker(), ImageSource::Camera, {1000, 1000, 85}));
+        QVERIFY(failed.error);
+        // With nothing scripted the user cancels.
+        QVERIFY(QCoro::waitFor(pickMany(*imagePicker(), {1920, 1080, 85})).images.isEmpty());
+        QCOMPARE(platform.picker->requests.size(), 3);
+        QCOMPARE(platform.picker->requests.at(1).source, std::optional(ImageSource::Camera));
+        QCOMPARE(platform.picker->requests.at(2).options.maxHeight, 1080);
+    }
+
     void cameraSourceFailsWithItsText()
     {
         auto chooser = std::make_shared<FakeImageFileChooser>();

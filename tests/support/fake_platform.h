@@ -17,6 +17,18 @@
 
 namespace brevanta::testing {
 
+// A plain picture of one colour, PNG-encoded.
+inline QByteArray pngBytes(QSize size, QColor color = Qt::red)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 // Records every address it is asked about and opens nothing. The allow-list still applies, so a screen
 // that builds a refused address sees the refusal it would see for real.
 class FakeUrlLauncher : public UrlLauncher
@@ -57,13 +69,7 @@ public:
     // A small PNG picture as a picked file.
     static PickedImage picture(const QString &fileName, QSize size = QSize(8, 8), QColor color = Qt::red)
     {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return {bytes, fileName, QStringLiteral("/pictures/") + fileName};
+        return {pngBytes(size, color), fileName, QStringLiteral("/pictures/") + fileName};
     }
 
     void replyWith(QList<PickedImage> images) { replies.append(Reply {std::move(images), std::nullopt, {}}); }

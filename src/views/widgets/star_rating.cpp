@@ -19,26 +19,6 @@ namespace {
 
 constexpr int kRingPad = 4;
 
-// Draws `count` stars from `origin`, filled up to `value` (a fraction fills part of a star).
-void paintStars(QPainter &p, QPoint origin, int count, double value, int size, int spacing,
-                const QColor &filled, const QColor &empty)
-{
-    const QIcon outline = Icons::icon(QStringLiteral("star_border"), empty, size);
-    const QIcon solid = Icons::icon(QStringLiteral("star"), filled, size);
-    for (int i = 0; i < count; ++i) {
-        const QRect star(origin.x() + i * (size + spacing), origin.y(), size, size);
-        const double part = std::clamp(value - i, 0.0, 1.0);
-        if (part < 1.0)
-            outline.paint(&p, star);
-        if (part <= 0.0)
-            continue;
-        p.save();
-        p.setClipRect(QRectF(star.x(), star.y(), size * part, size));
-        solid.paint(&p, star);
-        p.restore();
-    }
-}
-
 QColor defaultEmpty()
 {
     return AppTheme::withAlpha(AppTheme::mutedText(), 0.6);
@@ -85,11 +65,70 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
 
 } // namespace
 
-StarRow::StarRow(int starSize, QWidget *parent)
+StarWidget::StarWidget(int starSize, int spacing, QWidget *parent)
     : QWidget(parent)
     , m_size(starSize)
+    , m_spacing(spacing)
     , m_filled(AppTheme::amber())
     , m_empty(defaultEmpty())
+{ }
+
+void StarWidget::setStarCount(int count)
+{
+    m_count = std::max(1, count);
+    starCountChanged();
+    updateGeometry();
+    update();
+}
+
+void StarWidget::setStarSize(int size)
+{
+    m_size = size;
+    updateGeometry();
+    update();
+}
+
+void StarWidget::setSpacing(int spacing)
+{
+    m_spacing = spacing;
+    updateGeometry();
+    update();
+}
+
+void StarWidget::setColors(const QColor &filled, const QColor &empty)
+{
+    m_filled = filled;
+    m_empty = empty;
+    update();
+}
+
+QSize StarWidget::starsSize() const
+{
+    return {m_count * m_size + (m_count - 1) * m_spacing, m_size};
+}
+
+void StarWidget::paintStars(QPainter &p, QPoint origin, double value, bool dimmed) const
+{
+    const QIcon outline = Icons::icon(QStringLiteral("star_border"),
+                                      dimmed ? AppTheme::withAlpha(m_empty, 0.38) : m_empty, m_size);
+    const QIcon solid = Icons::icon(QStringLiteral("star"),
+                                    dimmed ? AppTheme::withAlpha(m_filled, 0.38) : m_filled, m_size);
+    for (int i = 0; i < m_count; ++i) {
+        const QRect star(origin.x() + i * (m_size + m_spacing), origin.y(), m_size, m_size);
+        const double part = std::clamp(value - i, 0.0, 1.0);
+        if (part < 1.0)
+            outline.paint(&p, star);
+        if (part <= 0.0)
+            continue;
+        p.save();
+        p.setClipRect(QRectF(star.x(), star.y(), m_size * part, m_size));
+        solid.paint(&p, star);
+        p.restore();
+    }
+}
+
+StarRow::StarRow(int starSize, QWidget *parent)
+    : StarWidget(starSize, 2, parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     updateAccessibleName();
@@ -109,38 +148,9 @@ double StarRow::shownValue() const
     return std::clamp(m_value, 0.0, double(m_count));
 }
 
-void StarRow::setStarCount(int count)
-{
-    m_count = std::max(1, count);
-    updateAccessibleName();
-    updateGeometry();
-    update();
-}
-
-void StarRow::setStarSize(int size)
-{
-    m_size = size;
-    updateGeometry();
-    update();
-}
-
-void StarRow::setSpacing(int spacing)
-{
-    m_spacing = spacing;
-    updateGeometry();
-    update();
-}
-
-void StarRow::setColors(const QColor &filled, const QColor &empty)
-{
-    m_filled = filled;
-    m_empty = empty;
-    update();
-}
-
 QSize StarRow::sizeHint() const
 {
-    return {m_count * m_size + (m_count - 1) * m_spacing, m_size};
+    return starsSize();
 }
 
 void StarRow::updateAccessibleName()
@@ -153,14 +163,11 @@ void StarRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QSize hint = sizeHint();
-    paintStars(p, QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), m_count, shownValue(),
-               m_size, m_spacing, m_filled, m_empty);
+    paintStars(p, QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), shownValue());
 }
 
 StarRatingInput::StarRatingInput(QWidget *parent)
-    : QWidget(parent)
-    , m_filled(AppTheme::amber())
-    , m_empty(defaultEmpty())
+    : StarWidget(36, 6, parent)
 {
     static const bool installed = [] {
         QAccessible::installFactory(accessibleFactory);
@@ -184,35 +191,14 @@ void StarRatingInput::setValue(int value)
     emit valueChanged(value);
 }
 
-void StarRatingInput::setStarCount(int count)
-{
-    m_count = std::max(1, count);
-    updateGeometry();
-    update();
-}
-
-void StarRatingInput::setStarSize(int size)
-{
-    m_size = size;
-    updateGeometry();
-    update();
-}
-
-void StarRatingInput::setColors(const QColor &filled, const QColor &empty)
-{
-    m_filled = filled;
-    m_empty = empty;
-    update();
-}
-
 QSize StarRatingInput::sizeHint() const
 {
-    return {m_count * m_size + (m_count - 1) * m_spacing + 2 * kRingPad, m_size + 2 * kRingPad};
+    return starsSize() + QSize(2 * kRingPad, 2 * kRingPad);
 }
 
 QRect StarRatingInput::starsRect() const
 {
-    const QSize hint = sizeHint() - QSize(2 * kRingPad, 2 * kRingPad);
+    const QSize hint = starsSize();
     return QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint);
 }
 
@@ -237,13 +223,7 @@ void StarRatingInput::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const int shown = m_hover > 0 ? m_hover : std::clamp(m_value, 0, m_count);
-    QColor filled = m_filled;
-    QColor empty = m_empty;
-    if (!isEnabled()) {
-        filled = AppTheme::withAlpha(filled, 0.38);
-        empty = AppTheme::withAlpha(empty, 0.38);
-    }
-    paintStars(p, starsRect().topLeft(), m_count, shown, m_size, m_spacing, filled, empty);
+    paintStars(p, starsRect().topLeft(), shown, !isEnabled());
     if (hasFocus())
         AppTheme::paintFocusRing(p, QRectF(starsRect()).adjusted(-kRingPad, -kRingPad, kRingPad, kRingPad),
                                  AppTheme::chipRadius);

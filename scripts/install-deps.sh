@@ -8,6 +8,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-websockets-dev qt6-httpserver-dev libgl-dev
     qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev
+    # WebP photos decode only with the extra image formats.
+    qt6-image-formats-plugins
     fonts-material-design-icons-iconfont
     libbenchmark-dev
 )
@@ -17,6 +19,10 @@ case "${1:-}" in
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
     ;;
 esac
+# The QR tests read the drawn codes back with zbarimg.
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(zbar-tools)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -61,6 +61,26 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// A checkout opened on the sample options, its outcomes logged, its page fetched for the token.
+struct OpenedCheckout
+{
+    CapturingOpener opener;
+    OnlineCheckout checkout {opener.opener()};
+    OutcomeLog log;
+    QUrl url;
+    QString token;
+
+    bool open()
+    {
+        log.attach(checkout);
+        if (!checkout.open(sampleOptions()))
+            return false;
+        url = checkout.pageUrl();
+        token = fetchCheckoutPage(url).token();
+        return !token.isEmpty();
+    }
+};
+
 bool acceptsConnections(quint16 port)
 {
     QTcpSocket socket;
@@ -134,6 +154,7 @@ private slots:
         QCOMPARE(page.status, 200);
 
         // Nothing of the service's text can end the data block or start a script.
+        QVERIFY(!page.configText.contains('<') && !page.configText.contains('>'));
         QVERIFY(!page.html.contains("<script>alert"));
         QCOMPARE(page.html.count("</script>"), 3);
         QVERIFY(!page.html.contains("\xE2\x80\xA8"));
@@ -282,15 +303,11 @@ private slots:
         QFETCH(QString, reported);
         QFETCH(bool, stillListening);
 
-        CapturingOpener opener;
-        OnlineCheckout checkout(opener.opener());
-        OutcomeLog log;
-        log.attach(checkout);
-        QVERIFY(checkout.open(sampleOptions()));
-        const QUrl url = checkout.pageUrl();
-        const FetchedCheckoutPage page = fetchCheckoutPage(url);
+        OpenedCheckout opened;
+        QVERIFY(opened.open());
+        auto &[opener, checkout, log, url, token] = opened;
 
-        QCOMPARE(postCheckoutOutcome(url, page.token(), event, payload), 204);
+        QCOMPARE(postCheckoutOutcome(url, token, event, payload), 204);
         QTRY_COMPARE(log.lines, QStringList {reported});
         QCOMPARE(checkout.isListening(), stillListening);
         QCOMPARE(acceptsConnections(quint16(url.port())), stillListening);
@@ -298,13 +315,9 @@ private slots:
 
     void externalWalletKeepsTheOrderOpen()
     {
-        CapturingOpener opener;
-        OnlineCheckout checkout(opener.opener());
-        OutcomeLog log;
-        log.attach(checkout);
-        QVERIFY(checkout.open(sampleOptions()));
-        const QUrl url = checkout.pageUrl();
-        const QString token = fetchCheckoutPage(url).token();
+        OpenedCheckout opened;
+        QVERIFY(opened.open());
+        auto &[opener, checkout, log, url, token] = opened;
 
         QCOMPARE(postCheckoutOutcome(url, token, "payment.external_wallet", {{"wallet", "paytm"}}), 204);
         QCOMPARE(postCheckoutOutcome(url, token, "payment.external_wallet", {{"wallet", "phonepe"}}), 204);
@@ -316,13 +329,9 @@ private slots:
 
     void hearsOnlyTheFirstSuccessOrError()
     {
-        CapturingOpener opener;
-        OnlineCheckout checkout(opener.opener());
-        OutcomeLog log;
-        log.attach(checkout);
-        QVERIFY(checkout.open(sampleOptions()));
-        const QUrl url = checkout.pageUrl();
-        const QString token = fetchCheckoutPage(url).token();
+        OpenedCheckout opened;
+        QVERIFY(opened.open());
+        auto &[opener, checkout, log, url, token] = opened;
 
         QCOMPARE(postCheckoutOutcome(url, token, "payment.error", {{"error", QJsonObject {{"code", 2}}}}),
                  204);
@@ -335,13 +344,9 @@ private slots:
 
     void hearsOnlyOneOfTwoOutcomesArrivingTogether()
     {
-        CapturingOpener opener;
-        OnlineCheckout checkout(opener.opener());
-        OutcomeLog log;
-        log.attach(checkout);
-        QVERIFY(checkout.open(sampleOptions()));
-        const QUrl url = checkout.pageUrl();
-        const QString token = fetchCheckoutPage(url).token();
+        OpenedCheckout opened;
+        QVERIFY(opened.open());
+        auto &[opener, checkout, log, url, token] = opened;
 
         auto request = [&](const QString &event) {
             const QByteArray body = outcomeBody(token, event, {});
@@ -432,13 +437,9 @@ private slots:
         QFETCH(QByteArray, request);
         QFETCH(int, status);
 
-        CapturingOpener opener;
-        OnlineCheckout checkout(opener.opener());
-        OutcomeLog log;
-        log.attach(checkout);
-        QVERIFY(checkout.open(sampleOptions()));
-        const QUrl url = checkout.pageUrl();
-        const QString token = fetchCheckoutPage(url).token();
+        OpenedCheckout opened;
+        QVERIFY(opened.open());
+        auto &[opener, checkout, log, url, token] = opened;
         const QByteArray host = "127.0.0.1:" + QByteArray::number(url.port());
 
         request.replace("{host}", host)
@@ -488,13 +489,9 @@ private slots:
 
     void aNewLaunchSilencesTheEarlierOne()
     {
-        CapturingOpener opener;
-        OnlineCheckout checkout(opener.opener());
-        OutcomeLog log;
-        log.attach(checkout);
-        QVERIFY(checkout.open(sampleOptions()));
-        const QUrl first = checkout.pageUrl();
-        const QString firstToken = fetchCheckoutPage(first).token();
+        OpenedCheckout opened;
+        QVERIFY(opened.open());
+        auto &[opener, checkout, log, first, firstToken] = opened;
 
         QVERIFY(checkout.open(sampleOptions("Second")));
         const QUrl second = checkout.pageUrl();

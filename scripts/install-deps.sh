@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when something is missing.
+#   --tests  also Node.js, for the socket tests and the end-to-end test
+#   --demo   also Node.js, for the demo service
 set -euo pipefail
 
 packages=(
@@ -9,10 +11,12 @@ packages=(
     fonts-material-design-icons-iconfont
     libbenchmark-dev
 )
-# The socket tests run a real Socket.IO server on Node.js.
-if [ "${1:-}" = "--tests" ] && ! command -v npm >/dev/null 2>&1; then
-    packages+=(nodejs npm)
-fi
+# The socket tests and the demo service run on Node.js.
+case "${1:-}" in
+--tests | --demo)
+    command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

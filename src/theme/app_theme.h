@@ -24,6 +24,7 @@ namespace brevanta {
 //   QLabel           tone="muted" | "error" | "success" | "primary"
 //   QLineEdit ...    error="true"                    a field whose validation failed
 //   QFrame           errorBox="true"                 a red box for a failure text (its QLabels red)
+//   QPushButton      tone="success" | "highlight"    filled green or yellow; outlined "success" | "info"
 class AppTheme
 {
 public:
@@ -133,6 +134,22 @@ public:
     // Installs the style, palette, default font, icon font and style sheet on the application. Call again
     // after setTextScale to resize the text.
     static void apply(QApplication &app);
+
+    // --- Hues and looks of the record screens (receipts, notifications, profile, ID card, ratings) ---
+    // Named hues in shades from 50 (lightest) to 950 (darkest), for chips, icons, the light printed
+    // ID card and gradients. A shade not in the table gives the nearest one listed.
+    enum class Hue { Slate, Indigo, Green, Cyan, Amber, Yellow, Red, Blue, BlueGrey };
+    static QColor hue(Hue hue, int shade = 500);
+    // A text colour for a widget whose text style leaves the colour open (a label given no textStyle
+    // or tone, an icon label): the palette's text roles.
+    static void setTextColor(QWidget *widget, const QColor &color);
+    // Buttons in a meaning colour, by the property "tone" (the style sheet matches it):
+    //   tone="success"    filled green          tone="highlight"  filled yellow, black text
+    //   variant="outlined" with tone="success" | "info": a green or cyan border and text.
+    static void setButtonTone(QWidget *button, const QString &tone);
+    // The system's fixed-width font at a size, for ids and references.
+    static QFont monospaceFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+    // --- end ---
 };
 
 } // namespace brevanta

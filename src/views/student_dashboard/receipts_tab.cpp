@@ -1,10 +1,419 @@
+#include "views/student_dashboard/receipts_tab.h"
+
+#include "platform/service_pages.h"
+#include "platform/url_launcher.h"
+#include "services/library_store.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/decorated_box.h"
+#include "views/widgets/elided_label.h"
+#include "views/widgets/icon_label.h"
+#include "views/widgets/responsive_box.h"
+#include "views/widgets/section_heading.h"
+#include "views/widgets/stat_card.h"
+#include "views/widgets/status_badge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
 
 namespace brevanta {
 
+namespace {
+
+QString rupees(double amount)
+{
+    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
+}
+
+bool isRefund(const WalletTransaction &t)
+{
+    return t.referenceType == QLatin1String("refund")
+        || t.referenceType == QLatin1String("plan_downgrade_refund");
+}
+
+bool isApproved(const QString &status)
+{
+    return status == QLatin1String("confirmed") || status == QLatin1String("approved");
+}
+
+struct Chip
+{
+    QString text;
+    QColor color;
+};
+
+Chip bookingChip(const QString &status)
+{
+    if (status == QLatin1String("active"))
+        return {QStringLiteral("Paid & Approved"), AppTheme::successColor()};
+    if (status == QLatin1String("pending_approval"))
+        return {QStringLiteral("Pending Admin Approval"), AppTheme::warning()};
+    return {status.toUpper(), AppTheme::mutedText()};
+}
+
+Chip transactionChip(const WalletTransaction &t)
+{
+    if (isRefund(t))
+        return {QStringLiteral("REFUND CREDITED"), AppTheme::secondary()};
+    if (isApproved(t.status))
+        return {QStringLiteral("APPROVED & EXTENDED"), AppTheme::successColor()};
+    if (t.status == QLatin1String("pending"))
+        return {QStringLiteral("AWAITING ADMIN APPROVAL"), AppTheme::amber()};
+    return {QStringLiteral("REJECTED"), AppTheme::errorColor()};
+}
+
+StatusBadge *chip(const Chip &c, QWidget *parent, const QString &name)
+{
+    auto *badge = new StatusBadge(c.text, c.color, parent);
+    badge->setObjectName(name);
+    badge->setLook(StatusBadge::Look::Outlined);
+    return badge;
+}
+
+QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text = {})
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+DecoratedBox *rowCard(QWidget *parent, const QString &name)
+{
+    auto *card = new DecoratedBox(parent);
+    card->setObjectName(name);
+    card->setColor(AppTheme::surface());
+    card->setBorder(AppTheme::hairline(), 1);
+    card->setRadius(AppTheme::cardRadius);
+    return card;
+}
+
+// The box in place of an empty list: an information icon and a line.
+QWidget *emptyBox(QWidget *parent, const QString &name, const QString &text)
+{
+    DecoratedBox *box = rowCard(parent, name);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
+    row->setSpacing(AppTheme::spaceM);
+    row->addWidget(new IconLabel(QStringLiteral("info"), 22, AppTheme::mutedText(), box));
+    QLabel *label = plainLabel(box, name + QStringLiteral("Text"), text);
+    label->setWordWrap(true);
+    AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyMedium);
+    row->addWidget(label, 1);
+    return box;
+}
+
+QPushButton *button(const QString &text, const QString &icon, const QColor &iconColor, QWidget *parent,
+                    const QString &name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setIcon(Icons::icon(icon, iconColor, 18));
+    return b;
+}
+
+void clearLayout(QVBoxLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+void _openPrintPdfUrl(const QString &url)
+{
+    // What the browser does with it is outside this program; a failure is not reported.
+    try {
+        openExternally(url);
+    } catch (...) { }
+}
+
 DashboardTab *StudentDashboard::_buildReceiptsTab()
 {
-    return placeholderTab(3);
+    return new ReceiptsTab(store(), this);
+}
+
+double ReceiptsTab::bookingFee(const Booking &booking)
+{
+    if (booking.planPrice)
+        return *booking.planPrice;
+    if (booking.libraryPlan)
+        return booking.libraryPlan->price;
+    return 0;
+}
+
+double ReceiptsTab::totalDeposited(const QList<WalletTransaction> &transactions,
+                                   const QList<Booking> &bookings)
+{
+    double total = 0;
+    for (const WalletTransaction &t : transactions)
+        if (t.type == QLatin1String("credit") && isApproved(t.status))
+            total += t.amount;
+    if (total == 0 && !bookings.isEmpty()) {
+        for (const Booking &b : bookings)
+            total += bookingFee(b);
+    }
+    return total;
+}
+
+bool ReceiptsTab::feesClear(const LibraryStore &store)
+{
+    const bool expiring = store.feeExpiryWarning
+        && store.feeExpiryWarning->value(QLatin1StringView("is_expiring_soon")) == QJsonValue(true);
+    // A total that is not a number fails the comparison and so counts as due.
+    return store.pendingFeesTotal <= 0 && !expiring;
+}
+
+ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidget *parent)
+    : DashboardTab(parent)
+    , m_store(store)
+    , m_dashboard(dashboard)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(AppTheme::spaceXl, AppTheme::spaceXl, AppTheme::spaceXl, 120);
+    layout->setSpacing(AppTheme::spaceL);
+
+    auto *heading
+        = new SectionHeading(QStringLiteral("receipt_long"), QStringLiteral("My Fee Receipts & Payments"),
+                             AppTheme::TextStyle::HeadlineMedium, this);
+    heading->setObjectName(QStringLiteral("receiptsHeading"));
+    heading->setSubtitle(QStringLiteral("Download Invoices & Fee Receipts for your seat reservations and fee "
+                                        "submissions."));
+    layout->addWidget(heading);
+
+    auto *summary = new ResponsiveBox(cardsSideBySideFrom, ResponsiveBox::Measure::Self, this);
+    summary->setObjectName(QStringLiteral("receiptsSummary"));
+    summary->setSpacings(AppTheme::spaceL, AppTheme::spaceM);
+    m_total = new StatCard(QStringLiteral("currency_rupee"), QStringLiteral("Total Fee Deposited"),
+                           AppTheme::primary(), summary);
+    m_total->setObjectName(QStringLiteral("receiptsTotal"));
+    m_seat = new StatCard(QStringLiteral("event_seat"), QStringLiteral("Current Seat Reservation"),
+                          AppTheme::successColor(), summary);
+    m_seat->setObjectName(QStringLiteral("receiptsSeat"));
+    m_validity = new StatCard(QStringLiteral("calendar_month"), QStringLiteral("Membership Validity"),
+                              AppTheme::amber(), summary);
+    m_validity->setObjectName(QStringLiteral("receiptsValidity"));
+    for (StatCard *card : {m_total, m_seat, m_validity})
+        summary->addWidget(card, 1);
+    layout->addWidget(summary);
+    layout->addSpacing(AppTheme::spaceS);
+
+    auto *receipts
+        = new SectionHeading(QStringLiteral("verified"), QStringLiteral("Official Seat Booking Receipts"),
+                             AppTheme::TextStyle::TitleLarge, this);
+    m_receiptCount = new StatusBadge(QString(), AppTheme::primary(), receipts);
+    m_receiptCount->setObjectName(QStringLiteral("receiptsCount"));
+    receipts->addTrailingWidget(m_receiptCount);
+    layout->addWidget(receipts);
+    m_noBookings = emptyBox(this, QStringLiteral("receiptsNoBookings"),
+                            QStringLiteral("No seat booking receipts generated yet."));
+    layout->addWidget(m_noBookings);
+    m_bookingList = new QWidget(this);
+    m_bookingList->setObjectName(QStringLiteral("receiptsBookings"));
+    m_bookingLayout = new QVBoxLayout(m_bookingList);
+    m_bookingLayout->setContentsMargins(0, 0, 0, 0);
+    m_bookingLayout->setSpacing(AppTheme::spaceM);
+    layout->addWidget(m_bookingList);
+    layout->addSpacing(AppTheme::spaceS);
+
+    auto *history
+        = new SectionHeading(QStringLiteral("history"), QStringLiteral("Fee Payment Approvals & History"),
+                             AppTheme::TextStyle::TitleLarge, this);
+    QPushButton *pay = button(QStringLiteral("Pay / UTR"), QStringLiteral("qr_code"),
+                              AppTheme::successColor(), history, QStringLiteral("receiptsPay"));
+    AppTheme::setStyleProperty(pay, "variant", QStringLiteral("outlined"));
+    AppTheme::setButtonTone(pay, QStringLiteral("success"));
+    connect(pay, &QPushButton::clicked, this, [this]() {
+        if (m_dashboard)
+            m_dashboard->_showRequestRechargeDialog();
+    });
+    history->addTrailingWidget(pay);
+    layout->addWidget(history);
+    m_noTransactions = emptyBox(this, QStringLiteral("receiptsNoTransactions"),
+                                QStringLiteral("No fee payment submission history available."));
+    layout->addWidget(m_noTransactions);
+    m_transactionList = new QWidget(this);
+    m_transactionList->setObjectName(QStringLiteral("receiptsTransactions"));
+    m_transactionLayout = new QVBoxLayout(m_transactionList);
+    m_transactionLayout->setContentsMargins(0, 0, 0, 0);
+    m_transactionLayout->setSpacing(AppTheme::spaceM);
+    layout->addWidget(m_transactionList);
+    layout->addStretch(1);
+
+    rebuild();
+}
+
+void ReceiptsTab::rebuild()
+{
+    const LibraryStore &store = *m_store;
+    m_total->setValue(rupees(totalDeposited(store.walletTransactions, store.bookings)));
+
+    const std::optional<Booking> &active = store.activeBooking;
+    if (!active) {
+        m_seat->setValue(QStringLiteral("No Reserved Seat"), AppTheme::mutedText());
+        m_seat->setDetail(QString());
+    } else {
+        m_seat->setValue(QStringLiteral("Seat #") + active->seatNumber.value_or(QStringLiteral("N/A")),
+                         AppTheme::successColor());
+        m_seat->setDetail(active->shiftName, AppTheme::mutedText());
+    }
+    m_validity->setValue(active ? active->endDate : QStringLiteral("N/A"));
+    if (feesClear(store))
+        m_validity->setDetail(QStringLiteral("Active Membership"), AppTheme::successColor());
+    else
+        m_validity->setDetail(QStringLiteral("Fee Due / Expired"), AppTheme::errorColor());
+
+    m_receiptCount->setText(QString::number(store.bookings.size()) + QStringLiteral(" Receipt(s)"));
+    rebuildBookings();
+    rebuildTransactions();
+}
+
+void ReceiptsTab::rebuildBookings()
+{
+    const QList<Booking> &bookings = m_store->bookings;
+    m_noBookings->setVisible(bookings.isEmpty());
+    m_bookingList->setVisible(!bookings.isEmpty());
+    if (bookings == m_shownBookings)
+        return;
+    m_shownBookings = bookings;
+    clearLayout(m_bookingLayout);
+    for (const Booking &booking : bookings) {
+        DecoratedBox *card = rowCard(m_bookingList, QStringLiteral("receipt%1").arg(booking.id));
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
+        column->setSpacing(AppTheme::spaceS);
+
+        auto *first = new QHBoxLayout;
+        first->setSpacing(AppTheme::spaceS);
+        QLabel *id = plainLabel(card, QStringLiteral("receiptId"), QStringLiteral("#%1").arg(booking.id));
+        id->setFont(AppTheme::monospaceFont(13, QFont::Bold));
+        first->addWidget(id);
+        first->addWidget(chip({QStringLiteral("Seat #") + booking.seatNumber.value_or(QStringLiteral("N/A")),
+                               AppTheme::successColor()},
+                              card, QStringLiteral("receiptSeat")));
+        const Chip status = bookingChip(booking.status);
+        first->addWidget(chip(status, card, QStringLiteral("receiptStatus")));
+        first->addStretch(1);
+        QLabel *fee = plainLabel(card, QStringLiteral("receiptFee"), rupees(bookingFee(booking)));
+        fee->setFont(AppTheme::customFont(16, QFont::Bold));
+        AppTheme::setTextColor(fee, AppTheme::successColor());
+        first->addWidget(fee);
+        column->addLayout(first);
+
+        QLabel *plan = plainLabel(card, QStringLiteral("receiptPlan"),
+                                  booking.planName.value_or(QStringLiteral("Standard Plan")));
+        plan->setWordWrap(true);
+        plan->setFont(AppTheme::customFont(15, QFont::Bold));
+        column->addWidget(plan);
+        QLabel *period = plainLabel(card, QStringLiteral("receiptPeriod"),
+                                    QStringLiteral("Shift: ") + booking.shiftName + QStringLiteral(" • ")
+                                        + booking.startDate + QStringLiteral(" to ") + booking.endDate);
+        period->setWordWrap(true);
+        AppTheme::setTextStyle(period, AppTheme::TextStyle::BodyMedium);
+        column->addWidget(period);
+
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(AppTheme::spaceM);
+        QPushButton *print = button(QStringLiteral("Print Receipt"), QStringLiteral("print"),
+                                    AppTheme::textColor(), card, QStringLiteral("receiptPrint"));
+        AppTheme::setStyleProperty(print, "variant", QStringLiteral("outlined"));
+        QPushButton *pdf = button(QStringLiteral("Download PDF"), QStringLiteral("picture_as_pdf"), Qt::white,
+                                  card, QStringLiteral("receiptPdf"));
+        AppTheme::setButtonTone(pdf, QStringLiteral("success"));
+        const qint64 bookingId = booking.id;
+        connect(print, &QPushButton::clicked, card, [bookingId]() {
+            _openPrintPdfUrl(receiptPageUrl(bookingId, ReceiptPage::Print).toString());
+        });
+        connect(pdf, &QPushButton::clicked, card, [bookingId]() {
+            _openPrintPdfUrl(receiptPageUrl(bookingId, ReceiptPage::DownloadPdf).toString());
+        });
+        for (QPushButton *b : {print, pdf}) {
+            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            buttons->addWidget(b, 1);
+        }
+        column->addLayout(buttons);
+        m_bookingLayout->addWidget(card);
+    }
+}
+
+void ReceiptsTab::rebuildTransactions()
+{
+    const QList<WalletTransaction> &transactions = m_store->walletTransactions;
+    m_noTransactions->setVisible(transactions.isEmpty());
+    m_transactionList->setVisible(!transactions.isEmpty());
+    if (transactions == m_shownTransactions)
+        return;
+    m_shownTransactions = transactions;
+    clearLayout(m_transactionLayout);
+    for (const WalletTransaction &t : transactions) {
+        DecoratedBox *card = rowCard(m_transactionList, QStringLiteral("transaction%1").arg(t.id));
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
+        column->setSpacing(AppTheme::spaceS);
+        auto line = [&](const QString &caption, QWidget *value) {
+            auto *row = new QHBoxLayout;
+            QLabel *label = plainLabel(card, QString(), caption);
+            AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyMedium);
+            row->addWidget(label);
+            row->addStretch(1);
+            row->addWidget(value);
+            column->addLayout(row);
+        };
+
+        auto *first = new QHBoxLayout;
+        QLabel *id = plainLabel(card, QStringLiteral("transactionId"), QStringLiteral("#%1").arg(t.id));
+        id->setFont(AppTheme::monospaceFont(13, QFont::Bold));
+        AppTheme::setTextColor(id, AppTheme::mutedText());
+        first->addWidget(id);
+        first->addStretch(1);
+        StatusBadge *status = chip(transactionChip(t), card, QStringLiteral("transactionStatus"));
+        status->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        first->addWidget(status, 1, Qt::AlignRight);
+        column->addLayout(first);
+
+        QLabel *amount = plainLabel(card, QStringLiteral("transactionAmount"), rupees(t.amount));
+        amount->setFont(AppTheme::customFont(15, QFont::Bold));
+        AppTheme::setTextColor(amount, isRefund(t) ? AppTheme::secondary() : Qt::white);
+        line(QStringLiteral("Fee Amount:"), amount);
+
+        if (t.utrNumber && !t.utrNumber->isEmpty()) {
+            auto *box = new DecoratedBox(card);
+            box->setObjectName(QStringLiteral("transactionUtrBox"));
+            box->setColor(AppTheme::fieldFill());
+            box->setBorder(AppTheme::hairline(), 1);
+            box->setRadius(6);
+            auto *boxRow = new QHBoxLayout(box);
+            boxRow->setContentsMargins(8, 3, 8, 3);
+            auto *utr = new ElidedLabel(*t.utrNumber, box);
+            utr->setObjectName(QStringLiteral("transactionUtr"));
+            utr->setFont(AppTheme::monospaceFont(12));
+            boxRow->addWidget(utr);
+            line(QStringLiteral("UTR / Reference:"), box);
+        }
+        if (!t.screenshotUrl.isEmpty()) {
+            QPushButton *slip = button(QStringLiteral("View Slip Proof"), QStringLiteral("image"),
+                                       AppTheme::secondary(), card, QStringLiteral("transactionSlip"));
+            AppTheme::setStyleProperty(slip, "variant", QStringLiteral("outlined"));
+            AppTheme::setButtonTone(slip, QStringLiteral("info"));
+            const QString address = t.screenshotUrl;
+            connect(slip, &QPushButton::clicked, card, [address]() { _openPrintPdfUrl(address); });
+            auto *row = new QHBoxLayout;
+            row->addStretch(1);
+            row->addWidget(slip);
+            column->addLayout(row);
+        }
+        QLabel *date = plainLabel(card, QStringLiteral("transactionDate"), t.createdAt);
+        AppTheme::setTextStyle(date, AppTheme::TextStyle::BodyMedium);
+        line(QStringLiteral("Date:"), date);
+        m_transactionLayout->addWidget(card);
+    }
 }
 
 } // namespace brevanta

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 
 namespace brevanta {
@@ -91,7 +92,19 @@ void BusyButton::setBusy(bool busy, bool showSpinner)
     QPushButton::setEnabled(!busy && m_wantEnabled);
     m_applying = false;
     const bool spinner = busy && showSpinner;
-    AppTheme::setStyleProperty(this, "busy", spinner);
+    const bool labelled = spinner && !m_busyText.isEmpty();
+    if (labelled) {
+        m_idleText = text();
+        m_idleIcon = icon();
+        setText(m_busyText);
+        setIcon(QIcon());
+    } else if (!busy && !m_idleText.isEmpty()) {
+        setText(m_idleText);
+        setIcon(m_idleIcon);
+        m_idleText.clear();
+        m_idleIcon = QIcon();
+    }
+    AppTheme::setStyleProperty(this, "busy", spinner && !labelled);
     placeSpinner();
     m_spinner->setVisible(spinner);
     emit busyChanged(busy);
@@ -123,10 +136,30 @@ void BusyButton::resizeEvent(QResizeEvent *event)
     placeSpinner();
 }
 
+void BusyButton::setBusyText(const QString &text)
+{
+    m_busyText = text;
+}
+
+void BusyButton::setLabel(const QString &text)
+{
+    if (m_busy && !m_idleText.isEmpty())
+        m_idleText = text;
+    else
+        setText(text);
+}
+
 void BusyButton::placeSpinner()
 {
     const QSize s = m_spinner->sizeHint();
-    m_spinner->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
+    int x = (width() - s.width()) / 2;
+    if (m_busy && !m_idleText.isEmpty()) {
+        // In front of the busy text, which stays centred.
+        constexpr int gap = 8;
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        x = std::max(0, (width() - textWidth) / 2 - gap - s.width());
+    }
+    m_spinner->setGeometry(x, (height() - s.height()) / 2, s.width(), s.height());
 }
 
 } // namespace brevanta

@@ -11,7 +11,9 @@ class Spinner;
 
 // A push button whose action is a task. While the action runs the button is disabled and shows a small
 // spinner in place of its label; clicks in the meantime do nothing, also a second click delivered in
-// the same event-loop turn.
+// the same event-loop turn. With a busy text the label stays readable while busy: the spinner stands in
+// front of that text, in place of the icon:
+//   save->setBusyText(QStringLiteral("Submitting..."));
 class BusyButton : public QPushButton
 {
     Q_OBJECT
@@ -34,6 +36,11 @@ public:
     // Shows or ends the busy state by hand, for actions the button does not run itself. Without the
     // spinner the button is only held disabled (the other buttons of a saving dialog).
     void setBusy(bool busy, bool showSpinner = true);
+    // The label shown beside the spinner while busy; empty (the default) shows the spinner alone.
+    void setBusyText(const QString &text);
+    QString busyText() const { return m_busyText; }
+    // Sets the label; while the busy text shows, the label is kept and shown once the action ends.
+    void setLabel(const QString &text);
 
     // Calls through a BusyButton pointer remember the wanted state while busy and apply it afterwards.
     void setEnabled(bool enabled);
@@ -52,6 +59,9 @@ private:
 
     Action m_action;
     Spinner *m_spinner = nullptr;
+    QString m_busyText;
+    QString m_idleText;
+    QIcon m_idleIcon;
     bool m_busy = false;
     bool m_wantEnabled = true;
     bool m_applying = false;

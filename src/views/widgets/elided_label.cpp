@@ -1,5 +1,7 @@
 #include "views/widgets/elided_label.h"
 
+#include "views/widgets/plain_tool_tip.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 
@@ -61,7 +63,7 @@ void ElidedLabel::updateShown()
     const int room = contentsRect().width() - 2 * margin();
     const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, std::max(room, 0));
     m_elided = shown != m_fullText;
-    setToolTip(m_elided ? m_fullText : QString());
+    setToolTip(m_elided ? plainToolTip(m_fullText) : QString());
     if (QLabel::text() != shown)
         QLabel::setText(shown);
 }

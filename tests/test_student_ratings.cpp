@@ -61,6 +61,11 @@ struct RatingsScreen
         return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
     }
     BusyButton *submit() const { return child<BusyButton>(QStringLiteral("ratingsSubmit")); }
+    // The label as shown: "&&" is one ampersand on a button.
+    QString submitLabel() const
+    {
+        return submit()->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+    }
 };
 
 } // namespace
@@ -74,7 +79,7 @@ private slots:
         RatingsScreen s;
         s.open(ratingsReply(QJsonValue()));
         QCOMPARE(s.child<SectionHeading>("ratingsFormTitle")->title(), QString("Rate Your Study Experience"));
-        QCOMPARE(s.submit()->text(), QString("Submit Rating & Review"));
+        QCOMPARE(s.submitLabel(), QString("Submit Rating & Review"));
         QVERIFY(s.submit()->isEnabled());
         QVERIFY(!s.child("ratingsMine")->isVisible());
         QCOMPARE(s.tab->rating(), 5);
@@ -109,7 +114,7 @@ private slots:
         QCOMPARE(s.text("ratingsMineUpdated"), QString("Submitted: 2024-07-02 18:40:00"));
         QCOMPARE(s.child<SectionHeading>("ratingsFormTitle")->title(),
                  QString("Update Your Rating & Review"));
-        QCOMPARE(s.submit()->text(), QString("Update Rating & Review"));
+        QCOMPARE(s.submitLabel(), QString("Update Rating & Review"));
         s.host.shot("ratings_own");
     }
 
@@ -219,7 +224,7 @@ private slots:
         click(s.submit());
         click(s.submit());
         QVERIFY(s.tab->isSubmitting());
-        QCOMPARE(s.submit()->text(), QString("Submitting..."));
+        QCOMPARE(s.submitLabel(), QString("Submitting..."));
         s.host.shot("ratings_submitting");
         QTRY_VERIFY(!s.tab->isSubmitting());
 
@@ -236,7 +241,7 @@ private slots:
         QVERIFY(s.child("ratingsMine")->isVisible());
         QCOMPARE(s.child<SectionHeading>("ratingsFormTitle")->title(),
                  QString("Update Your Rating & Review"));
-        QCOMPARE(s.submit()->text(), QString("Update Rating & Review"));
+        QCOMPARE(s.submitLabel(), QString("Update Rating & Review"));
         QCOMPARE(s.child<QPlainTextEdit>("ratingsReview")->toPlainText(), typed);
         QCOMPARE(s.tab->rating(), 4);
     }

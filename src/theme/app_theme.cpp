@@ -476,6 +476,7 @@ QString AppTheme::styleSheet()
                        " transparent; color: %2; border-color: %2; }\n")
                        .arg(name, disabledFg);
         }
+        css += QStringLiteral("QPushButton[dense=\"true\"] { padding: 10px 12px; }\n");
     }
     return css;
 }

@@ -146,6 +146,7 @@ public:
     // Buttons in a meaning colour, by the property "tone" (the style sheet matches it):
     //   tone="success"    filled green          tone="highlight"  filled yellow, black text
     //   variant="outlined" with tone="success" | "info": a green or cyan border and text.
+    //   dense="true" (set with setStyleProperty): less padding, for a long label in a fixed width.
     static void setButtonTone(QWidget *button, const QString &tone);
     // The system's fixed-width font at a size, for ids and references.
     static QFont monospaceFont(int pixelSize, QFont::Weight weight = QFont::Normal);

@@ -6,6 +6,7 @@
 #include "views/widgets/avatar.h"
 #include "views/widgets/clamped_label.h"
 #include "views/widgets/elided_label.h"
+#include "views/widgets/flow_layout.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/qr_code_view.h"
@@ -48,13 +49,16 @@ ElidedLabel *elided(QWidget *parent, const QString &name, int pixels, QFont::Wei
     return label;
 }
 
-// A grey caption and its value on one line; the value is cut when narrow.
-ElidedLabel *detailLine(QWidget *parent, QVBoxLayout *column, const QString &caption, const QString &name)
+// A grey caption and its value; a long value wraps onto a second line and is cut there.
+ClampedLabel *detailLine(QWidget *parent, QVBoxLayout *column, const QString &caption, const QString &name)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    row->addWidget(textLabel(parent, caption, 10, QFont::Normal, slate(500)));
-    ElidedLabel *value = elided(parent, name, 10, QFont::DemiBold, slate(800));
+    row->addWidget(textLabel(parent, caption, 10, QFont::Normal, slate(500)), 0, Qt::AlignTop);
+    auto *value = new ClampedLabel(2, parent);
+    value->setObjectName(name);
+    value->setFont(AppTheme::customFont(10, QFont::DemiBold));
+    AppTheme::setTextColor(value, slate(800));
     row->addWidget(value, 1);
     column->addLayout(row);
     return value;
@@ -143,20 +147,21 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     m_number->setFontPixelSize(10);
     details->addWidget(m_number, 0, Qt::AlignLeft);
 
-    auto *seatRow = new QHBoxLayout;
-    seatRow->setSpacing(6);
-    seatRow->addWidget(textLabel(body, QStringLiteral("Reserved Seat:"), 10, QFont::Normal, slate(500)));
-    m_seatChip = new StatusBadge(QString(), AppTheme::hue(Hue::Green, 700), body);
+    // The chip moves under its caption when the column is narrow.
+    auto *seatBox = new QWidget(body);
+    auto *seatRow = new FlowLayout(seatBox, 6, 4);
+    seatRow->setContentsMargins(0, 0, 0, 0);
+    seatRow->addWidget(textLabel(seatBox, QStringLiteral("Reserved Seat:"), 10, QFont::Normal, slate(500)));
+    m_seatChip = new StatusBadge(QString(), AppTheme::hue(Hue::Green, 700), seatBox);
     m_seatChip->setObjectName(QStringLiteral("idSeat"));
     m_seatChip->setLook(StatusBadge::Look::Outlined);
     m_seatChip->setRadius(4);
     m_seatChip->setFontPixelSize(10);
     seatRow->addWidget(m_seatChip);
-    m_notReserved = textLabel(body, QStringLiteral("Not Reserved"), 10, QFont::DemiBold, slate(500));
+    m_notReserved = textLabel(seatBox, QStringLiteral("Not Reserved"), 10, QFont::DemiBold, slate(500));
     m_notReserved->setObjectName(QStringLiteral("idNotReserved"));
     seatRow->addWidget(m_notReserved);
-    seatRow->addStretch(1);
-    details->addLayout(seatRow);
+    details->addWidget(seatBox);
     m_shift = detailLine(body, details, QStringLiteral("Shift: "), QStringLiteral("idShift"));
     m_mobile = detailLine(body, details, QStringLiteral("Mobile: "), QStringLiteral("idMobile"));
     m_gender = detailLine(body, details, QStringLiteral("Gender: "), QStringLiteral("idGender"));

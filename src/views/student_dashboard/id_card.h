@@ -50,9 +50,9 @@ private:
     StatusBadge *m_number;
     StatusBadge *m_seatChip;
     QLabel *m_notReserved;
-    ElidedLabel *m_shift;
-    ElidedLabel *m_mobile;
-    ElidedLabel *m_gender;
+    ClampedLabel *m_shift;
+    ClampedLabel *m_mobile;
+    ClampedLabel *m_gender;
     QrCodeView *m_qr;
     QWidget *m_addressRow;
     ClampedLabel *m_address;

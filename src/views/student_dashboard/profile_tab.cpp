@@ -184,6 +184,8 @@ QWidget *ProfileTab::buildHeader()
                                Qt::black, m_header);
     m_printHeader->setObjectName(QStringLiteral("profilePrintIdCard"));
     AppTheme::setButtonTone(m_printHeader, QStringLiteral("highlight"));
+    // Its label fits the fixed width of the wide header only with less padding.
+    AppTheme::setStyleProperty(m_printHeader, "dense", true);
     connect(m_printHeader, &QPushButton::clicked, this, &ProfileTab::openPrintDialog);
     column->addWidget(m_printHeader);
     updateHeaderLayout();
@@ -452,7 +454,12 @@ void ProfileTab::updateHeaderLayout()
 void ProfileTab::updateIdSectionLayout()
 {
     const bool wide = m_idSection->width() > wideAbove;
-    m_idCard->setMaximumWidth(wide ? idCardMaxWidth : QWIDGETSIZE_MAX);
+    if (wide) {
+        m_idCard->setFixedWidth(idCardMaxWidth);
+    } else {
+        m_idCard->setMinimumWidth(0);
+        m_idCard->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     m_idCardHost->setAlignment(m_idCard, wide ? Qt::AlignHCenter : Qt::Alignment());
 }
 

@@ -356,8 +356,9 @@ void RatingsTab::rebuild()
     if (m_stars->value() != _rating)
         m_stars->setValue(_rating);
     m_starsLabel->setText(ratingLabel(_rating));
-    m_submit->setLabel(mine ? QStringLiteral("Update Rating & Review")
-                            : QStringLiteral("Submit Rating & Review"));
+    // "&&" shows one ampersand: a single one would mark a shortcut letter.
+    m_submit->setLabel(mine ? QStringLiteral("Update Rating && Review")
+                            : QStringLiteral("Submit Rating && Review"));
     // A stored rating outside 1 to 5 is shown as it is, but only a chosen star can be sent.
     m_submit->setEnabled(_rating >= 1 && _rating <= 5);
 

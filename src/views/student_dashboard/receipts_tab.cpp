@@ -8,6 +8,7 @@
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/decorated_box.h"
 #include "views/widgets/elided_label.h"
+#include "views/widgets/flow_layout.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/section_heading.h"
@@ -290,21 +291,24 @@ void ReceiptsTab::rebuildBookings()
         column->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
         column->setSpacing(AppTheme::spaceS);
 
+        // The id and the chips wrap under each other when narrow; the fee keeps the line's end.
         auto *first = new QHBoxLayout;
         first->setSpacing(AppTheme::spaceS);
-        QLabel *id = plainLabel(card, QStringLiteral("receiptId"), QStringLiteral("#%1").arg(booking.id));
+        auto *tags = new QWidget(card);
+        auto *flow = new FlowLayout(tags, AppTheme::spaceS, 6);
+        flow->setContentsMargins(0, 0, 0, 0);
+        QLabel *id = plainLabel(tags, QStringLiteral("receiptId"), QStringLiteral("#%1").arg(booking.id));
         id->setFont(AppTheme::monospaceFont(13, QFont::Bold));
-        first->addWidget(id);
-        first->addWidget(chip({QStringLiteral("Seat #") + booking.seatNumber.value_or(QStringLiteral("N/A")),
-                               AppTheme::successColor()},
-                              card, QStringLiteral("receiptSeat")));
-        const Chip status = bookingChip(booking.status);
-        first->addWidget(chip(status, card, QStringLiteral("receiptStatus")));
-        first->addStretch(1);
+        flow->addWidget(id);
+        flow->addWidget(chip({QStringLiteral("Seat #") + booking.seatNumber.value_or(QStringLiteral("N/A")),
+                              AppTheme::successColor()},
+                             tags, QStringLiteral("receiptSeat")));
+        flow->addWidget(chip(bookingChip(booking.status), tags, QStringLiteral("receiptStatus")));
+        first->addWidget(tags, 1);
         QLabel *fee = plainLabel(card, QStringLiteral("receiptFee"), rupees(bookingFee(booking)));
         fee->setFont(AppTheme::customFont(16, QFont::Bold));
         AppTheme::setTextColor(fee, AppTheme::successColor());
-        first->addWidget(fee);
+        first->addWidget(fee, 0, Qt::AlignTop);
         column->addLayout(first);
 
         QLabel *plan = plainLabel(card, QStringLiteral("receiptPlan"),
@@ -319,10 +323,11 @@ void ReceiptsTab::rebuildBookings()
         AppTheme::setTextStyle(period, AppTheme::TextStyle::BodyMedium);
         column->addWidget(period);
 
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(AppTheme::spaceM);
+        // Side by side in equal widths, one above the other where their labels would not fit.
+        auto *buttons = new ResponsiveBox(buttonsSideBySideFrom, ResponsiveBox::Measure::Self, card);
+        buttons->setSpacings(AppTheme::spaceM, AppTheme::spaceS);
         QPushButton *print = button(QStringLiteral("Print Receipt"), QStringLiteral("print"),
-                                    AppTheme::textColor(), card, QStringLiteral("receiptPrint"));
+                                    AppTheme::textColor(), buttons, QStringLiteral("receiptPrint"));
         AppTheme::setStyleProperty(print, "variant", QStringLiteral("outlined"));
         QPushButton *pdf = button(QStringLiteral("Download PDF"), QStringLiteral("picture_as_pdf"), Qt::white,
                                   card, QStringLiteral("receiptPdf"));
@@ -338,7 +343,7 @@ void ReceiptsTab::rebuildBookings()
             b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             buttons->addWidget(b, 1);
         }
-        column->addLayout(buttons);
+        column->addWidget(buttons);
         m_bookingLayout->addWidget(card);
     }
 }
@@ -373,9 +378,7 @@ void ReceiptsTab::rebuildTransactions()
         AppTheme::setTextColor(id, AppTheme::mutedText());
         first->addWidget(id);
         first->addStretch(1);
-        StatusBadge *status = chip(transactionChip(t), card, QStringLiteral("transactionStatus"));
-        status->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        first->addWidget(status, 1, Qt::AlignRight);
+        first->addWidget(chip(transactionChip(t), card, QStringLiteral("transactionStatus")));
         column->addLayout(first);
 
         QLabel *amount = plainLabel(card, QStringLiteral("transactionAmount"), rupees(t.amount));
@@ -393,6 +396,8 @@ void ReceiptsTab::rebuildTransactions()
             boxRow->setContentsMargins(8, 3, 8, 3);
             auto *utr = new ElidedLabel(*t.utrNumber, box);
             utr->setObjectName(QStringLiteral("transactionUtr"));
+            // Its whole width when there is room; cut only when the card is too narrow.
+            utr->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
             utr->setFont(AppTheme::monospaceFont(12));
             boxRow->addWidget(utr);
             line(QStringLiteral("UTR / Reference:"), box);

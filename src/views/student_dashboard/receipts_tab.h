@@ -26,6 +26,7 @@ class ReceiptsTab : public DashboardTab
     Q_OBJECT
 public:
     static constexpr int cardsSideBySideFrom = 600;
+    static constexpr int buttonsSideBySideFrom = 340;
 
     ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidget *parent = nullptr);
 

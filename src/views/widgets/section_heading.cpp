@@ -17,6 +17,7 @@ SectionHeading::SectionHeading(const QString &iconName, const QString &title, Ap
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppTheme::spaceXs);
     m_row = new QHBoxLayout;
@@ -26,7 +27,7 @@ SectionHeading::SectionHeading(const QString &iconName, const QString &title, Ap
     const QFont titleFont = AppTheme::font(style);
     const int iconSize = std::max(18, QFontMetrics(titleFont).height());
     m_icon = new IconLabel(iconName, iconSize, AppTheme::primary(), this);
-    m_row->addWidget(m_icon, 0, Qt::AlignTop);
+    m_row->addWidget(m_icon, 0, Qt::AlignVCenter);
 
     if (mode == TitleMode::Elide) {
         m_title = new ElidedLabel(title, this);
@@ -47,6 +48,14 @@ SectionHeading::SectionHeading(const QString &iconName, const QString &title, Ap
     AppTheme::setTextStyle(m_subtitle, AppTheme::TextStyle::BodyMedium);
     m_subtitle->hide();
     column->addWidget(m_subtitle);
+
+    m_trailing = new QWidget(this);
+    m_trailing->setObjectName(QStringLiteral("headingTrailing"));
+    m_trailingLayout = new QHBoxLayout(m_trailing);
+    m_trailingLayout->setContentsMargins(0, 0, 0, 0);
+    m_trailingLayout->setSpacing(AppTheme::spaceS);
+    m_trailing->hide();
+    m_row->addWidget(m_trailing, 0, Qt::AlignVCenter);
 }
 
 void SectionHeading::setTitle(const QString &title)
@@ -77,8 +86,42 @@ void SectionHeading::setIconColor(const QColor &color)
 
 void SectionHeading::addTrailingWidget(QWidget *widget)
 {
-    widget->setParent(this);
-    m_row->addWidget(widget, 0, Qt::AlignVCenter);
+    widget->setParent(m_trailing);
+    m_trailingLayout->addWidget(widget);
+    m_trailing->show();
+    placeTrailing();
+}
+
+void SectionHeading::setTrailingBelowWidth(int width)
+{
+    m_trailingBelow = width;
+    placeTrailing();
+}
+
+bool SectionHeading::isTrailingBelow() const
+{
+    return m_row->indexOf(m_trailing) < 0;
+}
+
+void SectionHeading::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeTrailing();
+}
+
+void SectionHeading::placeTrailing()
+{
+    const bool below = width() < m_trailingBelow;
+    if (below == isTrailingBelow())
+        return;
+    if (below) {
+        m_row->removeWidget(m_trailing);
+        // Under the title, before the subtitle.
+        m_column->insertWidget(1, m_trailing, 0, Qt::AlignLeft);
+    } else {
+        m_column->removeWidget(m_trailing);
+        m_row->addWidget(m_trailing, 0, Qt::AlignVCenter);
+    }
 }
 
 } // namespace brevanta

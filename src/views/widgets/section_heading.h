@@ -6,6 +6,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace brevanta {
 
@@ -18,7 +19,8 @@ class IconLabel;
 //   heading->setSubtitle(QStringLiteral("Download your receipts."));
 //   heading->addTrailingWidget(countBadge);
 // The title wraps when the row is too narrow, or with TitleMode::Elide stays on one line and is cut
-// with an ellipsis. Texts are plain.
+// with an ellipsis. Narrower than 480 (setTrailingBelowWidth) the trailing widgets move under the
+// title, so a long title keeps its room. Texts are plain.
 class SectionHeading : public QWidget
 {
     Q_OBJECT
@@ -35,16 +37,27 @@ public:
     void setSubtitle(const QString &text);
     void setIconColor(const QColor &color);
     void addTrailingWidget(QWidget *widget);
+    void setTrailingBelowWidth(int width);
+    bool isTrailingBelow() const;
 
     QLabel *titleLabel() const { return m_title; }
     QLabel *subtitleLabel() const { return m_subtitle; }
     IconLabel *icon() const { return m_icon; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void placeTrailing();
+
     IconLabel *m_icon;
     QLabel *m_title;
     QLabel *m_subtitle;
     QHBoxLayout *m_row;
+    QVBoxLayout *m_column;
+    QWidget *m_trailing;
+    QHBoxLayout *m_trailingLayout;
+    int m_trailingBelow = 480;
 };
 
 } // namespace brevanta

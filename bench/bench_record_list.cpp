@@ -30,8 +30,9 @@ bool ensureWidgetApplication()
         static int argc = 1;
         static char name[] = "brevanta_bench";
         static char *argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-        AppTheme::apply(app);
+        // Never destroyed: at exit Qt's font cache is gone before a static application would go.
+        auto *app = new QApplication(argc, argv);
+        AppTheme::apply(*app);
     }
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
@@ -109,32 +110,105 @@ QStringList names()
 
 const QString kSearch = QStringLiteral("student 12");
 
+// The list's model and proxy over the 10,000 students.
+struct Records
+{
+    RecordListModel model;
+    RecordFilterProxy proxy;
+    Records()
+    {
+        proxy.setSourceModel(&model);
+        model.setRecords(students(), studentRow);
+    }
+};
+
+// The bare pair over the same names, filtered as the list filters: a fixed text, ignoring case.
+struct Bare
+{
+    QStringListModel model {names()};
+    QSortFilterProxyModel proxy;
+    Bare()
+    {
+        proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        proxy.setSourceModel(&model);
+    }
+};
+
+// One filter pass per iteration: the filter is set (timed) and cleared again (not timed). With a view,
+// it is laid out after each pass, as a shown list would be.
+template<typename Apply, typename Clear>
+void timeFilter(benchmark::State &state, QAbstractItemModel &proxy, Apply apply, Clear clear,
+                QAbstractItemView *view = nullptr)
+{
+    if (view) {
+        view->setModel(&proxy);
+        view->resize(1000, 700);
+        view->show();
+        view->doItemsLayout();
+    }
+    for (auto _ : state) {
+        apply();
+        // A proxy may build its mapping only when asked: the row count completes the pass.
+        benchmark::DoNotOptimize(proxy.rowCount());
+        if (view)
+            view->doItemsLayout();
+        state.PauseTiming();
+        clear();
+        proxy.rowCount();
+        if (view)
+            view->doItemsLayout();
+        state.ResumeTiming();
+    }
+}
+
+bool needsWidgets(benchmark::State &state)
+{
+    if (ensureWidgetApplication())
+        return true;
+    state.SkipWithError("needs a widget application: run with --benchmark_filter='RecordList|Bare'");
+    return false;
+}
+
 void BM_RecordListFill(benchmark::State &state)
 {
     ensureWidgetApplication();
-    const QList<StudentModel> &records = students();
     for (auto _ : state) {
         RecordListModel model;
-        model.setRecords(records, studentRow);
+        model.setRecords(students(), studentRow);
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
 BENCHMARK(BM_RecordListFill)->Unit(benchmark::kMillisecond);
 
-// A store notification that brings the same 10,000 records again.
+// A store notification that brings the same 10,000 records again, mapped again or (when the screen's
+// mapper allows it) recognised as the list mapped last time.
 void BM_RecordListReloadSame(benchmark::State &state)
 {
     ensureWidgetApplication();
-    RecordListModel model;
-    RecordFilterProxy proxy;
-    proxy.setSourceModel(&model);
-    model.setRecords(students(), studentRow);
+    Records r;
+    const auto remap
+        = state.range(0) ? RecordListModel::Remap::WhenListChanged : RecordListModel::Remap::Always;
     for (auto _ : state) {
-        model.setRecords(students(), studentRow);
-        benchmark::DoNotOptimize(proxy.rowCount());
+        r.model.setRecords(students(), studentRow, remap);
+        benchmark::DoNotOptimize(r.proxy.rowCount());
     }
 }
-BENCHMARK(BM_RecordListReloadSame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordListReloadSame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The model's own share of a reload: the rows are mapped beforehand.
+void BM_RecordListSetRowsSame(benchmark::State &state)
+{
+    ensureWidgetApplication();
+    Records r;
+    QList<RecordRow> rows;
+    for (const StudentModel &s : students())
+        rows.append(studentRow(s));
+    for (auto _ : state) {
+        r.model.setRows(rows);
+        benchmark::DoNotOptimize(r.proxy.rowCount());
+    }
+}
+BENCHMARK(BM_RecordListSetRowsSame)->Unit(benchmark::kMillisecond);
 
 void BM_BareStringListFill(benchmark::State &state)
 {
@@ -147,111 +221,70 @@ void BM_BareStringListFill(benchmark::State &state)
 }
 BENCHMARK(BM_BareStringListFill)->Unit(benchmark::kMillisecond);
 
-// One filter pass per iteration: the filter is set (timed) and cleared again (not timed).
-template<typename Apply, typename Clear> void timeFilter(benchmark::State &state, Apply apply, Clear clear)
-{
-    for (auto _ : state) {
-        apply();
-        state.PauseTiming();
-        clear();
-        state.ResumeTiming();
-    }
-}
-
 void BM_RecordListSearch(benchmark::State &state)
 {
     ensureWidgetApplication();
-    RecordListModel model;
-    RecordFilterProxy proxy;
-    proxy.setSourceModel(&model);
-    model.setRecords(students(), studentRow);
+    Records r;
     timeFilter(
-        state, [&] { proxy.setSearchText(kSearch); }, [&] { proxy.setSearchText({}); });
-    state.counters["shown"] = [&] {
-        proxy.setSearchText(kSearch);
-        return proxy.rowCount();
-    }();
+        state, r.proxy, [&] { r.proxy.setSearchText(kSearch); }, [&] { r.proxy.setSearchText({}); });
+    r.proxy.setSearchText(kSearch);
+    state.counters["shown"] = r.proxy.rowCount();
 }
 BENCHMARK(BM_RecordListSearch)->Unit(benchmark::kMillisecond);
 
+// Every fourth student is inactive: the chip leaves 2,500 scattered rows.
 void BM_RecordListChip(benchmark::State &state)
 {
     ensureWidgetApplication();
-    RecordListModel model;
-    RecordFilterProxy proxy;
-    proxy.setSourceModel(&model);
-    model.setRecords(students(), studentRow);
+    Records r;
     timeFilter(
-        state, [&] { proxy.setFilterKey(QStringLiteral("inactive")); }, [&] { proxy.setFilterKey({}); });
+        state, r.proxy, [&] { r.proxy.setFilterKey(QStringLiteral("inactive")); },
+        [&] { r.proxy.setFilterKey({}); });
 }
 BENCHMARK(BM_RecordListChip)->Unit(benchmark::kMillisecond);
 
 void BM_BareProxySearch(benchmark::State &state)
 {
     ensureWidgetApplication();
-    QStringListModel model(names());
-    QSortFilterProxyModel proxy;
-    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-    proxy.setSourceModel(&model);
+    Bare b;
     timeFilter(
-        state, [&] { proxy.setFilterFixedString(kSearch); }, [&] { proxy.setFilterFixedString({}); });
+        state, b.proxy, [&] { b.proxy.setFilterFixedString(kSearch); },
+        [&] { b.proxy.setFilterFixedString({}); });
 }
 BENCHMARK(BM_BareProxySearch)->Unit(benchmark::kMillisecond);
 
-// With a list view of 1000 by 700 over the proxy, laid out after each filter as the screen would be.
 void BM_RecordListSearchWithView(benchmark::State &state)
 {
-    if (!ensureWidgetApplication()) {
-        state.SkipWithError("needs a widget application: run with --benchmark_filter='RecordList|Bare'");
+    if (!needsWidgets(state))
         return;
-    }
-    RecordListModel model;
-    RecordFilterProxy proxy;
-    proxy.setSourceModel(&model);
-    model.setRecords(students(), studentRow);
+    Records r;
     RecordListView view;
-    view.setModel(&proxy);
-    view.resize(1000, 700);
-    view.show();
-    view.doItemsLayout();
     timeFilter(
-        state,
-        [&] {
-            proxy.setSearchText(kSearch);
-            view.doItemsLayout();
-        },
-        [&] {
-            proxy.setSearchText({});
-            view.doItemsLayout();
-        });
+        state, r.proxy, [&] { r.proxy.setSearchText(kSearch); }, [&] { r.proxy.setSearchText({}); }, &view);
 }
 BENCHMARK(BM_RecordListSearchWithView)->Unit(benchmark::kMillisecond);
 
+void BM_RecordListChipWithView(benchmark::State &state)
+{
+    if (!needsWidgets(state))
+        return;
+    Records r;
+    RecordListView view;
+    timeFilter(
+        state, r.proxy, [&] { r.proxy.setFilterKey(QStringLiteral("inactive")); },
+        [&] { r.proxy.setFilterKey({}); }, &view);
+}
+BENCHMARK(BM_RecordListChipWithView)->Unit(benchmark::kMillisecond);
+
 void BM_BareListViewSearch(benchmark::State &state)
 {
-    if (!ensureWidgetApplication()) {
-        state.SkipWithError("needs a widget application: run with --benchmark_filter='RecordList|Bare'");
+    if (!needsWidgets(state))
         return;
-    }
-    QStringListModel model(names());
-    QSortFilterProxyModel proxy;
-    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-    proxy.setSourceModel(&model);
+    Bare b;
     QListView view;
-    view.setModel(&proxy);
-    view.resize(1000, 700);
-    view.show();
-    view.doItemsLayout();
     timeFilter(
-        state,
-        [&] {
-            proxy.setFilterFixedString(kSearch);
-            view.doItemsLayout();
-        },
-        [&] {
-            proxy.setFilterFixedString({});
-            view.doItemsLayout();
-        });
+        state, b.proxy, [&] { b.proxy.setFilterFixedString(kSearch); },
+        [&] { b.proxy.setFilterFixedString({}); }, &view);
 }
 BENCHMARK(BM_BareListViewSearch)->Unit(benchmark::kMillisecond);
 

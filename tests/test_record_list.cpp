@@ -287,6 +287,27 @@ private slots:
         QCOMPARE(proxy.rowCount(), 3);
     }
 
+    void unchangedListIsNotMappedAgain()
+    {
+        RecordListModel model;
+        int mapped = 0;
+        auto toRow = [&mapped](int i) {
+            ++mapped;
+            return studentRow(i);
+        };
+        QList<int> records {1, 2, 3};
+        model.setRecords(records, toRow, RecordListModel::Remap::WhenListChanged);
+        model.setRecords(records, toRow, RecordListModel::Remap::WhenListChanged);
+        QCOMPARE(mapped, 3);
+        // Changed in place, as a store edits its list: mapped again.
+        records[1] = 7;
+        model.setRecords(records, toRow, RecordListModel::Remap::WhenListChanged);
+        QCOMPARE(mapped, 6);
+        QCOMPARE(model.row(1).key, QString("7"));
+        model.setRecords(records, toRow);
+        QCOMPARE(mapped, 9);
+    }
+
     // --- search, chips, count, empty states ---
 
     void filtersTenThousandRows_data()
@@ -357,6 +378,8 @@ private slots:
         QVERIFY(w.list->isShowingEmptyState());
         QCOMPARE(w.list->emptyState()->title(), QString("No matching students found."));
         QVERIFY(hint->isVisible());
+        BREVANTA_FIND(activeChip, QPushButton, w.list, "filterChip_active");
+        activeChip->setFocus(Qt::TabFocusReason);
         saveScreenshot(&w.window, "record_list_no_match");
         typeInto(w.list->searchField(), QString());
         QVERIFY(!w.list->isShowingEmptyState());
@@ -439,8 +462,12 @@ private slots:
         RecordListView *view = w.view();
         QSignalSpy triggered(w.list, &RecordList::actionTriggered);
         QSignalSpy activated(w.list, &RecordList::rowActivated);
+        w.after->setFocus();
+        QTRY_VERIFY(w.after->hasFocus());
+        const QImage unfocused = view->grab().toImage();
         view->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(view->hasFocus());
+        QVERIFY2(view->grab().toImage() != unfocused, "the current row shows no focus ring");
         QVERIFY(view->currentIndex().isValid());
         QCOMPARE(w.list->currentKey(), QString("1"));
         QTest::keyClick(view, Qt::Key_Down);
@@ -520,7 +547,8 @@ private slots:
         QCoreApplication::sendEvent(view->viewport(), &help);
         QTRY_VERIFY(QToolTip::isVisible());
         // Shown as the text it is, never as markup.
-        QCOMPARE(QToolTip::text(), Qt::convertFromPlainText(QStringLiteral("<i>Pay</i> & more"), Qt::WhiteSpaceNormal));
+        QCOMPARE(QToolTip::text(),
+                 Qt::convertFromPlainText(QStringLiteral("<i>Pay</i> & more"), Qt::WhiteSpaceNormal));
         QToolTip::hideText();
     }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 
 namespace brevanta::detail {
@@ -136,19 +139,82 @@ void applyKeyedRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Same same, P
         while (end < next.size() && !oldKeys.contains(keyOf(next.at(end))))
             ++end;
         signal.beginInsert(int(i), int(end - 1));
-        QList<Row> inserted;
-        inserted.reserve(end - i);
-        for (qsizetype k = i; k < end; ++k) {
-            inserted.append(std::move(next[k]));
-            prepare(inserted.last());
+        if (i == rows.size()) {
+            rows.reserve(rows.size() + (end - i));
+            for (qsizetype k = i; k < end; ++k) {
+                rows.append(std::move(next[k]));
+                prepare(rows.last());
+            }
+        } else {
+            QList<Row> merged;
+            merged.reserve(rows.size() + (end - i));
+            for (qsizetype k = 0; k < i; ++k)
+                merged.append(std::move(rows[k]));
+            for (qsizetype k = i; k < end; ++k) {
+                merged.append(std::move(next[k]));
+                prepare(merged.last());
+            }
+            for (qsizetype k = i; k < rows.size(); ++k)
+                merged.append(std::move(rows[k]));
+            rows = std::move(merged);
         }
-        rows.insert(i, end - i, Row());
-        for (qsizetype k = i; k < end; ++k)
-            rows[k] = std::move(inserted[k - i]);
         signal.endInsert();
         i = end;
     }
     flushChanged(rows.size());
 }
+
+// The base of the kit's keyed models (a list or a table model as Base): the row of each key, and the
+// signals applyKeyedRows emits through, with the key index brought up to date before each end signal so
+// that slots can look rows up by key.
+template<typename Base> class KeyedRowsModel : public Base
+{
+public:
+    using Base::Base;
+
+    // The row of a key, or -1.
+    int rowOfKey(const QString &key) const { return m_rowOfKey.value(key, -1); }
+
+protected:
+    virtual QString keyOfRow(int row) const = 0;
+
+    void rebuildKeyIndex()
+    {
+        const int rows = this->rowCount();
+        m_rowOfKey.clear();
+        m_rowOfKey.reserve(rows);
+        for (int i = 0; i < rows; ++i)
+            m_rowOfKey.insert(keyOfRow(i), i);
+    }
+
+    KeyedRowSignals keyedSignals()
+    {
+        KeyedRowSignals s;
+        s.beginReset = [this] { this->beginResetModel(); };
+        s.endReset = [this] {
+            rebuildKeyIndex();
+            this->endResetModel();
+        };
+        s.beginRemove = [this](int first, int last) { this->beginRemoveRows({}, first, last); };
+        s.endRemove = [this] {
+            rebuildKeyIndex();
+            this->endRemoveRows();
+        };
+        s.beginInsert = [this](int first, int last) { this->beginInsertRows({}, first, last); };
+        s.endInsert = [this] {
+            rebuildKeyIndex();
+            this->endInsertRows();
+        };
+        s.changed = [this](int first, int last) {
+            // Through the base: a list model hides columnCount.
+            const int columns = static_cast<const QAbstractItemModel *>(this)->columnCount();
+            emit this->dataChanged(this->index(first, 0), this->index(last, std::max(0, columns - 1)));
+        };
+        return s;
+    }
+
+private:
+    QHash<QString, int> m_rowOfKey;
+};
 
 } // namespace brevanta::detail

@@ -674,10 +674,14 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
             AppTheme::paintFocusRing(p, QRectF(r).adjusted(-3, -3, 3, 3), 10);
     }
     if (busy && busyAction.isEmpty()) {
-        // A row busy as a whole shows its spinner before the first action, or at the end of the title line.
-        QRect at = g.actions.isEmpty() ? QRect(g.inner.right() - 17, g.inner.top(), 18, 18)
-                                       : g.actions.first().translated(-kIconButton - kActionGap, 0);
-        at.setWidth(kIconButton);
+        // A row busy as a whole, without a button of its own, shows the spinner in its avatar's place.
+        const QRect at
+            = !g.avatar.isNull() ? g.avatar : QRect(g.title.right() + kBadgeGap, g.title.top(), 18, 18);
+        if (!g.avatar.isNull()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(hovered ? AppTheme::fieldFill() : AppTheme::surface());
+            p.drawEllipse(QRectF(at));
+        }
         paintSpinner(p, at, AppTheme::primary(), m_spinnerAngle);
     }
     p.restore();

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -21,6 +22,23 @@ namespace {
 
 // Below this width of the list the search field stands above the chips instead of beside them.
 constexpr int kToolbarCompactBelow = 600;
+
+// A filter chip with a visible ring while it has the keyboard focus.
+class FilterChipButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        AppTheme::paintFocusRing(painter, QRectF(rect()), AppTheme::chipRadius);
+    }
+};
 
 QString defaultCount(int shown, int total)
 {
@@ -143,12 +161,13 @@ void RecordList::setFilterChips(QList<FilterChip> chips, const QString &currentI
 {
     for (QAbstractButton *button : m_chipGroup->buttons()) {
         m_chipGroup->removeButton(button);
+        button->hide();
         button->deleteLater();
     }
     m_chips = std::move(chips);
     auto *chipLayout = static_cast<QHBoxLayout *>(m_chipBox->layout());
     for (int i = 0; i < m_chips.size(); ++i) {
-        auto *chip = new QPushButton(m_chips.at(i).label, m_chipBox);
+        auto *chip = new FilterChipButton(m_chips.at(i).label, m_chipBox);
         chip->setObjectName(QStringLiteral("filterChip_") + m_chips.at(i).id);
         chip->setCheckable(true);
         chip->setFocusPolicy(Qt::StrongFocus);
@@ -250,8 +269,10 @@ void RecordList::updateShown()
     }
     const QString count = m_countFormatter ? m_countFormatter(shown, total) : QString();
     m_count->setText(count);
-    m_count->setVisible(!count.isEmpty());
-    updateToolbar();
+    if (m_count->isHidden() != count.isEmpty()) {
+        m_count->setVisible(!count.isEmpty());
+        updateToolbar();
+    }
     emit countChanged(shown, total);
 }
 

@@ -62,9 +62,11 @@ public:
     EmptyState *emptyState() const { return m_empty; }
 
     void setRows(QList<RecordRow> rows);
-    template<typename Record, typename Mapper> void setRecords(const QList<Record> &records, Mapper toRow)
+    template<typename Record, typename Mapper>
+    void setRecords(const QList<Record> &records, Mapper toRow,
+                    RecordListModel::Remap remap = RecordListModel::Remap::Always)
     {
-        m_model->setRecords(records, std::move(toRow));
+        m_model->setRecords(records, std::move(toRow), remap);
     }
 
     // Shows the search field with this hint; an empty hint hides it again.

@@ -42,7 +42,7 @@ QString accessibleActions(const RecordRow &row)
 } // namespace
 
 RecordListModel::RecordListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedRowsModel(parent)
 { }
 
 int RecordListModel::rowCount(const QModelIndex &parent) const
@@ -81,29 +81,11 @@ Qt::ItemFlags RecordListModel::flags(const QModelIndex &index) const
 
 void RecordListModel::setRows(QList<RecordRow> rows)
 {
+    m_lastRecords.reset();
     QList<Entry> next;
     next.reserve(rows.size());
     for (RecordRow &row : rows)
         next.append(Entry {std::move(row), {}, {}});
-
-    detail::KeyedRowSignals signal;
-    signal.beginReset = [this] { beginResetModel(); };
-    signal.endReset = [this] {
-        rebuildKeyIndex();
-        endResetModel();
-    };
-    // The key index is brought up to date before each end signal, for slots that look rows up by key.
-    signal.beginRemove = [this](int first, int last) { beginRemoveRows({}, first, last); };
-    signal.endRemove = [this] {
-        rebuildKeyIndex();
-        endRemoveRows();
-    };
-    signal.beginInsert = [this](int first, int last) { beginInsertRows({}, first, last); };
-    signal.endInsert = [this] {
-        rebuildKeyIndex();
-        endInsertRows();
-    };
-    signal.changed = [this](int first, int last) { emit dataChanged(index(first), index(last)); };
 
     detail::applyKeyedRows(
         m_entries, std::move(next), [](const Entry &e) -> const QString & { return e.row.key; },
@@ -112,15 +94,7 @@ void RecordListModel::setRows(QList<RecordRow> rows)
             e.search = foldCase(e.row.searchText);
             e.heights[0] = e.heights[1] = HeightCache {};
         },
-        signal);
-}
-
-void RecordListModel::rebuildKeyIndex()
-{
-    m_rowOfKey.clear();
-    m_rowOfKey.reserve(m_entries.size());
-    for (int i = 0; i < m_entries.size(); ++i)
-        m_rowOfKey.insert(m_entries.at(i).row.key, i);
+        keyedSignals());
 }
 
 QModelIndex RecordListModel::indexOfKey(const QString &key) const
@@ -210,7 +184,7 @@ void RecordFilterProxy::setFilter(std::optional<QString> key,
 
 void RecordFilterProxy::refilter()
 {
-    invalidateFilter();
+    invalidate();
 }
 
 int RecordFilterProxy::sourceRow(int proxyRow) const

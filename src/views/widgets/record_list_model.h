@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/widgets/keyed_rows.h"
+
 #include <QAbstractListModel>
 #include <QColor>
 #include <QHash>
@@ -7,6 +9,7 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 
+#include <any>
 #include <functional>
 #include <optional>
 
@@ -101,7 +104,7 @@ struct RecordRow
     bool operator==(const RecordRow &) const = default;
 };
 
-class RecordListModel : public QAbstractListModel
+class RecordListModel : public detail::KeyedRowsModel<QAbstractListModel>
 {
     Q_OBJECT
 public:
@@ -117,19 +120,30 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Whether setRecords maps a list that is still the one it mapped last time (the store's list has not
+    // been replaced since). A mapper that reads nothing but its record can skip it: rebuilds on every
+    // store notification then cost nothing until the list is loaded again.
+    enum class Remap { Always, WhenListChanged };
+
     void setRows(QList<RecordRow> rows);
-    template<typename Record, typename Mapper> void setRecords(const QList<Record> &records, Mapper toRow)
+    template<typename Record, typename Mapper>
+    void setRecords(const QList<Record> &records, Mapper toRow, Remap remap = Remap::Always)
     {
+        if (remap == Remap::WhenListChanged) {
+            const auto *last = std::any_cast<QList<Record>>(&m_lastRecords);
+            if (last && last->isSharedWith(records))
+                return;
+        }
         QList<RecordRow> rows;
         rows.reserve(records.size());
         for (const Record &record : records)
             rows.append(toRow(record));
         setRows(std::move(rows));
+        // A shallow copy: it only keeps the list's data alive, to tell it apart from the next one.
+        m_lastRecords = records;
     }
 
     const RecordRow &row(int row) const { return m_entries.at(row).row; }
-    // The row of a key, or -1.
-    int rowOfKey(const QString &key) const { return m_rowOfKey.value(key, -1); }
     QModelIndex indexOfKey(const QString &key) const;
 
     // A busy row's actions are all disabled; the one named (if any) shows a small spinner. The state
@@ -173,10 +187,10 @@ private:
         QString search;
         mutable HeightCache heights[2];
     };
-    void rebuildKeyIndex();
+    QString keyOfRow(int row) const override { return m_entries.at(row).row.key; }
 
     QList<Entry> m_entries;
-    QHash<QString, int> m_rowOfKey;
+    std::any m_lastRecords;
     QHash<QString, QString> m_busy;
 };
 

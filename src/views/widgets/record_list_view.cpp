@@ -103,6 +103,14 @@ void RecordListView::updateCompact()
     viewport()->update();
 }
 
+void RecordListView::changeEvent(QEvent *event)
+{
+    QListView::changeEvent(event);
+    // The rows measure themselves in the application's fonts, which follow the user's text scale.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        scheduleDelayedItemsLayout();
+}
+
 void RecordListView::resizeEvent(QResizeEvent *event)
 {
     updateCompact();

@@ -41,7 +41,7 @@ QFont cellFont(const TableCell &cell)
 } // namespace
 
 RecordTableModel::RecordTableModel(QObject *parent)
-    : QAbstractTableModel(parent)
+    : KeyedRowsModel(parent)
 { }
 
 void RecordTableModel::setColumns(QStringList headers)
@@ -55,36 +55,9 @@ void RecordTableModel::setColumns(QStringList headers)
 
 void RecordTableModel::setRows(QList<TableRow> rows)
 {
-    detail::KeyedRowSignals signal;
-    signal.beginReset = [this] { beginResetModel(); };
-    signal.endReset = [this] {
-        rebuildKeyIndex();
-        endResetModel();
-    };
-    signal.beginRemove = [this](int first, int last) { beginRemoveRows({}, first, last); };
-    signal.endRemove = [this] {
-        rebuildKeyIndex();
-        endRemoveRows();
-    };
-    signal.beginInsert = [this](int first, int last) { beginInsertRows({}, first, last); };
-    signal.endInsert = [this] {
-        rebuildKeyIndex();
-        endInsertRows();
-    };
-    signal.changed = [this](int first, int last) {
-        emit dataChanged(index(first, 0), index(last, std::max(0, columnCount() - 1)));
-    };
     detail::applyKeyedRows(
         m_rows, std::move(rows), [](const TableRow &r) -> const QString & { return r.key; },
-        [](const TableRow &a, const TableRow &b) { return a == b; }, [](TableRow &) {}, signal);
-}
-
-void RecordTableModel::rebuildKeyIndex()
-{
-    m_rowOfKey.clear();
-    m_rowOfKey.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
-        m_rowOfKey.insert(m_rows.at(i).key, i);
+        [](const TableRow &a, const TableRow &b) { return a == b; }, [](TableRow &) {}, keyedSignals());
 }
 
 const TableCell &RecordTableModel::cell(int row, int column) const

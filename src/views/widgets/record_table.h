@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/widgets/empty_state.h"
+#include "views/widgets/keyed_rows.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -45,7 +46,7 @@ struct TableRow
     bool operator==(const TableRow &) const = default;
 };
 
-class RecordTableModel : public QAbstractTableModel
+class RecordTableModel : public detail::KeyedRowsModel<QAbstractTableModel>
 {
     Q_OBJECT
 public:
@@ -58,7 +59,6 @@ public:
     const TableRow &row(int row) const { return m_rows.at(row); }
     // The cell at a position; an empty cell past the end of a short row.
     const TableCell &cell(int row, int column) const;
-    int rowOfKey(const QString &key) const { return m_rowOfKey.value(key, -1); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -66,11 +66,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    void rebuildKeyIndex();
+    QString keyOfRow(int row) const override { return m_rows.at(row).key; }
 
     QStringList m_headers;
     QList<TableRow> m_rows;
-    QHash<QString, int> m_rowOfKey;
 };
 
 // Paints a RecordTableModel's cells as plain text or badges, with the focus ring on the current cell.

@@ -315,31 +315,27 @@ private slots:
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("chip");
         QTest::addColumn<int>("shown");
-        QTest::newRow("everything") << ""
-                                    << "all" << 10000;
+        QTest::addColumn<QString>("staysCurrent"); // a current row that passes the filter stays current
+        QTest::newRow("everything") << "" << "all" << 10000 << "5000";
         // Student 12, 120..129, 1200..1299.
-        QTest::newRow("name, any case") << "sTuDeNt 12"
-                                        << "all" << 111;
-        QTest::newRow("blanks around the search") << "  student 12  "
-                                                  << "all" << 111;
-        QTest::newRow("a run of mobile digits") << "000000999"
-                                                << "all" << 1;
-        QTest::newRow("chip") << ""
-                              << "active" << 3333;
-        QTest::newRow("chip and search") << "student 12"
-                                         << "expired" << 36;
-        QTest::newRow("e-mail is not searched") << "example.in"
-                                                << "all" << 0;
+        QTest::newRow("name, any case") << "sTuDeNt 12" << "all" << 111 << "1212";
+        QTest::newRow("blanks around the search") << "  student 12  " << "all" << 111 << "125";
+        QTest::newRow("a run of mobile digits") << "000000999" << "all" << 1 << "999";
+        QTest::newRow("chip") << "" << "active" << 3333 << "3";
+        QTest::newRow("chip and search") << "student 12" << "expired" << 36 << "1202";
+        QTest::newRow("e-mail is not searched") << "example.in" << "all" << 0 << "";
     }
     void filtersTenThousandRows()
     {
         QFETCH(QString, search);
         QFETCH(QString, chip);
         QFETCH(int, shown);
+        QFETCH(QString, staysCurrent);
         ListWindow w(QSize(1000, 700), studentRows(10000));
         w.list->setSearchPlaceholder(QStringLiteral("Search by name or mobile..."));
         w.list->setFilterChips(statusChips());
-        QSignalSpy counts(w.list, &RecordList::countChanged);
+        if (!staysCurrent.isEmpty())
+            QVERIFY(w.list->setCurrentKey(staysCurrent));
         typeInto(w.list->searchField(), search);
         BREVANTA_FIND(chipButton, QPushButton, w.list, "filterChip_" + chip);
         click(chipButton);
@@ -350,11 +346,14 @@ private slots:
         QCOMPARE(w.list->isShowingEmptyState(), shown == 0);
         QCOMPARE(w.list->countText(),
                  shown == 10000 ? QStringLiteral("10000 records") : QStringLiteral("%1 of 10000").arg(shown));
-        if (shown > 0) {
-            // The rows shown are the ones asked for, in the model's order.
-            const QModelIndex first = w.list->proxy()->index(0, 0);
-            const QString key = first.data(RecordListModel::KeyRole).toString();
-            QVERIFY(chip == "all" || statusOf(key.toInt()) == chip);
+        QCOMPARE(w.list->currentKey(), staysCurrent);
+        // The rows shown are the ones asked for, in the model's order.
+        int previous = 0;
+        for (int row = 0; row < w.list->proxy()->rowCount(); ++row) {
+            const int key = w.list->proxy()->index(row, 0).data(RecordListModel::KeyRole).toInt();
+            QVERIFY(key > previous);
+            QVERIFY(chip == "all" || statusOf(key) == chip);
+            previous = key;
         }
     }
 
@@ -484,6 +483,7 @@ private slots:
         QTest::keyClick(view, Qt::Key_Tab);
         QCOMPARE(view->focusedAction(), 1);
         QVERIFY(view->hasFocus());
+        QCOMPARE(view->accessibleDescription(), QString("Edit, button"));
         saveScreenshot(&w.window, "record_list_focus_action");
         QTest::keyClick(view, Qt::Key_Enter);
         QTest::keyClick(view, Qt::Key_Space);

@@ -28,9 +28,10 @@ namespace brevanta {
 //     m_list->setSearchPlaceholder(QStringLiteral("Search by name or mobile..."));
 //     m_list->setFilterChips({{"all", "All"}, {"active", "Active", QStringLiteral("active")},
 //                             {"inactive", "Inactive", QStringLiteral("inactive")}});
-//     m_list->setEmptyText({"person_search", "No students yet."}, {"person_search", "No matching
-//     students."}); connect(m_list, &RecordList::actionTriggered, this, &StudentsTab::onAction);
-//     // in rebuild(): m_list->setRecords(store->adminStudents, &studentRow);
+//     m_list->setEmptyText({"group", "No students yet."}, {"person_search", "No matching students."});
+//     connect(m_list, &RecordList::actionTriggered, this, &StudentsTab::onAction);
+//     // in rebuild(); the mapper reads only its record, so an unchanged list is not mapped again:
+//     m_list->setRecords(m_store->adminStudents, &studentRow, RecordListModel::Remap::WhenListChanged);
 //
 //     QCoro::Task<> StudentsTab::approve(QString key)   // started from onAction
 //     {

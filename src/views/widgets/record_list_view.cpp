@@ -4,6 +4,7 @@
 #include "views/widgets/record_list_model.h"
 
 #include <QAbstractProxyModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -171,8 +172,18 @@ void RecordListView::setFocusedAction(int action)
     if (action == m_delegate->focusedAction())
         return;
     m_delegate->setFocusedAction(action);
-    if (currentIndex().isValid())
-        viewport()->update(visualRect(currentIndex()));
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        viewport()->update(visualRect(current));
+    // A screen reader hears which button the ring is on; the buttons are painted, not widgets.
+    QString described;
+    int sourceRow = 0;
+    if (const RecordListModel *model = RecordDelegate::recordModel(current, &sourceRow);
+        model && action >= 0 && action < model->row(sourceRow).actions.size())
+        described = model->row(sourceRow).actions.at(action).accessibleName() + QStringLiteral(", button");
+    setAccessibleDescription(described);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 // The next button after `from` (or before it, for a negative step) that can be used; -1 when none.
@@ -335,8 +346,8 @@ bool RecordListView::focusNextPrevChild(bool next)
 
 void RecordListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    m_delegate->setFocusedAction(-1);
     QListView::currentChanged(current, previous);
+    setFocusedAction(-1);
 }
 
 void RecordListView::contextMenuEvent(QContextMenuEvent *event)

@@ -179,6 +179,9 @@ void Overlay::onAnimationStep(const QVariant &value)
     m_progress = value.toReal();
     layoutPanel(m_progress);
     update();
+    // A bar showing keeps clear of what the panel brings in, such as a drawer's log-out.
+    if (SnackBarHost *host = SnackBarHost::existing(m_window))
+        host->updatePlacement();
 }
 
 void Overlay::onAnimationFinished()
@@ -188,6 +191,8 @@ void Overlay::onAnimationFinished()
     m_closing = false;
     m_progress = 0;
     QWidget::hide();
+    if (SnackBarHost *host = SnackBarHost::existing(m_window))
+        host->updatePlacement();
     if (m_deleteOnClose)
         deleteLater();
 }
@@ -214,6 +219,8 @@ QScrollArea *Overlay::createScrollArea(QWidget *panel, QWidget *content, const Q
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a tab stop of its own: Tab goes to the controls inside, which the area scrolls into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     content->setProperty("scrollContent", true);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);

@@ -522,6 +522,57 @@ private slots:
         h.shot(QStringLiteral("banner_long_name_") + QTest::currentDataTag());
     }
 
+    void everyPageFitsTheCommonWindowSizes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("360x550") << QSize(360, 550);
+        QTest::newRow("1024x600") << QSize(1024, 600);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void everyPageFitsTheCommonWindowSizes()
+    {
+        QFETCH(QSize, size);
+        AuthHarness h(size);
+        h.f.store->loginBannerUrl = h.f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
+        h.f.store->appName = QStringLiteral("City Library");
+        h.f.store->tagline = QStringLiteral("Your seat, your focus, your success");
+        h.f.store->notifyListeners();
+        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject {}));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        // The page's last control can be brought into the window, by scrolling the page where it must.
+        const auto reachable = [&h](const QString &name) {
+            QWidget *widget = h.find(name);
+            for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+                if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+                    scroll->ensureWidgetVisible(widget, 0, 0);
+                    break;
+                }
+            }
+            const QRect rect(widget->mapTo(h.view.get(), QPoint(0, 0)), widget->size());
+            return widget->isVisible() && h.view->rect().contains(rect);
+        };
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(h.view->rect().contains(
+            QRect(h.find("authCard")->mapTo(h.view.get(), QPoint(0, 0)), h.find("authCard")->size())));
+        QVERIFY(reachable("signUpLink"));
+        h.shot(QStringLiteral("login_") + tag);
+        h.goTo("signUpLink");
+        QVERIFY(reachable("registerButton"));
+        QVERIFY(reachable("regAddress"));
+        h.shot(QStringLiteral("register_") + tag);
+        h.goTo("staffAdminTab");
+        QVERIFY(reachable("adminSubmitButton"));
+        h.shot(QStringLiteral("admin_") + tag);
+        typeInto(h.edit("admin_email_field"), "ravi@library.in");
+        click(h.find("adminSubmitButton"));
+        QTRY_VERIFY(h.find("otpStep")->isVisible());
+        QTRY_VERIFY(h.find("adminSubmitButton")->isEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(reachable("resendOtpButton"));
+        QVERIFY(reachable("adminSubmitButton"));
+        h.shot(QStringLiteral("otp_") + tag);
+    }
+
     // --- registration ---
 
     void registrationValidators_data()

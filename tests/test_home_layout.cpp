@@ -673,6 +673,42 @@ private slots:
         QCOMPARE(root.currentScreen()->size(), content);
     }
 
+    void frameFitsTheCommonWindowSizes_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QSize>("size");
+        for (const char *role : {"student", "admin"}) {
+            for (const QSize &size : {QSize(360, 550), QSize(1024, 600), QSize(1280, 800)})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1 %2x%3").arg(role).arg(size.width()).arg(size.height())))
+                    << QString::fromLatin1(role) << size;
+        }
+    }
+    void frameFitsTheCommonWindowSizes()
+    {
+        QFETCH(QString, role);
+        QFETCH(QSize, size);
+        HomeHarness h(role, size);
+        const QString tag = QString(QTest::currentDataTag()).replace(' ', '_');
+        const auto inWindow = [&h](QWidget *widget) {
+            return widget && widget->isVisible()
+                && h.home->rect().contains(QRect(widget->mapTo(h.home.get(), QPoint(0, 0)), widget->size()));
+        };
+        QVERIFY(inWindow(h.find("logoutButton")));
+        QVERIFY(inWindow(h.find("syncButton")));
+        SidebarContents *contents = h.find<SidebarContents>("sidebarContents");
+        if (!h.home->isWide()) {
+            QVERIFY(inWindow(h.find("menuButton")));
+            click(h.find("menuButton"));
+            QTest::qWait(300);
+            contents = testing::findChild<SidebarContents>(h.home->drawer(), "drawerContents");
+        }
+        QVERIFY(contents);
+        QVERIFY(inWindow(contents->logoutButton()));
+        QVERIFY(inWindow(contents->tiles().first()));
+        h.shot(QStringLiteral("frame_") + tag);
+    }
+
     void firstWindowFitsTheScreen_data()
     {
         QTest::addColumn<QSize>("available");

@@ -10,6 +10,7 @@
 #include "views/widgets/pager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -535,11 +536,36 @@ bool AuthView::isBusy() const
 
 void AuthView::goToPage(Page page)
 {
-    if (page != m_currentPage)
+    const bool moving = page != m_currentPage;
+    if (moving)
         prefillPage(page);
     m_currentPage = page;
     rebuild();
     m_pager->animateToPage(page);
+    if (moving)
+        focusPageStart(page);
+}
+
+void AuthView::focusPageStart(Page page)
+{
+    // The focus goes with the page: to its first field, not to whatever follows the control left behind.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && !isAncestorOf(focus))
+        return;
+    QLineEdit *first = nullptr;
+    switch (page) {
+    case LoginPage:
+        first
+            = m_loginMobile->text().isEmpty() ? m_loginMobile->lineEdit() : m_loginPasswordField->lineEdit();
+        break;
+    case RegisterPage:
+        first = m_regNameField->lineEdit();
+        break;
+    case AdminPage:
+        first = m_store->isOtpSent ? m_otpField->lineEdit() : m_adminEmailField->lineEdit();
+        break;
+    }
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void AuthView::prefillPage(Page page)

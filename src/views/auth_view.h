@@ -122,6 +122,7 @@ private:
     void clearPage(Page page);
     void onPageReported(int page);
     void onPagerSettled();
+    void focusPageStart(Page page);
     // Scrolls the first field with an error into view and puts the focus in it.
     void focusFirstInvalid(const Form &form);
     void updateLayoutMode();

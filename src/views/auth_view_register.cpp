@@ -219,6 +219,7 @@ QCoro::Task<> AuthView::_handleStudentRegister()
     }
     prefillPage(LoginPage);
     m_pager->animateToPage(LoginPage);
+    focusPageStart(LoginPage);
     SnackBar::show(
         this,
         m_store->errorMessage().value_or(QStringLiteral("Account created! Tap Student Login to continue.")),

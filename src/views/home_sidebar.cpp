@@ -109,8 +109,9 @@ bool NavTile::hasHeightForWidth() const
 
 int NavTile::heightForWidth(int width) const
 {
-    // Measured in bold, the wider of the two weights, so selecting a tile never changes its height.
-    const QFont font = labelFont(true);
+    // Measured at the normal weight, so tiles keep one rhythm; a label that takes a second line only in
+    // bold, once selected, still fits the minimum height.
+    const QFont font = labelFont(false);
     const auto lines
         = ElidedLabel::wrapLines(m_item.label, font, textRect(width, 0).width(), kMaxLines).size();
     const int text = static_cast<int>(lines) * QFontMetrics(font).lineSpacing() + 2 * kVerticalPad;

@@ -73,6 +73,14 @@ struct AuthHarness
         auto *label = find<QLabel>(box + QStringLiteral("Text"));
         return frame && label && frame->isVisible() && label->text() == text;
     }
+    // A banner at an address nothing answers, so it never loads.
+    void showBanner(const QString &appName)
+    {
+        f.store->loginBannerUrl = f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
+        f.store->appName = appName;
+        f.store->tagline = QStringLiteral("Your seat, your focus, your success");
+        f.store->notifyListeners();
+    }
     void goTo(const QString &tabOrLink)
     {
         click(find(tabOrLink));
@@ -331,10 +339,8 @@ private slots:
         QFETCH(int, pagerHeight);
         AuthHarness h(size);
         if (banner) {
-            // An address nothing answers: the layout does not depend on the image.
-            h.f.store->loginBannerUrl = h.f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
-            h.f.store->appName = QStringLiteral("City Library");
-            h.f.store->notifyListeners();
+            // The layout does not depend on the image.
+            h.showBanner(QStringLiteral("City Library"));
         }
         QCOMPARE(h.view->isWideLayout(), wide);
         QCOMPARE(h.find("bannerPane")->isVisible(), wide);
@@ -502,12 +508,9 @@ private slots:
     {
         QFETCH(QSize, size);
         AuthHarness h(size);
-        // An address nothing answers: neither the spinner while it loads nor the broken-image sign after
-        // shows through the translucent title box.
-        h.f.store->loginBannerUrl = h.f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
-        h.f.store->appName = QStringLiteral("Saraswati Study Library and Reading Room");
-        h.f.store->tagline = QStringLiteral("Your seat, your focus, your success");
-        h.f.store->notifyListeners();
+        // Neither the spinner while it loads nor the broken-image sign after shows through the
+        // translucent title box.
+        h.showBanner(QStringLiteral("Saraswati Study Library and Reading Room"));
         QVERIFY(h.view->isWideLayout());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         BREVANTA_FIND(image, NetworkImage, h.view.get(), "bannerImage");
@@ -533,10 +536,7 @@ private slots:
     {
         QFETCH(QSize, size);
         AuthHarness h(size);
-        h.f.store->loginBannerUrl = h.f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
-        h.f.store->appName = QStringLiteral("City Library");
-        h.f.store->tagline = QStringLiteral("Your seat, your focus, your success");
-        h.f.store->notifyListeners();
+        h.showBanner(QStringLiteral("City Library"));
         h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject {}));
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         // The page's last control can be brought into the window, by scrolling the page where it must.

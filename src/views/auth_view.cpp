@@ -79,6 +79,8 @@ RoleTab::RoleTab(const QString &label, const QString &icon, QWidget *parent)
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Repainted as the pointer comes and goes.
+    setAttribute(Qt::WA_Hover);
     setProperty("focusRadius", radius);
     setFont(AppTheme::customFont(14, QFont::DemiBold));
     // Equal halves; the height follows the label's lines.
@@ -129,28 +131,14 @@ int RoleTab::heightForWidth(int width) const
     return std::max(text, iconSize) + 2 * verticalPadding;
 }
 
-void RoleTab::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void RoleTab::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void RoleTab::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor fill = Qt::transparent;
     if (m_selected)
-        fill = m_hovered ? AppTheme::primary().lighter(110) : AppTheme::primary();
-    else if (m_hovered)
+        fill = underMouse() ? AppTheme::primary().lighter(110) : AppTheme::primary();
+    else if (underMouse())
         fill = AppTheme::withAlpha(AppTheme::textColor(), 0.06);
     if (fill.alpha() > 0) {
         p.setPen(Qt::NoPen);

@@ -49,8 +49,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     int textRoom(int width) const;
@@ -58,7 +56,6 @@ private:
     QString m_label;
     QString m_icon;
     bool m_selected = false;
-    bool m_hovered = false;
 };
 
 // The sign-in screen, shown while the REST client holds no token: the student portal (login and

@@ -49,6 +49,7 @@ NavTile::NavTile(const NavItem &item, int index, QWidget *parent)
     setAccessibleName(item.label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
     setProperty("focusRadius", kRadius);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -128,20 +129,6 @@ QSize NavTile::minimumSizeHint() const
     return {80, minimumHeight};
 }
 
-void NavTile::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void NavTile::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void NavTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -154,7 +141,7 @@ void NavTile::paintEvent(QPaintEvent *)
         p.fillPath(path, AppTheme::withAlpha(primary, 0.15 * m_progress));
         p.setPen(QPen(AppTheme::withAlpha(primary, 0.30 * m_progress), 1));
         p.drawPath(path);
-    } else if (m_hovered) {
+    } else if (underMouse()) {
         p.fillPath(path, AppTheme::withAlpha(AppTheme::textColor(), 0.05));
     }
 

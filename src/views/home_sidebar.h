@@ -46,8 +46,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     QRect textRect(int width, int height) const;
@@ -56,7 +54,6 @@ private:
     NavItem m_item;
     int m_index;
     bool m_selected = false;
-    bool m_hovered = false;
     qreal m_progress = 0; // 0 unselected .. 1 selected
     QVariantAnimation m_animation;
 };

@@ -184,6 +184,42 @@ private slots:
         QCOMPARE(h.home->dashboard()->currentIndex(), 16);
         QVERIFY(h.tile(QStringLiteral("drawerContents"), 16)->isSelected());
         QCOMPARE(h.tile(QStringLiteral("drawerContents"), 16)->shownIcon(), QString("delete_sweep"));
+        // The focus goes back to the menu button, quietly after mouse clicks.
+        QTRY_VERIFY(menu->hasFocus());
+        QVERIFY(!KeyboardFocus::showsRing(menu));
+    }
+
+    void drawerFromTheKeyboard()
+    {
+        HomeHarness h(QStringLiteral("student"), QSize(700, 600));
+        BREVANTA_FIND(menu, QToolButton, h.home.get(), "menuButton");
+        menu->clearFocus();
+        menu->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menu, Qt::Key_Space);
+        QVERIFY(h.home->drawer() && h.home->drawer()->isOpen());
+        NavTile *first = h.tile(QStringLiteral("drawerContents"), 0);
+        QVERIFY(first->hasFocus());
+        QVERIFY(KeyboardFocus::showsRing(first));
+        // Tab goes round the drawer: the tiles, then its log-out, then the first tile again.
+        QStringList visited;
+        for (int i = 0; i < 10; ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited,
+                 (QStringList {"navTile0", "navTile1", "navTile2", "navTile3", "navTile4", "navTile5",
+                               "navTile6", "navTile7", "sidebarLogoutButton", "navTile0"}));
+        QCOMPARE(QApplication::focusWidget(), h.tile(QStringLiteral("drawerContents"), 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(h.home->selectedIndex(), 1);
+        QVERIFY(!h.home->drawer()->isOpen());
+        QTRY_VERIFY(menu->hasFocus());
+        QVERIFY(KeyboardFocus::showsRing(menu));
+        // Escape closes it too.
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(h.home->drawer()->isOpen());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!h.home->drawer()->isOpen());
     }
 
     void sidebarTileOnlySelects()

@@ -1,6 +1,7 @@
 #include "views/widgets/overlay.h"
 
 #include "theme/app_theme.h"
+#include "theme/keyboard_focus.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ void Overlay::open()
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     QWidget *focus = QApplication::focusWidget();
     m_previousFocus = (focus && focus->window() == m_window && !isAncestorOf(focus)) ? focus : nullptr;
+    m_previousFocusShown = KeyboardFocus::showsRing(focus);
     setGeometry(m_window->rect());
     QWidget::show();
     restack(m_window);
@@ -144,8 +146,9 @@ void Overlay::done(int result)
     m_closing = true;
     m_result = result;
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    // Back where it was, showing its ring only if it did before.
     if (m_previousFocus && m_previousFocus->isVisible())
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
+        m_previousFocus->setFocus(m_previousFocusShown ? Qt::OtherFocusReason : Qt::MouseFocusReason);
     else if (isAncestorOf(QApplication::focusWidget()) || hasFocus())
         clearFocus();
     m_animation.stop();

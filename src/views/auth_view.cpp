@@ -77,6 +77,8 @@ RoleTab::RoleTab(const QString &label, const QString &icon, QWidget *parent)
 {
     // No setText: its "&" would make a keyboard shortcut.
     setAccessibleName(label);
+    // Checkable so screen readers tell the selected tab; the screen sets the state on every rebuild.
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     // Repainted as the pointer comes and goes.
@@ -91,6 +93,7 @@ RoleTab::RoleTab(const QString &label, const QString &icon, QWidget *parent)
 
 void RoleTab::setSelected(bool selected)
 {
+    setChecked(selected);
     if (selected == m_selected)
         return;
     m_selected = selected;

@@ -45,8 +45,10 @@ NavTile::NavTile(const NavItem &item, int index, QWidget *parent)
     , m_index(index)
 {
     setObjectName(QStringLiteral("navTile%1").arg(index));
-    setText(item.label);
+    // No setText: the "&" of "Rate & Review" would make an Alt shortcut. The label is painted.
     setAccessibleName(item.label);
+    // Checkable so screen readers tell the selected item; the layout sets the state on every rebuild.
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -64,6 +66,7 @@ NavTile::NavTile(const NavItem &item, int index, QWidget *parent)
 
 void NavTile::setSelected(bool selected)
 {
+    setChecked(selected);
     if (m_selected == selected)
         return;
     m_selected = selected;

@@ -14,7 +14,6 @@
 #include "views/student_dashboard/student_formats.h"
 #include "views/widgets/avatar.h"
 #include "views/widgets/busy_button.h"
-#include "views/widgets/clamped_label.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/network_image.h"
@@ -72,8 +71,6 @@ QString badgeText(QWidget *root, const QString &name)
 QString elidedText(QWidget *root, const QString &name)
 {
     if (auto *label = root->findChild<ElidedLabel *>(name))
-        return label->fullText();
-    if (auto *label = root->findChild<ClampedLabel *>(name))
         return label->fullText();
     if (auto *label = root->findChild<QLabel *>(name))
         return label->text();

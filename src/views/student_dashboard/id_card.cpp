@@ -4,7 +4,6 @@
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_formats.h"
 #include "views/widgets/avatar.h"
-#include "views/widgets/clamped_label.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/icon_label.h"
@@ -50,12 +49,13 @@ ElidedLabel *elided(QWidget *parent, const QString &name, int pixels, QFont::Wei
 }
 
 // A grey caption and its value; a long value wraps onto a second line and is cut there.
-ClampedLabel *detailLine(QWidget *parent, QVBoxLayout *column, const QString &caption, const QString &name)
+ElidedLabel *detailLine(QWidget *parent, QVBoxLayout *column, const QString &caption, const QString &name)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(textLabel(parent, caption, 10, QFont::Normal, slate(500)), 0, Qt::AlignTop);
-    auto *value = new ClampedLabel(2, parent);
+    auto *value = new ElidedLabel(parent);
+    value->setMaximumLines(2);
     value->setObjectName(name);
     value->setFont(AppTheme::customFont(10, QFont::DemiBold));
     AppTheme::setTextColor(value, slate(800));
@@ -135,7 +135,8 @@ StudentIdCard::StudentIdCard(QWidget *parent)
 
     auto *details = new QVBoxLayout;
     details->setSpacing(4);
-    m_name = new ClampedLabel(2, body);
+    m_name = new ElidedLabel(body);
+    m_name->setMaximumLines(2);
     m_name->setObjectName(QStringLiteral("idName"));
     m_name->setFont(AppTheme::customFont(15, QFont::Black));
     AppTheme::setTextColor(m_name, slate(900));
@@ -200,7 +201,8 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     addressLine->addWidget(
         new IconLabel(QStringLiteral("location_on"), 14, AppTheme::errorColor(), m_addressRow), 0,
         Qt::AlignTop);
-    m_address = new ClampedLabel(2, m_addressRow);
+    m_address = new ElidedLabel(m_addressRow);
+    m_address->setMaximumLines(2);
     m_address->setObjectName(QStringLiteral("idAddress"));
     m_address->setFont(AppTheme::customFont(10));
     AppTheme::setTextColor(m_address, slate(600));

@@ -10,7 +10,6 @@ class QLabel;
 
 namespace brevanta {
 
-class ClampedLabel;
 class ElidedLabel;
 class NetworkImage;
 class QrCodeView;
@@ -46,16 +45,16 @@ private:
     DecoratedBox *m_photoFrame;
     QHBoxLayout *m_photoLayout;
     NetworkImage *m_photo = nullptr;
-    ClampedLabel *m_name;
+    ElidedLabel *m_name;
     StatusBadge *m_number;
     StatusBadge *m_seatChip;
     QLabel *m_notReserved;
-    ClampedLabel *m_shift;
-    ClampedLabel *m_mobile;
-    ClampedLabel *m_gender;
+    ElidedLabel *m_shift;
+    ElidedLabel *m_mobile;
+    ElidedLabel *m_gender;
     QrCodeView *m_qr;
     QWidget *m_addressRow;
-    ClampedLabel *m_address;
+    ElidedLabel *m_address;
     QLabel *m_code;
 };
 

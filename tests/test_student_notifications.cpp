@@ -7,7 +7,8 @@
 #include "views/student_dashboard/notifications_tab.h"
 #include "views/student_dashboard/student_formats.h"
 #include "views/widgets/busy_button.h"
-#include "views/widgets/decorated_box.h"
+#include "views/widgets/empty_state.h"
+#include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
 
@@ -45,7 +46,18 @@ struct NotificationsScreen
         return tab;
     }
     QWidget *child(const QString &name) const { return testing::findChild<QWidget>(host.window(), name); }
-    QWidget *item(int index) const { return child(QStringLiteral("notification%1").arg(index)); }
+    int rowCount() const { return tab->list()->model()->rowCount(); }
+    const RecordRow &row(int index) const { return tab->list()->model()->row(index); }
+    bool unread(int index) const { return !row(index).actions.isEmpty(); }
+    // Clicks the row's first button where it is painted.
+    void clickAction(int index)
+    {
+        host.settle();
+        RecordListView *view = tab->list()->view();
+        const QModelIndex at = tab->list()->proxy()->index(index, 0);
+        view->scrollTo(at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->actionRect(at, 0).center());
+    }
 };
 
 } // namespace
@@ -112,31 +124,32 @@ private slots:
                     {true, "SYSTEM", false, "Seat A12 is yours", "Recently"},
                     {false, "SMS", false, "<b>Read</b> one", "2024-03-04"},
                     {true, "SYSTEM", false, "No id", "Recently"}};
+        QCOMPARE(s.rowCount(), 6);
         for (int i = 0; i < 4; ++i) {
-            QWidget *item = s.item(i);
-            QVERIFY(item);
-            QCOMPARE(item->property("unread").toBool(), rows[i].unread);
-            QCOMPARE(item->findChild<QWidget *>("notificationMarkRead") != nullptr, rows[i].unread);
-            auto *type = item->findChild<StatusBadge *>("notificationType");
-            QCOMPARE(type->text(), QString::fromLatin1(rows[i].type));
-            QCOMPARE(type->color() == AppTheme::secondary(), rows[i].cyan);
-            auto *text = item->findChild<QLabel *>("notificationText");
-            QCOMPARE(text->text(), QString::fromLatin1(rows[i].text));
-            QCOMPARE(text->textFormat(), Qt::PlainText);
-            QCOMPARE(item->findChild<QLabel *>("notificationDate")->text(),
-                     QString::fromLatin1(rows[i].date));
+            const RecordRow &row = s.row(i);
+            QCOMPARE(s.unread(i), rows[i].unread);
+            if (rows[i].unread)
+                QCOMPARE(row.actions.first().text, QString("Mark as read"));
+            QCOMPARE(row.accent.isValid(), rows[i].unread);
+            QCOMPARE(row.badges.size(), 1);
+            QCOMPARE(row.badges.first().text, QString::fromLatin1(rows[i].type));
+            QCOMPARE(row.badges.first().color == AppTheme::secondary(), rows[i].cyan);
+            QCOMPARE(row.body, QString::fromLatin1(rows[i].text));
+            QCOMPARE(row.trailingText, QString::fromLatin1(rows[i].date));
         }
-        QWidget *holiday = s.child("notice0");
-        QCOMPARE(holiday->findChild<StatusBadge *>("noticeChip")->text(), QString("ANNOUNCEMENT"));
-        QCOMPARE(holiday->findChild<QLabel *>("noticeSource")->text(), QString("Library Notice"));
-        QCOMPARE(holiday->findChild<QLabel *>("noticeTitle")->text(), QString("Holiday"));
-        QCOMPARE(holiday->findChild<QLabel *>("noticeContent")->text(), QString("Closed on Monday"));
-        QVERIFY(!s.child("notice1")->findChild<QLabel *>("noticeTitle"));
-        QVERIFY(!s.child("notice0")->findChild<QWidget *>("notificationMarkRead"));
+        const RecordRow &holiday = s.row(4);
+        QCOMPARE(holiday.badges.first().text, QString("ANNOUNCEMENT"));
+        QCOMPARE(holiday.badges.first().color, AppTheme::amber());
+        QCOMPARE(holiday.trailingText, QString("Library Notice"));
+        QCOMPARE(holiday.title, QString("Holiday"));
+        QCOMPARE(holiday.body, QString("Closed on Monday"));
+        QVERIFY(holiday.actions.isEmpty());
+        QCOMPARE(s.row(5).title, QString());
+        QCOMPARE(s.row(5).body, QString("Wi-Fi upgrade"));
         QCOMPARE(testing::findChild<StatusBadge>(s.host.window(), "notificationsUnread")->text(),
                  QString("3 Unread"));
         QVERIFY(s.child("notificationsMarkAll")->isVisible());
-        QVERIFY(!s.child("notificationsEmpty")->isVisible());
+        QVERIFY(!s.tab->list()->isShowingEmptyState());
         s.host.shot("notifications_mixed");
     }
 
@@ -144,9 +157,8 @@ private slots:
     {
         NotificationsScreen s(360);
         s.open();
-        QVERIFY(s.child("notificationsEmpty")->isVisible());
-        QCOMPARE(testing::findChild<QLabel>(s.host.window(), "notificationsEmptyText")->text(),
-                 QString("No messages found."));
+        QVERIFY(s.tab->list()->isShowingEmptyState());
+        QCOMPARE(s.tab->list()->emptyState()->title(), QString("No messages found."));
         QVERIFY(!s.child("notificationsMarkAll")->isVisible());
         QVERIFY(!s.child("notificationsUnread")->isVisible());
         s.host.shot("notifications_empty");
@@ -155,8 +167,9 @@ private slots:
             = {Notice::fromJson({{"id", 1}, {"title", "Holiday"}, {"content", "Closed"}}),
                Notice::fromJson({{"id", 2}, {"title", "Exam week"}, {"content", "Quiet"}})};
         s.f.store->notifyListeners();
-        QVERIFY(!s.child("notificationsEmpty")->isVisible());
-        QVERIFY(s.child("notice0") && s.child("notice1"));
+        QVERIFY(!s.tab->list()->isShowingEmptyState());
+        QCOMPARE(s.rowCount(), 2);
+        QCOMPARE(s.row(1).title, QString("Exam week"));
     }
 
     void noUnreadCountHidesTheCountAndMarkAll()
@@ -165,7 +178,7 @@ private slots:
         s.f.store->studentNotifications = {note(1, {{"status", "unread"}, {"message", "Hello"}})};
         s.f.store->unreadNotificationCount = 0;
         s.open();
-        QVERIFY(s.item(0)->property("unread").toBool());
+        QVERIFY(s.unread(0));
         QVERIFY(!s.child("notificationsMarkAll")->isVisible());
         QVERIFY(!s.child("notificationsUnread")->isVisible());
     }
@@ -180,7 +193,7 @@ private slots:
                         FakeReply::json(200, QJsonObject {{"success", true}}));
         s.open();
 
-        click(s.item(0)->findChild<QWidget *>("notificationMarkRead"));
+        s.clickAction(0);
         QTRY_COMPARE(s.f.store->unreadNotificationCount, 1);
         QCOMPARE(s.f.fake.requests().size(), 1);
         QCOMPARE(s.f.fake.requests().first().method, QString("PATCH"));
@@ -189,14 +202,13 @@ private slots:
         QCOMPARE(s.f.store->studentNotifications.first().value("status").toString(), QString("read"));
         QTRY_COMPARE(testing::findChild<StatusBadge>(s.host.window(), "notificationsUnread")->text(),
                      QString("1 Unread"));
-        QVERIFY(!s.item(0)->property("unread").toBool());
-        QVERIFY(!s.item(0)->findChild<QWidget *>("notificationMarkRead"));
+        QVERIFY(!s.unread(0));
         QVERIFY(SnackBar::history().isEmpty());
 
         // Without an id the button sends nothing.
-        auto *noId = qobject_cast<BusyButton *>(s.item(1)->findChild<QWidget *>("notificationMarkRead"));
-        click(noId);
-        QTRY_VERIFY(!noId->isBusy());
+        QVERIFY(s.unread(1));
+        s.clickAction(1);
+        QTest::qWait(50);
         QCOMPARE(s.f.fake.requests().size(), 1);
         QCOMPARE(s.f.store->unreadNotificationCount, 1);
     }
@@ -227,7 +239,7 @@ private slots:
         QTRY_VERIFY(!markAll->isBusy());
         QCOMPARE(s.f.fake.requestsTo("PATCH", "/student/notifications/read-all").size(), 1);
         QCOMPARE(s.f.store->unreadNotificationCount, marked ? 0 : 2);
-        QCOMPARE(s.item(0)->property("unread").toBool(), !marked);
+        QCOMPARE(s.unread(0), !marked);
         QCOMPARE(s.child("notificationsMarkAll")->isVisible(), !marked);
         if (marked) {
             QCOMPARE(SnackBar::last()->text, QString("All notifications marked as read."));

@@ -5,8 +5,10 @@
 
 #include "models/service_config.h"
 #include "services/library_store.h"
+#include "theme/app_theme.h"
 #include "views/student_dashboard/receipts_tab.h"
-#include "views/widgets/elided_label.h"
+#include "views/widgets/empty_state.h"
+#include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/stat_card.h"
 #include "views/widgets/status_badge.h"
@@ -274,21 +276,28 @@ private slots:
         ReceiptsScreen s;
         s.f.store->walletTransactions = {WalletTransaction::fromJson(transaction)};
         s.open();
-        const QString name = QStringLiteral("transaction%1").arg(transaction["id"].toInt());
-        QWidget *card = s.child(name);
-        QVERIFY(card);
-        QCOMPARE(card->findChild<QLabel *>("transactionId")->text(),
-                 "#" + QString::number(transaction["id"].toInt()));
-        QCOMPARE(card->findChild<StatusBadge *>("transactionStatus")->text(), chip);
-        QCOMPARE(card->findChild<QLabel *>("transactionDate")->text(), QString("2024-07-02 10:00:00"));
-        auto *reference = card->findChild<ElidedLabel *>("transactionUtr");
-        QCOMPARE(reference != nullptr, !utr.isEmpty());
-        if (reference)
-            QCOMPARE(reference->fullText(), utr);
-        auto *proof = card->findChild<QPushButton *>("transactionSlip");
-        QCOMPARE(proof != nullptr, slip);
-        if (proof) {
-            click(proof);
+        RecordList *list = s.tab->transactionList();
+        QCOMPARE(list->model()->rowCount(), 1);
+        const RecordRow &row = list->model()->row(0);
+        QCOMPARE(row.title, "#" + QString::number(transaction["id"].toInt()));
+        QCOMPARE(row.badges.first().text, chip);
+        QStringList lines;
+        for (const RecordLine &line : row.subtitles)
+            lines << line.text;
+        QStringList expected {"Fee Amount: ₹"
+                              + NumFormatting::toSmartString(transaction["amount"].toDouble())};
+        if (!utr.isEmpty())
+            expected << "UTR / Reference: " + utr;
+        expected << "Date: 2024-07-02 10:00:00";
+        QCOMPARE(lines, expected);
+        QCOMPARE(row.subtitles.first().color == AppTheme::secondary(), chip == "REFUND CREDITED");
+        QCOMPARE(row.actions.size(), slip ? 1 : 0);
+        if (slip) {
+            QCOMPARE(row.actions.first().text, QString("View Slip Proof"));
+            s.host.settle();
+            RecordListView *view = list->view();
+            const QModelIndex at = list->proxy()->index(0, 0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->actionRect(at, 0).center());
             // The proof itself opens in the browser, as the service stores it.
             QCOMPARE(s.platform.launcher->launched,
                      QList<QUrl> {QUrl(serviceRootUrl() + "/storage/proofs/slip3.jpg")});
@@ -304,8 +313,8 @@ private slots:
         QVERIFY(s.child("receiptsNoBookings")->isVisible());
         QCOMPARE(testing::findChild<QLabel>(s.host.window(), "receiptsNoBookingsText")->text(),
                  QString("No seat booking receipts generated yet."));
-        QVERIFY(s.child("receiptsNoTransactions")->isVisible());
-        QCOMPARE(testing::findChild<QLabel>(s.host.window(), "receiptsNoTransactionsText")->text(),
+        QVERIFY(s.tab->transactionList()->isShowingEmptyState());
+        QCOMPARE(s.tab->transactionList()->emptyState()->title(),
                  QString("No fee payment submission history available."));
         s.host.shot("receipts_empty");
 
@@ -317,7 +326,7 @@ private slots:
             transaction(8, 999, "credit", "pending", {{"utr_number", "<i>UTR</i>"}}))};
         s.f.store->notifyListeners();
         QVERIFY(!s.child("receiptsNoBookings")->isVisible());
-        QVERIFY(!s.child("receiptsNoTransactions")->isVisible());
+        QVERIFY(!s.tab->transactionList()->isShowingEmptyState());
         auto *plan = s.child("receipt70")->findChild<QLabel *>("receiptPlan");
         QCOMPARE(plan->text(), QString("<b>Night</b> & Day"));
         QCOMPARE(plan->textFormat(), Qt::PlainText);

@@ -6,9 +6,9 @@
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_formats.h"
 #include "views/widgets/busy_button.h"
-#include "views/widgets/card.h"
 #include "views/widgets/decorated_box.h"
 #include "views/widgets/icon_label.h"
+#include "views/widgets/record_list.h"
 #include "views/widgets/section_heading.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
@@ -32,19 +32,6 @@ QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
-}
-
-// An inbox row: its top line, its text and what follows, on a tint when unread, a rule under it.
-DecoratedBox *itemBox(QWidget *parent, const QString &name, bool tinted, QVBoxLayout **column)
-{
-    auto *box = new DecoratedBox(parent);
-    box->setObjectName(name);
-    box->setColor(tinted ? AppTheme::withAlpha(AppTheme::primary(), 0.1) : Qt::transparent);
-    box->setEdgeLine(Qt::BottomEdge, AppTheme::hairline(), 1);
-    *column = new QVBoxLayout(box);
-    (*column)->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM + 1);
-    (*column)->setSpacing(AppTheme::spaceS);
-    return box;
 }
 
 } // namespace
@@ -77,7 +64,8 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
     , m_store(store)
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(AppTheme::spaceXl, AppTheme::spaceXl, AppTheme::spaceXl, 120);
+    // The list scrolls by itself, so the tab needs no room below it for the last row to come into view.
+    layout->setContentsMargins(AppTheme::spaceXl, AppTheme::spaceXl, AppTheme::spaceXl, AppTheme::spaceL);
     layout->setSpacing(AppTheme::spaceL);
 
     auto *heading
@@ -92,18 +80,14 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
     heading->addTrailingWidget(m_markAll);
     layout->addWidget(heading);
 
-    auto *card = new Card(this);
-    card->setObjectName(QStringLiteral("notificationsCard"));
-    QVBoxLayout *cardColumn = card->contentLayout();
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(0);
-    auto *bar = new DecoratedBox(card);
+    // The inbox's header bar; the rows follow as a list that fills the rest of the tab.
+    auto *bar = new DecoratedBox(this);
     bar->setObjectName(QStringLiteral("notificationsBar"));
-    bar->setColor(AppTheme::withAlpha(Qt::white, 0.03));
-    bar->setRadii(AppTheme::cardRadius, AppTheme::cardRadius, 0, 0);
-    bar->setEdgeLine(Qt::BottomEdge, AppTheme::hairline(), 1);
+    bar->setColor(AppTheme::surface());
+    bar->setBorder(AppTheme::hairline(), 1);
+    bar->setRadius(AppTheme::cardRadius);
     auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM + 1);
+    barRow->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
     barRow->addWidget(new IconLabel(QStringLiteral("inbox"), 20, AppTheme::primary(), bar));
     QLabel *barTitle
         = plainLabel(bar, QStringLiteral("notificationsBarTitle"), QStringLiteral("My Messages"));
@@ -113,31 +97,15 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
     m_unread->setObjectName(QStringLiteral("notificationsUnread"));
     m_unread->setLook(StatusBadge::Look::Filled);
     barRow->addWidget(m_unread);
-    cardColumn->addWidget(bar);
+    layout->addWidget(bar);
 
-    m_empty = new QWidget(card);
-    m_empty->setObjectName(QStringLiteral("notificationsEmpty"));
-    auto *emptyColumn = new QVBoxLayout(m_empty);
-    emptyColumn->setContentsMargins(AppTheme::spaceL, 40, AppTheme::spaceL, 40);
-    emptyColumn->setSpacing(AppTheme::spaceM);
-    emptyColumn->addWidget(
-        new IconLabel(QStringLiteral("notifications_none"), 48, AppTheme::mutedText(), m_empty), 0,
-        Qt::AlignHCenter);
-    QLabel *emptyText
-        = plainLabel(m_empty, QStringLiteral("notificationsEmptyText"), QStringLiteral("No messages found."));
-    emptyText->setAlignment(Qt::AlignHCenter);
-    AppTheme::setTextStyle(emptyText, AppTheme::TextStyle::BodyMedium);
-    emptyColumn->addWidget(emptyText);
-    cardColumn->addWidget(m_empty);
-
-    m_items = new QWidget(card);
-    m_items->setObjectName(QStringLiteral("notificationsItems"));
-    m_itemLayout = new QVBoxLayout(m_items);
-    m_itemLayout->setContentsMargins(0, 0, 0, AppTheme::spaceS);
-    m_itemLayout->setSpacing(0);
-    cardColumn->addWidget(m_items);
-    layout->addWidget(card);
-    layout->addStretch(1);
+    m_list = new RecordList(this);
+    m_list->setObjectName(QStringLiteral("notificationsList"));
+    m_list->setEmptyText({QStringLiteral("notifications_none"), QStringLiteral("No messages found.")}, {});
+    m_list->setCompactBelow(560);
+    m_list->setActionsAlignment(Qt::AlignRight);
+    connect(m_list, &RecordList::actionTriggered, this, &NotificationsTab::onAction);
+    layout->addWidget(m_list, 1);
 
     rebuild();
 }
@@ -148,86 +116,78 @@ void NotificationsTab::rebuild()
     m_markAll->setVisible(unread > 0);
     m_unread->setText(QString::number(unread) + QStringLiteral(" Unread"));
     m_unread->setVisible(unread > 0);
-    rebuildItems();
-}
-
-void NotificationsTab::rebuildItems()
-{
     const QList<QJsonObject> &notifications = m_store->studentNotifications;
     const QList<Notice> &notices = m_store->activeNotices;
-    const bool any = !notifications.isEmpty() || !notices.isEmpty();
-    m_empty->setVisible(!any);
-    m_items->setVisible(any);
     if (m_built && notifications == m_shownNotifications && notices == m_shownNotices)
         return;
     m_built = true;
     m_shownNotifications = notifications;
     m_shownNotices = notices;
-    while (QLayoutItem *item = m_itemLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    m_list->setRows(rows(notifications, notices));
+}
 
-    int index = 0;
+QList<RecordRow> NotificationsTab::rows(const QList<QJsonObject> &notifications, const QList<Notice> &notices)
+{
+    QList<RecordRow> rows;
+    rows.reserve(notifications.size() + notices.size());
+    int position = 0;
     for (const QJsonObject &json : notifications) {
         const InboxNotification n = InboxNotification::fromJson(json);
-        QVBoxLayout *column = nullptr;
-        DecoratedBox *box
-            = itemBox(m_items, QStringLiteral("notification%1").arg(index++), n.unread, &column);
-        box->setProperty("unread", n.unread);
-        auto *top = new QHBoxLayout;
+        RecordRow row;
+        row.key = n.id > 0 ? QStringLiteral("n%1").arg(n.id) : QStringLiteral("n-%1").arg(position);
         const bool email = n.type == QLatin1String("email");
-        auto *type = new StatusBadge(
-            n.type.toUpper(), email ? AppTheme::secondary() : AppTheme::hue(AppTheme::Hue::BlueGrey, 300),
-            box);
-        type->setObjectName(QStringLiteral("notificationType"));
-        type->setLook(StatusBadge::Look::Outlined);
-        type->setFontPixelSize(10);
-        top->addWidget(type);
-        top->addStretch(1);
-        QLabel *date = plainLabel(box, QStringLiteral("notificationDate"), _formatNotifDate(n.createdAt));
-        date->setWordWrap(false);
-        AppTheme::setTextStyle(date, AppTheme::TextStyle::ListTileSubtitle);
-        top->addWidget(date);
-        column->addLayout(top);
-        QLabel *text = plainLabel(box, QStringLiteral("notificationText"), n.text);
-        AppTheme::setTextStyle(text, AppTheme::TextStyle::BodyLarge);
-        column->addWidget(text);
+        row.badges = {
+            {n.type.toUpper(), email ? AppTheme::secondary() : AppTheme::hue(AppTheme::Hue::BlueGrey, 300)}};
+        row.trailingText = _formatNotifDate(n.createdAt);
+        row.trailingColor = AppTheme::mutedText();
+        row.body = n.text;
+        row.bodyLines = 6;
+        row.filterKey = n.unread ? QStringLiteral("unread") : QStringLiteral("read");
         if (n.unread) {
-            auto *mark = new BusyButton(QStringLiteral("Mark as read"), BusyButton::Variant::Text, box);
-            mark->setObjectName(QStringLiteral("notificationMarkRead"));
-            const int id = n.id;
-            mark->setAction([this, id]() { return _markRead(id); });
-            column->addWidget(mark, 0, Qt::AlignRight);
+            // An unread row stands out by its indigo edge and its button.
+            row.accent = AppTheme::primary();
+            RecordAction mark;
+            mark.id = QString::fromLatin1(markReadAction);
+            mark.text = QStringLiteral("Mark as read");
+            mark.style = RecordAction::Style::Outlined;
+            row.actions = {mark};
         }
-        m_itemLayout->addWidget(box);
+        rows.append(row);
+        ++position;
     }
-    index = 0;
+    position = 0;
     for (const Notice &notice : notices) {
-        QVBoxLayout *column = nullptr;
-        DecoratedBox *box = itemBox(m_items, QStringLiteral("notice%1").arg(index++), false, &column);
-        auto *top = new QHBoxLayout;
-        auto *chip = new StatusBadge(QStringLiteral("ANNOUNCEMENT"), AppTheme::amber(), box);
-        chip->setObjectName(QStringLiteral("noticeChip"));
-        chip->setLook(StatusBadge::Look::Outlined);
-        chip->setFontPixelSize(10);
-        top->addWidget(chip);
-        top->addStretch(1);
-        QLabel *source = plainLabel(box, QStringLiteral("noticeSource"), QStringLiteral("Library Notice"));
-        source->setWordWrap(false);
-        AppTheme::setTextStyle(source, AppTheme::TextStyle::ListTileSubtitle);
-        top->addWidget(source);
-        column->addLayout(top);
-        if (!notice.title.isEmpty()) {
-            QLabel *title = plainLabel(box, QStringLiteral("noticeTitle"), notice.title);
-            title->setFont(AppTheme::customFont(15, QFont::Bold));
-            column->addWidget(title);
-        }
-        QLabel *content = plainLabel(box, QStringLiteral("noticeContent"), notice.content);
-        AppTheme::setTextStyle(content, AppTheme::TextStyle::BodyMedium);
-        column->addWidget(content);
-        m_itemLayout->addWidget(box);
+        RecordRow row;
+        row.key = QStringLiteral("notice%1").arg(position++);
+        row.title = notice.title;
+        row.badges = {{QStringLiteral("ANNOUNCEMENT"), AppTheme::amber()}};
+        row.trailingText = QStringLiteral("Library Notice");
+        row.trailingColor = AppTheme::mutedText();
+        row.body = notice.content;
+        row.bodyLines = 6;
+        row.filterKey = QStringLiteral("notice");
+        rows.append(row);
     }
+    return rows;
+}
+
+void NotificationsTab::onAction(const QString &key, const QString &actionId)
+{
+    if (actionId != QLatin1String(markReadAction) || !key.startsWith(QLatin1Char('n')))
+        return;
+    bool ok = false;
+    const int id = key.mid(1).toInt(&ok);
+    // A row without an id is not marked; its button does nothing.
+    if (!ok || id <= 0)
+        return;
+    markDetached(key, id);
+}
+
+QCoro::Task<> NotificationsTab::markDetached(QString key, int notificationId)
+{
+    try {
+        co_await m_list->whileBusy(key, QString::fromLatin1(markReadAction), _markRead(notificationId));
+    } catch (...) { }
 }
 
 QCoro::Task<> NotificationsTab::_markRead(int notificationId)

@@ -7,9 +7,10 @@
 #include "theme/icons.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/decorated_box.h"
-#include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/icon_label.h"
+#include "views/widgets/record_list.h"
+#include "views/widgets/record_list_fit.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/section_heading.h"
 #include "views/widgets/stat_card.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -237,15 +239,15 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     });
     history->addTrailingWidget(pay);
     layout->addWidget(history);
-    m_noTransactions = emptyBox(this, QStringLiteral("receiptsNoTransactions"),
-                                QStringLiteral("No fee payment submission history available."));
-    layout->addWidget(m_noTransactions);
-    m_transactionList = new QWidget(this);
-    m_transactionList->setObjectName(QStringLiteral("receiptsTransactions"));
-    m_transactionLayout = new QVBoxLayout(m_transactionList);
-    m_transactionLayout->setContentsMargins(0, 0, 0, 0);
-    m_transactionLayout->setSpacing(AppTheme::spaceM);
-    layout->addWidget(m_transactionList);
+    m_transactions = new RecordList(this);
+    m_transactions->setObjectName(QStringLiteral("receiptsTransactions"));
+    m_transactions->setEmptyText(
+        {QStringLiteral("info"), QStringLiteral("No fee payment submission history available.")}, {});
+    m_transactions->setCompactBelow(520);
+    m_transactions->setActionsAlignment(Qt::AlignRight);
+    m_transactions->installEventFilter(this);
+    connect(m_transactions, &RecordList::actionTriggered, this, &ReceiptsTab::onTransactionAction);
+    layout->addWidget(m_transactions);
     layout->addStretch(1);
 
     rebuild();
@@ -348,77 +350,79 @@ void ReceiptsTab::rebuildBookings()
     }
 }
 
+QList<RecordRow> ReceiptsTab::transactionRows(const QList<WalletTransaction> &transactions)
+{
+    QList<RecordRow> rows;
+    rows.reserve(transactions.size());
+    int position = 0;
+    for (const WalletTransaction &t : transactions) {
+        RecordRow row;
+        // Ids are unique in the service's list; the position keeps keys apart when one is missing.
+        row.key = t.id > 0 ? QString::number(t.id) : QStringLiteral("-%1").arg(position);
+        ++position;
+        row.title = QStringLiteral("#%1").arg(t.id);
+        const Chip status = transactionChip(t);
+        row.badges = {{status.text, status.color}};
+        RecordLine amount(QStringLiteral("Fee Amount: ") + rupees(t.amount));
+        amount.color = isRefund(t) ? AppTheme::secondary() : QColor(Qt::white);
+        row.subtitles.append(amount);
+        if (t.utrNumber && !t.utrNumber->isEmpty()) {
+            RecordLine utr(QStringLiteral("UTR / Reference: ") + *t.utrNumber);
+            utr.monospace = true;
+            row.subtitles.append(utr);
+        }
+        row.subtitles.append(RecordLine(QStringLiteral("Date: ") + t.createdAt));
+        if (!t.screenshotUrl.isEmpty()) {
+            RecordAction slip;
+            slip.id = QString::fromLatin1(slipAction);
+            slip.text = QStringLiteral("View Slip Proof");
+            slip.icon = QStringLiteral("image");
+            slip.color = AppTheme::secondary();
+            slip.style = RecordAction::Style::Outlined;
+            row.actions = {slip};
+        }
+        row.filterKey = t.status;
+        rows.append(row);
+    }
+    return rows;
+}
+
 void ReceiptsTab::rebuildTransactions()
 {
     const QList<WalletTransaction> &transactions = m_store->walletTransactions;
-    m_noTransactions->setVisible(transactions.isEmpty());
-    m_transactionList->setVisible(!transactions.isEmpty());
-    if (transactions == m_shownTransactions)
-        return;
-    m_shownTransactions = transactions;
-    clearLayout(m_transactionLayout);
-    for (const WalletTransaction &t : transactions) {
-        DecoratedBox *card = rowCard(m_transactionList, QStringLiteral("transaction%1").arg(t.id));
-        auto *column = new QVBoxLayout(card);
-        column->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
-        column->setSpacing(AppTheme::spaceS);
-        auto line = [&](const QString &caption, QWidget *value) {
-            auto *row = new QHBoxLayout;
-            QLabel *label = plainLabel(card, QString(), caption);
-            AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyMedium);
-            row->addWidget(label);
-            row->addStretch(1);
-            row->addWidget(value);
-            column->addLayout(row);
-        };
-
-        auto *first = new QHBoxLayout;
-        QLabel *id = plainLabel(card, QStringLiteral("transactionId"), QStringLiteral("#%1").arg(t.id));
-        id->setFont(AppTheme::monospaceFont(13, QFont::Bold));
-        AppTheme::setTextColor(id, AppTheme::mutedText());
-        first->addWidget(id);
-        first->addStretch(1);
-        first->addWidget(chip(transactionChip(t), card, QStringLiteral("transactionStatus")));
-        column->addLayout(first);
-
-        QLabel *amount = plainLabel(card, QStringLiteral("transactionAmount"), rupees(t.amount));
-        amount->setFont(AppTheme::customFont(15, QFont::Bold));
-        AppTheme::setTextColor(amount, isRefund(t) ? AppTheme::secondary() : Qt::white);
-        line(QStringLiteral("Fee Amount:"), amount);
-
-        if (t.utrNumber && !t.utrNumber->isEmpty()) {
-            auto *box = new DecoratedBox(card);
-            box->setObjectName(QStringLiteral("transactionUtrBox"));
-            box->setColor(AppTheme::fieldFill());
-            box->setBorder(AppTheme::hairline(), 1);
-            box->setRadius(6);
-            auto *boxRow = new QHBoxLayout(box);
-            boxRow->setContentsMargins(8, 3, 8, 3);
-            auto *utr = new ElidedLabel(*t.utrNumber, box);
-            utr->setObjectName(QStringLiteral("transactionUtr"));
-            // Its whole width when there is room; cut only when the card is too narrow.
-            utr->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-            utr->setFont(AppTheme::monospaceFont(12));
-            boxRow->addWidget(utr);
-            line(QStringLiteral("UTR / Reference:"), box);
-        }
-        if (!t.screenshotUrl.isEmpty()) {
-            QPushButton *slip = button(QStringLiteral("View Slip Proof"), QStringLiteral("image"),
-                                       AppTheme::secondary(), card, QStringLiteral("transactionSlip"));
-            AppTheme::setStyleProperty(slip, "variant", QStringLiteral("outlined"));
-            AppTheme::setButtonTone(slip, QStringLiteral("info"));
-            const QString address = t.screenshotUrl;
-            connect(slip, &QPushButton::clicked, card, [address]() { _openPrintPdfUrl(address); });
-            auto *row = new QHBoxLayout;
-            row->addStretch(1);
-            row->addWidget(slip);
-            column->addLayout(row);
-        }
-        QLabel *date = plainLabel(card, QStringLiteral("transactionDate"), t.createdAt);
-        AppTheme::setTextStyle(date, AppTheme::TextStyle::BodyMedium);
-        line(QStringLiteral("Date:"), date);
-        m_transactionLayout->addWidget(card);
+    if (!m_transactionsBuilt || transactions != m_shownTransactions) {
+        m_transactionsBuilt = true;
+        m_shownTransactions = transactions;
+        m_slipAddresses.clear();
+        for (const WalletTransaction &t : transactions)
+            if (!t.screenshotUrl.isEmpty() && t.id > 0)
+                m_slipAddresses.insert(QString::number(t.id), t.screenshotUrl);
+        m_transactions->setRows(transactionRows(transactions));
     }
+    fitTransactions();
+}
+
+void ReceiptsTab::fitTransactions()
+{
+    // Short histories are part of the page; a long one scrolls in a box of most of the window's height.
+    const int room = window() ? window()->height() * 3 / 4 : 600;
+    fitRecordListHeight(m_transactions, std::max(room, 240));
+}
+
+void ReceiptsTab::onTransactionAction(const QString &key, const QString &actionId)
+{
+    if (actionId == QLatin1String(slipAction) && m_slipAddresses.contains(key))
+        _openPrintPdfUrl(m_slipAddresses.value(key));
+}
+
+bool ReceiptsTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_transactions && event->type() == QEvent::Resize) {
+        auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            QMetaObject::invokeMethod(this, &ReceiptsTab::fitTransactions, Qt::QueuedConnection);
+    }
+    return DashboardTab::eventFilter(watched, event);
 }
 
 } // namespace brevanta

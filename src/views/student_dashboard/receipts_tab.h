@@ -3,6 +3,7 @@
 #include "models/models.h"
 #include "views/dashboard_frame.h"
 
+#include <QHash>
 #include <QList>
 
 class QLabel;
@@ -11,6 +12,8 @@ class QVBoxLayout;
 namespace brevanta {
 
 class LibraryStore;
+class RecordList;
+struct RecordRow;
 class StatCard;
 class StatusBadge;
 class StudentDashboard;
@@ -39,10 +42,20 @@ public:
     // A booking's fee: its plan price, else its plan's price, else 0.
     static double bookingFee(const Booking &booking);
     static bool feesClear(const LibraryStore &store);
+    // The rows of the payment history, keyed by the transaction's id.
+    static QList<RecordRow> transactionRows(const QList<WalletTransaction> &transactions);
+    static constexpr const char *slipAction = "slip";
+
+    RecordList *transactionList() const { return m_transactions; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuildBookings();
     void rebuildTransactions();
+    void fitTransactions();
+    void onTransactionAction(const QString &key, const QString &actionId);
 
     LibraryStore *m_store;
     StudentDashboard *m_dashboard;
@@ -54,10 +67,10 @@ private:
     QWidget *m_bookingList;
     QVBoxLayout *m_bookingLayout;
     QList<Booking> m_shownBookings;
-    QWidget *m_noTransactions;
-    QWidget *m_transactionList;
-    QVBoxLayout *m_transactionLayout;
+    RecordList *m_transactions;
     QList<WalletTransaction> m_shownTransactions;
+    QHash<QString, QString> m_slipAddresses;
+    bool m_transactionsBuilt = false;
 };
 
 } // namespace brevanta

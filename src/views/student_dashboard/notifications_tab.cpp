@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_formats.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/decorated_box.h"
 #include "views/widgets/icon_label.h"
@@ -27,11 +28,7 @@ using L1 = QLatin1StringView;
 
 QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
+    return brevanta::plainLabel(text, parent, name);
 }
 
 } // namespace
@@ -102,6 +99,8 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
     m_list = new RecordList(this);
     m_list->setObjectName(QStringLiteral("notificationsList"));
     m_list->setEmptyText({QStringLiteral("notifications_none"), QStringLiteral("No messages found.")}, {});
+    // Every row is on show; a count would say nothing the rows do not.
+    m_list->setCountFormatter({});
     m_list->setCompactBelow(560);
     m_list->setActionsAlignment(Qt::AlignRight);
     connect(m_list, &RecordList::actionTriggered, this, &NotificationsTab::onAction);

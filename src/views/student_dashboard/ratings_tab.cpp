@@ -6,6 +6,7 @@
 #include "theme/icons.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/avatar.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/decorated_box.h"
@@ -49,11 +50,7 @@ std::optional<QString> presentText(const QJsonObject &object, L1 key)
 
 QLabel *plainLabel(QWidget *parent, const QString &name, bool wrap = true)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
+    return brevanta::plainLabel(QString(), parent, name, wrap);
 }
 
 } // namespace
@@ -373,10 +370,7 @@ void RatingsTab::rebuildReviews()
     if (reviews == m_shownReviews)
         return;
     m_shownReviews = reviews;
-    while (QLayoutItem *item = m_reviewLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_reviewLayout);
     int index = 0;
     for (const QJsonObject &review : reviews) {
         auto *card = new DecoratedBox(m_reviewList);

@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/decorated_box.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/icon_label.h"
@@ -80,10 +81,7 @@ StatusBadge *chip(const Chip &c, QWidget *parent, const QString &name)
 
 QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text = {})
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return brevanta::plainLabel(text, parent, name, false);
 }
 
 DecoratedBox *rowCard(QWidget *parent, const QString &name)
@@ -118,14 +116,6 @@ QPushButton *button(const QString &text, const QString &icon, const QColor &icon
     b->setObjectName(name);
     b->setIcon(Icons::icon(icon, iconColor, 18));
     return b;
-}
-
-void clearLayout(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 } // namespace
@@ -243,6 +233,8 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     m_transactions->setObjectName(QStringLiteral("receiptsTransactions"));
     m_transactions->setEmptyText(
         {QStringLiteral("info"), QStringLiteral("No fee payment submission history available.")}, {});
+    // Every row is on show; a count would say nothing the rows do not.
+    m_transactions->setCountFormatter({});
     m_transactions->setCompactBelow(520);
     m_transactions->setActionsAlignment(Qt::AlignRight);
     m_transactions->installEventFilter(this);

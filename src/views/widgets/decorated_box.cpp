@@ -8,9 +8,7 @@
 
 namespace brevanta {
 
-namespace {
-
-QPainterPath roundedPath(const QRectF &r, const qreal radii[4])
+QPainterPath roundedRectPath(const QRectF &r, const qreal radii[4])
 {
     // Radii larger than half a side would cross each other.
     const qreal limit = std::min(r.width(), r.height()) / 2;
@@ -29,8 +27,6 @@ QPainterPath roundedPath(const QRectF &r, const qreal radii[4])
     path.closeSubpath();
     return path;
 }
-
-} // namespace
 
 DecoratedBox::DecoratedBox(QWidget *parent)
     : QFrame(parent)
@@ -97,7 +93,7 @@ void DecoratedBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(rect());
-    const QPainterPath shape = roundedPath(r, m_radii);
+    const QPainterPath shape = roundedRectPath(r, m_radii);
     if (m_gradient) {
         QLinearGradient gradient(
             QPointF(r.left() + m_gradientFrom.x() * r.width(), r.top() + m_gradientFrom.y() * r.height()),
@@ -129,7 +125,7 @@ void DecoratedBox::paintEvent(QPaintEvent *)
             inner[i] = std::max<qreal>(0, m_radii[i] - half);
         p.setPen(QPen(m_borderColor, m_borderWidth));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(roundedPath(r.adjusted(half, half, -half, -half), inner));
+        p.drawPath(roundedRectPath(r.adjusted(half, half, -half, -half), inner));
     }
 }
 

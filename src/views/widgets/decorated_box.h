@@ -4,7 +4,14 @@
 #include <QFrame>
 #include <QPointF>
 
+class QPainterPath;
+class QRectF;
+
 namespace brevanta {
+
+// A rectangle with its own radius at each corner (top left, top right, bottom right, bottom left), for
+// surfaces that paint themselves; radii larger than half a side are cut to it.
+QPainterPath roundedRectPath(const QRectF &rect, const qreal radii[4]);
 
 // A box that paints its own decoration behind its children: a colour or a linear gradient, per-corner
 // radii, a border, and coloured lines along single edges (an accent bar on the left, a rule along the

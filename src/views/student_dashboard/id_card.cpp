@@ -73,7 +73,8 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     setColor(Qt::white);
     setBorder(slate(200), kBorder);
     setRadius(18);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    // Its height follows its width (wrapped values), so it may grow past its preferred height.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
@@ -171,6 +172,7 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     row->addSpacing(8);
 
     auto *qrBox = new DecoratedBox(body);
+    m_qrBox = qrBox;
     qrBox->setObjectName(QStringLiteral("idQrBox"));
     qrBox->setColor(Qt::white);
     qrBox->setBorder(slate(200), 1.5);
@@ -185,6 +187,8 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     m_qr->setAccessibleName(QStringLiteral("Verification QR code"));
     qrLayout->addWidget(m_qr);
     row->addWidget(qrBox, 0, Qt::AlignTop);
+    m_row = row;
+    m_bodyColumn = bodyColumn;
     bodyColumn->addLayout(row);
 
     m_addressRow = new QWidget(body);
@@ -271,6 +275,22 @@ void StudentIdCard::setPickedPhoto(const std::optional<QString> &path)
 {
     m_pickedPath = path;
     updatePhoto();
+}
+
+void StudentIdCard::resizeEvent(QResizeEvent *event)
+{
+    DecoratedBox::resizeEvent(event);
+    // Too narrow for three columns, the details keep the room and the code stands under them.
+    const bool below = width() < qrBelowWidth;
+    if (below == (m_row->indexOf(m_qrBox) < 0))
+        return;
+    if (below) {
+        m_row->removeWidget(m_qrBox);
+        m_bodyColumn->insertWidget(1, m_qrBox, 0, Qt::AlignHCenter);
+    } else {
+        m_bodyColumn->removeWidget(m_qrBox);
+        m_row->addWidget(m_qrBox, 0, Qt::AlignTop);
+    }
 }
 
 QString StudentIdCard::verificationText() const

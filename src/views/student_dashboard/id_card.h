@@ -7,6 +7,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace brevanta {
 
@@ -23,6 +24,9 @@ class StudentIdCard : public DecoratedBox
 {
     Q_OBJECT
 public:
+    // Narrower than this, the QR code moves under the photo and the details.
+    static constexpr int qrBelowWidth = 380;
+
     explicit StudentIdCard(QWidget *parent = nullptr);
 
     void setStudent(const std::optional<StudentModel> &student, const std::optional<Booking> &booking);
@@ -32,6 +36,9 @@ public:
     // What the QR code carries.
     QString verificationText() const;
     QrCodeView *qrView() const { return m_qr; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updatePhoto();
@@ -53,6 +60,9 @@ private:
     ElidedLabel *m_mobile;
     ElidedLabel *m_gender;
     QrCodeView *m_qr;
+    QWidget *m_qrBox;
+    QHBoxLayout *m_row;
+    QVBoxLayout *m_bodyColumn;
     QWidget *m_addressRow;
     ElidedLabel *m_address;
     QLabel *m_code;

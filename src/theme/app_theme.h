@@ -24,6 +24,8 @@ namespace brevanta {
 //   QLabel           tone="muted" | "error" | "success" | "primary"
 //   QLineEdit ...    error="true"                    a field whose validation failed
 //   QFrame           errorBox="true"                 a red box for a failure text (its QLabels red)
+//   QPushButton      tone="error" | "success" | "warning"   filled in that colour; with variant="text",
+//                                                    its text in that colour
 class AppTheme
 {
 public:

@@ -214,6 +214,8 @@ QScrollArea *Overlay::createScrollArea(QWidget *panel, QWidget *content, const Q
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The fields inside take the focus; the area itself would be a tab stop that shows nothing.
+    scroll->setFocusPolicy(Qt::NoFocus);
     content->setProperty("scrollContent", true);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
@@ -278,7 +280,10 @@ bool Overlay::focusNextPrevChild(bool next)
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == start)
             break;
-        if (p->isAncestorOf(w) && w->isVisibleTo(p) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        // A widget with a focus proxy hands the focus on (the line edit inside a spin box hands it back
+        // to its box): Qt's own tab chain skips those, and so does this one.
+        if (p->isAncestorOf(w) && w->isVisibleTo(p) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy()) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

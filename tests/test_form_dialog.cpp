@@ -3,9 +3,11 @@
 
 #include "services/library_store.h"
 #include "theme/app_theme.h"
+#include "theme/icons.h"
 #include "views/dashboard_frame.h"
 #include "views/home_layout.h"
 #include "views/widgets/confirm_dialog.h"
+#include "views/widgets/drop_down_field.h"
 #include "views/widgets/form_dialog.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/multi_line_field.h"
@@ -407,6 +409,60 @@ private slots:
         } else {
             QVERIFY(SnackBar::history().isEmpty());
         }
+    }
+
+    // The ways a dialog's Part may change its saving state: a label beside the spinner or instead of
+    // it, a Cancel that stays usable, further controls held; and a title cut to one line.
+    void savingVariantsAndElidedTitle()
+    {
+        Host host(QSize(420, 700));
+        StudentDialog d(host.screen, nullptr, false);
+        d.dialog->setTitle(QStringLiteral("Fee Payment & Adjustment: Venkata Subramanian Ramachandran Iyer"));
+        d.dialog->setTitleElided(true);
+        auto *plan = d.dialog->addField(new DropDownField(QStringLiteral("plan"), QStringLiteral("Plan")));
+        auto *locked = d.dialog->addField(new DropDownField(QStringLiteral("seat"), QStringLiteral("Seat")));
+        locked->setEnabled(false);
+        d.dialog->disableWhileSaving(plan);
+        d.dialog->disableWhileSaving(locked);
+        d.dialog->keepEnabledWhileSaving(cancelButton(d.dialog));
+        BusyButton *submit = submitButton(d.dialog);
+        submit->setIcon(Icons::icon(QStringLiteral("save"), Qt::white, 18));
+        submit->setBusyText(QStringLiteral("Saving..."));
+        int calls = 0;
+        d.dialog->setSubmit(QStringLiteral("Saved."), QStringLiteral("Failed."),
+                            [&calls] { return answerLater(&calls, false, 60ms); });
+        d.dialog->open();
+        QTRY_COMPARE(d.dialog->progress(), 1.0);
+        QVERIFY(d.dialog->titleLabel()->text().endsWith(QChar(0x2026)));
+        QCOMPARE(d.dialog->title(), QStringLiteral("Fee Payment & Adjustment: Venkata Subramanian Ramachandran Iyer"));
+        QVERIFY(d.dialog->titleLabel()->width() <= d.dialog->panel()->width());
+
+        d.fill();
+        click(submit);
+        QVERIFY(d.dialog->isSaving());
+        QCOMPARE(submit->text(), QStringLiteral("Saving..."));
+        QVERIFY(!submit->isEnabled());
+        QVERIFY(submit->findChild<Spinner *>()->isVisible());
+        // The label shows beside the spinner: the button is not drawn label-less.
+        QVERIFY(!submit->property("busy").toBool());
+        QVERIFY(cancelButton(d.dialog)->isEnabled());
+        QVERIFY(!plan->isEnabled() && !locked->isEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        saveScreenshot(&host.window, QStringLiteral("form_dialog_saving_label"));
+        QTRY_VERIFY(!d.dialog->isSaving());
+        QCOMPARE(submit->text(), QStringLiteral("Add Student"));
+        QVERIFY(!submit->icon().isNull());
+        QVERIFY(plan->isEnabled());
+        // Disabled before the save, disabled after it.
+        QVERIFY(!locked->isEnabled());
+
+        // No spinner at all: only the label says it is saving.
+        d.dialog->setPrimarySpinner(false);
+        click(submit);
+        QCOMPARE(submit->text(), QStringLiteral("Saving..."));
+        QVERIFY(!submit->findChild<Spinner *>()->isVisible());
+        QTRY_VERIFY(!d.dialog->isSaving());
+        QCOMPARE(calls, 2);
     }
 
     void confirmationAnswers_data()

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -188,6 +189,8 @@ void DialogFrame::applyMetrics(int windowWidth)
 void DialogFrame::setTitle(const QString &title)
 {
     m_title->setText(title);
+    if (m_elidedTitle)
+        m_elidedTitle->setFullText(title);
     m_titleRow->setVisible(!title.isEmpty());
     scheduleLayout();
 }
@@ -195,6 +198,25 @@ void DialogFrame::setTitle(const QString &title)
 QString DialogFrame::title() const
 {
     return m_title->text();
+}
+
+void DialogFrame::setTitleElided(bool elided)
+{
+    if (elided && !m_elidedTitle) {
+        m_elidedTitle = new ElidedLabel(m_title->text(), m_titleRow);
+        m_elidedTitle->setObjectName(QStringLiteral("dialogTitleElided"));
+        AppTheme::setTextStyle(m_elidedTitle, AppTheme::TextStyle::DialogTitle);
+        static_cast<QHBoxLayout *>(m_titleRow->layout())->addWidget(m_elidedTitle, 1);
+    }
+    if (m_elidedTitle)
+        m_elidedTitle->setVisible(elided);
+    m_title->setVisible(!elided);
+    scheduleLayout();
+}
+
+QLabel *DialogFrame::titleLabel() const
+{
+    return m_elidedTitle && !m_elidedTitle->isHidden() ? m_elidedTitle : m_title;
 }
 
 void DialogFrame::setTitleIcon(const QString &iconName, const QColor &color)

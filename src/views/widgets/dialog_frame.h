@@ -13,6 +13,8 @@ class QHBoxLayout;
 
 namespace brevanta {
 
+class ElidedLabel;
+
 // How wide a dialog is. The form presets are compact below a window width of 600 (insets 12 beside the
 // dialog, 16 inside it) and wide otherwise (40 beside, 24 inside); their content takes the width below.
 enum class DialogPreset {
@@ -82,7 +84,9 @@ public:
     QString title() const;
     // A Material icon before the title, in a colour; an empty name removes it.
     void setTitleIcon(const QString &iconName, const QColor &color);
-    QLabel *titleLabel() const { return m_title; }
+    // One line cut with an ellipsis instead of wrapping (the full title in its tool tip).
+    void setTitleElided(bool elided);
+    QLabel *titleLabel() const;
 
     // A plain-text paragraph in the dialog's content style, added to the body.
     QLabel *addMessage(const QString &text, const QString &objectName = QStringLiteral("dialogMessage"));
@@ -135,6 +139,7 @@ private:
     QWidget *m_titleRow;
     QLabel *m_titleIcon;
     QLabel *m_title;
+    ElidedLabel *m_elidedTitle = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;

@@ -1,3 +1,4 @@
+#include "support/screen_host.h"
 #include "support/widget_helpers.h"
 
 #include "theme/app_theme.h"
@@ -34,9 +35,8 @@ std::optional<QString> required(const QString &text)
 }
 
 // One of each kind in a scrolling column, as a dialog holds them.
-struct AllFields
+struct AllFields : ScreenHost
 {
-    QWidget window;
     QScrollArea *scroll;
     QWidget *column;
     LabelledField *title;
@@ -50,9 +50,10 @@ struct AllFields
     Form form;
 
     explicit AllFields(QSize size)
+        : ScreenHost(size)
     {
-        auto *outer = new QVBoxLayout(&window);
-        scroll = new QScrollArea(&window);
+        auto *outer = new QVBoxLayout(screen);
+        scroll = new QScrollArea(screen);
         scroll->setWidgetResizable(true);
         outer->addWidget(scroll);
         column = new QWidget;
@@ -98,23 +99,14 @@ struct AllFields
             form.add(field);
         }
         layout->addStretch(1);
-        showWindow(&window, size);
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("the test window did not become active");
+        // Added to a window already shown, so shown by hand.
+        scroll->show();
+        column->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 
     QList<FormField *> fields() const { return form.fields<FormField>(); }
 };
-
-template<typename T> T *openOverlay(QWidget *window)
-{
-    for (Overlay *overlay : Overlay::openOverlays(window)) {
-        if (auto *typed = qobject_cast<T *>(overlay))
-            return typed;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -402,7 +394,7 @@ private slots:
         // Enter opens the picker rather than submitting the form.
         QTest::keyClick(f.date->lineEdit(), Qt::Key_Return);
         QCOMPARE(submitted.size(), 0);
-        DatePicker *picker = openOverlay<DatePicker>(&f.window);
+        DatePicker *picker = f.open<DatePicker>();
         QVERIFY(picker);
         QCOMPARE(picker->selectedDate(), opensAt);
         // A second activation while it is open starts nothing more.
@@ -415,7 +407,7 @@ private slots:
 
         QSignalSpy picked(f.date, &DateField::picked);
         click(f.date->lineEdit());
-        picker = openOverlay<DatePicker>(&f.window);
+        picker = f.open<DatePicker>();
         QVERIFY(picker);
         QTest::keyClick(picker->calendar(), Qt::Key_Right);
         QTest::keyClick(picker->calendar(), Qt::Key_Return);

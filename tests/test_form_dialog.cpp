@@ -1,3 +1,4 @@
+#include "support/screen_host.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -34,24 +35,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // A window whose content is one screen, the widget that opens the dialogs.
-struct Host
-{
-    QWidget window;
-    QWidget *screen = nullptr;
-
-    explicit Host(QSize size = QSize(900, 700))
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        screen = new QWidget(&window);
-        screen->setObjectName(QStringLiteral("screen"));
-        layout->addWidget(screen);
-        showWindow(&window, size);
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("the test window did not become active");
-    }
-};
+using Host = ScreenHost;
 
 QCoro::Task<bool> answerLater(int *calls, bool answer, std::chrono::milliseconds delay)
 {
@@ -434,7 +418,8 @@ private slots:
         d.dialog->open();
         QTRY_COMPARE(d.dialog->progress(), 1.0);
         QVERIFY(d.dialog->titleLabel()->text().endsWith(QChar(0x2026)));
-        QCOMPARE(d.dialog->title(), QStringLiteral("Fee Payment & Adjustment: Venkata Subramanian Ramachandran Iyer"));
+        QCOMPARE(d.dialog->title(),
+                 QStringLiteral("Fee Payment & Adjustment: Venkata Subramanian Ramachandran Iyer"));
         QVERIFY(d.dialog->titleLabel()->width() <= d.dialog->panel()->width());
 
         d.fill();

@@ -1,3 +1,4 @@
+#include "support/screen_host.h"
 #include "support/widget_helpers.h"
 
 #include "views/widgets/date_picker.h"
@@ -17,32 +18,7 @@ using namespace brevanta::testing;
 
 namespace {
 
-struct Host
-{
-    QWidget window;
-    QWidget *screen = nullptr;
-
-    explicit Host(QSize size = QSize(900, 700))
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        screen = new QWidget(&window);
-        layout->addWidget(screen);
-        showWindow(&window, size);
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("the test window did not become active");
-    }
-
-    template<typename T> T *open() const
-    {
-        for (Overlay *overlay : Overlay::openOverlays(const_cast<QWidget *>(&window))) {
-            if (auto *typed = qobject_cast<T *>(overlay))
-                return typed;
-        }
-        return nullptr;
-    }
-};
+using Host = ScreenHost;
 
 // 8 January 2025, 10:00:37 local time.
 QDateTime fixedNow()

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 namespace brevanta {
 
@@ -357,14 +356,8 @@ void DatePicker::updateHeader()
 
 QCoro::Task<std::optional<QDate>> DatePicker::pick(QWidget *context, QDate initial, QDate first, QDate last)
 {
-    auto *picker = new DatePicker(context, initial, first, last);
-    auto chosen = std::make_shared<std::optional<QDate>>();
-    connect(picker, &Overlay::finished, picker, [picker, chosen](int result) {
-        if (result == Accepted)
-            *chosen = picker->selectedDate();
-    });
-    co_await picker->exec();
-    co_return *chosen;
+    return awaitAccepted<QDate>(new DatePicker(context, initial, first, last),
+                                [](DatePicker *picker) { return picker->selectedDate(); });
 }
 
 } // namespace brevanta

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QPointer>
 
+#include <memory>
+#include <optional>
+
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -164,5 +167,19 @@ private:
     bool m_primarySpinner = true;
     bool m_metricsApplied = false;
 };
+
+// Opens a picker-like dialog and waits for it: what `take` reads from it when it closed accepted, or none
+// when it was cancelled or its screen went. `take` runs as the dialog closes, while it still exists.
+template<typename T, typename Dialog, typename Take>
+QCoro::Task<std::optional<T>> awaitAccepted(Dialog *dialog, Take take)
+{
+    auto chosen = std::make_shared<std::optional<T>>();
+    QObject::connect(dialog, &Overlay::finished, dialog, [dialog, chosen, take](int result) {
+        if (result == Overlay::Accepted)
+            *chosen = take(dialog);
+    });
+    co_await dialog->exec();
+    co_return *chosen;
+}
 
 } // namespace brevanta

@@ -8,6 +8,22 @@
 
 namespace brevanta {
 
+namespace {
+
+// A small plain-text line under the control (help or error) in a tone of the theme.
+QLabel *smallLine(QWidget *parent, const QString &objectName, const QString &tone)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::customFont(12));
+    AppTheme::setStyleProperty(label, "tone", tone);
+    return label;
+}
+
+} // namespace
+
 FormField::FormField(const QString &name, const QString &caption, QWidget *parent)
     : QWidget(parent)
     , m_name(name)
@@ -27,12 +43,7 @@ FormField::FormField(const QString &name, const QString &caption, QWidget *paren
     m_caption->setVisible(!caption.isEmpty());
     m_layout->addWidget(m_caption);
 
-    m_error = new QLabel(this);
-    m_error->setObjectName(name + QStringLiteral("Error"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->setFont(AppTheme::customFont(12));
-    AppTheme::setStyleProperty(m_error, "tone", QStringLiteral("error"));
+    m_error = smallLine(this, name + QStringLiteral("Error"), QStringLiteral("error"));
     m_error->hide();
     m_layout->addWidget(m_error);
 }
@@ -65,12 +76,7 @@ QString FormField::caption() const
 void FormField::setHelpText(const QString &text)
 {
     if (!m_help) {
-        m_help = new QLabel(this);
-        m_help->setObjectName(m_name + QStringLiteral("Help"));
-        m_help->setTextFormat(Qt::PlainText);
-        m_help->setWordWrap(true);
-        m_help->setFont(AppTheme::customFont(12));
-        AppTheme::setStyleProperty(m_help, "tone", QStringLiteral("muted"));
+        m_help = smallLine(this, m_name + QStringLiteral("Help"), QStringLiteral("muted"));
         m_layout->insertWidget(m_layout->indexOf(m_error), m_help);
     }
     m_help->setText(text);

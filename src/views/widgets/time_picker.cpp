@@ -10,8 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace brevanta {
 
 namespace {
@@ -124,14 +122,8 @@ void TimePicker::keyPressEvent(QKeyEvent *event)
 
 QCoro::Task<std::optional<QTime>> TimePicker::pick(QWidget *context, QTime initial)
 {
-    auto *picker = new TimePicker(context, initial);
-    auto chosen = std::make_shared<std::optional<QTime>>();
-    connect(picker, &Overlay::finished, picker, [picker, chosen](int result) {
-        if (result == Accepted)
-            *chosen = picker->selectedTime();
-    });
-    co_await picker->exec();
-    co_return *chosen;
+    return awaitAccepted<QTime>(new TimePicker(context, initial),
+                                [](TimePicker *picker) { return picker->selectedTime(); });
 }
 
 } // namespace brevanta

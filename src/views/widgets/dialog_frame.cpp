@@ -82,6 +82,8 @@ DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, Dialo
     m_panel = new PanelSurface(this);
     m_panel->setObjectName(QStringLiteral("dialogPanel"));
     m_panel->setColor(AppTheme::surface());
+    // The dark surface needs an edge to stand off the dimmed window behind it.
+    m_panel->setBorderColor(AppTheme::hairline());
 
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);

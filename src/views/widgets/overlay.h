@@ -30,12 +30,15 @@ public:
     void setColor(const QColor &color);
     QColor color() const { return m_color; }
     void setRadii(int topLeft, int topRight, int bottomRight, int bottomLeft);
+    // A one-pixel line around the surface; none when invalid (the default).
+    void setBorderColor(const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor m_color;
+    QColor m_border;
     int m_radii[4] = {0, 0, 0, 0};
 };
 

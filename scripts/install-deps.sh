@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when something is missing.
+#   --tests  also Node.js, for the socket tests and the end-to-end test
+#   --demo   also Node.js, for the demo service
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-websockets-dev qt6-httpserver-dev libgl-dev
     qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev
+    # WebP photos decode only with the extra image formats.
+    qt6-image-formats-plugins
     fonts-material-design-icons-iconfont
     libbenchmark-dev
 )
-# The socket tests run a real Socket.IO server on Node.js.
-if [ "${1:-}" = "--tests" ] && ! command -v npm >/dev/null 2>&1; then
-    packages+=(nodejs npm)
+# The socket tests and the demo service run on Node.js.
+case "${1:-}" in
+--tests | --demo)
+    command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+    ;;
+esac
+# The QR tests read the drawn codes back with zbarimg.
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(zbar-tools)
 fi
 
 missing=()

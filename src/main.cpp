@@ -1,6 +1,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "views/root_view.h"
+#include "views/widgets/image_file_dialog.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
 
     brevanta::AppTheme::setTextScale(brevanta::clampTextScale(platformTextScale()));
     brevanta::AppTheme::apply(app);
+    brevanta::installDesktopImagePicker();
 
     auto *store = new brevanta::LibraryStore(&app);
     startUp(store);

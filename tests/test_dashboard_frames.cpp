@@ -4,6 +4,7 @@
 #include "services/background_attendance_service.h"
 #include "services/library_store.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/navigation.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/pull_to_refresh_area.h"
 
@@ -48,10 +49,17 @@ QList<DashboardFrame::Loader> recordingLoaders(LoadLog *log, int count)
     return loaders;
 }
 
+// The navigation label of the tab shown, from the tab's object name ("adminTab5", "studentTab2").
 QString shownTitle(DashboardFrame *frame)
 {
-    auto *label = frame->currentTab() ? frame->currentTab()->findChild<QLabel *>("tabTitle") : nullptr;
-    return label ? label->text() : QString();
+    if (!frame->currentTab())
+        return {};
+    const QString name = frame->currentTab()->objectName();
+    const bool admin = name.startsWith(QStringLiteral("adminTab"));
+    bool ok = false;
+    const int index = name.mid(admin ? 8 : 10).toInt(&ok);
+    const auto items = admin ? Navigation::adminItems() : Navigation::studentItems();
+    return ok && index >= 0 && index < items.size() ? items.at(index).label : QString();
 }
 
 template<typename Dashboard> struct FrameHarness

@@ -1,13 +1,12 @@
 #include "models/service_config.h"
 #include "services/notification_socket_service.h"
+#include "support/node_script.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
@@ -36,26 +35,10 @@ public:
     // Empty on success, else why the server did not start.
     QString start(const QStringList &options)
     {
-        if (!QDir(serverDir + QStringLiteral("/node_modules/socket.io")).exists())
-            return QStringLiteral("tests/socket_io/node_modules is missing: run `npm ci` in tests/socket_io "
-                                  "(scripts/test.sh does)");
-        QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (node.isEmpty())
-            node = QStandardPaths::findExecutable(QStringLiteral("nodejs"));
-        if (node.isEmpty())
-            return QStringLiteral("Node.js is not installed");
-
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setWorkingDirectory(serverDir);
-        m_process.start(node, QStringList { QStringLiteral("server.js") } + options);
-        if (!m_process.waitForStarted(5000))
-            return QStringLiteral("could not start node: ") + m_process.errorString();
-        QElapsedTimer timer;
-        timer.start();
-        while (m_port == 0 && timer.elapsed() < 15000 && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(200);
-        return m_port ? QString() : QStringLiteral("the server did not report its port");
+        return testing::startNodeScript(m_process, serverDir,
+                                        QStringList { QStringLiteral("server.js") } + options,
+                                        [this] { return m_port != 0; });
     }
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_port); }

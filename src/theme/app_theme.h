@@ -70,6 +70,10 @@ public:
     static QColor standardRed() { return QColor::fromRgba(0xFFF44336); }
     static QColor plainSnackBar() { return QColor::fromRgba(0xFF323232); }
 
+    // The screen kit's pieces: the amber of stars and ratings, and the amber (shade 700) of premium seats.
+    static QColor amber() { return QColor::fromRgba(0xFFFFC107); }
+    static QColor amberDark() { return QColor::fromRgba(0xFFFFA000); }
+
     // The ring every focusable control shows while it has keyboard focus.
     static QColor focusRing() { return QColor::fromRgba(0xFFA5B4FC); }
     static constexpr int focusRingWidth = 2;

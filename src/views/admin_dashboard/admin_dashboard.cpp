@@ -85,9 +85,35 @@ void AdminDashboard::_onTabChanged()
         _loadTabData(index);
 }
 
+DashboardTab *AdminDashboard::placeholderTab(int index)
+{
+    return new PlaceholderTab(Navigation::adminItems().at(index).label);
+}
+
 DashboardTab *AdminDashboard::buildTab(int index)
 {
-    auto *tab = new PlaceholderTab(Navigation::adminItems().at(index).label);
+    using Builder = DashboardTab *(AdminDashboard::*)();
+    static constexpr Builder builders[tabTotal] = {
+        &AdminDashboard::_buildStatsTab,
+        &AdminDashboard::_buildBranchSettingsTab,
+        &AdminDashboard::_buildLibraryPhotoGalleryTab,
+        &AdminDashboard::_buildStudentRatingsTab,
+        &AdminDashboard::_buildStaffTab,
+        &AdminDashboard::_buildStudentsTab,
+        &AdminDashboard::_buildRegistrationRequestsTab,
+        &AdminDashboard::_buildAttendanceTab,
+        &AdminDashboard::_buildSeatManagementTab,
+        &AdminDashboard::_buildShiftManagementTab,
+        &AdminDashboard::_buildLibraryPlansTab,
+        &AdminDashboard::_buildBookingsTab,
+        &AdminDashboard::_buildPendingPaymentsTab,
+        &AdminDashboard::_buildExpensesTab,
+        &AdminDashboard::_buildReportsTab,
+        &AdminDashboard::_buildNoticeBoardTab,
+        &AdminDashboard::_buildRecycleBinTab,
+    };
+    // Any index outside the other tabs gives the overview.
+    DashboardTab *tab = (this->*builders[index >= 1 && index < tabTotal ? index : 0])();
     tab->setObjectName(QStringLiteral("adminTab%1").arg(index));
     return tab;
 }

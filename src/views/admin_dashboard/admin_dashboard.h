@@ -3,6 +3,7 @@
 #include "views/dashboard_frame.h"
 
 #include <QMargins>
+#include <QString>
 
 namespace brevanta {
 
@@ -29,6 +30,35 @@ public:
 
     // The page padding of the students, seats and notice-board tabs.
     QMargins _responsiveScreenPadding() const;
+
+    // The students tab's search text and status filter, kept while the dashboard lives so the tab shows
+    // them again when it is shown again.
+    QString _searchQuery;
+    QString _statusFilter = QStringLiteral("all");
+    // The payments tab's sub-view.
+    int _paymentsSubTab = 0;
+
+    // The tabs' contents, in tab order; each is defined in its tab's own file.
+    DashboardTab *_buildStatsTab(); // overview_tab.cpp
+    DashboardTab *_buildBranchSettingsTab(); // panels/branch_settings_panel.cpp
+    DashboardTab *_buildLibraryPhotoGalleryTab(); // panels/photo_gallery_panel.cpp
+    DashboardTab *_buildStudentRatingsTab(); // panels/student_ratings_panel.cpp
+    DashboardTab *_buildStaffTab(); // panels/staff_management_panel.cpp
+    DashboardTab *_buildStudentsTab(); // students_tab.cpp
+    DashboardTab *_buildRegistrationRequestsTab(); // panels/registration_requests_panel.cpp
+    DashboardTab *_buildAttendanceTab(); // panels/attendance_panel.cpp
+    DashboardTab *_buildSeatManagementTab(); // seat_management_tab.cpp
+    DashboardTab *_buildShiftManagementTab(); // panels/shift_management_panel.cpp
+    DashboardTab *_buildLibraryPlansTab(); // panels/library_plans_panel.cpp
+    DashboardTab *_buildBookingsTab(); // bookings_tab.cpp
+    DashboardTab *_buildPendingPaymentsTab(); // payments_tab.cpp
+    DashboardTab *_buildExpensesTab(); // finance_tab.cpp
+    DashboardTab *_buildReportsTab(); // reports_tab.cpp
+    DashboardTab *_buildNoticeBoardTab(); // notice_board_tab.cpp
+    DashboardTab *_buildRecycleBinTab(); // panels/recycle_bin_panel.cpp
+
+    // A tab still to be built: its title alone.
+    static DashboardTab *placeholderTab(int index);
 
 protected:
     void _onTabChanged() override;

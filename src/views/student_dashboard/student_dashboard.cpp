@@ -80,9 +80,22 @@ void StudentDashboard::_onTabChanged()
         _loadTabData(index);
 }
 
+DashboardTab *StudentDashboard::placeholderTab(int index)
+{
+    return new PlaceholderTab(Navigation::studentItems().at(index).label);
+}
+
 DashboardTab *StudentDashboard::buildTab(int index)
 {
-    auto *tab = new PlaceholderTab(Navigation::studentItems().at(index).label);
+    using Builder = DashboardTab *(StudentDashboard::*)();
+    static constexpr Builder builders[tabTotal] = {
+        &StudentDashboard::_buildDashboardHomeTab,     &StudentDashboard::_buildBookingsListTab,
+        &StudentDashboard::_buildBookSeatTab,          &StudentDashboard::_buildReceiptsTab,
+        &StudentDashboard::_buildAttendanceHistoryTab, &StudentDashboard::_buildRatingsTab,
+        &StudentDashboard::_buildNotificationsTab,     &StudentDashboard::_buildProfileTab,
+    };
+    // Any index other than 1 to 7 gives the home tab.
+    DashboardTab *tab = (this->*builders[index >= 1 && index < tabTotal ? index : 0])();
     tab->setObjectName(QStringLiteral("studentTab%1").arg(index));
     return tab;
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "models/models.h"
 #include "views/dashboard_frame.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
 
 namespace brevanta {
 
@@ -29,6 +35,33 @@ public:
     void setSelectedIndex(int index) override;
     // A control inside a tab leads to another tab.
     void jumpToTab(int index);
+
+    // The tabs' contents, in tab order; each is defined in its tab's own file.
+    DashboardTab *_buildDashboardHomeTab(); // home_tab.cpp
+    DashboardTab *_buildBookingsListTab(); // bookings_tab.cpp
+    DashboardTab *_buildBookSeatTab(); // book_seat_tab.cpp
+    DashboardTab *_buildReceiptsTab(); // receipts_tab.cpp
+    DashboardTab *_buildAttendanceHistoryTab(); // attendance_history_tab.cpp
+    DashboardTab *_buildRatingsTab(); // ratings_tab.cpp
+    DashboardTab *_buildNotificationsTab(); // notifications_tab.cpp
+    DashboardTab *_buildProfileTab(); // profile_tab.cpp
+
+    // --- payments and seat changes (student_payments.cpp and the files of their dialogs) ---
+    // Every online payment: creates the order and opens the checkout; never fails towards its caller.
+    QCoro::Task<> _launchRazorpayCheckout(double amount, std::optional<int> bookingId = std::nullopt,
+                                          std::function<QCoro::Task<>()> onSuccess = {});
+    // The wallet recharge and fee payment dialog.
+    void _showRequestRechargeDialog();
+    // The seat change request sheet for a booking; returns once it is open.
+    void _showRequestSeatShiftSheet(const Booking &booking);
+    // --- payments end ---
+
+    // --- plan change (plan_change_sheet.cpp) ---
+    void _showChangePlanSheet(const Booking &booking);
+    // --- plan change end ---
+
+    // A tab still to be built: its title alone.
+    static DashboardTab *placeholderTab(int index);
 
 protected:
     void _onTabChanged() override;

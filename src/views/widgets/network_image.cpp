@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -168,6 +169,91 @@ void NetworkImage::setUrl(const QUrl &url)
     loader->request(url);
 }
 
+void NetworkImage::setBase64(const QString &data)
+{
+    m_url = QUrl();
+    showImage(decodeBase64Image(data));
+}
+
+void NetworkImage::setLocalFile(const QString &path)
+{
+    m_url = QUrl();
+    QImage image;
+    if (!path.isEmpty()) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        image = reader.read();
+    }
+    showImage(image);
+}
+
+void NetworkImage::setImage(const QImage &image)
+{
+    m_url = QUrl();
+    showImage(image);
+}
+
+void NetworkImage::setSource(const QString &addressOrBase64)
+{
+    const QString text = addressOrBase64.trimmed();
+    if (text.isEmpty()) {
+        clear();
+        return;
+    }
+    if (text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        setUrl(QUrl(text));
+        return;
+    }
+    setBase64(text);
+}
+
+void NetworkImage::clear()
+{
+    m_url = QUrl();
+    m_image = QImage();
+    m_scaled = QPixmap();
+    setState(State::Empty);
+}
+
+void NetworkImage::showImage(const QImage &image)
+{
+    m_image = image;
+    m_scaled = QPixmap();
+    setState(image.isNull() ? State::Failed : State::Loaded);
+    updateGeometry();
+}
+
+QImage NetworkImage::decodeBase64Image(const QString &data)
+{
+    QString text = data;
+    const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
+    if (comma >= 0)
+        text = text.mid(comma + 1);
+    // Line breaks and blanks are common in pasted or wrapped Base64; nothing else may stand in it.
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (text.isEmpty())
+        return {};
+    const auto decoded
+        = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return {};
+    QByteArray bytes = *decoded;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+void NetworkImage::setFailureIcon(const QString &iconName, const QColor &color, int size)
+{
+    m_failureIcon = iconName;
+    m_failureColor = color;
+    m_failureSize = size;
+    update();
+}
+
 void NetworkImage::onLoaded(const QUrl &url, const QImage &image)
 {
     if (url != m_url || m_state != State::Loading)
@@ -240,9 +326,11 @@ void NetworkImage::paintEvent(QPaintEvent *)
     }
     if (m_state != State::Loaded || m_image.isNull()) {
         p.fillRect(rect(), m_placeholder);
-        if (m_state == State::Failed) {
-            const int side = std::clamp(std::min(width(), height()) / 3, 16, 48);
-            const QIcon icon = Icons::icon(QStringLiteral("broken_image"), AppTheme::mutedText(), side);
+        if (m_state == State::Failed && !m_failureIcon.isEmpty()) {
+            const int side
+                = m_failureSize > 0 ? m_failureSize : std::clamp(std::min(width(), height()) / 3, 16, 48);
+            const QColor color = m_failureColor.isValid() ? m_failureColor : AppTheme::mutedText();
+            const QIcon icon = Icons::icon(m_failureIcon, color, side);
             icon.paint(&p, QRect((width() - side) / 2, (height() - side) / 2, side, side));
         }
         return;

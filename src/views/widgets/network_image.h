@@ -11,9 +11,15 @@ namespace brevanta {
 
 class Spinner;
 
-// An image fetched from an http or https address, with a spinner while it loads and a broken-image icon
-// when it cannot be loaded. Requests carry no credentials: they go through a network manager of their own
-// that never sets an Authorization header and keeps no cookies. Decoded images are cached by address.
+// An image from an http or https address, from Base64 data or from a local file. Usage:
+//   auto *photo = new NetworkImage(this);
+//   photo->setUrl(QUrl(resolveImageUrl(student.photoUrl)));    // or setLocalFile(path)
+//   qr->setSource(code);    // an address, or Base64 with or without a "data:image/...;base64," prefix
+//   qr->setFailureIcon(QStringLiteral("qr_code"), AppTheme::mutedText(), 90);
+// An address shows a spinner while it loads; what cannot be loaded or decoded shows the failure icon
+// (broken_image unless set; setFailureIcon({}) leaves an empty box). Requests carry no credentials:
+// they go through a network manager of their own that never sets an Authorization header and keeps no
+// cookies. Decoded images are cached by address.
 class NetworkImage : public QWidget
 {
     Q_OBJECT
@@ -26,6 +32,16 @@ public:
 
     void setUrl(const QUrl &url);
     QUrl url() const { return m_url; }
+    // Base64 image data; only what follows the last comma is decoded, so a data address works too.
+    void setBase64(const QString &data);
+    // An image file on this computer.
+    void setLocalFile(const QString &path);
+    void setImage(const QImage &image);
+    // An http or https address is loaded from the network, any other text is taken as Base64 data.
+    void setSource(const QString &addressOrBase64);
+    void clear();
+    // The icon shown when the image cannot be had, at `size` (0: a third of the box, 16 to 48).
+    void setFailureIcon(const QString &iconName, const QColor &color = QColor(), int size = 0);
     void setFit(Fit fit);
     void setCornerRadius(int radius);
     // The colour behind the placeholders.
@@ -39,6 +55,8 @@ public:
     // The manager every image request goes through; tests may inspect it.
     static QNetworkAccessManager *networkManager();
     static void clearCache();
+    // The image that Base64 data (after its last comma) decodes to; null when it does not decode.
+    static QImage decodeBase64Image(const QString &data);
 
 signals:
     void stateChanged(brevanta::NetworkImage::State state);
@@ -49,6 +67,7 @@ protected:
 
 private:
     void setState(State state);
+    void showImage(const QImage &image);
     void onLoaded(const QUrl &url, const QImage &image);
     void onFailed(const QUrl &url);
 
@@ -60,6 +79,9 @@ private:
     Fit m_fit = Fit::Cover;
     int m_radius = 0;
     QColor m_placeholder;
+    QString m_failureIcon = QStringLiteral("broken_image");
+    QColor m_failureColor;
+    int m_failureSize = 0;
     Spinner *m_spinner;
 };
 

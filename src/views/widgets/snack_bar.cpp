@@ -77,6 +77,16 @@ QColor SnackBarHost::colorFor(SnackKind kind)
         return AppTheme::errorColor();
     case SnackKind::Info:
         return AppTheme::primary();
+    case SnackKind::Warning:
+        return AppTheme::warning();
+    case SnackKind::WarningAccent:
+        return AppTheme::warningAccent();
+    case SnackKind::StandardGreen:
+        return AppTheme::standardGreen();
+    case SnackKind::StandardRed:
+        return AppTheme::standardRed();
+    case SnackKind::Plain:
+        return AppTheme::plainSnackBar();
     }
     return AppTheme::fieldFill();
 }
@@ -90,6 +100,16 @@ QString SnackBarHost::kindName(SnackKind kind)
         return QStringLiteral("failure");
     case SnackKind::Info:
         return QStringLiteral("info");
+    case SnackKind::Warning:
+        return QStringLiteral("warning");
+    case SnackKind::WarningAccent:
+        return QStringLiteral("warningAccent");
+    case SnackKind::StandardGreen:
+        return QStringLiteral("standardGreen");
+    case SnackKind::StandardRed:
+        return QStringLiteral("standardRed");
+    case SnackKind::Plain:
+        return QStringLiteral("plain");
     }
     return {};
 }

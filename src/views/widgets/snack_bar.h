@@ -13,7 +13,10 @@ class QLabel;
 
 namespace brevanta {
 
-enum class SnackKind { Success, Failure, Info };
+// Success green, Failure red, Info the primary colour; Warning the orange of a successful rejection or
+// denial, WarningAccent the orange accent of a debit, StandardGreen and StandardRed the toolkit's own
+// green and red some results use, Plain the toolkit's default dark grey.
+enum class SnackKind { Success, Failure, Info, Warning, WarningAccent, StandardGreen, StandardRed, Plain };
 
 // One snack bar as it was asked for.
 struct SnackMessage

@@ -1,0 +1,376 @@
+#include "views/widgets/selectable_tile.h"
+
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "views/widgets/status_badge.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace brevanta {
+
+// An icon of the font in one colour, at a fixed size.
+class TileGlyph : public QWidget
+{
+public:
+    explicit TileGlyph(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setSide(24);
+    }
+
+    void setGlyph(const QString &name, const QColor &color)
+    {
+        if (name == m_name && color == m_color)
+            return;
+        m_name = name;
+        m_color = color;
+        update();
+    }
+    void setSide(int side)
+    {
+        m_side = side;
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_name.isEmpty())
+            return;
+        QPainter p(this);
+        Icons::icon(m_name, m_color, m_side).paint(&p, rect());
+    }
+
+private:
+    QString m_name;
+    QColor m_color;
+    int m_side = 24;
+};
+
+namespace {
+
+void makePassive(QLabel *label)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setWordWrap(true);
+}
+
+void setInk(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// The dark grey of a seat that cannot be chosen, at 40 %.
+QColor unavailableFill()
+{
+    return AppTheme::withAlpha(QColor::fromRgb(0x42, 0x42, 0x42), 0.4);
+}
+
+} // namespace
+
+SelectableTile::SelectableTile(QWidget *parent)
+    : SelectableTile(Orientation::Row, Look::Card, parent)
+{ }
+
+SelectableTile::SelectableTile(Orientation orientation, Look look, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_orientation(orientation)
+    , m_look(look)
+    , m_accent(AppTheme::primary())
+    , m_icon(new TileGlyph(this))
+    , m_mark(new TileGlyph(this))
+    , m_title(new QLabel(this))
+    , m_subtitle(new QLabel(this))
+    , m_highlight(new QLabel(this))
+    , m_badge(new StatusBadge(this))
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // A button's own policy fixes the height to the hint, which is wrong for wrapped texts and tiles.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    m_title->setObjectName(QStringLiteral("tileTitle"));
+    m_subtitle->setObjectName(QStringLiteral("tileSubtitle"));
+    m_highlight->setObjectName(QStringLiteral("tileHighlight"));
+    m_badge->setObjectName(QStringLiteral("tileBadge"));
+    for (QLabel *label : {m_title, m_subtitle, m_highlight})
+        makePassive(label);
+    m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_subtitle->hide();
+    m_highlight->hide();
+    m_badge->hide();
+    m_icon->hide();
+    QSizePolicy keep = m_mark->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_mark->setSizePolicy(keep);
+    m_mark->hide();
+
+    if (orientation == Orientation::Row) {
+        m_title->setFont(AppTheme::customFont(14, QFont::Bold));
+        m_subtitle->setFont(AppTheme::customFont(12));
+        m_highlight->setFont(AppTheme::customFont(18, QFont::Bold));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
+        row->setSpacing(AppTheme::spaceM);
+        row->addWidget(m_icon, 0, Qt::AlignVCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(m_title);
+        texts->addWidget(m_highlight);
+        texts->addWidget(m_subtitle);
+        texts->addWidget(m_badge, 0, Qt::AlignLeft);
+        row->addLayout(texts, 1);
+        row->addWidget(m_mark, 0, Qt::AlignVCenter);
+    } else {
+        m_icon->setSide(20);
+        m_title->setFont(AppTheme::customFont(11, QFont::Bold));
+        m_subtitle->setFont(AppTheme::customFont(8, QFont::Bold));
+        m_highlight->setFont(AppTheme::customFont(12, QFont::Bold));
+        for (QLabel *label : {m_title, m_subtitle, m_highlight})
+            label->setAlignment(Qt::AlignHCenter);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(AppTheme::spaceXs, AppTheme::spaceS, AppTheme::spaceXs, AppTheme::spaceS);
+        column->setSpacing(2);
+        column->addStretch(1);
+        column->addWidget(m_icon, 0, Qt::AlignHCenter);
+        column->addWidget(m_title);
+        column->addWidget(m_highlight);
+        column->addWidget(m_subtitle);
+        column->addWidget(m_badge, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+        m_mark->setParent(this);
+        m_mark->setSide(16);
+    }
+    connect(this, &QAbstractButton::toggled, this, &SelectableTile::refreshLook);
+    refreshLook();
+}
+
+void SelectableTile::setIcon(const QString &iconName)
+{
+    m_iconName = iconName;
+    m_icon->setVisible(!iconName.isEmpty());
+    refreshLook();
+}
+
+void SelectableTile::setSelectedIcon(const QString &iconName)
+{
+    m_selectedIconName = iconName;
+    refreshLook();
+}
+
+void SelectableTile::setIconSize(int size)
+{
+    m_icon->setSide(size);
+}
+
+void SelectableTile::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    setText(title);
+    refreshAccessibleText();
+}
+
+QString SelectableTile::title() const
+{
+    return m_title->text();
+}
+
+void SelectableTile::setSubtitle(const QString &subtitle)
+{
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    refreshAccessibleText();
+}
+
+void SelectableTile::setHighlight(const QString &text, const QColor &color)
+{
+    m_highlight->setText(text);
+    m_highlight->setVisible(!text.isEmpty());
+    m_highlightColor = color;
+    refreshLook();
+    refreshAccessibleText();
+}
+
+void SelectableTile::setBadge(const QString &text, const QColor &color)
+{
+    m_badge->setBadge(text, color);
+    m_badge->setVisible(!text.isEmpty());
+    refreshAccessibleText();
+}
+
+void SelectableTile::clearBadge()
+{
+    m_badge->setBadge({}, m_badge->color());
+    m_badge->hide();
+    refreshAccessibleText();
+}
+
+void SelectableTile::setAccent(const QColor &accent)
+{
+    m_accent = accent;
+    refreshLook();
+}
+
+void SelectableTile::setTitleColor(const QColor &color)
+{
+    m_titleColor = color;
+    refreshLook();
+}
+
+void SelectableTile::setIndicator(Indicator indicator)
+{
+    m_indicator = indicator;
+    refreshLook();
+}
+
+void SelectableTile::setDeselectable(bool deselectable)
+{
+    m_deselectable = deselectable;
+}
+
+void SelectableTile::setRadius(int radius)
+{
+    m_radius = radius;
+    update();
+}
+
+void SelectableTile::nextCheckState()
+{
+    if (!isChecked() || m_deselectable)
+        QAbstractButton::nextCheckState();
+}
+
+void SelectableTile::keyPressEvent(QKeyEvent *event)
+{
+    // Space is the button's own key; Enter activates a tile too, once per press.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void SelectableTile::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        refreshLook();
+}
+
+void SelectableTile::refreshAccessibleText()
+{
+    QStringList parts;
+    for (const QString &part : {m_highlight->text(), m_subtitle->text(), m_badge->text()})
+        if (!part.isEmpty())
+            parts << part;
+    setAccessibleDescription(parts.join(QStringLiteral(", ")));
+}
+
+qreal SelectableTile::borderWidth() const
+{
+    if (m_look == Look::Card)
+        return isChecked() && isEnabled() ? 2.0 : 1.0;
+    if (!isEnabled())
+        return 1.0;
+    return isChecked() ? 2.5 : 1.5;
+}
+
+QColor SelectableTile::borderColor() const
+{
+    if (m_look == Look::Card)
+        return isChecked() && isEnabled() ? m_accent : AppTheme::hairline();
+    return isChecked() && isEnabled() ? QColor(Qt::white) : m_accent;
+}
+
+QColor SelectableTile::fillColor() const
+{
+    if (m_look == Look::Card) {
+        if (!isEnabled())
+            return AppTheme::withAlpha(AppTheme::fieldFill(), 0.5);
+        return isChecked() ? AppTheme::withAlpha(m_accent, 0.12) : AppTheme::fieldFill();
+    }
+    if (!isEnabled())
+        return unavailableFill();
+    return AppTheme::withAlpha(m_accent, isChecked() ? 0.35 : 0.12);
+}
+
+void SelectableTile::refreshLook()
+{
+    const bool enabled = isEnabled();
+    const bool selected = isChecked() && enabled;
+    const QColor muted = AppTheme::mutedText();
+    QColor iconColor = m_accent;
+    QColor titleColor = m_titleColor.isValid()
+        ? m_titleColor
+        : (m_look == Look::Tinted ? QColor(Qt::white) : AppTheme::textColor());
+    if (m_look == Look::Card && !selected && !m_titleColor.isValid())
+        iconColor = enabled ? AppTheme::mutedText() : AppTheme::withAlpha(muted, 0.5);
+    if (m_look == Look::Tinted && selected && !m_selectedIconName.isEmpty())
+        iconColor = Qt::white;
+    if (!enabled) {
+        titleColor = m_look == Look::Tinted ? muted : AppTheme::withAlpha(muted, 0.7);
+        if (m_look == Look::Card)
+            iconColor = AppTheme::withAlpha(muted, 0.5);
+    }
+    const QString icon = selected && !m_selectedIconName.isEmpty() ? m_selectedIconName : m_iconName;
+    m_icon->setGlyph(icon, iconColor);
+    setInk(m_title, titleColor);
+    setInk(m_subtitle, enabled ? muted : AppTheme::withAlpha(muted, 0.6));
+    setInk(m_highlight, enabled ? m_highlightColor : AppTheme::withAlpha(muted, 0.7));
+
+    switch (m_indicator) {
+    case Indicator::None:
+        m_mark->hide();
+        break;
+    case Indicator::Check:
+        m_mark->setGlyph(QStringLiteral("check_circle"), m_accent);
+        m_mark->setVisible(selected);
+        break;
+    case Indicator::Radio:
+        m_mark->setGlyph(selected ? QStringLiteral("radio_button_checked")
+                                  : QStringLiteral("radio_button_unchecked"),
+                         selected ? m_accent : muted);
+        m_mark->show();
+        break;
+    }
+    if (m_orientation == Orientation::Stacked)
+        m_mark->move(width() - m_mark->width() - 4, 4);
+    update();
+}
+
+void SelectableTile::paintEvent(QPaintEvent *)
+{
+    if (m_orientation == Orientation::Stacked)
+        m_mark->move(width() - m_mark->width() - 4, 4);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal border = borderWidth();
+    const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    QPainterPath path;
+    path.addRoundedRect(box, m_radius, m_radius);
+    p.fillPath(path, fillColor());
+    if (isEnabled() && (underMouse() || isDown()) && !isChecked())
+        p.fillPath(path, AppTheme::withAlpha(Qt::white, isDown() ? 0.08 : 0.04));
+    p.setPen(QPen(borderColor(), border));
+    p.drawPath(path);
+    if (hasFocus()) {
+        // Inside the border, so a selected tile's own border does not hide it.
+        const qreal inset = border + 1;
+        AppTheme::paintFocusRing(p, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                 std::max<qreal>(2, m_radius - inset));
+    }
+}
+
+} // namespace brevanta

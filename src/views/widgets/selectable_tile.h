@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+class QLabel;
+class QBoxLayout;
+
+namespace brevanta {
+
+class StatusBadge;
+class TileGlyph;
+
+// A card-like choice: an icon, a title, a subtitle and an optional badge, with selected, unselected and
+// disabled looks. It is a checkable button: a click, Enter or Space selects it (a second click keeps it
+// selected unless setDeselectable(true)); toggled(bool) reports the change, clicked() every activation.
+// Usage:
+//   auto *tile = new SelectableTile(this);
+//   tile->setIcon(QStringLiteral("schedule")); tile->setTitle(shift.name); tile->setSubtitle(hours);
+//   tile->setIndicator(SelectableTile::Indicator::Check);
+//   tile->setChecked(shift.id == m_selectedShiftId);
+//   connect(tile, &SelectableTile::clicked, this, [this, id] { m_selectedShiftId = id; rebuild(); });
+// Seat grids use Orientation::Stacked with Look::Tinted and an accent colour per seat; shortcut tiles
+// setCheckable(false) and setTitleColor(accent). setEnabled(false) is the not-selectable look.
+class SelectableTile : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    enum class Orientation { Row, Stacked };
+    // Card: a field-coloured tile, tinted with a 2-pixel accent border when selected.
+    // Tinted: tinted with the accent at all times, white-bordered when selected (seat tiles).
+    enum class Look { Card, Tinted };
+    enum class Indicator { None, Check, Radio };
+
+    explicit SelectableTile(QWidget *parent = nullptr);
+    SelectableTile(Orientation orientation, Look look, QWidget *parent = nullptr);
+
+    void setIcon(const QString &iconName);
+    // The icon while selected (a check mark on seat tiles); empty keeps the icon.
+    void setSelectedIcon(const QString &iconName);
+    void setIconSize(int size);
+    void setTitle(const QString &title);
+    QString title() const;
+    void setSubtitle(const QString &subtitle);
+    // An emphasised line under the title (a price), in its own colour.
+    void setHighlight(const QString &text, const QColor &color);
+    void setBadge(const QString &text, const QColor &color);
+    void clearBadge();
+    void setAccent(const QColor &accent);
+    QColor accent() const { return m_accent; }
+    // Overrides the title's colour (white or the theme's text colour by default).
+    void setTitleColor(const QColor &color);
+    void setIndicator(Indicator indicator);
+    void setDeselectable(bool deselectable);
+    void setRadius(int radius);
+
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *subtitleLabel() const { return m_subtitle; }
+    QLabel *highlightLabel() const { return m_highlight; }
+    StatusBadge *badge() const { return m_badge; }
+
+    Orientation orientation() const { return m_orientation; }
+    Look look() const { return m_look; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void nextCheckState() override;
+
+private:
+    void refreshLook();
+    void refreshAccessibleText();
+    qreal borderWidth() const;
+    QColor borderColor() const;
+    QColor fillColor() const;
+
+    Orientation m_orientation;
+    Look m_look;
+    Indicator m_indicator = Indicator::None;
+    QColor m_accent;
+    QColor m_titleColor;
+    QColor m_highlightColor;
+    QString m_iconName;
+    QString m_selectedIconName;
+    bool m_deselectable = false;
+    int m_radius = 12;
+    TileGlyph *m_icon;
+    TileGlyph *m_mark;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QLabel *m_highlight;
+    StatusBadge *m_badge;
+};
+
+} // namespace brevanta

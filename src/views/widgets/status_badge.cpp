@@ -1,0 +1,140 @@
+#include "views/widgets/status_badge.h"
+
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brevanta {
+
+namespace {
+constexpr int kPadH = 10;
+constexpr int kPadV = 4;
+constexpr qreal kTint = 0.15;
+} // namespace
+
+StatusBadge::StatusBadge(QWidget *parent)
+    : StatusBadge(QString(), AppTheme::mutedText(), parent)
+{ }
+
+StatusBadge::StatusBadge(const QString &text, const QColor &color, QWidget *parent)
+    : QLabel(parent)
+    , m_color(color)
+    , m_textColor(Qt::white)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(AppTheme::customFont(m_fontPixels, QFont::Bold));
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setText(text);
+}
+
+void StatusBadge::setBadge(const QString &text, const QColor &color)
+{
+    m_color = color;
+    setText(text);
+    updateGeometry();
+    update();
+}
+
+void StatusBadge::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void StatusBadge::setLook(Look look)
+{
+    m_look = look;
+    update();
+}
+
+void StatusBadge::setIcon(const QString &iconName)
+{
+    m_icon = iconName;
+    updateGeometry();
+    update();
+}
+
+void StatusBadge::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
+void StatusBadge::setRadius(int radius)
+{
+    m_radius = radius;
+    update();
+}
+
+void StatusBadge::setFontPixelSize(int pixelSize)
+{
+    m_fontPixels = pixelSize;
+    setFont(AppTheme::customFont(pixelSize, QFont::Bold));
+    updateGeometry();
+}
+
+QSize StatusBadge::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    const int iconSide = fm.height();
+    // Advances are fractional; rounding down would cut the last letter.
+    int w = 2 * kPadH + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+    if (!m_icon.isEmpty())
+        w += iconSide + (text().isEmpty() ? 0 : AppTheme::spaceXs);
+    return {w, fm.height() + 2 * kPadV};
+}
+
+QSize StatusBadge::minimumSizeHint() const
+{
+    const QFontMetrics fm(font());
+    const int least = 2 * kPadH + (m_icon.isEmpty() ? 0 : fm.height() + AppTheme::spaceXs)
+        + fm.horizontalAdvance(QStringLiteral("W…"));
+    return {std::min(least, sizeHint().width()), sizeHint().height()};
+}
+
+void StatusBadge::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+}
+
+void StatusBadge::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = m_radius < 0 ? box.height() / 2 : m_radius;
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    const bool filled = m_look == Look::Filled;
+    p.fillPath(path, filled ? m_color : AppTheme::withAlpha(m_color, kTint));
+    if (m_look == Look::Outlined) {
+        p.setPen(QPen(m_color, 1));
+        p.drawPath(path);
+    }
+    const QColor ink = filled ? m_textColor : m_color;
+    const QFontMetrics fm(font());
+    QRect content = rect().adjusted(kPadH, 0, -kPadH, 0);
+    const int iconSide = fm.height();
+    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+    int used = textWidth + (m_icon.isEmpty() ? 0 : iconSide + (text().isEmpty() ? 0 : AppTheme::spaceXs));
+    int x = content.left() + std::max(0, (content.width() - used) / 2);
+    if (!m_icon.isEmpty()) {
+        Icons::icon(m_icon, ink, iconSide).paint(&p, QRect(x, (height() - iconSide) / 2, iconSide, iconSide));
+        x += iconSide + AppTheme::spaceXs;
+    }
+    const int room = content.right() + 1 - x;
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               fm.elidedText(text(), Qt::ElideRight, room));
+}
+
+} // namespace brevanta

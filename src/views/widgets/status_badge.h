@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+namespace brevanta {
+
+// A small pill that names a state in its colour: the text in the colour on a translucent tint of it.
+// Usage:
+//   auto *badge = new StatusBadge(status.toUpper(), AppTheme::successColor(), this);
+//   badge->setBadge(QStringLiteral("PENDING"), AppTheme::warning());   // later, on rebuild
+//   badge->setIcon(QStringLiteral("hourglass_empty"));                // optional leading icon
+// Outlined adds a border in the colour; Filled draws white text on the full colour. The text is plain
+// (never rich text) and is the badge's accessible name; it is cut with an ellipsis when room runs out.
+class StatusBadge : public QLabel
+{
+    Q_OBJECT
+public:
+    enum class Look { Tinted, Outlined, Filled };
+
+    explicit StatusBadge(QWidget *parent = nullptr);
+    StatusBadge(const QString &text, const QColor &color, QWidget *parent = nullptr);
+
+    void setBadge(const QString &text, const QColor &color);
+    void setColor(const QColor &color);
+    QColor color() const { return m_color; }
+    void setLook(Look look);
+    Look look() const { return m_look; }
+    // A Material icon name before the text; empty for none.
+    void setIcon(const QString &iconName);
+    // The text colour of a Filled badge (white unless set).
+    void setTextColor(const QColor &color);
+    // Corner radius; negative for fully rounded ends (the default).
+    void setRadius(int radius);
+    void setFontPixelSize(int pixelSize);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QColor m_color;
+    QColor m_textColor;
+    Look m_look = Look::Tinted;
+    QString m_icon;
+    int m_radius = -1;
+    int m_fontPixels = 11;
+};
+
+} // namespace brevanta

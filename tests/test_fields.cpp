@@ -61,13 +61,16 @@ struct AllFields : ScreenHost
         layout->setSpacing(12);
         scroll->setWidget(column);
 
-        title = new LabelledField(QStringLiteral("title"), QStringLiteral("Title *"));
+        title = new LabelledField(QStringLiteral("title"),
+                                  QStringLiteral("Password (Optional - Defaults to Mobile Number) * Title"));
         title->setValidator(required);
         amount = new NumberField(QStringLiteral("amount"), QStringLiteral("Amount (₹) *"));
         amount->setPrefixText(QStringLiteral("₹ "));
         amount->setRequiredMessage(QStringLiteral("Amount is required"));
         amount->setMinimum(0, QStringLiteral("Enter a valid amount greater than 0"), true);
-        amount->setHelpText(QStringLiteral("Auto-filled with default due amount"));
+        amount->setHelpText(QStringLiteral(
+            "Required 10-digit Indian mobile number starting with 6, 7, 8, or 9; auto-filled with "
+            "the default due amount"));
         notes = new MultiLineField(QStringLiteral("notes"), QStringLiteral("Notice Message *"), 3);
         notes->setPlaceholder(QStringLiteral("Enter notice content..."));
         notes->setValidator(required);
@@ -76,17 +79,17 @@ struct AllFields : ScreenHost
                           {QStringLiteral("inactive"), QStringLiteral("Inactive"), AppTheme::errorColor()}});
         status->setRequiredMessage(QStringLiteral("Please select a status"));
         shift = new ChoiceChipsField(QStringLiteral("shift"), QStringLiteral("Shift *"));
-        shift->setChips({{QStringLiteral("morning"), QStringLiteral("Morning")},
+        shift->setItems({{QStringLiteral("morning"), QStringLiteral("Morning")},
                          {QStringLiteral("evening"), QStringLiteral("Evening")},
                          {QStringLiteral("night"), QStringLiteral("Night")}});
         shift->setRequiredMessage(QStringLiteral("Pick a shift"));
         amenities = new ChoiceChipsField(QStringLiteral("amenities"), QStringLiteral("Amenities"),
                                          ChoiceChipsField::Mode::Multiple);
-        QList<ChoiceChipsField::Chip> chips;
+        QList<ChoiceChipsField::Item> chips;
         for (const char *name : {"WiFi", "Air Conditioning", "CCTV", "Printer", "Locker", "Parking",
                                  "Tea/Coffee", "Discussion Room", "Power Backup"})
             chips.append({QString::fromUtf8(name), QString::fromUtf8(name)});
-        amenities->setChips(chips);
+        amenities->setItems(chips);
         date = new DateField(QStringLiteral("date"), QStringLiteral("Registration Date *"));
         date->setRange(QDate(2020, 1, 1), QDate(2030, 1, 1));
         date->setValidator(required);
@@ -126,6 +129,12 @@ private slots:
             QCOMPARE(field->captionLabel()->objectName(), field->name() + QStringLiteral("Label"));
             QCOMPARE(field->errorLabel()->objectName(), field->name() + QStringLiteral("Error"));
             QVERIFY(!field->control()->accessibleName().isEmpty());
+        }
+        // Captions and help lines that wrap at a narrow width get the height of all their lines.
+        for (QLabel *label : f.column->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(label->objectName()));
         }
         f.title->setText(QStringLiteral("  Rent "));
         f.amount->setText(QStringLiteral("0"));

@@ -1,84 +1,15 @@
 #include "views/widgets/choice_chips_field.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/card.h"
+#include "views/widgets/flow_layout.h"
 
 #include <QKeyEvent>
-#include <QLayout>
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace brevanta {
-
-namespace {
-
-// Lays the chips out left to right, starting a new line where the next one does not fit.
-class ChipFlow : public QLayout
-{
-public:
-    explicit ChipFlow(QWidget *parent)
-        : QLayout(parent)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~ChipFlow() override
-    {
-        while (!m_items.isEmpty())
-            delete m_items.takeFirst();
-    }
-
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (const QLayoutItem *item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-
-private:
-    static constexpr int kGap = 8;
-
-    int arrange(const QRect &rect, bool place) const
-    {
-        int x = rect.x();
-        int y = rect.y();
-        int lineHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            const QSize hint = item->sizeHint();
-            const int width = std::min(hint.width(), rect.width());
-            if (x > rect.x() && x + width > rect.right() + 1) {
-                x = rect.x();
-                y += lineHeight + kGap;
-                lineHeight = 0;
-            }
-            if (place)
-                item->setGeometry(QRect(QPoint(x, y), QSize(width, hint.height())));
-            x += width + kGap;
-            lineHeight = std::max(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y();
-    }
-
-    QList<QLayoutItem *> m_items;
-};
-
-} // namespace
 
 ChoiceChipsField::ChoiceChipsField(const QString &name, const QString &caption, Mode mode, QWidget *parent)
     : FormField(name, caption, parent)
@@ -86,22 +17,22 @@ ChoiceChipsField::ChoiceChipsField(const QString &name, const QString &caption, 
 {
     m_box = new QWidget(this);
     m_box->setAccessibleName(caption);
-    new ChipFlow(m_box);
+    new FlowLayout(m_box, AppTheme::spaceS, AppTheme::spaceS);
     setControl(m_box);
+    // The chips' height follows the width; a height limited to the one-line hint would cut lines off.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
-void ChoiceChipsField::setChips(const QList<Chip> &chips)
+void ChoiceChipsField::setItems(const QList<Item> &items)
 {
     qDeleteAll(m_buttons);
     m_buttons.clear();
-    m_chips = chips;
-    for (int i = 0; i < chips.size(); ++i) {
-        auto *button = new QPushButton(chips.at(i).label, m_box);
+    m_items = items;
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new brevanta::Chip(items.at(i).label, m_box, true);
         button->setObjectName(name() + QStringLiteral("Chip%1").arg(i));
-        button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setAccessibleName(chips.at(i).label);
-        AppTheme::setStyleProperty(button, "chip", true);
+        button->setAccessibleName(items.at(i).label);
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, i] { onChipClicked(i); });
         m_box->layout()->addWidget(button);
@@ -111,19 +42,19 @@ void ChoiceChipsField::setChips(const QList<Chip> &chips)
     // Chosen values that are no longer offered are dropped.
     const qsizetype before = m_selected.size();
     m_selected.removeIf([this](const QVariant &value) {
-        return std::none_of(m_chips.cbegin(), m_chips.cend(),
-                            [&](const Chip &c) { return c.value == value; });
+        return std::none_of(m_items.cbegin(), m_items.cend(),
+                            [&](const Item &c) { return c.value == value; });
     });
     syncChecks();
     if (before != m_selected.size())
         emit selectionChanged();
 }
 
-void ChoiceChipsField::addChip(const QVariant &value, const QString &label)
+void ChoiceChipsField::addItem(const QVariant &value, const QString &label)
 {
-    QList<Chip> chips = m_chips;
-    chips.append({value, label});
-    setChips(chips);
+    QList<Item> items = m_items;
+    items.append({value, label});
+    setItems(items);
 }
 
 QVariant ChoiceChipsField::value() const
@@ -154,7 +85,7 @@ void ChoiceChipsField::setValues(const QVariantList &values)
 
 void ChoiceChipsField::onChipClicked(int index)
 {
-    const QVariant value = m_chips.at(index).value;
+    const QVariant value = m_items.at(index).value;
     if (m_mode == Mode::Single) {
         const bool changed = m_selected != QVariantList {value};
         m_selected = {value};
@@ -176,7 +107,7 @@ void ChoiceChipsField::onChipClicked(int index)
 void ChoiceChipsField::syncChecks()
 {
     for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons.at(i)->setChecked(m_selected.contains(m_chips.at(i).value));
+        m_buttons.at(i)->setChecked(m_selected.contains(m_items.at(i).value));
 }
 
 bool ChoiceChipsField::validate()

@@ -14,7 +14,7 @@ namespace brevanta {
 //
 //     auto *amenities = new ChoiceChipsField(QStringLiteral("amenities"), QStringLiteral("Amenities"),
 //                                            ChoiceChipsField::Mode::Multiple);
-//     amenities->setChips({{QStringLiteral("WiFi"), QStringLiteral("WiFi")}, ...});
+//     amenities->setItems({{QStringLiteral("WiFi"), QStringLiteral("WiFi")}, ...});
 //     amenities->setValues(branch.amenities);          // in the order given
 //     const QVariantList chosen = amenities->values(); // in the order chosen
 //
@@ -25,7 +25,7 @@ class ChoiceChipsField : public FormField
     Q_OBJECT
 public:
     enum class Mode { Single, Multiple };
-    struct Chip
+    struct Item
     {
         QVariant value;
         QString label;
@@ -36,8 +36,8 @@ public:
 
     Mode mode() const { return m_mode; }
     // Replaces the chips; values still offered stay chosen.
-    void setChips(const QList<Chip> &chips);
-    void addChip(const QVariant &value, const QString &label);
+    void setItems(const QList<Item> &items);
+    void addItem(const QVariant &value, const QString &label);
     QList<QPushButton *> chipButtons() const { return m_buttons; }
 
     // Single mode: the chosen value, invalid when none.
@@ -66,7 +66,7 @@ private:
 
     Mode m_mode;
     QWidget *m_box;
-    QList<Chip> m_chips;
+    QList<Item> m_items;
     QList<QPushButton *> m_buttons;
     QVariantList m_selected;
     QString m_requiredMessage;

@@ -129,10 +129,6 @@ bool ChoiceChipsField::eventFilter(QObject *watched, QEvent *event)
     if (button && event->type() == QEvent::KeyPress && m_buttons.contains(button)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const int index = int(m_buttons.indexOf(button));
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            button->click();
-            return true;
-        }
         if (key == Qt::Key_Left || key == Qt::Key_Right) {
             const int next = index + (key == Qt::Key_Left ? -1 : 1);
             if (next >= 0 && next < m_buttons.size())

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "theme/keyboard_focus.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -190,7 +191,7 @@ void CalendarGrid::paintEvent(QPaintEvent *)
         p.setFont(chosen ? chosenFont : dayFont);
         p.setPen(chosen ? QColor(Qt::white) : (selectable ? AppTheme::textColor() : disabled));
         p.drawText(circle, Qt::AlignCenter, QString::number(day));
-        if (chosen && hasFocus())
+        if (chosen && hasFocus() && (m_keyUsed || KeyboardFocus::showsRing(this)))
             AppTheme::paintFocusRing(p, circle.adjusted(-2.5, -2.5, 2.5, 2.5), circle.width() / 2 + 2.5);
     }
 }
@@ -232,6 +233,8 @@ void CalendarGrid::leaveEvent(QEvent *)
 
 void CalendarGrid::keyPressEvent(QKeyEvent *event)
 {
+    // Keys in use: the chosen day shows the focus ring from now on, also after a click gave the focus.
+    m_keyUsed = true;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -279,6 +282,7 @@ void CalendarGrid::focusInEvent(QFocusEvent *event)
 void CalendarGrid::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
+    m_keyUsed = false;
     update();
 }
 

@@ -71,6 +71,7 @@ private:
     QDate m_last;
     QDate m_selected;
     QDate m_hovered;
+    bool m_keyUsed = false;
 };
 
 // The picker dialog itself: the chosen day in large, the month with its arrows, the grid, Cancel and OK.

@@ -255,8 +255,6 @@ BusyButton *DialogFrame::addButton(const QString &text, ButtonRole role, const Q
     auto *button = new BusyButton(text, variant, m_actions);
     if (!objectName.isEmpty())
         button->setObjectName(objectName);
-    // Outside a QDialog a push button ignores Enter unless asked to take it.
-    button->setAutoDefault(true);
     m_actionsLayout->addWidget(button);
     m_buttons.append(button);
     m_actions->show();
@@ -326,8 +324,9 @@ void DialogFrame::setSaving(bool saving)
 
 void DialogFrame::onOpened()
 {
+    // Its ring shows as the ring of the control that opened the dialog did: after a key, not a click.
     if (m_initialFocus && m_initialFocus->isEnabled())
-        m_initialFocus->setFocus(Qt::OtherFocusReason);
+        m_initialFocus->setFocus(openedFromKeyboard() ? Qt::OtherFocusReason : Qt::MouseFocusReason);
 }
 
 void DialogFrame::layoutPanel(qreal)

@@ -100,7 +100,6 @@ public:
 
     // Adds an action button, right-aligned in the order added. The first Primary button is the one that
     // shows the spinner while saving; running an action on it also puts the dialog in the saving state.
-    // A focused button runs on Enter.
     BusyButton *addButton(const QString &text, ButtonRole role, const QString &objectName = {});
     BusyButton *primaryButton() const { return m_primary; }
     QList<BusyButton *> buttons() const { return m_buttons; }

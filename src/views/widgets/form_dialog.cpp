@@ -2,7 +2,6 @@
 
 #include "services/library_store.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -68,8 +67,6 @@ void FormDialog::submit()
     }
     if (!m_action)
         return;
-    // The primary button loses the focus while it is disabled; a failure gives it back.
-    m_focusBeforeSave = QApplication::focusWidget();
     setSaving(true);
     if (!m_keepsErrorWhileSaving)
         setErrorText(QString());
@@ -108,8 +105,6 @@ QCoro::Task<> FormDialog::runSubmit()
         co_return;
     }
     setSaving(false);
-    if (m_focusBeforeSave && m_focusBeforeSave->isEnabled() && panel()->isAncestorOf(m_focusBeforeSave))
-        m_focusBeforeSave->setFocus(Qt::OtherFocusReason);
     if (m_showsBanner) {
         const std::optional<QString> stored = m_errorSource ? m_errorSource() : std::nullopt;
         setErrorText(stored && !stored->isEmpty() ? *stored : m_fallbackText);

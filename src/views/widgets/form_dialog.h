@@ -83,7 +83,6 @@ private:
     QCoro::Task<> runSubmit();
 
     QPointer<QWidget> m_opener;
-    QPointer<QWidget> m_focusBeforeSave;
     QPointer<LibraryStore> m_store;
     Form m_form;
     BusyButton *m_secondary = nullptr;

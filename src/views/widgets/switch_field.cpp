@@ -3,7 +3,6 @@
 #include "theme/app_theme.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +23,8 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The application's focus ring goes round the track.
+    setProperty("focusRadius", kTrackHeight / 2.0 + kRing);
 }
 
 QSize ToggleSwitch::sizeHint() const
@@ -48,19 +49,6 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     p.setBrush(on ? AppTheme::withAlpha(Qt::white, alpha)
                   : AppTheme::withAlpha(AppTheme::mutedText(), alpha));
     p.drawEllipse(QPointF(cx, track.center().y()), knob / 2, knob / 2);
-    if (hasFocus())
-        AppTheme::paintFocusRing(p, track.adjusted(-kRing + 1, -kRing + 1, kRing - 1, kRing - 1),
-                                 kTrackHeight / 2.0 + kRing - 1);
-}
-
-void ToggleSwitch::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 SwitchField::SwitchField(const QString &name, const QString &title, const QString &subtitle, QWidget *parent)

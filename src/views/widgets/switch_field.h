@@ -6,7 +6,8 @@
 
 namespace brevanta {
 
-// An on/off switch drawn in the theme's colours; Space or Enter flips it when it has the focus.
+// An on/off switch drawn in the theme's colours; Space or Enter flips it when it has the focus, and it
+// shows the application's focus ring.
 class ToggleSwitch : public QAbstractButton
 {
     Q_OBJECT
@@ -18,7 +19,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 

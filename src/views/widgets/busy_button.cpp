@@ -5,8 +5,8 @@
 #include "views/widgets/spinner.h"
 
 #include <QEvent>
+#include <QPixmap>
 
-#include <algorithm>
 #include <exception>
 
 namespace brevanta {
@@ -96,18 +96,20 @@ void BusyButton::setBusy(bool busy, bool showSpinner)
     if (!busy)
         restoreFocus();
     const bool spinner = busy && showSpinner;
-    const bool labelled = spinner && !m_busyText.isEmpty();
-    if (labelled) {
+    const bool labelled = busy && !m_busyText.isEmpty();
+    if (labelled && !m_labelled) {
         m_idleText = text();
         m_idleIcon = icon();
         setText(m_busyText);
-        setIcon(QIcon());
-    } else if (!busy && !m_idleText.isEmpty()) {
+        // A blank icon of the spinner's size keeps its room beside the label.
+        QPixmap blank(iconSize());
+        blank.fill(Qt::transparent);
+        setIcon(spinner ? QIcon(blank) : QIcon());
+    } else if (!labelled && m_labelled) {
         setText(m_idleText);
         setIcon(m_idleIcon);
-        m_idleText.clear();
-        m_idleIcon = QIcon();
     }
+    m_labelled = labelled;
     AppTheme::setStyleProperty(this, "busy", spinner && !labelled);
     placeSpinner();
     m_spinner->setVisible(spinner);
@@ -164,14 +166,9 @@ void BusyButton::resizeEvent(QResizeEvent *event)
     placeSpinner();
 }
 
-void BusyButton::setBusyText(const QString &text)
-{
-    m_busyText = text;
-}
-
 void BusyButton::setLabel(const QString &text)
 {
-    if (m_busy && !m_idleText.isEmpty())
+    if (m_labelled)
         m_idleText = text;
     else
         setText(text);
@@ -180,14 +177,13 @@ void BusyButton::setLabel(const QString &text)
 void BusyButton::placeSpinner()
 {
     const QSize s = m_spinner->sizeHint();
-    int x = (width() - s.width()) / 2;
-    if (m_busy && !m_idleText.isEmpty()) {
-        // In front of the busy text, which stays centred.
-        constexpr int gap = 8;
-        const int textWidth = fontMetrics().horizontalAdvance(text());
-        x = std::max(0, (width() - textWidth) / 2 - gap - s.width());
+    int left = (width() - s.width()) / 2;
+    if (m_labelled) {
+        // Where the icon stands: the icon and the label are centred together.
+        const int content = iconSize().width() + 4 + fontMetrics().horizontalAdvance(text());
+        left = (width() - content) / 2 + (iconSize().width() - s.width()) / 2;
     }
-    m_spinner->setGeometry(x, (height() - s.height()) / 2, s.width(), s.height());
+    m_spinner->setGeometry(left, (height() - s.height()) / 2, s.width(), s.height());
 }
 
 } // namespace brevanta

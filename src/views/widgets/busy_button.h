@@ -39,11 +39,13 @@ public:
     // Shows or ends the busy state by hand, for actions the button does not run itself. Without the
     // spinner the button is only held disabled (the other buttons of a saving dialog).
     void setBusy(bool busy, bool showSpinner = true);
-    // The label shown beside the spinner while busy; empty (the default) shows the spinner alone.
-    void setBusyText(const QString &text);
-    QString busyText() const { return m_busyText; }
     // Sets the label; while the busy text shows, the label is kept and shown once the action ends.
     void setLabel(const QString &text);
+
+    // A label to show while busy instead of the bare spinner ("Saving..."; the button's own text keeps
+    // the label and puts the spinner where its icon was). With the spinner off, only the label changes.
+    void setBusyText(const QString &text) { m_busyText = text; }
+    QString busyText() const { return m_busyText; }
 
     // Calls through a BusyButton pointer remember the wanted state while busy and apply it afterwards.
     void setEnabled(bool enabled);
@@ -68,6 +70,7 @@ private:
     QString m_busyText;
     QString m_idleText;
     QIcon m_idleIcon;
+    bool m_labelled = false; // busy with m_busyText on show
     bool m_busy = false;
     bool m_wantEnabled = true;
     bool m_applying = false;

@@ -44,12 +44,23 @@ void PanelSurface::setRadii(int topLeft, int topRight, int bottomRight, int bott
     update();
 }
 
+void PanelSurface::setBorderColor(const QColor &color)
+{
+    m_border = color;
+    update();
+}
+
 void PanelSurface::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // The border's line lies inside the surface.
+    const QRectF r = m_border.isValid() ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
     const qreal radii[4] = {qreal(m_radii[0]), qreal(m_radii[1]), qreal(m_radii[2]), qreal(m_radii[3])};
-    p.fillPath(roundedRectPath(QRectF(rect()), radii), m_color);
+    const QPainterPath path = roundedRectPath(r, radii);
+    p.fillPath(path, m_color);
+    if (m_border.isValid())
+        p.strokePath(path, QPen(m_border, 1));
 }
 
 Overlay::Overlay(QWidget *anyWidgetInWindow)
@@ -277,7 +288,10 @@ bool Overlay::focusNextPrevChild(bool next)
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == start)
             break;
-        if (p->isAncestorOf(w) && w->isVisibleTo(p) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        // A widget with a focus proxy hands the focus on (the line edit inside a spin box hands it back
+        // to its box): Qt's own tab chain skips those, and so does this one.
+        if (p->isAncestorOf(w) && w->isVisibleTo(p) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy()) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -471,7 +471,8 @@ void ProfileTab::openPrintDialog()
 void ProfileTab::_showPrintableIdCardModal(const std::optional<StudentModel> &student,
                                            const std::optional<Booking> &booking)
 {
-    auto *dialog = new DialogFrame(this, QString(), 460);
+    // At most 460 wide with 16 around it on a narrow window, as the payment dialog.
+    auto *dialog = new DialogFrame(this, QString(), DialogPreset::Payment);
     dialog->setObjectName(QStringLiteral("idCardDialog"));
     if (auto *surface = qobject_cast<PanelSurface *>(dialog->panel()))
         surface->setRadii(20, 20, 20, 20);

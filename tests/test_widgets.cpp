@@ -419,6 +419,9 @@ private slots:
         toggle->click();
         QVERIFY(field->isPasswordVisible());
         QVERIFY(shows("visibility"));
+        // A tab stop of its own after the field, named for screen readers.
+        QCOMPARE(toggle->focusPolicy(), Qt::TabFocus);
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Hide password"));
     }
 
     void leadingIconStandsEightFromItsLabel()
@@ -849,7 +852,17 @@ private slots:
         QTRY_VERIFY(!area->isRefreshing());
         QVERIFY(!spinner->isVisible());
 
-        area->setFocus();
+        // Focused by the keyboard, the area shows its ring over the content; a click shows none.
+        BREVANTA_FIND(ring, QWidget, area, "pullToRefreshFocusRing");
+        area->clearFocus(); // the drags above focused it by mouse
+        area->setFocus(Qt::TabFocusReason);
+        QVERIFY(ring->isVisible());
+        QCOMPARE(ring->geometry(), area->rect());
+        saveScreenshot(&window, "pull_to_refresh_focus");
+        area->clearFocus();
+        QVERIFY(!ring->isVisible());
+        area->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!ring->isVisible());
         QTest::keyClick(area, Qt::Key_F5);
         QCOMPARE(runs, 2);
         QTRY_VERIFY(!area->isRefreshing());

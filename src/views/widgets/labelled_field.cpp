@@ -150,8 +150,11 @@ void LabelledField::setPasswordMode(bool password)
         connect(m_toggle, &QAction::triggered, this, [this] { setPasswordVisible(!isPasswordVisible()); });
         // The line edit makes a tool button for the action; name it for tests and screen readers.
         for (QObject *object : m_toggle->associatedObjects()) {
-            if (auto *button = qobject_cast<QToolButton *>(object))
+            if (auto *button = qobject_cast<QToolButton *>(object)) {
                 button->setObjectName(name() + QStringLiteral("Toggle"));
+                // A tab stop right after its field; a click leaves the focus in the field.
+                button->setFocusPolicy(Qt::TabFocus);
+            }
         }
     }
     updateToggle();

@@ -1,12 +1,14 @@
 #include "views/widgets/pull_to_refresh_area.h"
 
 #include "theme/app_theme.h"
+#include "theme/keyboard_focus.h"
 #include "views/widgets/overlay.h"
 #include "views/widgets/spinner.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -22,6 +24,29 @@ constexpr int kIndicatorSize = 40;
 constexpr int kIndicatorRest = 16; // distance from the top while refreshing
 constexpr int kWheelPauseMs = 500;
 
+// The area scrolls by keyboard (arrows, Page Down) and refreshes by F5 once it has the focus, so Tab stops
+// on it; its content covers its own face, so the ring is drawn by a child standing over the content.
+class FocusRingOverlay : public QWidget
+{
+public:
+    explicit FocusRingOverlay(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const qreal inset = AppTheme::focusRingWidth / 2.0;
+        AppTheme::paintFocusRing(p, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                 AppTheme::buttonRadius);
+    }
+};
+
 } // namespace
 
 PullToRefreshArea::PullToRefreshArea(QWidget *parent)
@@ -33,6 +58,9 @@ PullToRefreshArea::PullToRefreshArea(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     viewport()->installEventFilter(this);
+
+    m_ring = new FocusRingOverlay(this);
+    m_ring->setObjectName(QStringLiteral("pullToRefreshFocusRing"));
 
     m_indicator = new PanelSurface(this);
     m_indicator->setObjectName(QStringLiteral("refreshIndicator"));
@@ -123,8 +151,23 @@ void PullToRefreshArea::hideIndicator()
 void PullToRefreshArea::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
+    m_ring->setGeometry(rect());
     if (m_indicator->isVisible())
         placeIndicator(m_refreshing ? kIndicatorRest + kIndicatorSize : m_pull);
+}
+
+void PullToRefreshArea::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    m_ring->setGeometry(rect());
+    m_ring->setVisible(event->reason() != Qt::MouseFocusReason && KeyboardFocus::showsRing(this));
+    m_ring->raise();
+}
+
+void PullToRefreshArea::focusOutEvent(QFocusEvent *event)
+{
+    QScrollArea::focusOutEvent(event);
+    m_ring->hide();
 }
 
 void PullToRefreshArea::keyPressEvent(QKeyEvent *event)

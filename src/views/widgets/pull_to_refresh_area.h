@@ -55,6 +55,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QCoro::Task<> refreshDetached();
@@ -68,6 +70,7 @@ private:
     bool atTop(QScrollBar *bar) const;
 
     Handler m_handler;
+    QWidget *m_ring; // the focus ring over the scrolled content, shown while focused by the keyboard
     PanelSurface *m_indicator;
     Spinner *m_spinner;
     bool m_refreshing = false;

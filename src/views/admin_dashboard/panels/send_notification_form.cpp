@@ -73,7 +73,10 @@ SendNotificationForm::SendNotificationForm(LibraryStore *store, QList<StudentMod
     layout->addWidget(m_search);
 
     m_student = new DropDownField(QStringLiteral("student"), QStringLiteral("Select Student"), this);
-    connect(m_student, &DropDownField::activated, this, [this](const QVariant &value) {
+    connect(m_student, &DropDownField::valueChanged, this, [this](const QVariant &value) {
+        // Refilling the list for a search is not a choice.
+        if (m_refilling)
+            return;
         _selectedStudentId
             = value.isValid() && !value.isNull() ? std::optional<int>(value.toInt()) : std::nullopt;
         updatePeriod();
@@ -150,6 +153,7 @@ void SendNotificationForm::refillStudents()
             items.append(
                 {student.id, student.name + QStringLiteral(" (") + student.mobile + QStringLiteral(")")});
     }
+    m_refilling = true;
     m_student->setItems(items);
     // The search never changes the choice: a chosen student it hides stays chosen (and shown as chosen).
     if (_selectedStudentId) {
@@ -168,6 +172,7 @@ void SendNotificationForm::refillStudents()
     } else {
         m_student->setValue(QVariant());
     }
+    m_refilling = false;
 }
 
 void SendNotificationForm::updatePeriod()

@@ -61,6 +61,7 @@ private:
     std::optional<int> _selectedStudentId;
     QString _channel = QStringLiteral("web");
     bool _isSending = false;
+    bool m_refilling = false;
     QString _studentSearch;
 };
 

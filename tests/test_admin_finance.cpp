@@ -18,11 +18,14 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/time_picker.h"
 
+#include "theme/app_theme.h"
+
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -319,7 +322,7 @@ private slots:
         QCOMPARE(details->title(), QStringLiteral("Income Entry Details"));
         QCOMPARE(field<QLabel>(details, "entryNumber")->text(), QStringLiteral("Entry #1"));
         QCOMPARE(field<QLabel>(details, "entryKind")->text(), QStringLiteral("TOTAL INCOME"));
-        QCOMPARE(field<QLabel>(details, "entryAmount")->text(), QStringLiteral("+₹1500"));
+        QCOMPARE(field<FitLabel>(details, "entryAmount")->text(), QStringLiteral("+₹1500"));
         QCOMPARE(field<QLabel>(details, "detailReferenceNo")->text(), QStringLiteral("R-77"));
         QCOMPARE(field<QLabel>(details, "detailNotes")->text(), QStringLiteral("March batch"));
         saveScreenshot(&env.host.window, "finance_details_360");
@@ -556,6 +559,7 @@ private slots:
         datePicker->reject();
         QTRY_VERIFY(!env.host.open<DatePicker>());
         QCOMPARE(start->text(), QStringLiteral("soon"));
+        QTRY_VERIFY(!start->isPicking());
         QTest::keyClick(start->lineEdit(), Qt::Key_Space);
         QTRY_VERIFY((datePicker = env.host.open<DatePicker>()) != nullptr);
         QTest::keyClick(datePicker->calendar(), Qt::Key_Return);
@@ -595,7 +599,7 @@ private slots:
         QTRY_VERIFY((dialog = env.host.open<FormDialog>()) != nullptr);
         saveScreenshot(&env.host.window, "notice_edit_900");
         env.fake.script("PUT", "/admin/notices/4", FakeReply::json(200, QJsonObject {}));
-        QTest::keyClick(dialog->primaryButton(), Qt::Key_Return);
+        click(dialog->primaryButton());
         click(dialog->primaryButton());
         QTRY_VERIFY(!env.host.open<FormDialog>());
         QCOMPARE(env.fake.requestsTo("PUT", "/admin/notices/4").size(), 1);
@@ -664,7 +668,8 @@ private slots:
         env.fake.script("POST", "/admin/notifications/send", FakeReply::json(500, QJsonObject {}));
         click(dialog->findChild<QPushButton *>("sendAlertButton"));
         QTRY_VERIFY(dialog->findChild<QLabel *>("sendError")->isVisible());
-        QCOMPARE(dialog->findChild<QLabel *>("sendError")->text(), QStringLiteral("Failed to send."));
+        QCOMPARE(dialog->findChild<QLabel *>("sendError")->text(),
+                 QStringLiteral("Failed to send notification."));
         QCOMPARE(field<QPlainTextEdit>(dialog, "message")->toPlainText(),
                  QStringLiteral("  Seat booking expires soon  "));
 

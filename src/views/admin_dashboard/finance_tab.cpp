@@ -10,6 +10,7 @@
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/figure_card.h"
+#include "views/widgets/fit_label.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/status_badge.h"
 #include "views/widgets/tinted_box.h"
@@ -282,11 +283,11 @@ void FinanceTab::_showViewExpenseDialog(const ExpenseEntry &entry)
     kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     kind->setFont(kindFont);
     figures->addWidget(kind);
-    auto *amount = plainLabel(signedEntryAmount(entry), summary, QStringLiteral("entryAmount"));
-    QPalette palette = amount->palette();
-    palette.setColor(QPalette::WindowText, color);
-    amount->setPalette(palette);
+    auto *amount = new FitLabel(summary);
+    amount->setObjectName(QStringLiteral("entryAmount"));
     amount->setFont(AppTheme::customFont(26, QFont::Bold));
+    amount->setTextColor(color);
+    amount->setText(signedEntryAmount(entry));
     figures->addWidget(amount);
     summaryRow->addLayout(figures, 1);
     auto *typeBadge = new StatusBadge(entry.type.toUpper(), color, summary);

@@ -71,6 +71,7 @@ ReportsTab::ReportsTab(LibraryStore *store, AdminDashboard *dashboard, QWidget *
 
     m_cardBox = new QWidget(this);
     m_cardBox->setObjectName(QStringLiteral("reportCards"));
+    m_cardBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_grid = new QGridLayout(m_cardBox);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(AppTheme::spaceL);
@@ -169,6 +170,8 @@ void ReportsTab::arrangeCards()
     m_arranged = true;
     m_oneRow = oneRow;
     const int perRow = oneRow ? 4 : 2;
+    for (FigureCard *card : std::as_const(m_cards))
+        m_grid->removeWidget(card);
     for (int i = 0; i < m_cards.size(); ++i)
         m_grid->addWidget(m_cards[i], i / perRow, i % perRow);
     for (int c = 0; c < 4; ++c)

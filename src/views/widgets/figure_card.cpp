@@ -37,7 +37,9 @@ FigureCard::FigureCard(const QString &iconName, const QColor &color, QWidget *pa
     AppTheme::setStyleProperty(m_caption, "tone", QStringLiteral("muted"));
     m_caption->setFont(AppTheme::customFont(12));
     layout->addWidget(m_caption);
-    layout->addStretch(1);
+    // Cards share a row by their stretch, never by their texts' widths (the value shrinks to fit, the
+    // caption wraps), so a row of them never holds the window wider than it is.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
 
     setColor(color);
 }

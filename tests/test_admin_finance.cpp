@@ -135,6 +135,13 @@ QString figure(QWidget *root, const QString &name)
     return card ? card->value() : QStringLiteral("<missing %1>").arg(name);
 }
 
+// Lets a dialog lay itself out again after its error lines appeared, before its picture is taken.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 template<typename T> T *field(QWidget *dialog, const QString &name)
 {
     return dialog->findChild<T *>(name);
@@ -239,6 +246,7 @@ private slots:
         typeInto(field<QLineEdit>(dialog, "amount"), "12,5");
         dialog->submit();
         QCOMPARE(dialog->findChild<QLabel *>("amountError")->text(), QStringLiteral("Invalid amount"));
+        settle();
         saveScreenshot(&env.host.window, "finance_add_invalid_900");
         QVERIFY(env.fake.requestsTo("POST", "/admin/expenses").isEmpty());
 

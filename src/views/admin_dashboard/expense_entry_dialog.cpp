@@ -10,6 +10,7 @@
 #include "views/widgets/number_field.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QLocale>
 
 #include <cmath>
@@ -78,6 +79,8 @@ FormDialog *openExpenseEntryDialog(QWidget *opener, LibraryStore *store, std::op
 
     auto *title = dialog->addField(new LabelledField(QStringLiteral("title"), QStringLiteral("Title *")));
     title->setValidator(&required);
+    // The type comes chosen; typing starts with the title.
+    dialog->setInitialFocus(title->lineEdit());
     auto *category
         = dialog->addField(new LabelledField(QStringLiteral("category"), QStringLiteral("Category")));
     category->setPlaceholder(QStringLiteral("e.g. Rent, Utilities"));

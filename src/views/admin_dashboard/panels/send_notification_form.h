@@ -1,0 +1,68 @@
+#pragma once
+
+#include "models/account.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace brevanta {
+
+class BusyButton;
+class DateField;
+class DropDownField;
+class LibraryStore;
+class MultiLineField;
+
+// The form that sends a notification to every student (a broadcast) or to one, on the web portal or by
+// e-mail. A web broadcast may carry an active period. After a successful send it empties itself and
+// runs `onSent`; a failure keeps every value and shows the reason under the message.
+class SendNotificationForm : public QWidget
+{
+    Q_OBJECT
+public:
+    SendNotificationForm(LibraryStore *store, QList<StudentModel> students, std::function<void()> onSent = {},
+                         QWidget *parent = nullptr);
+
+    std::optional<int> selectedStudentId() const { return _selectedStudentId; }
+    QString channel() const { return _channel; }
+    bool isSending() const { return _isSending; }
+    // Whether the start and end fields are offered: a web broadcast only.
+    bool showsPeriod() const;
+
+    void _submit();
+
+private:
+    QCoro::Task<> runSubmit();
+    void refillStudents();
+    void updatePeriod();
+
+    LibraryStore *m_store;
+    QList<StudentModel> m_students;
+    std::function<void()> m_onSent;
+
+    QLineEdit *m_search;
+    DropDownField *m_student;
+    DropDownField *m_channelField;
+    QWidget *m_period;
+    DateField *_startAtCtrl;
+    DateField *_endAtCtrl;
+    MultiLineField *_messageCtrl;
+    QLabel *m_error;
+    BusyButton *m_send;
+
+    std::optional<int> _selectedStudentId;
+    QString _channel = QStringLiteral("web");
+    bool _isSending = false;
+    bool m_refilling = false;
+    QString _studentSearch;
+};
+
+} // namespace brevanta

@@ -17,7 +17,7 @@ Pager::Pager(QWidget *parent)
     m_animation.setEasingCurve(ease);
     m_animation.setDuration(animationMs);
     connect(&m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setPosition(value.toReal()); });
+            [this](const QVariant &value) { setPosition(value.toReal(), true); });
     connect(&m_animation, &QVariantAnimation::finished, this, [this] {
         setPosition(m_target);
         emit animationFinished();
@@ -72,14 +72,15 @@ void Pager::jumpToPage(int index)
     setPosition(m_target);
 }
 
-void Pager::setPosition(qreal position)
+void Pager::setPosition(qreal position, bool reportEachPage)
 {
     m_position = position;
     placePages();
     const int nearest = static_cast<int>(std::lround(position));
-    if (nearest != m_reported) {
-        m_reported = nearest;
-        emit currentChanged(nearest);
+    // A late frame can jump past a page; it is still reported.
+    while (nearest != m_reported) {
+        m_reported = reportEachPage ? m_reported + (nearest > m_reported ? 1 : -1) : nearest;
+        emit currentChanged(m_reported);
     }
 }
 

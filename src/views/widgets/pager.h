@@ -43,7 +43,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void setPosition(qreal position);
+    // Animated moves report each page passed; a jump reports only where it lands.
+    void setPosition(qreal position, bool reportEachPage = false);
     void placePages();
 
     QList<QPointer<QWidget>> m_pages;

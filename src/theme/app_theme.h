@@ -72,6 +72,12 @@ public:
     static QColor amber() { return QColor::fromRgba(0xFFFFC107); }
     static QColor amberDark() { return QColor::fromRgba(0xFFFFA000); }
 
+    // --- Accents of the administrators' student screens: row action tints, attendance "leave" ---
+    static QColor info() { return QColor::fromRgba(0xFF2196F3); } // blue
+    static QColor violet() { return QColor::fromRgba(0xFF9C27B0); } // purple
+    static QColor neutral() { return QColor::fromRgba(0xFF9E9E9E); } // grey: no state, unknown state
+    // --- end ---
+
     // The ring every focusable control shows while it has keyboard focus.
     static QColor focusRing() { return QColor::fromRgba(0xFFA5B4FC); }
     static constexpr int focusRingWidth = 2;

@@ -186,7 +186,7 @@ private slots:
         QVERIFY(s.list()->isShowingEmptyState());
         QCOMPARE(s.list()->emptyState()->title(), QString("No student attendance records found."));
         QCOMPARE(s.list()->emptyState()->hint(), QString("Select a different date or clear your search query."));
-        for (const QString &status : {"present", "absent", "half_day", "leave"})
+        for (const char *status : {"present", "absent", "half_day", "leave"})
             QVERIFY(s.counter(status).endsWith(": 0"));
     }
 
@@ -197,6 +197,7 @@ private slots:
         s.f.fake.clearScripts();
         s.f.fake.script("GET", "/admin/attendance", sheetReply(mixedDay(), 400));
         s.f.fake.script("GET", "/admin/attendance", sheetReply(mixedDay()));
+        s.f.fake.clearRequests();
         typeInto(s.search(), "v");
         QVERIFY(s.panel()->isShowingProgress());
         typeInto(s.search(), " ve ");
@@ -208,7 +209,8 @@ private slots:
         QCOMPARE(shownTitles(s.list()), QStringList {"Asha Verma"});
         QCOMPARE(s.counter("present"), QString("Present: 1"));
         const auto loads = s.f.fake.requestsTo("GET", "/admin/attendance");
-        QCOMPARE(searchOf(loads.at(loads.size() - 2)), QString("v"));
+        // One load per keystroke: the first is the slow "v", the last the search as it stands.
+        QCOMPARE(searchOf(loads.first()), QString("v"));
         QCOMPARE(searchOf(loads.last()), QString("ve"));
 
         typeInto(s.search(), "   ");
@@ -221,7 +223,7 @@ private slots:
         AttendanceScreen s;
         typeInto(s.search(), "priya");
         QTRY_COMPARE(s.list()->totalCount(), 1);
-        s.f.fake.script("POST", "/admin/attendance/update", FakeReply::json(200, {}, 100));
+        s.f.fake.script("POST", "/admin/attendance/update", FakeReply::json(200, QJsonObject(), 100));
         s.f.fake.clearRequests();
         // The selected chip too sends its status.
         QVERIFY(clickRowAction(s.list(), "3", "leave"));
@@ -313,7 +315,7 @@ private slots:
         QCOMPARE(dropDown("5"), QString("Absent"));
         s.shot("admin_daily_attendance_1000");
 
-        s.f.fake.script("POST", "/admin/attendance/update", FakeReply::json(200, {}));
+        s.f.fake.script("POST", "/admin/attendance/update", FakeReply::json(200, QJsonObject()));
         s.f.fake.clearRequests();
         QVERIFY(clickRowAction(dialog->list(), "5", "status"));
         QMenu *menu = nullptr;
@@ -364,9 +366,9 @@ private slots:
         QLineEdit *search = dialog->findChild<QLineEdit *>("dialogAttendanceSearch");
         typeInto(search, "r");
         typeInto(search, "ra");
-        QTRY_COMPARE(dialog->list()->totalCount(), 2);
+        QTRY_COMPARE(dialog->list()->totalCount(), 3);
         QTRY_COMPARE(s.f.store->attendanceRecords.size(), 6);
-        QCOMPARE(shownTitles(dialog->list()), (QStringList {"Dev Rao", "Om Prakash"}));
+        QCOMPARE(shownTitles(dialog->list()), (QStringList {"Dev Rao", "Meera Iyer", "Om Prakash"}));
     }
 };
 

@@ -133,7 +133,7 @@ private slots:
         QFETCH(QString, snack);
         QFETCH(bool, success);
         BinScreen s;
-        s.f.fake.script("POST", "/admin/recycle-bin/restore-student/12", FakeReply::json(status, {}, 100));
+        s.f.fake.script("POST", "/admin/recycle-bin/restore-student/12", FakeReply::json(status, QJsonObject(), 100));
         s.f.fake.script("GET", "/admin/recycle-bin", binReply(success ? deleted().mid(0, 1) + deleted().mid(2) : deleted()));
         scriptStudents(s.f.fake, {});
         typeInto(s.search(), "kab");
@@ -151,8 +151,8 @@ private slots:
     void purgeAsksFirst()
     {
         BinScreen s;
-        s.f.fake.script("DELETE", "/admin/recycle-bin/force-delete-student/11", FakeReply::json(500, {}));
-        s.f.fake.script("DELETE", "/admin/recycle-bin/force-delete-student/11", FakeReply::json(200, {}));
+        s.f.fake.script("DELETE", "/admin/recycle-bin/force-delete-student/11", FakeReply::json(500, QJsonObject()));
+        s.f.fake.script("DELETE", "/admin/recycle-bin/force-delete-student/11", FakeReply::json(200, QJsonObject()));
         s.f.fake.script("GET", "/admin/recycle-bin", binReply(deleted().mid(1)));
 
         QVERIFY(clickRowAction(s.list(), "11", "purge"));

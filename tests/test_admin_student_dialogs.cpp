@@ -276,8 +276,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, valid);
         DialogScreen s;
-        s.f.fake.script("POST", "/admin/students/7/refund", FakeReply::json(200, {}));
-        s.f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, {}));
+        s.f.fake.script("POST", "/admin/students/7/refund", FakeReply::json(200, QJsonObject()));
+        s.f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject()));
         RefundFeeDialog *dialog = s.openFromRow<RefundFeeDialog>("refund");
         typeInto(control(dialog, "refundAmount"), typed);
         submit(dialog);

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "views/admin_dashboard/students_tab.h"
 #include "views/widgets/confirm_dialog.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -230,8 +231,8 @@ private slots:
         QCOMPARE(texts.at(2)->fullText(), QString("Applicant 3 • "));
         s.shot("admin_students_requests_1100");
 
-        s.f.fake.script("PATCH", "/admin/registration-requests/41/approve", FakeReply::json(200, {}));
-        s.f.fake.script("PATCH", "/admin/registration-requests/42/reject", FakeReply::json(200, {}));
+        s.f.fake.script("PATCH", "/admin/registration-requests/41/approve", FakeReply::json(200, QJsonObject()));
+        s.f.fake.script("PATCH", "/admin/registration-requests/42/reject", FakeReply::json(200, QJsonObject()));
         s.f.fake.script("GET", "/admin/registration-requests",
                         FakeReply::json(200, QJsonObject {{"registration_requests", toArray(requests.mid(2))}}));
         BREVANTA_FIND(row0, QWidget, s.students(), "registrationRow0");
@@ -320,7 +321,7 @@ private slots:
     void deleteAsksThenMovesToTheRecycleBin()
     {
         StudentsScreen s(branchStudents(), QSize(640, 760));
-        s.f.fake.script("DELETE", "/admin/students/2", FakeReply::json(200, {}));
+        s.f.fake.script("DELETE", "/admin/students/2", FakeReply::json(200, QJsonObject()));
         QVERIFY(clickRowAction(s.list(), "2", "delete"));
         ConfirmDialog *question = openQuestion(s);
         QCOMPARE(question->title(), QString("Delete Student: ROHAN Mehta?"));

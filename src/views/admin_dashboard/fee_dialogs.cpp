@@ -49,13 +49,17 @@ RefundFeeDialog::RefundFeeDialog(AdminDashboard *dashboard, const StudentModel &
 QCoro::Task<bool> RefundFeeDialog::save()
 {
     m_savedAmount = m_amount->value().value_or(0);
-    const QString reason = m_reason->text();
+    const QString text = m_reason->text();
+    // A named value, not a conditional in the awaited call: GCC 12 destroys such temporaries twice.
+    std::optional<QString> reason;
+    if (!text.isEmpty())
+        reason = text;
     const int id = m_student.id;
     const double amount = m_savedAmount;
     QPointer<LibraryStore> store(m_store);
     if (!store)
         co_return false;
-    co_return co_await store->refundStudentFee(id, reason.isEmpty() ? std::nullopt : std::optional(reason), amount);
+    co_return co_await store->refundStudentFee(id, reason, amount);
 }
 
 ManualFeeDialog::ManualFeeDialog(AdminDashboard *dashboard, const StudentModel &student)

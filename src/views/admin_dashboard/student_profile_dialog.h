@@ -8,6 +8,7 @@
 namespace brevanta {
 
 class AdminDashboard;
+class LibraryStore;
 class RecordList;
 
 // The read-only "Student Profile" of one student as the service keeps it: the details, the bookings

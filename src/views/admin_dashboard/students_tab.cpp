@@ -451,9 +451,9 @@ QCoro::Task<> StudentsTab::_handleToggleStudentStatus(StudentModel student)
         if (!self || answer != ConfirmAnswer::Yes)
             co_return;
         // Success and failure show through the store: the reloaded card, or the shell's red snack bar.
+        const QString status = activate ? QStringLiteral("active") : QStringLiteral("inactive");
         co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("toggle"),
-                                   m_store->adminUpdateStudentStatus(student.id, activate ? QStringLiteral("active")
-                                                                                          : QStringLiteral("inactive")));
+                                   m_store->adminUpdateStudentStatus(student.id, status));
     } catch (...) {
         // Nobody awaits this task; the store has reported any failure itself.
     }

@@ -320,6 +320,7 @@ void DialogFrame::setSaving(bool saving)
             locked.widget->setEnabled(locked.wasEnabled);
         }
     }
+    emit savingChanged(saving);
 }
 
 void DialogFrame::onOpened()

@@ -85,7 +85,8 @@ struct StudentsScreen
         QList<DashboardFrame::Loader> idle;
         for (int i = 0; i < AdminDashboard::tabTotal; ++i)
             idle.append([]() -> QCoro::Task<> { co_return; });
-        dashboard = std::make_unique<AdminDashboard>(store.get(), 5, [](int) {}, idle);
+        dashboard = std::make_unique<AdminDashboard>(
+            store.get(), 5, [](int) {}, idle);
         dashboard->resize(1280, 800);
         dashboard->show();
         QCoreApplication::processEvents();

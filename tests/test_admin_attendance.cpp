@@ -49,15 +49,16 @@ FakeReply sheetReply(const QList<QJsonObject> &records, int delayMs = 0)
 QList<QJsonObject> mixedDay()
 {
     return {mark(1, "Asha Verma", "present", {{"mobile", "9876543210"}, {"in_time", "09:05"}}),
-            mark(2, "Kabir Singh", "half_day", {{"mobile", "7012345678"}, {"in_time", "09:30"}, {"out_time", "13:00"}}),
-            mark(3, "Priya Nair", "leave", {{"mobile", ""}}),
-            mark(4, "Dev Rao", "Present"),
+            mark(2, "Kabir Singh", "half_day",
+                 {{"mobile", "7012345678"}, {"in_time", "09:30"}, {"out_time", "13:00"}}),
+            mark(3, "Priya Nair", "leave", {{"mobile", ""}}), mark(4, "Dev Rao", "Present"),
             mark(5, "Meera Iyer", "late", {{"mobile", "9000000005"}})};
 }
 
 QString searchOf(const RecordedRequest &request)
 {
-    return request.query.hasQueryItem("search") ? request.query.queryItemValue("search") : QStringLiteral("<none>");
+    return request.query.hasQueryItem("search") ? request.query.queryItemValue("search")
+                                                : QStringLiteral("<none>");
 }
 
 struct AttendanceScreen : AdminScreen
@@ -103,12 +104,14 @@ private slots:
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
-        QTest::newRow("inside") << QDate(2025, 3, 1) << QDate(2025, 3, 1) << QDate(2020, 1, 1) << QDate(2030, 1, 1);
+        QTest::newRow("inside") << QDate(2025, 3, 1) << QDate(2025, 3, 1) << QDate(2020, 1, 1)
+                                << QDate(2030, 1, 1);
         QTest::newRow("a stored day before 2020")
             << QDate(2018, 7, 9) << QDate(2025, 3, 1) << QDate(2018, 7, 9) << QDate(2030, 1, 1);
-        QTest::newRow("late in the decade") << QDate(2029, 12, 20) << QDate(2029, 12, 20) << QDate(2020, 1, 1)
-                                            << QDate(2030, 12, 20);
-        QTest::newRow("no day shown") << QDate() << QDate(2031, 5, 2) << QDate(2020, 1, 1) << QDate(2032, 5, 2);
+        QTest::newRow("late in the decade")
+            << QDate(2029, 12, 20) << QDate(2029, 12, 20) << QDate(2020, 1, 1) << QDate(2030, 12, 20);
+        QTest::newRow("no day shown")
+            << QDate() << QDate(2031, 5, 2) << QDate(2020, 1, 1) << QDate(2032, 5, 2);
     }
     void pickerReachesTheShownDayAndAYearAhead()
     {
@@ -185,7 +188,8 @@ private slots:
         AttendanceScreen s({}, QSize(1100, 760), {});
         QVERIFY(s.list()->isShowingEmptyState());
         QCOMPARE(s.list()->emptyState()->title(), QString("No student attendance records found."));
-        QCOMPARE(s.list()->emptyState()->hint(), QString("Select a different date or clear your search query."));
+        QCOMPARE(s.list()->emptyState()->hint(),
+                 QString("Select a different date or clear your search query."));
         for (const char *status : {"present", "absent", "half_day", "leave"})
             QVERIFY(s.counter(status).endsWith(": 0"));
     }
@@ -229,8 +233,9 @@ private slots:
         QVERIFY(clickRowAction(s.list(), "3", "leave"));
         QTRY_VERIFY(s.list()->isRowBusy("3"));
         QTRY_VERIFY(!s.list()->isRowBusy("3"));
-        QCOMPARE(s.f.sent(), (QStringList {"POST /admin/attendance/update", "GET /admin/attendance",
-                                           "GET /admin/attendance"}));
+        QCOMPARE(s.f.sent(),
+                 (QStringList {"POST /admin/attendance/update", "GET /admin/attendance",
+                               "GET /admin/attendance"}));
         const auto update = s.f.fake.requestsTo("POST", "/admin/attendance/update").first();
         QCOMPARE(update.jsonKeys(), (QStringList {"student_id", "date", "status"}));
         QCOMPARE(update.json(), (QJsonObject {{"student_id", 3}, {"date", kToday}, {"status", "leave"}}));
@@ -274,10 +279,14 @@ private slots:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("exact") << "half_day" << "half_day";
-        QTest::newRow("capitals") << "Present" << "present";
-        QTest::newRow("unknown") << "late" << "absent";
-        QTest::newRow("empty") << "" << "absent";
+        QTest::newRow("exact") << "half_day"
+                               << "half_day";
+        QTest::newRow("capitals") << "Present"
+                                  << "present";
+        QTest::newRow("unknown") << "late"
+                                 << "absent";
+        QTest::newRow("empty") << ""
+                               << "absent";
     }
     void dialogShownStatusIgnoresCase()
     {
@@ -304,12 +313,14 @@ private slots:
         QCOMPARE(shownTitles(dialog->list()), QStringList {"Yesterday's Row"});
         QTRY_COMPARE(dialog->list()->totalCount(), 6);
 
-        auto line = [dialog](const char *key) { return rowOfKey(dialog->list(), key)->subtitles.first().text; };
+        auto line
+            = [dialog](const char *key) { return rowOfKey(dialog->list(), key)->subtitles.first().text; };
         QCOMPARE(line("1"), QString("Mobile: 9876543210 | In: 09:05"));
         QCOMPARE(line("2"), QString("Mobile: 7012345678 | In: 09:30 | Out: 13:00"));
         QCOMPARE(line("3"), QString("Mobile: "));
         QCOMPARE(line("4"), QString("Mobile: N/A"));
-        auto dropDown = [dialog](const char *key) { return rowOfKey(dialog->list(), key)->actions.first().text; };
+        auto dropDown
+            = [dialog](const char *key) { return rowOfKey(dialog->list(), key)->actions.first().text; };
         QCOMPARE(dropDown("3"), QString("On Leave"));
         QCOMPARE(dropDown("4"), QString("Present"));
         QCOMPARE(dropDown("5"), QString("Absent"));

@@ -19,7 +19,8 @@ constexpr int kRecycleBinTab = 16;
 
 QList<QJsonObject> deleted()
 {
-    return {studentJson(11, "Asha Verma", "9876543210", {{"email", "Asha.V@Example.in"}, {"student_code", "STU-011"}}),
+    return {studentJson(11, "Asha Verma", "9876543210",
+                        {{"email", "Asha.V@Example.in"}, {"student_code", "STU-011"}}),
             studentJson(12, "Kabir Singh", "7012345678"),
             studentJson(13, "", "9000000013", {{"student_code", "old code"}})};
 }
@@ -32,8 +33,9 @@ FakeReply binReply(const QList<QJsonObject> &students, int delayMs = 0)
 struct BinScreen : AdminScreen
 {
     explicit BinScreen(QList<QJsonObject> students = deleted(), QSize size = QSize(1000, 720))
-        : AdminScreen(kRecycleBinTab, size,
-                      [&](FakeService &fake) { fake.script("GET", "/admin/recycle-bin", binReply(students)); })
+        : AdminScreen(kRecycleBinTab, size, [&](FakeService &fake) {
+            fake.script("GET", "/admin/recycle-bin", binReply(students));
+        })
     {
         QTRY_VERIFY(tab<RecycleBinPanel>() != nullptr);
         QTRY_VERIFY(!panel()->isLoading());
@@ -133,8 +135,10 @@ private slots:
         QFETCH(QString, snack);
         QFETCH(bool, success);
         BinScreen s;
-        s.f.fake.script("POST", "/admin/recycle-bin/restore-student/12", FakeReply::json(status, QJsonObject(), 100));
-        s.f.fake.script("GET", "/admin/recycle-bin", binReply(success ? deleted().mid(0, 1) + deleted().mid(2) : deleted()));
+        s.f.fake.script("POST", "/admin/recycle-bin/restore-student/12",
+                        FakeReply::json(status, QJsonObject(), 100));
+        s.f.fake.script("GET", "/admin/recycle-bin",
+                        binReply(success ? deleted().mid(0, 1) + deleted().mid(2) : deleted()));
         scriptStudents(s.f.fake, {});
         typeInto(s.search(), "kab");
         QVERIFY(clickRowAction(s.list(), "12", "restore"));
@@ -151,15 +155,18 @@ private slots:
     void purgeAsksFirst()
     {
         BinScreen s;
-        s.f.fake.script("DELETE", "/admin/recycle-bin/force-delete-student/11", FakeReply::json(500, QJsonObject()));
-        s.f.fake.script("DELETE", "/admin/recycle-bin/force-delete-student/11", FakeReply::json(200, QJsonObject()));
+        s.f.fake.script("DELETE", "/admin/recycle-bin/force-delete-student/11",
+                        FakeReply::json(500, QJsonObject()));
+        s.f.fake.script("DELETE", "/admin/recycle-bin/force-delete-student/11",
+                        FakeReply::json(200, QJsonObject()));
         s.f.fake.script("GET", "/admin/recycle-bin", binReply(deleted().mid(1)));
 
         QVERIFY(clickRowAction(s.list(), "11", "purge"));
         ConfirmDialog *question = s.question();
         QCOMPARE(question->title(), QString("Permanent Delete"));
-        QCOMPARE(question->messageLabel()->text(),
-                 QString("Are you sure you want to permanently delete Asha Verma? This action cannot be undone."));
+        QCOMPARE(
+            question->messageLabel()->text(),
+            QString("Are you sure you want to permanently delete Asha Verma? This action cannot be undone."));
         QCOMPARE(question->neutralButton()->text(), QString("Cancel"));
         QCOMPARE(question->confirmButton()->text(), QString("Delete Permanently"));
         s.shot("admin_recycle_bin_purge_question_1000");

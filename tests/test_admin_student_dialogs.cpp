@@ -32,9 +32,14 @@ constexpr int kStudentsTab = 5;
 QJsonObject asha()
 {
     return studentJson(7, "Asha Verma", "9876543210",
-                       {{"email", "asha@example.in"}, {"gender", "Female"}, {"address", "12 MG Road"},
-                        {"status", "INACTIVE"}, {"student_code", "STU-007"}, {"branch_name", "Central"},
-                        {"created_at", "2023-04-05T10:20:00Z"}, {"wallet_balance", 120}});
+                       {{"email", "asha@example.in"},
+                        {"gender", "Female"},
+                        {"address", "12 MG Road"},
+                        {"status", "INACTIVE"},
+                        {"student_code", "STU-007"},
+                        {"branch_name", "Central"},
+                        {"created_at", "2023-04-05T10:20:00Z"},
+                        {"wallet_balance", 120}});
 }
 
 struct DialogScreen : AdminScreen
@@ -108,14 +113,30 @@ private slots:
         QTest::addColumn<QString>("mobileError");
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("emailError");
-        QTest::newRow("valid, spaces around") << " 9876543210 " << "" << " a@b.c " << "";
-        QTest::newRow("empty") << "   " << "Mobile number is required" << "" << "";
-        QTest::newRow("starts with 5") << "5876543210" << "Must start with 6, 7, 8, or 9" << "a.b@c" << "";
-        QTest::newRow("country prefix") << "+919876543210" << "Mobile number must be 10 digits" << "asha@mail"
+        QTest::newRow("valid, spaces around") << " 9876543210 "
+                                              << ""
+                                              << " a@b.c "
+                                              << "";
+        QTest::newRow("empty") << "   "
+                               << "Mobile number is required"
+                               << ""
+                               << "";
+        QTest::newRow("starts with 5") << "5876543210"
+                                       << "Must start with 6, 7, 8, or 9"
+                                       << "a.b@c"
+                                       << "";
+        QTest::newRow("country prefix") << "+919876543210"
+                                        << "Mobile number must be 10 digits"
+                                        << "asha@mail"
                                         << "Enter a valid email address";
-        QTest::newRow("ten with a letter") << "98765432x0" << "Must start with 6, 7, 8, or 9" << "asha.mail"
+        QTest::newRow("ten with a letter") << "98765432x0"
+                                           << "Must start with 6, 7, 8, or 9"
+                                           << "asha.mail"
                                            << "Enter a valid email address";
-        QTest::newRow("nine digits") << "987654321" << "Mobile number must be 10 digits" << "@." << "";
+        QTest::newRow("nine digits") << "987654321"
+                                     << "Mobile number must be 10 digits"
+                                     << "@."
+                                     << "";
     }
     void mobileAndEmailChecks()
     {
@@ -136,10 +157,22 @@ private slots:
         QTest::addColumn<QString>("shownStatus");
         QTest::addColumn<QString>("shownDate");
         const QString today = dayText(QDate::currentDate());
-        QTest::newRow("capitalised") << "Female" << "INACTIVE" << "2023-04-05T10:20:00Z" << "female" << "inactive"
+        QTest::newRow("capitalised") << "Female"
+                                     << "INACTIVE"
+                                     << "2023-04-05T10:20:00Z"
+                                     << "female"
+                                     << "inactive"
                                      << "2023-04-05";
-        QTest::newRow("unknown values") << "unknown" << "suspended" << "2023-04" << "male" << "active" << today;
-        QTest::newRow("missing") << "" << "" << "" << "male" << "active" << today;
+        QTest::newRow("unknown values") << "unknown"
+                                        << "suspended"
+                                        << "2023-04"
+                                        << "male"
+                                        << "active" << today;
+        QTest::newRow("missing") << ""
+                                 << ""
+                                 << ""
+                                 << "male"
+                                 << "active" << today;
     }
     void editStartsFromTheRecord()
     {
@@ -152,8 +185,9 @@ private slots:
         QCOMPARE(StudentFormDialog::initialGender(gender.isEmpty() ? std::nullopt : std::optional(gender)),
                  shownGender);
         QCOMPARE(StudentFormDialog::initialStatus(status), shownStatus);
-        QCOMPARE(StudentFormDialog::initialDate(createdAt.isEmpty() ? std::nullopt : std::optional(createdAt)),
-                 shownDate);
+        QCOMPARE(
+            StudentFormDialog::initialDate(createdAt.isEmpty() ? std::nullopt : std::optional(createdAt)),
+            shownDate);
     }
 
     // Nothing is sent until every field passes; each message stands under its own field.
@@ -165,7 +199,8 @@ private slots:
         QVERIFY(dialog->isCompact());
         QCOMPARE(button(dialog, "cancelButton")->text(), QString("Close"));
         QCOMPARE(button(dialog, "submitButton")->text(), QString("Add Student"));
-        QCOMPARE(control<QLabel>(dialog, "registrationDateLabel")->text(), QString("Registration / Admission Date *"));
+        QCOMPARE(control<QLabel>(dialog, "registrationDateLabel")->text(),
+                 QString("Registration / Admission Date *"));
         QCOMPARE(control<QLabel>(dialog, "studentPasswordLabel")->text(),
                  QString("Password (Optional - Defaults to Mobile Number)"));
         typeInto(control(dialog, "studentMobile"), "5123456789");
@@ -181,7 +216,8 @@ private slots:
     void addSendsWhatWasTypedAndCloses()
     {
         DialogScreen s;
-        s.f.fake.script("POST", "/admin/students", FakeReply::json(201, QJsonObject {{"student", asha()}}, 120));
+        s.f.fake.script("POST", "/admin/students",
+                        FakeReply::json(201, QJsonObject {{"student", asha()}}, 120));
         StudentFormDialog *dialog = s.openAdd();
         QCOMPARE(control<DropDownField>(dialog, "studentGenderField")->value().toString(), QString("male"));
         QCOMPARE(control<DropDownField>(dialog, "studentStatusField")->value().toString(), QString("active"));
@@ -199,10 +235,14 @@ private slots:
         QTRY_VERIFY(s.overlay<StudentFormDialog>() == nullptr);
         const auto sent = s.f.fake.requestsTo("POST", "/admin/students");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().jsonKeys(), (QStringList {"name", "mobile", "gender", "status", "registration_date"}));
-        QCOMPARE(sent.first().json(), (QJsonObject {{"name", "Kiran Rao"}, {"mobile", "9988776655"}, {"gender", "other"},
-                                                    {"status", "active"},
-                                                    {"registration_date", dayText(QDate::currentDate())}}));
+        QCOMPARE(sent.first().jsonKeys(),
+                 (QStringList {"name", "mobile", "gender", "status", "registration_date"}));
+        QCOMPARE(sent.first().json(),
+                 (QJsonObject {{"name", "Kiran Rao"},
+                               {"mobile", "9988776655"},
+                               {"gender", "other"},
+                               {"status", "active"},
+                               {"registration_date", dayText(QDate::currentDate())}}));
         QCOMPARE(SnackBar::last()->text, QString("Student registered successfully."));
         QCOMPARE(SnackBar::last()->kind, SnackKind::Success);
     }
@@ -211,8 +251,9 @@ private slots:
     void failedAddKeepsTheValuesAndShowsTheBanner()
     {
         DialogScreen s;
-        s.f.fake.script("POST", "/admin/students",
-                        FakeReply::json(422, QJsonObject {{"message", "The mobile has already been taken."}}));
+        s.f.fake.script(
+            "POST", "/admin/students",
+            FakeReply::json(422, QJsonObject {{"message", "The mobile has already been taken."}}));
         // What the home layout does at every notification: take the text away for its red bar.
         QObject::connect(s.f.store.get(), &LibraryStore::changed, s.dashboard.get(),
                          [store = s.f.store.get()] { store->setErrorMessage(std::nullopt); });
@@ -245,10 +286,12 @@ private slots:
         QCOMPARE(control(dialog, "studentName")->text(), QString("Asha Verma"));
         QCOMPARE(control(dialog, "studentEmail")->text(), QString("asha@example.in"));
         QCOMPARE(control<DropDownField>(dialog, "studentGenderField")->value().toString(), QString("female"));
-        QCOMPARE(control<DropDownField>(dialog, "studentStatusField")->value().toString(), QString("inactive"));
+        QCOMPARE(control<DropDownField>(dialog, "studentStatusField")->value().toString(),
+                 QString("inactive"));
         QCOMPARE(control<DateField>(dialog, "registrationDateField")->text(), QString("2023-04-05"));
         QCOMPARE(control<QLabel>(dialog, "registrationDateLabel")->text(), QString("Registration Date *"));
-        QCOMPARE(control(dialog, "studentPassword")->placeholderText(), QString("Leave blank to keep current password"));
+        QCOMPARE(control(dialog, "studentPassword")->placeholderText(),
+                 QString("Leave blank to keep current password"));
         s.shot("admin_student_edit_800");
         typeInto(control(dialog, "studentEmail"), "");
         control<MultiLineField>(dialog, "studentAddressField")->setText("");
@@ -256,7 +299,8 @@ private slots:
         QTRY_VERIFY(s.overlay<StudentFormDialog>() == nullptr);
         const auto sent = s.f.fake.requestsTo("PUT", "/admin/students/7");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().jsonKeys(), (QStringList {"name", "mobile", "gender", "status", "registration_date"}));
+        QCOMPARE(sent.first().jsonKeys(),
+                 (QStringList {"name", "mobile", "gender", "status", "registration_date"}));
         QCOMPARE(sent.first().json().value("registration_date").toString(), QString("2023-04-05"));
         QCOMPARE(SnackBar::last()->text, QString("Student details updated successfully!"));
     }
@@ -325,9 +369,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error");
-        QTest::newRow("blanks") << "   " << "Amount is required";
-        QTest::newRow("zero") << "0" << "Enter a valid amount greater than 0";
-        QTest::newRow("text") << "abc" << "Enter a valid amount greater than 0";
+        QTest::newRow("blanks") << "   "
+                                << "Amount is required";
+        QTest::newRow("zero") << "0"
+                              << "Enter a valid amount greater than 0";
+        QTest::newRow("text") << "abc"
+                              << "Enter a valid amount greater than 0";
     }
     void paymentChecksTheAmount()
     {
@@ -399,7 +446,8 @@ private slots:
         QTRY_VERIFY(s.overlay<ManualFeeDialog>() == nullptr);
         const auto sent = s.f.fake.requestsTo("POST", "/admin/students/7/manual-recharge");
         QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.last().json(), (QJsonObject {{"type", "debit"}, {"amount", 100}, {"remarks", "waiver"}}));
+        QCOMPARE(sent.last().json(),
+                 (QJsonObject {{"type", "debit"}, {"amount", 100}, {"remarks", "waiver"}}));
         QCOMPARE(SnackBar::last()->text, QString("Fee adjustment applied successfully."));
         QCOMPARE(SnackBar::last()->kind, SnackKind::WarningAccent);
     }
@@ -414,17 +462,23 @@ private slots:
             {"status", "Active"},
             {"student_code", "STU-7"},
             {"branch_name", "Ignored"},
-            {"bookings", QJsonArray {QJsonObject {{"seat", QJsonObject {{"seat_number", "A-4"}}},
-                                                  {"library_plan", QJsonObject {{"name", "Monthly"}}},
-                                                  {"status", "expired"},
-                                                  {"start_date", "2024-01-01T00:00:00Z"},
-                                                  {"end_date", "2024-01-31"}},
-                                     QJsonObject {{"status", QJsonValue::Null}}}},
-            {"wallet", QJsonObject {{"transactions",
-                                     QJsonArray {QJsonObject {{"type", "credit"}, {"amount", 500}, {"remarks", "Cash"},
-                                                              {"created_at", "2024-02-01T09:00:00Z"}},
-                                                 QJsonObject {{"type", "debit"}, {"amount", 500.5},
-                                                              {"status", "reversed"}, {"created_at", "2024-02-03"}}}}}}};
+            {"bookings",
+             QJsonArray {QJsonObject {{"seat", QJsonObject {{"seat_number", "A-4"}}},
+                                      {"library_plan", QJsonObject {{"name", "Monthly"}}},
+                                      {"status", "expired"},
+                                      {"start_date", "2024-01-01T00:00:00Z"},
+                                      {"end_date", "2024-01-31"}},
+                         QJsonObject {{"status", QJsonValue::Null}}}},
+            {"wallet",
+             QJsonObject {{"transactions",
+                           QJsonArray {QJsonObject {{"type", "credit"},
+                                                    {"amount", 500},
+                                                    {"remarks", "Cash"},
+                                                    {"created_at", "2024-02-01T09:00:00Z"}},
+                                       QJsonObject {{"type", "debit"},
+                                                    {"amount", 500.5},
+                                                    {"status", "reversed"},
+                                                    {"created_at", "2024-02-03"}}}}}}};
         s.f.fake.script("GET", "/admin/students/7/profile",
                         FakeReply::json(200, QJsonObject {{"student", profile}}, 150));
         auto *dialog = s.openFromRow<StudentProfileDialog>("profile");
@@ -468,8 +522,9 @@ private slots:
     void profileWithoutHistoryAndProfileFailure()
     {
         DialogScreen s(QSize(420, 760));
-        s.f.fake.script("GET", "/admin/students/7/profile",
-                        FakeReply::json(200, QJsonObject {{"student", QJsonObject {{"status", "inactive"}}}}));
+        s.f.fake.script(
+            "GET", "/admin/students/7/profile",
+            FakeReply::json(200, QJsonObject {{"student", QJsonObject {{"status", "inactive"}}}}));
         auto *dialog = s.openFromRow<StudentProfileDialog>("profile");
         QTRY_COMPARE(dialog->state(), StudentProfileDialog::State::Shown);
         QCOMPARE(dialog->findChild<StatusBadge *>("profileStatus")->color(), AppTheme::errorColor());
@@ -481,7 +536,8 @@ private slots:
         QTest::mouseClick(button(dialog, "closeButton"), Qt::LeftButton);
         QTRY_VERIFY(s.overlay<StudentProfileDialog>() == nullptr);
 
-        s.f.fake.script("GET", "/admin/students/7/profile", FakeReply::json(404, QJsonObject {{"message", "Gone"}}));
+        s.f.fake.script("GET", "/admin/students/7/profile",
+                        FakeReply::json(404, QJsonObject {{"message", "Gone"}}));
         dialog = s.openFromRow<StudentProfileDialog>("profile");
         QTRY_COMPARE(dialog->state(), StudentProfileDialog::State::Failed);
         QCOMPARE(dialog->findChild<QLabel *>("profileError")->text(),

@@ -24,14 +24,18 @@ constexpr int kStudentsTab = 5;
 QList<QJsonObject> branchStudents()
 {
     return {
-        studentJson(1, "Asha Verma", "9876543210",
-                    {{"email", "asha@example.in"}, {"student_code", "STU-001"}, {"branch_name", "Central"},
-                     {"wallet_balance", 250.5},
-                     {"active_booking", QJsonObject {{"end_date", "2025-06-30"}, {"seat_number", "A-4"},
-                                                     {"plan_name", "Monthly"}}}}),
+        studentJson(
+            1, "Asha Verma", "9876543210",
+            {{"email", "asha@example.in"},
+             {"student_code", "STU-001"},
+             {"branch_name", "Central"},
+             {"wallet_balance", 250.5},
+             {"active_booking",
+              QJsonObject {{"end_date", "2025-06-30"}, {"seat_number", "A-4"}, {"plan_name", "Monthly"}}}}),
         studentJson(2, "ROHAN Mehta", "9123456789", {{"status", "inactive"}, {"student_code", "STU-002"}}),
         studentJson(3, "Priya Nair", "8800112233",
-                    {{"status", "Inactive"}, {"email", "rohan.fan@example.in"},
+                    {{"status", "Inactive"},
+                     {"email", "rohan.fan@example.in"},
                      {"active_booking", QJsonObject {{"end_date_raw", "2025-07-01"}, {"seat_number", 12}}}}),
         studentJson(4, "Kabir Singh", "7012345678", {{"status", "suspended"}}),
     };
@@ -87,23 +91,29 @@ private slots:
         QTest::addColumn<QString>("balance");
         QTest::addColumn<QString>("toggle");
 
-        QTest::newRow("full record")
-            << branchStudents().at(0) << QStringList {"(STU-001)", "ACTIVE"}
-            << QStringList {"asha@example.in", "Mobile: 9876543210 • Central"}
-            << QStringList {"Valid till 2025-06-30", "Seat: A-4 (Monthly)"} << "Fee Balance: ₹250.50"
-            << "Deactivate Student";
+        QTest::newRow("full record") << branchStudents().at(0) << QStringList {"(STU-001)", "ACTIVE"}
+                                     << QStringList {"asha@example.in", "Mobile: 9876543210 • Central"}
+                                     << QStringList {"Valid till 2025-06-30", "Seat: A-4 (Monthly)"}
+                                     << "Fee Balance: ₹250.50"
+                                     << "Deactivate Student";
         QTest::newRow("no booking, no balance")
             << studentJson(9, "Meera", "9000000001", {{"status", "inactive"}}) << QStringList {"INACTIVE"}
             << QStringList {"Mobile: 9000000001"} << QStringList {"No Active Membership", "No active booking"}
-            << "Fee Balance: ₹0.00" << "Activate Student";
+            << "Fee Balance: ₹0.00"
+            << "Activate Student";
         QTest::newRow("raw end date, seat without plan, status in other case")
             << branchStudents().at(2) << QStringList {"INACTIVE"}
             << QStringList {"rohan.fan@example.in", "Mobile: 8800112233"}
-            << QStringList {"Valid till 2025-07-01", "Seat: 12"} << "Fee Balance: ₹0.00" << "Deactivate Student";
+            << QStringList {"Valid till 2025-07-01", "Seat: 12"} << "Fee Balance: ₹0.00"
+            << "Deactivate Student";
         QTest::newRow("empty code and e-mail, unknown status")
-            << studentJson(8, "Dev", "9000000002",
-                           {{"status", "suspended"}, {"student_code", ""}, {"email", ""}, {"wallet_balance", 7.5},
-                            {"active_booking", QJsonObject {{"end_date", QJsonValue::Null}, {"plan_name", "Gold"}}}})
+            << studentJson(
+                   8, "Dev", "9000000002",
+                   {{"status", "suspended"},
+                    {"student_code", ""},
+                    {"email", ""},
+                    {"wallet_balance", 7.5},
+                    {"active_booking", QJsonObject {{"end_date", QJsonValue::Null}, {"plan_name", "Gold"}}}})
             << QStringList {"SUSPENDED"} << QStringList {"Mobile: 9000000002"}
             << QStringList {"No Active Membership", "No active booking"} << "Fee Balance: ₹7.50"
             << "Deactivate Student";
@@ -132,12 +142,14 @@ private slots:
         QCOMPARE(row.trailingText, balance);
         // Red only for exactly "inactive"; every other status is green.
         const QColor statusColor = row.badges.last().color;
-        QCOMPARE(statusColor, student.status == "inactive" ? AppTheme::errorColor() : AppTheme::successColor());
+        QCOMPARE(statusColor,
+                 student.status == "inactive" ? AppTheme::errorColor() : AppTheme::successColor());
         QStringList tips;
         for (const auto &action : row.actions)
             tips << action.toolTip;
-        QCOMPARE(tips, (QStringList {"Manual Fee Payment", "Process Fee Refund", "View Profile",
-                                     "Edit Student Details", toggle, "Delete Student"}));
+        QCOMPARE(tips,
+                 (QStringList {"Manual Fee Payment", "Process Fee Refund", "View Profile",
+                               "Edit Student Details", toggle, "Delete Student"}));
     }
 
     void searchAndStatusFilterTheList_data()
@@ -148,16 +160,26 @@ private slots:
         QTest::addColumn<bool>("clearOffered");
 
         const QStringList all {"Asha Verma", "ROHAN Mehta", "Priya Nair", "Kabir Singh"};
-        QTest::newRow("nothing") << "" << "all" << all << false;
-        QTest::newRow("lower case finds any case") << "rohan" << "all" << QStringList {"ROHAN Mehta"} << true;
-        QTest::newRow("digits of a mobile") << "1234" << "all" << QStringList {"ROHAN Mehta", "Kabir Singh"} << true;
-        QTest::newRow("e-mail finds nobody") << "asha@example" << "all" << QStringList {} << true;
-        QTest::newRow("code finds nobody") << "STU-001" << "all" << QStringList {} << true;
-        QTest::newRow("blanks only are no search") << "   " << "all" << all << false;
-        QTest::newRow("blanks around are dropped") << "  priya " << "all" << QStringList {"Priya Nair"} << true;
-        QTest::newRow("inactive is exact") << "" << "inactive" << QStringList {"ROHAN Mehta"} << true;
-        QTest::newRow("active leaves out other statuses") << "" << "active" << QStringList {"Asha Verma"} << true;
-        QTest::newRow("both at once") << "a" << "inactive" << QStringList {"ROHAN Mehta"} << true;
+        QTest::newRow("nothing") << ""
+                                 << "all" << all << false;
+        QTest::newRow("lower case finds any case") << "rohan"
+                                                   << "all" << QStringList {"ROHAN Mehta"} << true;
+        QTest::newRow("digits of a mobile") << "1234"
+                                            << "all" << QStringList {"ROHAN Mehta", "Kabir Singh"} << true;
+        QTest::newRow("e-mail finds nobody") << "asha@example"
+                                             << "all" << QStringList {} << true;
+        QTest::newRow("code finds nobody") << "STU-001"
+                                           << "all" << QStringList {} << true;
+        QTest::newRow("blanks only are no search") << "   "
+                                                   << "all" << all << false;
+        QTest::newRow("blanks around are dropped") << "  priya "
+                                                   << "all" << QStringList {"Priya Nair"} << true;
+        QTest::newRow("inactive is exact") << ""
+                                           << "inactive" << QStringList {"ROHAN Mehta"} << true;
+        QTest::newRow("active leaves out other statuses") << ""
+                                                          << "active" << QStringList {"Asha Verma"} << true;
+        QTest::newRow("both at once") << "a"
+                                      << "inactive" << QStringList {"ROHAN Mehta"} << true;
     }
     void searchAndStatusFilterTheList()
     {
@@ -175,7 +197,8 @@ private slots:
         QCOMPARE(s.list()->isShowingEmptyState(), shown.isEmpty());
         if (shown.isEmpty()) {
             QCOMPARE(s.list()->emptyState()->title(), QString("No matching students found."));
-            QCOMPARE(s.list()->emptyState()->hint(), QString("Try adjusting your search criteria or filter options."));
+            QCOMPARE(s.list()->emptyState()->hint(),
+                     QString("Try adjusting your search criteria or filter options."));
         }
     }
 
@@ -216,7 +239,8 @@ private slots:
     {
         QList<QJsonObject> requests;
         for (int i = 1; i <= 7; ++i)
-            requests.append({{"id", 40 + i}, {"name", QString("Applicant %1").arg(i)}, {"mobile", "98000000%1"}});
+            requests.append(
+                {{"id", 40 + i}, {"name", QString("Applicant %1").arg(i)}, {"mobile", "98000000%1"}});
         requests[1].remove("name");
         requests[2].remove("mobile");
         StudentsScreen s(branchStudents(), QSize(1100, 760), requests);
@@ -231,10 +255,13 @@ private slots:
         QCOMPARE(texts.at(2)->fullText(), QString("Applicant 3 • "));
         s.shot("admin_students_requests_1100");
 
-        s.f.fake.script("PATCH", "/admin/registration-requests/41/approve", FakeReply::json(200, QJsonObject()));
-        s.f.fake.script("PATCH", "/admin/registration-requests/42/reject", FakeReply::json(200, QJsonObject()));
-        s.f.fake.script("GET", "/admin/registration-requests",
-                        FakeReply::json(200, QJsonObject {{"registration_requests", toArray(requests.mid(2))}}));
+        s.f.fake.script("PATCH", "/admin/registration-requests/41/approve",
+                        FakeReply::json(200, QJsonObject()));
+        s.f.fake.script("PATCH", "/admin/registration-requests/42/reject",
+                        FakeReply::json(200, QJsonObject()));
+        s.f.fake.script(
+            "GET", "/admin/registration-requests",
+            FakeReply::json(200, QJsonObject {{"registration_requests", toArray(requests.mid(2))}}));
         BREVANTA_FIND(row0, QWidget, s.students(), "registrationRow0");
         BREVANTA_FIND(approve, QPushButton, row0, "approveRequest");
         QTest::mouseClick(approve, Qt::LeftButton);
@@ -265,9 +292,12 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("verb");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("deactivate") << 1 << "Deactivate" << "inactive";
-        QTest::newRow("activate") << 2 << "Activate" << "active";
-        QTest::newRow("other case counts as active") << 3 << "Deactivate" << "inactive";
+        QTest::newRow("deactivate") << 1 << "Deactivate"
+                                    << "inactive";
+        QTest::newRow("activate") << 2 << "Activate"
+                                  << "active";
+        QTest::newRow("other case counts as active") << 3 << "Deactivate"
+                                                     << "inactive";
     }
     void toggleAsksThenChangesTheStatus()
     {
@@ -325,7 +355,8 @@ private slots:
         QVERIFY(clickRowAction(s.list(), "2", "delete"));
         ConfirmDialog *question = openQuestion(s);
         QCOMPARE(question->title(), QString("Delete Student: ROHAN Mehta?"));
-        QCOMPARE(question->messageLabel()->text(), QString("Are you sure you want to delete student \"ROHAN Mehta\"?"));
+        QCOMPARE(question->messageLabel()->text(),
+                 QString("Are you sure you want to delete student \"ROHAN Mehta\"?"));
         QCOMPARE(question->neutralButton()->text(), QString("Cancel"));
         QCOMPARE(question->confirmButton()->text(), QString("Delete Student"));
         s.shot("admin_students_delete_question_640");

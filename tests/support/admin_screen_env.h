@@ -34,7 +34,8 @@ inline QJsonArray toArray(const QList<QJsonObject> &objects)
 
 inline void scriptStudents(FakeService &fake, const QList<QJsonObject> &students, int delayMs = 0)
 {
-    fake.script("GET", "/admin/students", FakeReply::json(200, QJsonObject {{"students", toArray(students)}}, delayMs));
+    fake.script("GET", "/admin/students",
+                FakeReply::json(200, QJsonObject {{"students", toArray(students)}}, delayMs));
 }
 
 // The administrators' dashboard on a scripted fake service, shown on one tab at a window size.
@@ -54,7 +55,8 @@ struct AdminScreen
         dashboard = std::make_unique<AdminDashboard>(f.store.get(), tab,
                                                      [this](int index) { reported.append(index); });
         // Rebuild on every notification, as the home layout does.
-        QObject::connect(f.store.get(), &LibraryStore::changed, dashboard.get(), [this] { dashboard->rebuild(); });
+        QObject::connect(f.store.get(), &LibraryStore::changed, dashboard.get(),
+                         [this] { dashboard->rebuild(); });
         showWindow(dashboard.get(), size);
         dashboard->activateWindow();
     }

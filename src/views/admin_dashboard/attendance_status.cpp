@@ -9,12 +9,12 @@ const QList<AttendanceStatus> &attendanceStatuses()
     static const QList<AttendanceStatus> statuses = {
         {QStringLiteral("present"), QStringLiteral("Present"), QStringLiteral("Present"),
          QStringLiteral("Present"), QStringLiteral("check_circle"), AppTheme::successColor()},
-        {QStringLiteral("absent"), QStringLiteral("Absent"), QStringLiteral("Absent"), QStringLiteral("Absent"),
-         QStringLiteral("cancel"), AppTheme::errorColor()},
+        {QStringLiteral("absent"), QStringLiteral("Absent"), QStringLiteral("Absent"),
+         QStringLiteral("Absent"), QStringLiteral("cancel"), AppTheme::errorColor()},
         {QStringLiteral("half_day"), QStringLiteral("Half Day"), QStringLiteral("Half Day"),
          QStringLiteral("Half Day"), QStringLiteral("timelapse"), AppTheme::warning()},
-        {QStringLiteral("leave"), QStringLiteral("Leave"), QStringLiteral("On Leave"), QStringLiteral("On Leave"),
-         QStringLiteral("event_busy"), AppTheme::info()},
+        {QStringLiteral("leave"), QStringLiteral("Leave"), QStringLiteral("On Leave"),
+         QStringLiteral("On Leave"), QStringLiteral("event_busy"), AppTheme::info()},
     };
     return statuses;
 }

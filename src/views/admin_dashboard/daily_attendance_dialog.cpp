@@ -60,7 +60,8 @@ DailyAttendanceDialog::DailyAttendanceDialog(AdminDashboard *dashboard)
     m_search->setObjectName(QStringLiteral("dialogAttendanceSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search student..."));
     m_search->setAccessibleName(QStringLiteral("Search student"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20),
+                        QLineEdit::LeadingPosition);
     m_dateButton = new QPushButton(m_sheet->date(), content);
     m_dateButton->setObjectName(QStringLiteral("dialogDateButton"));
     m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::primary(), 18));
@@ -77,7 +78,8 @@ DailyAttendanceDialog::DailyAttendanceDialog(AdminDashboard *dashboard)
     m_list->setCountFormatter({});
     // The rows keep their drop-down beside the texts at every width.
     m_list->setCompactBelow(0);
-    const EmptyState::Text empty {QStringLiteral("event_busy"), QStringLiteral("No attendance records found."), {}};
+    const EmptyState::Text empty {
+        QStringLiteral("event_busy"), QStringLiteral("No attendance records found."), {}};
     m_list->setEmptyText(empty, empty);
     layout->addWidget(m_list, 1);
     bodyLayout()->addWidget(content);
@@ -128,7 +130,8 @@ void DailyAttendanceDialog::openStatusMenu(const QString &key)
         action->setObjectName(QStringLiteral("status_") + status.value);
         action->setCheckable(true);
         action->setChecked(status.value == current);
-        connect(action, &QAction::triggered, this, [this, key, value = status.value] { setStatus(key, value); });
+        connect(action, &QAction::triggered, this,
+                [this, key, value = status.value] { setStatus(key, value); });
     }
     // Under the row's drop-down, as a drop-down list opens.
     RecordListView *view = m_list->view();

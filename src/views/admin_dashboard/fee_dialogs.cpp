@@ -24,13 +24,15 @@ RefundFeeDialog::RefundFeeDialog(AdminDashboard *dashboard, const StudentModel &
     , m_student(student)
 {
     setObjectName(QStringLiteral("refundFeeDialog"));
-    m_amount = addField(new NumberField(QStringLiteral("refundAmount"), QStringLiteral("Refund Amount (₹) *")));
+    m_amount
+        = addField(new NumberField(QStringLiteral("refundAmount"), QStringLiteral("Refund Amount (₹) *")));
     const QString invalid = QStringLiteral("Enter valid amount");
     m_amount->setRequiredMessage(invalid);
     m_amount->setInvalidMessage(invalid);
     m_amount->setMinimum(0, invalid, true);
     m_amount->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_reason = addField(new LabelledField(QStringLiteral("refundReason"), QStringLiteral("Reason / Remarks")));
+    m_reason
+        = addField(new LabelledField(QStringLiteral("refundReason"), QStringLiteral("Reason / Remarks")));
 
     setButtons(QStringLiteral("Cancel"), QStringLiteral("Process Refund"));
     AppTheme::setStyleProperty(primaryButton(), "filled", true);
@@ -75,8 +77,8 @@ ManualFeeDialog::ManualFeeDialog(AdminDashboard *dashboard, const StudentModel &
     m_mode = new ModeTabs(this);
     m_mode->addMode(kPaymentMode, QStringLiteral("add_card"), QStringLiteral("Record Fee Payment"),
                     AppTheme::successColor());
-    m_mode->addMode(kAdjustMode, QStringLiteral("remove_circle_outline"), QStringLiteral("Adjust / Refund Fee"),
-                    AppTheme::errorColor());
+    m_mode->addMode(kAdjustMode, QStringLiteral("remove_circle_outline"),
+                    QStringLiteral("Adjust / Refund Fee"), AppTheme::errorColor());
     addWidget(m_mode);
     connect(m_mode, &ModeTabs::currentChanged, this, [this] {
         setErrorText(QString());
@@ -108,7 +110,8 @@ ManualFeeDialog::ManualFeeDialog(AdminDashboard *dashboard, const StudentModel &
         // The mode the entry was sent in: the selector stays usable while it is saved.
         return m_savedPayment
             ? SnackMessage {QStringLiteral("Fee payment recorded successfully."), SnackKind::Success, 4000}
-            : SnackMessage {QStringLiteral("Fee adjustment applied successfully."), SnackKind::WarningAccent, 4000};
+            : SnackMessage {QStringLiteral("Fee adjustment applied successfully."), SnackKind::WarningAccent,
+                            4000};
     });
     applyMode();
 }
@@ -121,14 +124,18 @@ bool ManualFeeDialog::isPayment() const
 void ManualFeeDialog::applyMode()
 {
     const bool payment = isPayment();
-    m_amount->setCaption(payment ? QStringLiteral("Paid Fee Amount (₹)") : QStringLiteral("Adjustment Amount (₹)"));
+    m_amount->setCaption(payment ? QStringLiteral("Paid Fee Amount (₹)")
+                                 : QStringLiteral("Adjustment Amount (₹)"));
     m_amount->setPlaceholder(payment ? QStringLiteral("1000") : QStringLiteral("100"));
     m_note->setCaption(payment ? QStringLiteral("Payment Mode / Note") : QStringLiteral("Reason / Note"));
     m_note->setPlaceholder(payment ? QStringLiteral("e.g. Cash / UPI / Fee Received")
                                    : QStringLiteral("e.g. Fee adjustment / Refund"));
-    m_submit->setText(payment ? QStringLiteral("Record Manual Fee Payment") : QStringLiteral("Confirm Fee Adjustment"));
-    m_submit->setIcon(Icons::icon(payment ? QStringLiteral("check") : QStringLiteral("remove"), AppTheme::onSurface(), 20));
-    AppTheme::setStyleProperty(m_submit, "accent", payment ? QStringLiteral("success") : QStringLiteral("error"));
+    m_submit->setText(payment ? QStringLiteral("Record Manual Fee Payment")
+                              : QStringLiteral("Confirm Fee Adjustment"));
+    m_submit->setIcon(
+        Icons::icon(payment ? QStringLiteral("check") : QStringLiteral("remove"), AppTheme::onSurface(), 20));
+    AppTheme::setStyleProperty(m_submit, "accent",
+                               payment ? QStringLiteral("success") : QStringLiteral("error"));
 }
 
 QCoro::Task<bool> ManualFeeDialog::save()

@@ -42,14 +42,17 @@ StudentFormDialog::StudentFormDialog(AdminDashboard *dashboard, std::optional<St
         return std::nullopt;
     });
 
-    m_mobile = addField(new LabelledField(QStringLiteral("studentMobile"), QStringLiteral("Mobile Number *")));
-    m_mobile->setHelpText(QStringLiteral("Required 10-digit Indian mobile number starting with 6, 7, 8, or 9."));
+    m_mobile
+        = addField(new LabelledField(QStringLiteral("studentMobile"), QStringLiteral("Mobile Number *")));
+    m_mobile->setHelpText(
+        QStringLiteral("Required 10-digit Indian mobile number starting with 6, 7, 8, or 9."));
     if (!edit)
         m_mobile->setPlaceholder(QStringLiteral("e.g. 9876543210"));
     m_mobile->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_mobile->setValidator(&StudentFormDialog::mobileError);
 
-    m_email = addField(new LabelledField(QStringLiteral("studentEmail"), QStringLiteral("Email Address (Optional)")));
+    m_email = addField(
+        new LabelledField(QStringLiteral("studentEmail"), QStringLiteral("Email Address (Optional)")));
     if (!edit)
         m_email->setPlaceholder(QStringLiteral("e.g. student@example.com (Optional)"));
     m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
@@ -59,9 +62,11 @@ StudentFormDialog::StudentFormDialog(AdminDashboard *dashboard, std::optional<St
     m_gender->setItems({{QStringLiteral("male"), QStringLiteral("Male ♂\uFE0F")},
                         {QStringLiteral("female"), QStringLiteral("Female ♀\uFE0F")},
                         {QStringLiteral("other"), QStringLiteral("Other")}});
-    m_gender->setRequiredMessage(edit ? QStringLiteral("Please select gender") : QStringLiteral("Gender is required"));
+    m_gender->setRequiredMessage(edit ? QStringLiteral("Please select gender")
+                                      : QStringLiteral("Gender is required"));
 
-    m_status = addField(new DropDownField(QStringLiteral("studentStatus"), QStringLiteral("Account Status *")));
+    m_status
+        = addField(new DropDownField(QStringLiteral("studentStatus"), QStringLiteral("Account Status *")));
     m_status->setItems({{QStringLiteral("active"), QStringLiteral("Active"), AppTheme::successColor()},
                         {QStringLiteral("inactive"), QStringLiteral("Inactive"), AppTheme::errorColor()}});
 
@@ -69,9 +74,10 @@ StudentFormDialog::StudentFormDialog(AdminDashboard *dashboard, std::optional<St
                                     edit ? QStringLiteral("Registration Date *")
                                          : QStringLiteral("Registration / Admission Date *")));
 
-    m_password = addField(new LabelledField(QStringLiteral("studentPassword"),
-                                            edit ? QStringLiteral("New Password (Optional)")
-                                                 : QStringLiteral("Password (Optional - Defaults to Mobile Number)")));
+    m_password = addField(
+        new LabelledField(QStringLiteral("studentPassword"),
+                          edit ? QStringLiteral("New Password (Optional)")
+                               : QStringLiteral("Password (Optional - Defaults to Mobile Number)")));
     m_password->setPasswordMode(true);
     m_password->setPlaceholder(edit ? QStringLiteral("Leave blank to keep current password")
                                     : QStringLiteral("Set student password"));
@@ -104,8 +110,8 @@ StudentFormDialog::StudentFormDialog(AdminDashboard *dashboard, std::optional<St
                   QStringLiteral("Failed to update student details."), [this] { return save(); });
     } else {
         setButtons(QStringLiteral("Close"), QStringLiteral("Add Student"));
-        setSubmit(QStringLiteral("Student registered successfully."), QStringLiteral("Failed to register student."),
-                  [this] { return save(); });
+        setSubmit(QStringLiteral("Student registered successfully."),
+                  QStringLiteral("Failed to register student."), [this] { return save(); });
     }
 }
 
@@ -168,10 +174,11 @@ QCoro::Task<bool> StudentFormDialog::save()
     if (!store)
         co_return false;
     if (m_student) {
-        co_return co_await store->adminUpdateStudent(m_student->id, name, email, mobile, address, gender, password,
-                                                     date, status);
+        co_return co_await store->adminUpdateStudent(m_student->id, name, email, mobile, address, gender,
+                                                     password, date, status);
     }
-    co_return co_await store->adminRegisterStudent(name, email, mobile, address, gender, password, date, status);
+    co_return co_await store->adminRegisterStudent(name, email, mobile, address, gender, password, date,
+                                                   status);
 }
 
 void AdminDashboard::_showAddStudentDialog()

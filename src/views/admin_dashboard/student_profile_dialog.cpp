@@ -55,8 +55,8 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const char *objectName 
 }
 
 // One detail of the header: a dimmed icon and label, then the value.
-QWidget *detailItem(const QString &icon, const QString &label, const QString &value, const QString &objectName,
-                    QWidget *parent)
+QWidget *detailItem(const QString &icon, const QString &label, const QString &value,
+                    const QString &objectName, QWidget *parent)
 {
     auto *item = new QWidget(parent);
     auto *layout = new QHBoxLayout(item);
@@ -105,8 +105,9 @@ RecordRow bookingRow(const QJsonObject &booking, int index)
     row.key = QString::number(index);
     const QJsonValue seat = booking.value("seat");
     const QJsonValue plan = booking.value("library_plan");
-    const QString seatText = seat.isObject() ? valueText(seat.toObject().value("seat_number")).value_or(QString())
-                                             : QStringLiteral("N/A");
+    const QString seatText = seat.isObject()
+        ? valueText(seat.toObject().value("seat_number")).value_or(QString())
+        : QStringLiteral("N/A");
     const QString planText = plan.isObject() ? valueText(plan.toObject().value("name")).value_or(QString())
                                              : QStringLiteral("N/A");
     row.title = QStringLiteral("Seat #") + seatText + QStringLiteral(" • ") + planText;
@@ -114,7 +115,8 @@ RecordRow bookingRow(const QJsonObject &booking, int index)
     row.avatarColor = AppTheme::primary();
     row.subtitles = {RecordLine(QStringLiteral("Duration: ") + dateOnly(booking.value("start_date"))
                                 + QStringLiteral(" to ") + dateOnly(booking.value("end_date")))};
-    row.badges = {{valueText(booking.value("status")).value_or(QStringLiteral("active")).toUpper(), AppTheme::info()}};
+    row.badges = {
+        {valueText(booking.value("status")).value_or(QStringLiteral("active")).toUpper(), AppTheme::info()}};
     return row;
 }
 
@@ -134,7 +136,8 @@ RecordRow transactionRow(const QJsonObject &transaction, int index)
     if (!remarks.isEmpty())
         row.subtitles.append(RecordLine(remarks));
     row.subtitles.append(RecordLine(QStringLiteral("Date: ") + dateOnly(transaction.value("created_at"))));
-    row.badges = {{valueText(transaction.value("status")).value_or(QStringLiteral("success")).toUpper(), color}};
+    row.badges
+        = {{valueText(transaction.value("status")).value_or(QStringLiteral("success")).toUpper(), color}};
     return row;
 }
 
@@ -234,7 +237,8 @@ QWidget *StudentProfileDialog::buildHeader(const QJsonObject &profile)
         ? *m_student.email
         : first(profile.value("email"), QStringLiteral("N/A"));
     const QString status = first(profile.value("status"), m_student.status).toUpper();
-    const QString code = first(profile.value("student_code"), m_student.studentCode.value_or(QStringLiteral("N/A")));
+    const QString code
+        = first(profile.value("student_code"), m_student.studentCode.value_or(QStringLiteral("N/A")));
     const QString branch = m_student.branchName ? *m_student.branchName
                                                 : first(profile.value("branch_name"), QStringLiteral("N/A"));
 
@@ -258,9 +262,8 @@ QWidget *StudentProfileDialog::buildHeader(const QJsonObject &profile)
     AppTheme::setStyleProperty(codeLabel, "tone", QStringLiteral("muted"));
     names->addWidget(nameLabel);
     names->addWidget(codeLabel);
-    auto *badge = new StatusBadge(status, status == QLatin1String("ACTIVE") ? AppTheme::successColor()
-                                                                            : AppTheme::errorColor(),
-                                  box);
+    auto *badge = new StatusBadge(
+        status, status == QLatin1String("ACTIVE") ? AppTheme::successColor() : AppTheme::errorColor(), box);
     badge->setObjectName(QStringLiteral("profileStatus"));
     top->addWidget(avatar, 0, Qt::AlignTop);
     top->addLayout(names, 1);
@@ -275,8 +278,8 @@ QWidget *StudentProfileDialog::buildHeader(const QJsonObject &profile)
     flow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(detailItem(QStringLiteral("phone"), QStringLiteral("Mobile"), mobile,
                                QStringLiteral("profileMobile"), details));
-    flow->addWidget(detailItem(QStringLiteral("mail"), QStringLiteral("Email"), email, QStringLiteral("profileEmail"),
-                               details));
+    flow->addWidget(detailItem(QStringLiteral("mail"), QStringLiteral("Email"), email,
+                               QStringLiteral("profileEmail"), details));
     flow->addWidget(detailItem(QStringLiteral("store"), QStringLiteral("Branch"), branch,
                                QStringLiteral("profileBranch"), details));
     layout->addWidget(details);
@@ -297,13 +300,14 @@ void StudentProfileDialog::showProfile(const QJsonObject &profile)
     const QJsonArray bookings = profile.value("bookings").toArray();
     const QJsonArray transactions = profile.value("wallet").toObject().value("transactions").toArray();
 
-    layout->addWidget(sectionHeading(QStringLiteral("bookmark"), QStringLiteral("Bookings History"), bookings.size(),
-                                     AppTheme::primary(), QStringLiteral("bookingsCount"), m_profile));
+    layout->addWidget(sectionHeading(QStringLiteral("bookmark"), QStringLiteral("Bookings History"),
+                                     bookings.size(), AppTheme::primary(), QStringLiteral("bookingsCount"),
+                                     m_profile));
     m_bookings = new RecordList(m_profile);
     m_bookings->setObjectName(QStringLiteral("profileBookings"));
     m_bookings->setCountFormatter({});
-    const EmptyState::Text noBookings {QStringLiteral("event_seat"), QStringLiteral("No booking history records found."),
-                                       {}};
+    const EmptyState::Text noBookings {
+        QStringLiteral("event_seat"), QStringLiteral("No booking history records found."), {}};
     m_bookings->setEmptyText(noBookings, noBookings);
     QList<RecordRow> bookingRows;
     for (qsizetype i = 0; i < bookings.size(); ++i)
@@ -311,14 +315,14 @@ void StudentProfileDialog::showProfile(const QJsonObject &profile)
     m_bookings->setRows(std::move(bookingRows));
     layout->addWidget(m_bookings);
 
-    layout->addWidget(sectionHeading(QStringLiteral("receipt_long"), QStringLiteral("Fee & Payment Transactions"),
-                                     transactions.size(), AppTheme::successColor(),
-                                     QStringLiteral("transactionsCount"), m_profile));
+    layout->addWidget(sectionHeading(
+        QStringLiteral("receipt_long"), QStringLiteral("Fee & Payment Transactions"), transactions.size(),
+        AppTheme::successColor(), QStringLiteral("transactionsCount"), m_profile));
     m_transactions = new RecordList(m_profile);
     m_transactions->setObjectName(QStringLiteral("profileTransactions"));
     m_transactions->setCountFormatter({});
-    const EmptyState::Text noTransactions {QStringLiteral("payments"),
-                                           QStringLiteral("No payment transactions recorded."), {}};
+    const EmptyState::Text noTransactions {
+        QStringLiteral("payments"), QStringLiteral("No payment transactions recorded."), {}};
     m_transactions->setEmptyText(noTransactions, noTransactions);
     QList<RecordRow> transactionRows;
     for (qsizetype i = 0; i < transactions.size(); ++i)

@@ -11,6 +11,7 @@
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/record_list.h"
+#include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -27,6 +28,8 @@ namespace {
 
 // The window width below which a card's actions stand under its details.
 constexpr int kCardsCompactBelow = 700;
+// The window width below which the heading's buttons stand under its title.
+constexpr int kHeadingCompactBelow = 600;
 // The registration box lists this many requests at most.
 constexpr int kRequestRows = 5;
 
@@ -64,8 +67,8 @@ RecordAction iconAction(const QString &id, const QString &icon, const QString &t
 }
 
 // A small button of the heading: outlined or filled, in an accent colour of the theme.
-QPushButton *headerButton(const QString &text, const QString &icon, const QString &accent, const QColor &color,
-                          bool filled, const QString &objectName, QWidget *parent)
+QPushButton *headerButton(const QString &text, const QString &icon, const QString &accent,
+                          const QColor &color, bool filled, const QString &objectName, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -90,7 +93,8 @@ RecordRow studentCardRow(const StudentModel &student)
     const bool inactive = isInactive(student);
     const QColor statusColor = inactive ? AppTheme::errorColor() : AppTheme::successColor();
     if (student.studentCode && !student.studentCode->isEmpty())
-        row.badges.append({QLatin1Char('(') + *student.studentCode + QLatin1Char(')'), AppTheme::mutedText()});
+        row.badges.append(
+            {QLatin1Char('(') + *student.studentCode + QLatin1Char(')'), AppTheme::mutedText()});
     row.badges.append({student.status.toUpper(), statusColor});
 
     if (student.email && !student.email->isEmpty())
@@ -102,10 +106,12 @@ RecordRow studentCardRow(const StudentModel &student)
 
     const QJsonObject booking = student.activeBooking.value_or(QJsonObject());
     const bool hasBooking = student.activeBooking.has_value();
-    if (hasBooking && (isPresent(booking, QLatin1StringView("end_date"))
-                       || isPresent(booking, QLatin1StringView("end_date_raw")))) {
-        const QJsonValue end = isPresent(booking, QLatin1StringView("end_date")) ? booking.value("end_date")
-                                                                                 : booking.value("end_date_raw");
+    if (hasBooking
+        && (isPresent(booking, QLatin1StringView("end_date"))
+            || isPresent(booking, QLatin1StringView("end_date_raw")))) {
+        const QJsonValue end = isPresent(booking, QLatin1StringView("end_date"))
+            ? booking.value("end_date")
+            : booking.value("end_date_raw");
         row.tags.append({QStringLiteral("Valid till ") + jsonText(end), AppTheme::successColor(),
                          QStringLiteral("calendar_today")});
     } else {
@@ -124,8 +130,8 @@ RecordRow studentCardRow(const StudentModel &student)
     row.trailingColor = AppTheme::successColor();
 
     row.actions = {
-        iconAction(QStringLiteral("payment"), QStringLiteral("payments"), QStringLiteral("Manual Fee Payment"),
-                   AppTheme::secondary()),
+        iconAction(QStringLiteral("payment"), QStringLiteral("payments"),
+                   QStringLiteral("Manual Fee Payment"), AppTheme::secondary()),
         iconAction(QStringLiteral("refund"), QStringLiteral("currency_rupee"),
                    QStringLiteral("Process Fee Refund"), AppTheme::violet()),
         iconAction(QStringLiteral("profile"), QStringLiteral("visibility"), QStringLiteral("View Profile"),
@@ -151,41 +157,51 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(AppTheme::spaceL);
 
-    // The heading: the title takes what the buttons leave and is cut when narrow; the buttons wrap.
-    auto *heading = new QWidget(this);
+    // The heading: the title beside the buttons, or above them when narrow so that it is never cut
+    // to nothing; the title takes what the buttons leave and the buttons wrap.
+    auto *heading = new ResponsiveBox(kHeadingCompactBelow, ResponsiveBox::Measure::Window, this);
     heading->setObjectName(QStringLiteral("studentsHeading"));
-    auto *headingLayout = new QHBoxLayout(heading);
-    headingLayout->setContentsMargins(0, 0, 0, 0);
-    headingLayout->setSpacing(AppTheme::spaceS);
-    auto *icon = new QLabel(Icons::glyph(QStringLiteral("school")), heading);
+    heading->setSpacings(AppTheme::spaceS, AppTheme::spaceS);
+    // Stacked, the title row spans the width: aligned, it would shrink to an elided nothing.
+    heading->setAlignments(Qt::AlignVCenter, {});
+    auto *titleRow = new QWidget(heading);
+    auto *titleLayout = new QHBoxLayout(titleRow);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->setSpacing(AppTheme::spaceS);
+    auto *icon = new QLabel(Icons::glyph(QStringLiteral("school")), titleRow);
     icon->setFont(Icons::font(28));
     AppTheme::setStyleProperty(icon, "tone", QStringLiteral("primary"));
-    auto *title = new ElidedLabel(QStringLiteral("Library Students"), heading);
+    auto *title = new ElidedLabel(QStringLiteral("Library Students"), titleRow);
     title->setObjectName(QStringLiteral("studentsTitle"));
     AppTheme::setTextStyle(title, AppTheme::TextStyle::HeadlineMedium);
-    headingLayout->addWidget(icon);
-    headingLayout->addWidget(title, 1);
+    titleLayout->addWidget(icon);
+    titleLayout->addWidget(title, 1);
+    heading->addWidget(titleRow, 1);
     m_layout->addWidget(heading);
 
-    auto *buttons = new QWidget(this);
+    auto *buttons = new QWidget(heading);
     buttons->setObjectName(QStringLiteral("studentsActions"));
     auto *buttonFlow = new FlowLayout(buttons, AppTheme::spaceS, AppTheme::spaceS);
     buttonFlow->setContentsMargins(0, 0, 0, 0);
     auto *exportButton = headerButton(QStringLiteral("Export CSV"), QStringLiteral("file_download"),
-                                      QStringLiteral("success"), AppTheme::successColor(), false, QStringLiteral("exportCsvButton"), buttons);
-    auto *attendanceButton = headerButton(QStringLiteral("Attendance"), QStringLiteral("fact_check"),
-                                          QStringLiteral("primary"), AppTheme::primary(), false, QStringLiteral("attendanceButton"), buttons);
-    auto *addButton = headerButton(QStringLiteral("Add Student"), QStringLiteral("person_add"),
-                                   QStringLiteral("primary"), AppTheme::primary(), true, QStringLiteral("addStudentButton"), buttons);
+                                      QStringLiteral("success"), AppTheme::successColor(), false,
+                                      QStringLiteral("exportCsvButton"), buttons);
+    auto *attendanceButton
+        = headerButton(QStringLiteral("Attendance"), QStringLiteral("fact_check"), QStringLiteral("primary"),
+                       AppTheme::primary(), false, QStringLiteral("attendanceButton"), buttons);
+    auto *addButton
+        = headerButton(QStringLiteral("Add Student"), QStringLiteral("person_add"), QStringLiteral("primary"),
+                       AppTheme::primary(), true, QStringLiteral("addStudentButton"), buttons);
     buttonFlow->addWidget(exportButton);
     buttonFlow->addWidget(attendanceButton);
     buttonFlow->addWidget(addButton);
-    headingLayout->addWidget(buttons, 0, Qt::AlignRight);
+    heading->addWidget(buttons);
     connect(exportButton, &QPushButton::clicked, this, [] {
         // The page asks the service for the file itself; the launch's outcome is not looked at.
         urlLauncher()->launch(studentsExportUrl());
     });
-    connect(attendanceButton, &QPushButton::clicked, this, [this] { m_dashboard->_showAdminAttendanceDialog(); });
+    connect(attendanceButton, &QPushButton::clicked, this,
+            [this] { m_dashboard->_showAdminAttendanceDialog(); });
     connect(addButton, &QPushButton::clicked, this, [this] { m_dashboard->_showAddStudentDialog(); });
 
     // The filter card: search, status and, while either filters, a button that clears both.
@@ -249,7 +265,8 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     m_list->setCountFormatter({});
     m_list->setCompactBelow(kCardsCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignLeft);
-    const EmptyState::Text empty {QStringLiteral("person_search"), QStringLiteral("No matching students found."),
+    const EmptyState::Text empty {QStringLiteral("person_search"),
+                                  QStringLiteral("No matching students found."),
                                   QStringLiteral("Try adjusting your search criteria or filter options.")};
     m_list->setEmptyText(empty, empty);
     m_layout->addWidget(m_list, 1);
@@ -324,7 +341,8 @@ void StudentsTab::applyFilter()
 
 void StudentsTab::updateFilterControls()
 {
-    const bool filtering = !m_dashboard->_searchQuery.isEmpty() || m_dashboard->_statusFilter != QLatin1String("all");
+    const bool filtering
+        = !m_dashboard->_searchQuery.isEmpty() || m_dashboard->_statusFilter != QLatin1String("all");
     m_clearFilters->setVisible(filtering);
     const int index = std::max(0, m_statusFilter->findData(m_dashboard->_statusFilter));
     if (m_statusFilter->currentIndex() != index)
@@ -371,16 +389,19 @@ void StudentsTab::rebuildRequests()
         const QJsonValue name = request.value("name");
         const QJsonValue mobile = request.value("mobile");
         auto *label = new ElidedLabel((name.isString() ? name.toString() : QStringLiteral("Unknown"))
-                                          + QStringLiteral(" • ") + (mobile.isString() ? mobile.toString() : QString()),
+                                          + QStringLiteral(" • ")
+                                          + (mobile.isString() ? mobile.toString() : QString()),
                                       row);
         label->setObjectName(QStringLiteral("registrationText"));
         AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyMedium);
         rowLayout->addWidget(label, 1);
         for (const bool approve : {true, false}) {
             auto *button = new BusyButton(QString(), BusyButton::Variant::Text, row);
-            button->setObjectName(approve ? QStringLiteral("approveRequest") : QStringLiteral("rejectRequest"));
-            button->setIcon(approve ? Icons::icon(QStringLiteral("check_circle"), AppTheme::successColor(), 22)
-                                    : Icons::icon(QStringLiteral("cancel"), AppTheme::errorColor(), 22));
+            button->setObjectName(approve ? QStringLiteral("approveRequest")
+                                          : QStringLiteral("rejectRequest"));
+            button->setIcon(approve
+                                ? Icons::icon(QStringLiteral("check_circle"), AppTheme::successColor(), 22)
+                                : Icons::icon(QStringLiteral("cancel"), AppTheme::errorColor(), 22));
             const QString what = approve ? QStringLiteral("Approve") : QStringLiteral("Reject");
             button->setAccessibleName(what + QStringLiteral(" request"));
             button->setToolTip(what);
@@ -443,11 +464,12 @@ QCoro::Task<> StudentsTab::_handleToggleStudentStatus(StudentModel student)
     const QString verb = activate ? QStringLiteral("Activate") : QStringLiteral("Deactivate");
     try {
         const ConfirmAnswer answer = co_await ConfirmDialog::ask(
-            this, Confirmation(verb + QStringLiteral(" Student"),
-                               QStringLiteral("Are you sure you want to ") + verb + QStringLiteral(" student ")
-                                   + quoted(student.name) + QLatin1Char('?'),
-                               QStringLiteral("No"), QStringLiteral("Yes, ") + verb,
-                               activate ? Confirmation::Tone::Success : Confirmation::Tone::Danger));
+            this,
+            Confirmation(verb + QStringLiteral(" Student"),
+                         QStringLiteral("Are you sure you want to ") + verb + QStringLiteral(" student ")
+                             + quoted(student.name) + QLatin1Char('?'),
+                         QStringLiteral("No"), QStringLiteral("Yes, ") + verb,
+                         activate ? Confirmation::Tone::Success : Confirmation::Tone::Danger));
         if (!self || answer != ConfirmAnswer::Yes)
             co_return;
         // Success and failure show through the store: the reloaded card, or the shell's red snack bar.
@@ -465,11 +487,12 @@ QCoro::Task<> StudentsTab::_confirmDeleteStudent(StudentModel student)
     QPointer<AdminDashboard> dashboard(m_dashboard);
     try {
         const ConfirmAnswer answer = co_await ConfirmDialog::ask(
-            this, Confirmation(QStringLiteral("Delete Student: ") + student.name + QLatin1Char('?'),
-                               QStringLiteral("Are you sure you want to delete student ") + quoted(student.name)
-                                   + QLatin1Char('?'),
-                               QStringLiteral("Cancel"), QStringLiteral("Delete Student"),
-                               Confirmation::Tone::Danger, true));
+            this,
+            Confirmation(QStringLiteral("Delete Student: ") + student.name + QLatin1Char('?'),
+                         QStringLiteral("Are you sure you want to delete student ") + quoted(student.name)
+                             + QLatin1Char('?'),
+                         QStringLiteral("Cancel"), QStringLiteral("Delete Student"),
+                         Confirmation::Tone::Danger, true));
         if (!self || answer != ConfirmAnswer::Yes)
             co_return;
         const bool deleted = co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("delete"),

@@ -94,7 +94,7 @@ void ModeTab::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const bool on = isChecked();
     const QColor ink = !isEnabled() ? AppTheme::withAlpha(AppTheme::mutedText(), 0.5)
-                       : on         ? m_color
+        : on                        ? m_color
                                     : AppTheme::mutedText();
     if (on)
         p.fillRect(rect(), AppTheme::withAlpha(m_color, 0.1));

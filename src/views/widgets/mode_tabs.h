@@ -15,7 +15,8 @@ namespace brevanta {
 // move between the modes, Space or Enter chooses the focused one.
 //
 //     auto *mode = new ModeTabs(this);
-//     mode->addMode(QStringLiteral("payment"), QStringLiteral("add_card"), QStringLiteral("Record Fee Payment"),
+//     mode->addMode(QStringLiteral("payment"), QStringLiteral("add_card"), QStringLiteral("Record Fee
+//     Payment"),
 //                   AppTheme::successColor());
 //     mode->addMode(QStringLiteral("adjust"), QStringLiteral("remove_circle_outline"),
 //                   QStringLiteral("Adjust / Refund Fee"), AppTheme::errorColor());

@@ -42,7 +42,11 @@ RecordRow sheetRow(const AdminAttendanceRecord &record, const QString &key, bool
         row.subtitles = {RecordLine(QStringLiteral("Mobile: ") + *record.mobile)};
     for (const AttendanceStatus &choice : attendanceStatuses()) {
         const bool selected = choice.value == status;
-        row.actions.append({choice.value, choice.chipLabel, {}, {}, choice.color,
+        row.actions.append({choice.value,
+                            choice.chipLabel,
+                            {},
+                            {},
+                            choice.color,
                             selected ? RecordAction::Style::Filled : RecordAction::Style::Outlined});
     }
     row.filterKey = status;
@@ -135,7 +139,8 @@ AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
     m_list->setCountFormatter({});
     m_list->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_list->setUniformRowHeights(false);
-    const EmptyState::Text empty {QStringLiteral("event_busy"), QStringLiteral("No student attendance records found."),
+    const EmptyState::Text empty {QStringLiteral("event_busy"),
+                                  QStringLiteral("No student attendance records found."),
                                   QStringLiteral("Select a different date or clear your search query.")};
     m_list->setEmptyText(empty, empty);
     m_body->addWidget(progress);

@@ -30,15 +30,24 @@ RecordRow binRow(const StudentModel &student)
     row.title = student.name;
     row.avatarText = student.name.isEmpty() ? QStringLiteral("S") : student.name.left(1).toUpper();
     row.avatarColor = AppTheme::errorColor();
-    row.subtitles.append(RecordLine(QStringLiteral("Code: ") + student.studentCode.value_or(QStringLiteral("N/A"))
+    row.subtitles.append(RecordLine(QStringLiteral("Code: ")
+                                    + student.studentCode.value_or(QStringLiteral("N/A"))
                                     + QStringLiteral("  •  Mobile: ") + student.mobile));
     if (student.email && !student.email->isEmpty())
         row.subtitles.append(RecordLine(QStringLiteral("Email: ") + *student.email));
     row.actions = {
-        {QStringLiteral("restore"), QStringLiteral("Restore"), QStringLiteral("restore"), {},
-         AppTheme::successColor(), RecordAction::Style::Filled},
-        {QStringLiteral("purge"), QStringLiteral("Purge"), QStringLiteral("delete_forever"), {},
-         AppTheme::errorColor(), RecordAction::Style::Outlined},
+        {QStringLiteral("restore"),
+         QStringLiteral("Restore"),
+         QStringLiteral("restore"),
+         {},
+         AppTheme::successColor(),
+         RecordAction::Style::Filled},
+        {QStringLiteral("purge"),
+         QStringLiteral("Purge"),
+         QStringLiteral("delete_forever"),
+         {},
+         AppTheme::errorColor(),
+         RecordAction::Style::Outlined},
     };
     // Searched ignoring case, one field a line so that no match runs across two of them.
     QStringList fields {student.name, student.mobile};
@@ -78,9 +87,10 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
     m_layout->addWidget(header);
     connect(refresh, &QToolButton::clicked, this, [this] { _fetch(); });
 
-    auto *intro = new QLabel(QStringLiteral("Students deleted from active records appear here. You can restore "
-                                            "them anytime or permanently delete them."),
-                             this);
+    auto *intro
+        = new QLabel(QStringLiteral("Students deleted from active records appear here. You can restore "
+                                    "them anytime or permanently delete them."),
+                     this);
     intro->setObjectName(QStringLiteral("recycleBinIntro"));
     intro->setTextFormat(Qt::PlainText);
     intro->setWordWrap(true);
@@ -91,7 +101,8 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
     search->setObjectName(QStringLiteral("recycleBinSearch"));
     search->setPlaceholderText(QStringLiteral("Search recycled students by name, mobile, code..."));
     search->setAccessibleName(QStringLiteral("Search recycled students by name, mobile, code"));
-    search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20), QLineEdit::LeadingPosition);
+    search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20),
+                      QLineEdit::LeadingPosition);
     m_layout->addWidget(search);
 
     m_body = new QStackedWidget(this);
@@ -110,8 +121,8 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
     m_list->setActionsAlignment(Qt::AlignRight);
     // Matched as typed: a leading blank is part of what is searched for.
     m_list->proxy()->setSearchTrimmed(false);
-    const EmptyState::Text empty {QStringLiteral("delete_outline"),
-                                  QStringLiteral("No deleted students found in Recycle Bin."), {}};
+    const EmptyState::Text empty {
+        QStringLiteral("delete_outline"), QStringLiteral("No deleted students found in Recycle Bin."), {}};
     m_list->setEmptyText(empty, empty);
     m_body->addWidget(progress);
     m_body->addWidget(m_list);
@@ -174,8 +185,9 @@ QCoro::Task<> RecycleBinPanel::restore(StudentModel student)
 {
     QPointer<RecycleBinPanel> self(this);
     try {
-        const bool restored = co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("restore"),
-                                                         m_store->restoreStudentFromRecycleBin(student.id));
+        const bool restored
+            = co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("restore"),
+                                         m_store->restoreStudentFromRecycleBin(student.id));
         if (!self)
             co_return;
         if (restored)
@@ -192,14 +204,16 @@ QCoro::Task<> RecycleBinPanel::purge(StudentModel student)
     QPointer<RecycleBinPanel> self(this);
     try {
         const ConfirmAnswer answer = co_await ConfirmDialog::ask(
-            this, Confirmation(QStringLiteral("Permanent Delete"),
-                               QStringLiteral("Are you sure you want to permanently delete ") + student.name
-                                   + QStringLiteral("? This action cannot be undone."),
-                               QStringLiteral("Cancel"), QStringLiteral("Delete Permanently")));
+            this,
+            Confirmation(QStringLiteral("Permanent Delete"),
+                         QStringLiteral("Are you sure you want to permanently delete ") + student.name
+                             + QStringLiteral("? This action cannot be undone."),
+                         QStringLiteral("Cancel"), QStringLiteral("Delete Permanently")));
         if (!self || answer != ConfirmAnswer::Yes)
             co_return;
-        const bool deleted = co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("purge"),
-                                                        m_store->forceDeleteStudentFromRecycleBin(student.id));
+        const bool deleted
+            = co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("purge"),
+                                         m_store->forceDeleteStudentFromRecycleBin(student.id));
         if (!self)
             co_return;
         if (deleted)

@@ -392,6 +392,39 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QToolButton:hover { background-color: #14ffffff; }\n");
     css += QStringLiteral("QToolButton:pressed { background-color: #24ffffff; }\n");
 
+    // --- Looks of the administrators' student screens ---
+    // Small buttons of a heading row; outlined buttons with a coloured edge and label, and filled ones in
+    // a colour of their own, by the property "accent".
+    css += QStringLiteral("QPushButton[small=\"true\"] { padding: 7px 12px; font-size: %1; }\n").arg(px(13));
+    const struct
+    {
+        const char *name;
+        QColor color;
+    } accents[] = {{"success", successColor()}, {"primary", primary()}, {"violet", violet()},
+                   {"error", errorColor()}};
+    for (const auto &a : accents) {
+        const QString name = QString::fromLatin1(a.name);
+        css += QStringLiteral("QPushButton[variant=\"outlined\"][accent=\"%1\"] { color: %2; border-color: %2; }\n")
+                   .arg(name, hex(a.color));
+        css += QStringLiteral("QPushButton[variant=\"outlined\"][accent=\"%1\"]:hover { background-color: %2; }\n")
+                   .arg(name, rgba(a.color, 0.1));
+        css += QStringLiteral("QPushButton[filled=\"true\"][accent=\"%1\"] { background-color: %2; }\n")
+                   .arg(name, hex(a.color));
+        css += QStringLiteral("QPushButton[filled=\"true\"][accent=\"%1\"]:hover { background-color: %2; }\n")
+                   .arg(name, hex(a.color.lighter(112)));
+    }
+    css += QStringLiteral("QPushButton[variant=\"outlined\"][accent]:disabled, QPushButton[filled=\"true\"]"
+                          "[accent]:disabled { background-color: %1; color: %2; border-color: %1; }\n")
+               .arg(disabledBg, disabledFg);
+    // An orange-tinted box of things waiting for a decision, and orange text.
+    css += QStringLiteral("QFrame[notice=\"warning\"] { background-color: %1; border: 1px solid %2;"
+                          " border-radius: %3px; }\n")
+               .arg(rgba(warning(), 0.1), rgba(warning(), 0.3))
+               .arg(buttonRadius);
+    css += QStringLiteral("QFrame[notice=\"warning\"] QLabel { background: transparent; border: none; }\n");
+    css += QStringLiteral("QLabel[tone=\"warning\"] { color: %1; }\n").arg(hex(warning()));
+    // --- end ---
+
     // Input fields: filled, radius 12; hairline while enabled, indigo when focused. The padding shrinks
     // as the border grows so the text does not move on focus.
     const QString fields = QStringLiteral(

@@ -88,6 +88,16 @@ public:
     static QColor amber() { return QColor::fromRgba(0xFFFFC107); }
     static QColor amberDark() { return QColor::fromRgba(0xFFFFA000); }
 
+    // --- Accents of the administrators' student screens: row action tints, attendance "leave". Their
+    //     looks in the style sheet: QPushButton small="true" (a heading's small button), accent=
+    //     "success" | "primary" | "violet" | "error" with variant="outlined" (coloured edge and label) or
+    //     filled="true" (filled in the colour); QFrame notice="warning" (an orange-tinted box); QLabel
+    //     tone="warning" (orange text) ---
+    static QColor info() { return QColor::fromRgba(0xFF2196F3); } // blue
+    static QColor violet() { return QColor::fromRgba(0xFF9C27B0); } // purple
+    static QColor neutral() { return QColor::fromRgba(0xFF9E9E9E); } // grey: no state, unknown state
+    // --- end ---
+
     // The ring every focusable control shows while it has keyboard focus (KeyboardFocus draws it on
     // buttons; fields have their focused border).
     static QColor focusRing() { return QColor::fromRgba(0xFFA5B4FC); }

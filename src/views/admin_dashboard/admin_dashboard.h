@@ -7,6 +7,8 @@
 
 namespace brevanta {
 
+struct StudentModel;
+
 // The dashboard of administrators and staff: 17 tabs, one shown at a time, in the order of their
 // navigation list. Tabs are chosen in the home layout's navigation and by links inside the tabs
 // (navigateToTab), which report the new index back.
@@ -56,6 +58,16 @@ public:
     DashboardTab *_buildReportsTab(); // reports_tab.cpp
     DashboardTab *_buildNoticeBoardTab(); // notice_board_tab.cpp
     DashboardTab *_buildRecycleBinTab(); // panels/recycle_bin_panel.cpp
+
+    // --- admin students: the dialogs of the students tab, opened over the dashboard; each returns at once
+    //     (students_tab's dialog files) ---
+    void _showAddStudentDialog(); // student_form_dialog.cpp; also the overview's "Add Student"
+    void _showEditStudentDialog(const StudentModel &student); // student_form_dialog.cpp
+    void _showStudentProfileDialog(const StudentModel &student); // student_profile_dialog.cpp
+    void _showManualRechargeDialog(const StudentModel &student); // fee_dialogs.cpp
+    void _showRefundFeeDialog(const StudentModel &student); // fee_dialogs.cpp
+    void _showAdminAttendanceDialog(); // daily_attendance_dialog.cpp
+    // --- end ---
 
     // A tab still to be built: its title alone.
     static DashboardTab *placeholderTab(int index);

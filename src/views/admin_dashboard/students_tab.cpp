@@ -1,10 +1,516 @@
+#include "views/admin_dashboard/students_tab.h"
+
+#include "platform/service_pages.h"
+#include "platform/url_launcher.h"
+#include "services/library_store.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/confirm_dialog.h"
+#include "views/widgets/elided_label.h"
+#include "views/widgets/flow_layout.h"
+#include "views/widgets/record_list.h"
+#include "views/widgets/responsive_box.h"
+#include "views/widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace brevanta {
 
+namespace {
+
+// The window width below which a card's actions stand under its details.
+constexpr int kCardsCompactBelow = 700;
+// The window width below which the heading's buttons stand under its title.
+constexpr int kHeadingCompactBelow = 600;
+// The registration box lists this many requests at most.
+constexpr int kRequestRows = 5;
+
+bool isInactive(const StudentModel &student)
+{
+    return student.status == QLatin1String("inactive");
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// A JSON value as the service sent it, as text.
+QString jsonText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 15);
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return {};
+}
+
+bool isPresent(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    return !value.isNull() && !value.isUndefined();
+}
+
+RecordAction iconAction(const QString &id, const QString &icon, const QString &toolTip, const QColor &color)
+{
+    return {id, {}, icon, toolTip, color, RecordAction::Style::Icon};
+}
+
+// A small button of the heading: outlined or filled, in an accent colour of the theme.
+QPushButton *headerButton(const QString &text, const QString &icon, const QString &accent,
+                          const QColor &color, bool filled, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setIcon(Icons::icon(icon, filled ? AppTheme::onSurface() : color, 18));
+    button->setCursor(Qt::PointingHandCursor);
+    AppTheme::setStyleProperty(button, "small", true);
+    AppTheme::setStyleProperty(button, "accent", accent);
+    if (filled)
+        AppTheme::setStyleProperty(button, "filled", true);
+    else
+        AppTheme::setStyleProperty(button, "variant", QStringLiteral("outlined"));
+    return button;
+}
+
+} // namespace
+
+RecordRow studentCardRow(const StudentModel &student)
+{
+    RecordRow row;
+    row.key = QString::number(student.id);
+    row.title = student.name;
+    const bool inactive = isInactive(student);
+    const QColor statusColor = inactive ? AppTheme::errorColor() : AppTheme::successColor();
+    if (student.studentCode && !student.studentCode->isEmpty())
+        row.badges.append(
+            {QLatin1Char('(') + *student.studentCode + QLatin1Char(')'), AppTheme::mutedText()});
+    row.badges.append({student.status.toUpper(), statusColor});
+
+    if (student.email && !student.email->isEmpty())
+        row.subtitles.append(RecordLine(*student.email, QStringLiteral("mail")));
+    QString mobileLine = QStringLiteral("Mobile: ") + student.mobile;
+    if (student.branchName && !student.branchName->isEmpty())
+        mobileLine += QStringLiteral(" • ") + *student.branchName;
+    row.subtitles.append(RecordLine(mobileLine, QStringLiteral("phone")));
+
+    const QJsonObject booking = student.activeBooking.value_or(QJsonObject());
+    const bool hasBooking = student.activeBooking.has_value();
+    if (hasBooking
+        && (isPresent(booking, QLatin1StringView("end_date"))
+            || isPresent(booking, QLatin1StringView("end_date_raw")))) {
+        const QJsonValue end = isPresent(booking, QLatin1StringView("end_date"))
+            ? booking.value("end_date")
+            : booking.value("end_date_raw");
+        row.tags.append({QStringLiteral("Valid till ") + jsonText(end), AppTheme::successColor(),
+                         QStringLiteral("calendar_today")});
+    } else {
+        row.tags.append({QStringLiteral("No Active Membership"), AppTheme::neutral()});
+    }
+    if (hasBooking && isPresent(booking, QLatin1StringView("seat_number"))) {
+        QString seat = QStringLiteral("Seat: ") + jsonText(booking.value("seat_number"));
+        if (isPresent(booking, QLatin1StringView("plan_name")))
+            seat += QStringLiteral(" (") + jsonText(booking.value("plan_name")) + QLatin1Char(')');
+        row.tags.append({seat, AppTheme::primary(), QStringLiteral("event_seat")});
+    } else {
+        row.tags.append({QStringLiteral("No active booking"), AppTheme::neutral()});
+    }
+
+    row.trailingText = QStringLiteral("Fee Balance: ₹") + QString::number(student.walletBalance, 'f', 2);
+    row.trailingColor = AppTheme::successColor();
+
+    row.actions = {
+        iconAction(QStringLiteral("payment"), QStringLiteral("payments"),
+                   QStringLiteral("Manual Fee Payment"), AppTheme::secondary()),
+        iconAction(QStringLiteral("refund"), QStringLiteral("currency_rupee"),
+                   QStringLiteral("Process Fee Refund"), AppTheme::violet()),
+        iconAction(QStringLiteral("profile"), QStringLiteral("visibility"), QStringLiteral("View Profile"),
+                   AppTheme::info()),
+        iconAction(QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Edit Student Details"),
+                   AppTheme::warning()),
+        inactive ? iconAction(QStringLiteral("toggle"), QStringLiteral("check_circle"),
+                              QStringLiteral("Activate Student"), AppTheme::successColor())
+                 : iconAction(QStringLiteral("toggle"), QStringLiteral("block"),
+                              QStringLiteral("Deactivate Student"), AppTheme::errorColor()),
+        iconAction(QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Delete Student"),
+                   AppTheme::errorColor()),
+    };
+    row.filterKey = student.status;
+    return row;
+}
+
+StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
+    : DashboardTab(parent)
+    , m_dashboard(dashboard)
+    , m_store(dashboard->store())
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setSpacing(AppTheme::spaceL);
+
+    // The heading: the title beside the buttons, or above them when narrow so that it is never cut
+    // to nothing; the title takes what the buttons leave and the buttons wrap.
+    auto *heading = new ResponsiveBox(kHeadingCompactBelow, ResponsiveBox::Measure::Window, this);
+    heading->setObjectName(QStringLiteral("studentsHeading"));
+    heading->setSpacings(AppTheme::spaceS, AppTheme::spaceS);
+    // Stacked, the title row spans the width: aligned, it would shrink to an elided nothing.
+    heading->setAlignments(Qt::AlignVCenter, {});
+    auto *titleRow = new QWidget(heading);
+    auto *titleLayout = new QHBoxLayout(titleRow);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->setSpacing(AppTheme::spaceS);
+    auto *icon = new QLabel(Icons::glyph(QStringLiteral("school")), titleRow);
+    icon->setFont(Icons::font(28));
+    AppTheme::setStyleProperty(icon, "tone", QStringLiteral("primary"));
+    auto *title = new ElidedLabel(QStringLiteral("Library Students"), titleRow);
+    title->setObjectName(QStringLiteral("studentsTitle"));
+    AppTheme::setTextStyle(title, AppTheme::TextStyle::HeadlineMedium);
+    titleLayout->addWidget(icon);
+    titleLayout->addWidget(title, 1);
+    heading->addWidget(titleRow, 1);
+    m_layout->addWidget(heading);
+
+    auto *buttons = new QWidget(heading);
+    buttons->setObjectName(QStringLiteral("studentsActions"));
+    auto *buttonFlow = new FlowLayout(buttons, AppTheme::spaceS, AppTheme::spaceS);
+    buttonFlow->setContentsMargins(0, 0, 0, 0);
+    auto *exportButton = headerButton(QStringLiteral("Export CSV"), QStringLiteral("file_download"),
+                                      QStringLiteral("success"), AppTheme::successColor(), false,
+                                      QStringLiteral("exportCsvButton"), buttons);
+    auto *attendanceButton
+        = headerButton(QStringLiteral("Attendance"), QStringLiteral("fact_check"), QStringLiteral("primary"),
+                       AppTheme::primary(), false, QStringLiteral("attendanceButton"), buttons);
+    auto *addButton
+        = headerButton(QStringLiteral("Add Student"), QStringLiteral("person_add"), QStringLiteral("primary"),
+                       AppTheme::primary(), true, QStringLiteral("addStudentButton"), buttons);
+    buttonFlow->addWidget(exportButton);
+    buttonFlow->addWidget(attendanceButton);
+    buttonFlow->addWidget(addButton);
+    heading->addWidget(buttons);
+    connect(exportButton, &QPushButton::clicked, this, [] {
+        // The page asks the service for the file itself; the launch's outcome is not looked at.
+        urlLauncher()->launch(studentsExportUrl());
+    });
+    connect(attendanceButton, &QPushButton::clicked, this,
+            [this] { m_dashboard->_showAdminAttendanceDialog(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { m_dashboard->_showAddStudentDialog(); });
+
+    // The filter card: search, status and, while either filters, a button that clears both.
+    auto *filterCard = new QFrame(this);
+    filterCard->setObjectName(QStringLiteral("studentsFilterCard"));
+    AppTheme::setStyleProperty(filterCard, "card", true);
+    auto *filterLayout = new QHBoxLayout(filterCard);
+    filterLayout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM);
+    filterLayout->setSpacing(AppTheme::spaceS);
+    m_search = new QLineEdit(filterCard);
+    m_search->setObjectName(QStringLiteral("studentSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search by name or mobile..."));
+    m_search->setAccessibleName(QStringLiteral("Search by name or mobile"));
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20),
+                        QLineEdit::LeadingPosition);
+    // The text the dashboard remembers, so that the field says what the list is filtered by.
+    m_search->setText(m_dashboard->_searchQuery);
+    m_statusFilter = new QComboBox(filterCard);
+    m_statusFilter->setObjectName(QStringLiteral("statusFilter"));
+    m_statusFilter->setAccessibleName(QStringLiteral("Status"));
+    m_statusFilter->addItem(QStringLiteral("All Status"), QStringLiteral("all"));
+    m_statusFilter->addItem(QStringLiteral("Active"), QStringLiteral("active"));
+    m_statusFilter->addItem(QStringLiteral("Inactive"), QStringLiteral("inactive"));
+    m_statusFilter->setCurrentIndex(std::max(0, m_statusFilter->findData(m_dashboard->_statusFilter)));
+    m_clearFilters = new QToolButton(filterCard);
+    m_clearFilters->setObjectName(QStringLiteral("clearFiltersButton"));
+    m_clearFilters->setIcon(Icons::icon(QStringLiteral("filter_alt_off"), AppTheme::mutedText(), 22));
+    m_clearFilters->setToolTip(QStringLiteral("Clear filters"));
+    m_clearFilters->setAccessibleName(QStringLiteral("Clear filters"));
+    m_clearFilters->setCursor(Qt::PointingHandCursor);
+    m_clearFilters->setAutoRaise(true);
+    filterLayout->addWidget(m_search, 1);
+    filterLayout->addWidget(m_statusFilter);
+    filterLayout->addWidget(m_clearFilters);
+    m_layout->addWidget(filterCard);
+    connect(m_search, &QLineEdit::textEdited, this, &StudentsTab::onSearchEdited);
+    connect(m_statusFilter, &QComboBox::activated, this, &StudentsTab::onStatusChosen);
+    connect(m_clearFilters, &QToolButton::clicked, this, &StudentsTab::clearFilters);
+
+    // The registration requests awaiting a decision (what the store holds from their own tab).
+    m_requestBox = new QFrame(this);
+    m_requestBox->setObjectName(QStringLiteral("registrationBox"));
+    AppTheme::setStyleProperty(m_requestBox, "notice", QStringLiteral("warning"));
+    auto *requestLayout = new QVBoxLayout(m_requestBox);
+    requestLayout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceS);
+    requestLayout->setSpacing(AppTheme::spaceXs);
+    m_requestTitle = new QLabel(m_requestBox);
+    m_requestTitle->setObjectName(QStringLiteral("registrationTitle"));
+    m_requestTitle->setTextFormat(Qt::PlainText);
+    AppTheme::setStyleProperty(m_requestTitle, "tone", QStringLiteral("warning"));
+    m_requestTitle->setFont(AppTheme::customFont(14, QFont::Bold));
+    requestLayout->addWidget(m_requestTitle);
+    m_requestRows = new QVBoxLayout;
+    m_requestRows->setSpacing(0);
+    requestLayout->addLayout(m_requestRows);
+    m_requestBox->hide();
+    m_layout->addWidget(m_requestBox);
+
+    m_list = new RecordList(this);
+    m_list->setObjectName(QStringLiteral("studentList"));
+    m_list->setCountFormatter({});
+    m_list->setCompactBelow(kCardsCompactBelow, RecordListView::Measure::Window);
+    m_list->setActionsAlignment(Qt::AlignLeft);
+    const EmptyState::Text empty {QStringLiteral("person_search"),
+                                  QStringLiteral("No matching students found."),
+                                  QStringLiteral("Try adjusting your search criteria or filter options.")};
+    m_list->setEmptyText(empty, empty);
+    m_layout->addWidget(m_list, 1);
+    connect(m_list, &RecordList::actionTriggered, this, &StudentsTab::onAction);
+
+    updatePadding();
+    rebuild();
+}
+
+void StudentsTab::rebuild()
+{
+    const QList<StudentModel> &students = m_store->adminStudents;
+    if (!m_students.isSharedWith(students) || m_needles.size() != students.size()) {
+        m_students = students;
+        m_needles.clear();
+        m_needles.reserve(students.size());
+        for (const StudentModel &student : students)
+            m_needles.insert(QString::number(student.id), {student.name.toLower(), student.mobile});
+        applyFilter();
+    }
+    m_list->setRecords(students, &studentCardRow, RecordListModel::Remap::WhenListChanged);
+    rebuildRequests();
+    updateFilterControls();
+}
+
+void StudentsTab::onSearchEdited(const QString &text)
+{
+    m_dashboard->_searchQuery = text.trimmed();
+    applyFilter();
+    updateFilterControls();
+}
+
+void StudentsTab::onStatusChosen(int index)
+{
+    const QString value = m_statusFilter->itemData(index).toString();
+    m_dashboard->_statusFilter = value.isEmpty() ? QStringLiteral("all") : value;
+    applyFilter();
+    updateFilterControls();
+}
+
+void StudentsTab::clearFilters()
+{
+    m_dashboard->_searchQuery.clear();
+    m_dashboard->_statusFilter = QStringLiteral("all");
+    // The field follows: a text left in it would claim a filter the list no longer applies.
+    m_search->clear();
+    m_statusFilter->setCurrentIndex(0);
+    applyFilter();
+    updateFilterControls();
+    m_search->setFocus(Qt::OtherFocusReason);
+}
+
+void StudentsTab::applyFilter()
+{
+    const QString status = m_dashboard->_statusFilter;
+    std::optional<QString> key;
+    if (status != QLatin1String("all"))
+        key = status;
+    std::function<bool(const RecordRow &)> predicate;
+    const QString query = m_dashboard->_searchQuery;
+    if (!query.isEmpty()) {
+        // A name matches ignoring case; a mobile number only as typed.
+        predicate = [needles = &m_needles, lower = query.toLower(), query](const RecordRow &row) {
+            const auto found = needles->constFind(row.key);
+            if (found == needles->cend())
+                return false;
+            return found->lowerName.contains(lower) || found->mobile.contains(query);
+        };
+    }
+    m_list->proxy()->setFilter(key, std::move(predicate));
+}
+
+void StudentsTab::updateFilterControls()
+{
+    const bool filtering
+        = !m_dashboard->_searchQuery.isEmpty() || m_dashboard->_statusFilter != QLatin1String("all");
+    m_clearFilters->setVisible(filtering);
+    const int index = std::max(0, m_statusFilter->findData(m_dashboard->_statusFilter));
+    if (m_statusFilter->currentIndex() != index)
+        m_statusFilter->setCurrentIndex(index);
+}
+
+void StudentsTab::updatePadding()
+{
+    m_layout->setContentsMargins(m_dashboard->_responsiveScreenPadding());
+}
+
+void StudentsTab::resizeEvent(QResizeEvent *event)
+{
+    DashboardTab::resizeEvent(event);
+    updatePadding();
+}
+
+void StudentsTab::rebuildRequests()
+{
+    const QList<QJsonObject> &requests = m_store->registrationRequests;
+    if (m_requestsShown && requests == m_requests)
+        return;
+    m_requests = requests;
+    m_requestsShown = true;
+    while (QLayoutItem *item = m_requestRows->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_requestBox->setVisible(!requests.isEmpty());
+    if (requests.isEmpty())
+        return;
+    m_requestTitle->setText(QStringLiteral("Pending Registration Requests (%1)").arg(requests.size()));
+    for (qsizetype i = 0; i < std::min<qsizetype>(requests.size(), kRequestRows); ++i) {
+        const QJsonObject &request = requests.at(i);
+        const int id = request.value("id").toInt();
+        auto *row = new QWidget(m_requestBox);
+        row->setObjectName(QStringLiteral("registrationRow%1").arg(i));
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(AppTheme::spaceXs);
+        const QJsonValue name = request.value("name");
+        const QJsonValue mobile = request.value("mobile");
+        auto *label = new ElidedLabel((name.isString() ? name.toString() : QStringLiteral("Unknown"))
+                                          + QStringLiteral(" • ")
+                                          + (mobile.isString() ? mobile.toString() : QString()),
+                                      row);
+        label->setObjectName(QStringLiteral("registrationText"));
+        AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyMedium);
+        rowLayout->addWidget(label, 1);
+        for (const bool approve : {true, false}) {
+            auto *button = new BusyButton(QString(), BusyButton::Variant::Text, row);
+            button->setObjectName(approve ? QStringLiteral("approveRequest")
+                                          : QStringLiteral("rejectRequest"));
+            button->setIcon(approve
+                                ? Icons::icon(QStringLiteral("check_circle"), AppTheme::successColor(), 22)
+                                : Icons::icon(QStringLiteral("cancel"), AppTheme::errorColor(), 22));
+            const QString what = approve ? QStringLiteral("Approve") : QStringLiteral("Reject");
+            button->setAccessibleName(what + QStringLiteral(" request"));
+            button->setToolTip(what);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setAction([this, id, approve]() { return decideRequest(id, approve); });
+            rowLayout->addWidget(button);
+        }
+        m_requestRows->addWidget(row);
+    }
+}
+
+QCoro::Task<> StudentsTab::decideRequest(int requestId, bool approve)
+{
+    QPointer<StudentsTab> self(this);
+    // Run by the row's busy button, which catches what escapes; the store reports failures itself.
+    if (approve)
+        co_await m_store->approveRegistrationRequest(requestId);
+    else
+        co_await m_store->rejectRegistrationRequest(requestId);
+    if (self)
+        rebuild();
+}
+
+std::optional<StudentModel> StudentsTab::studentOfKey(const QString &key) const
+{
+    bool ok = false;
+    const int id = key.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    for (const StudentModel &student : m_store->adminStudents) {
+        if (student.id == id)
+            return student;
+    }
+    return std::nullopt;
+}
+
+void StudentsTab::onAction(const QString &key, const QString &actionId)
+{
+    const auto student = studentOfKey(key);
+    if (!student)
+        return;
+    if (actionId == QLatin1String("payment"))
+        m_dashboard->_showManualRechargeDialog(*student);
+    else if (actionId == QLatin1String("refund"))
+        m_dashboard->_showRefundFeeDialog(*student);
+    else if (actionId == QLatin1String("profile"))
+        m_dashboard->_showStudentProfileDialog(*student);
+    else if (actionId == QLatin1String("edit"))
+        m_dashboard->_showEditStudentDialog(*student);
+    else if (actionId == QLatin1String("toggle"))
+        _handleToggleStudentStatus(*student);
+    else if (actionId == QLatin1String("delete"))
+        _confirmDeleteStudent(*student);
+}
+
+QCoro::Task<> StudentsTab::_handleToggleStudentStatus(StudentModel student)
+{
+    QPointer<StudentsTab> self(this);
+    const bool activate = isInactive(student);
+    const QString verb = activate ? QStringLiteral("Activate") : QStringLiteral("Deactivate");
+    try {
+        const ConfirmAnswer answer = co_await ConfirmDialog::ask(
+            this,
+            Confirmation(verb + QStringLiteral(" Student"),
+                         QStringLiteral("Are you sure you want to ") + verb + QStringLiteral(" student ")
+                             + quoted(student.name) + QLatin1Char('?'),
+                         QStringLiteral("No"), QStringLiteral("Yes, ") + verb,
+                         activate ? Confirmation::Tone::Success : Confirmation::Tone::Danger));
+        if (!self || answer != ConfirmAnswer::Yes)
+            co_return;
+        // Success and failure show through the store: the reloaded card, or the shell's red snack bar.
+        const QString status = activate ? QStringLiteral("active") : QStringLiteral("inactive");
+        co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("toggle"),
+                                   m_store->adminUpdateStudentStatus(student.id, status));
+    } catch (...) {
+        // Nobody awaits this task; the store has reported any failure itself.
+    }
+}
+
+QCoro::Task<> StudentsTab::_confirmDeleteStudent(StudentModel student)
+{
+    QPointer<StudentsTab> self(this);
+    QPointer<AdminDashboard> dashboard(m_dashboard);
+    try {
+        const ConfirmAnswer answer = co_await ConfirmDialog::ask(
+            this,
+            Confirmation(QStringLiteral("Delete Student: ") + student.name + QLatin1Char('?'),
+                         QStringLiteral("Are you sure you want to delete student ") + quoted(student.name)
+                             + QLatin1Char('?'),
+                         QStringLiteral("Cancel"), QStringLiteral("Delete Student"),
+                         Confirmation::Tone::Danger, true));
+        if (!self || answer != ConfirmAnswer::Yes)
+            co_return;
+        const bool deleted = co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("delete"),
+                                                        m_store->deleteStudent(student.id));
+        if (deleted && dashboard) {
+            SnackBar::show(dashboard,
+                           QStringLiteral("Student ") + quoted(student.name)
+                               + QStringLiteral(" deleted successfully."),
+                           SnackKind::Plain);
+        }
+    } catch (...) {
+        // Nobody awaits this task; the store has reported any failure itself.
+    }
+}
+
 DashboardTab *AdminDashboard::_buildStudentsTab()
 {
-    return placeholderTab(5);
+    return new StudentsTab(this);
 }
 
 } // namespace brevanta

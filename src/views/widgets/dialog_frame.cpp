@@ -336,6 +336,7 @@ void DialogFrame::setSaving(bool saving)
             locked.widget->setEnabled(locked.wasEnabled);
         }
     }
+    emit savingChanged(saving);
 }
 
 void DialogFrame::onOpened()

@@ -131,6 +131,10 @@ public:
 
 signals:
     void compactChanged(bool compact);
+    // The saving state began or ended; a button the dialog placed in its body (a full-width primary
+    // button) follows it:
+    //     connect(dialog, &DialogFrame::savingChanged, button, [button](bool on) { button->setBusy(on); });
+    void savingChanged(bool saving);
 
 protected:
     void layoutPanel(qreal progress) override;

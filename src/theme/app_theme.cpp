@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace brevanta {
 
@@ -432,6 +433,21 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QFrame#dialogError QLabel, QFrame[errorBox=\"true\"] QLabel { color: %1;"
                           " background: transparent; border: none; }\n")
                .arg(err);
+
+    // Coloured action buttons: tone="success" (green, confirming a booking or a payment) and
+    // tone="amber" (requests that an administrator reviews). Dark text on amber keeps it readable.
+    for (const auto &[tone, fillColor, ink] :
+         {std::tuple {QStringLiteral("success"), successColor(), QStringLiteral("#ffffff")},
+          std::tuple {QStringLiteral("amber"), amberDark(), QStringLiteral("#1a1a1a")}}) {
+        css += QStringLiteral("QPushButton[tone=\"%1\"] { background-color: %2; color: %3; }\n")
+                   .arg(tone, hex(fillColor), ink);
+        css += QStringLiteral("QPushButton[tone=\"%1\"]:hover { background-color: %2; }\n")
+                   .arg(tone, hex(fillColor.lighter(110)));
+        css += QStringLiteral("QPushButton[tone=\"%1\"]:pressed { background-color: %2; }\n")
+                   .arg(tone, hex(fillColor.darker(112)));
+        css += QStringLiteral("QPushButton[tone=\"%1\"]:disabled { background-color: %2; color: %3; }\n")
+                   .arg(tone, disabledBg, disabledFg);
+    }
     return css;
 }
 

@@ -22,6 +22,7 @@ namespace brevanta {
 //   QPushButton      variant="outlined" | "text"     the outlined and text buttons (default: raised)
 //   QLabel           textStyle="headlineLarge" ...   colour of a text style (setTextStyle sets the font too)
 //   QLabel           tone="muted" | "error" | "success" | "primary"
+//   QPushButton      tone="success" | "amber"        a green or amber raised button
 //   QLineEdit ...    error="true"                    a field whose validation failed
 //   QFrame           errorBox="true"                 a red box for a failure text (its QLabels red)
 class AppTheme

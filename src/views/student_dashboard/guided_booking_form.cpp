@@ -401,7 +401,9 @@ void GuidedBookingForm::rebuildShifts()
     const QList<Shift> &shifts = m_store->adminShifts;
     if (shifts != m_shownShifts || m_shiftTiles.isEmpty()) {
         for (SelectableTile *tile : std::as_const(m_shiftTiles)) {
+            // Out of sight and unnamed until it is deleted.
             tile->hide();
+            tile->setObjectName(QString());
             tile->deleteLater();
         }
         m_shiftTiles.clear();
@@ -436,7 +438,9 @@ void GuidedBookingForm::rebuildPlans()
     m_noPlans->setVisible(plans.isEmpty());
     if (plans != m_shownPlans || !m_builtOnce) {
         for (SelectableTile *tile : std::as_const(m_planTiles)) {
+            // Out of sight and unnamed until it is deleted.
             tile->hide();
+            tile->setObjectName(QString());
             tile->deleteLater();
         }
         m_planTiles.clear();

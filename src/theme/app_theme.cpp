@@ -1,17 +1,20 @@
 #include "theme/app_theme.h"
 
 #include "theme/icons.h"
+#include "theme/keyboard_focus.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <cstdlib>
 
 namespace brevanta {
 
@@ -192,6 +195,14 @@ void AppTheme::setTextStyle(QWidget *widget, TextStyle style)
     setStyleProperty(widget, "textStyle", textStyleName(style));
 }
 
+QString AppTheme::plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space: pre-wrap\">") + text.toHtmlEscaped()
+        + QStringLiteral("</p>");
+}
+
 void AppTheme::markPage(QWidget *widget)
 {
     if (!widget)
@@ -293,6 +304,38 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QLabel[tone=\"error\"] { color: %1; }\n").arg(err);
     css += QStringLiteral("QLabel[tone=\"success\"] { color: %1; }\n").arg(ok);
     css += QStringLiteral("QLabel[tone=\"primary\"] { color: %1; }\n").arg(prim);
+    css += QStringLiteral("QLabel[tone=\"text\"] { color: %1; }\n").arg(text);
+    css += QStringLiteral("QLabel[tone=\"white\"] { color: #ffffff; }\n");
+    css += QStringLiteral("QLabel[tone=\"whiteMuted\"] { color: %1; }\n").arg(rgba(Qt::white, 0.75));
+
+    // Surfaces of the frame: bars, boxes, badges.
+    css += QStringLiteral(
+               "QFrame[bar=\"side\"] { background-color: %1; border: none; border-right: 1px solid %2; }\n")
+               .arg(surf, line);
+    css += QStringLiteral(
+               "QFrame[bar=\"top\"] { background-color: %1; border: none; border-bottom: 1px solid %2; }\n")
+               .arg(surf, line);
+    css += QStringLiteral("QFrame[panel=\"field\"] { background-color: %1; border: 1px solid %2; "
+                          "border-radius: %3px; }\n")
+               .arg(fill, line)
+               .arg(fieldRadius);
+    css += QStringLiteral("QFrame[glass=\"true\"] { background-color: %1; border: 1px solid %2; "
+                          "border-radius: 20px; }\n")
+               .arg(rgba(Qt::black, 0.35), rgba(Qt::white, 0.15));
+    css += QStringLiteral(
+               "QFrame[segmented=\"true\"] { background-color: %1; border: none; border-radius: %2px; }\n")
+               .arg(fill)
+               .arg(fieldRadius);
+    css += QStringLiteral("QFrame[divider=\"true\"] { background-color: %1; border: none; }\n").arg(line);
+    css += QStringLiteral("QLabel[badge=\"primary\"] { color: %1; background-color: %2; border-radius: 8px;"
+                          " padding: 4px 10px; }\n")
+               .arg(prim, rgba(primary(), 0.15));
+    css += QStringLiteral(
+               "QLabel[iconTile=\"primary\"] { color: %1; background-color: %2; border-radius: 10px; }\n")
+               .arg(prim, rgba(primary(), 0.15));
+    css += QStringLiteral(
+               "QLabel[avatar=\"true\"] { color: #ffffff; background-color: %1; border-radius: 18px; }\n")
+               .arg(prim);
 
     // Buttons: raised by default, outlined and text by property.
     css += QStringLiteral(
@@ -321,6 +364,13 @@ QString AppTheme::styleSheet()
     css += QStringLiteral(
                "QPushButton[variant=\"text\"]:disabled { color: %1; background-color: transparent; }\n")
                .arg(disabledFg);
+    css += QStringLiteral("QPushButton[flush=\"true\"] { padding-left: 0px; padding-right: 0px; }\n");
+    css += QStringLiteral(
+               "QPushButton[variant=\"danger\"] { background-color: %1; color: %2; border: 1px solid %3;"
+               " padding: 10px 16px; }\n")
+               .arg(rgba(errorColor(), 0.10), err, rgba(errorColor(), 0.6));
+    css += QStringLiteral("QPushButton[variant=\"danger\"]:hover { background-color: %1; }\n")
+               .arg(rgba(errorColor(), 0.18));
     // A busy button keeps its size; its spinner stands where the label was.
     css += QStringLiteral(
         "QPushButton[busy=\"true\"], QPushButton[busy=\"true\"]:disabled { color: transparent; }\n");
@@ -434,22 +484,165 @@ QString AppTheme::styleSheet()
                           " background: transparent; border: none; }\n")
                .arg(err);
 
-    // Coloured action buttons: tone="success" (green, confirming a booking or a payment) and
-    // tone="amber" (requests that an administrator reviews). Dark text on amber keeps it readable.
-    for (const auto &[tone, fillColor, ink] :
-         {std::tuple {QStringLiteral("success"), successColor(), QStringLiteral("#ffffff")},
-          std::tuple {QStringLiteral("amber"), amberDark(), QStringLiteral("#1a1a1a")}}) {
-        css += QStringLiteral("QPushButton[tone=\"%1\"] { background-color: %2; color: %3; }\n")
-                   .arg(tone, hex(fillColor), ink);
-        css += QStringLiteral("QPushButton[tone=\"%1\"]:hover { background-color: %2; }\n")
-                   .arg(tone, hex(fillColor.lighter(110)));
-        css += QStringLiteral("QPushButton[tone=\"%1\"]:pressed { background-color: %2; }\n")
-                   .arg(tone, hex(fillColor.darker(112)));
-        css += QStringLiteral("QPushButton[tone=\"%1\"]:disabled { background-color: %2; color: %3; }\n")
-                   .arg(tone, disabledBg, disabledFg);
+    // --- Record screens: buttons in a meaning colour ---
+    {
+        const struct
+        {
+            const char *tone;
+            QColor fill;
+            QColor text;
+        } filled[] = {{"success", successColor(), Qt::white},
+                      {"highlight", hue(Hue::Yellow, 400), Qt::black},
+                      // Requests that an administrator reviews; dark text keeps amber readable.
+                      {"amber", amberDark(), QColor(0x1a, 0x1a, 0x1a)}};
+        for (const auto &t : filled) {
+            const QString name = QString::fromLatin1(t.tone);
+            css += QStringLiteral("QPushButton[tone=\"%1\"] { background-color: %2; color: %3; }\n")
+                       .arg(name, hex(t.fill), hex(t.text));
+            css += QStringLiteral("QPushButton[tone=\"%1\"]:hover { background-color: %2; }\n")
+                       .arg(name, hex(t.fill.lighter(112)));
+            css += QStringLiteral("QPushButton[tone=\"%1\"]:disabled { background-color: %2; color: %3; }\n")
+                       .arg(name, disabledBg, disabledFg);
+            css += QStringLiteral("QPushButton[busy=\"true\"][tone=\"%1\"], "
+                                  "QPushButton[busy=\"true\"][tone=\"%1\"]:disabled"
+                                  " { color: transparent; }\n")
+                       .arg(name);
+        }
+        const struct
+        {
+            const char *tone;
+            QColor color;
+        } outlined[] = {{"success", successColor()}, {"info", secondary()}};
+        for (const auto &t : outlined) {
+            const QString name = QString::fromLatin1(t.tone);
+            css += QStringLiteral(
+                       "QPushButton[variant=\"outlined\"][tone=\"%1\"] { background-color: transparent;"
+                       " color: %2; border: 1px solid %2; }\n")
+                       .arg(name, hex(t.color));
+            css += QStringLiteral(
+                       "QPushButton[variant=\"outlined\"][tone=\"%1\"]:hover { background-color: %2; }\n")
+                       .arg(name, rgba(t.color, 0.1));
+            css += QStringLiteral(
+                       "QPushButton[variant=\"outlined\"][tone=\"%1\"]:disabled { background-color:"
+                       " transparent; color: %2; border-color: %2; }\n")
+                       .arg(name, disabledFg);
+        }
+        css += QStringLiteral("QPushButton[dense=\"true\"] { padding: 10px 12px; }\n");
     }
+    // --- Dialogs, pickers and form fields ---
+    // Buttons in a meaning colour: filled, or coloured text with variant "text" (the confirming
+    // button of a question, a green or red primary button).
+    const struct
+    {
+        const char *tone;
+        QColor color;
+    } tones[] = {{"error", errorColor()}, {"success", successColor()}, {"warning", warning()}};
+    for (const auto &t : tones) {
+        const QString name = QString::fromLatin1(t.tone);
+        const QString c = hex(t.color);
+        css += QStringLiteral("QPushButton[tone=\"%1\"] { background-color: %2; color: #ffffff; }\n")
+                   .arg(name, c);
+        css += QStringLiteral("QPushButton[tone=\"%1\"]:hover { background-color: %2; }\n")
+                   .arg(name, hex(t.color.lighter(112)));
+        css += QStringLiteral("QPushButton[tone=\"%1\"]:disabled { background-color: %2; color: %3; }\n")
+                   .arg(name, disabledBg, disabledFg);
+        css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"%1\"] { background-color: transparent;"
+                              " color: %2; }\n")
+                   .arg(name, c);
+        css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"%1\"]:hover { background-color: %2; }\n")
+                   .arg(name, rgba(t.color, 0.08));
+        css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"%1\"]:disabled { background-color:"
+                              " transparent; color: %2; }\n")
+                   .arg(name, disabledFg);
+        css += QStringLiteral(
+                   "QPushButton[busy=\"true\"][tone=\"%1\"], QPushButton[busy=\"true\"][tone=\"%1\"]:"
+                   "disabled { color: transparent; }\n")
+                   .arg(name);
+    }
+    // The chips of a field in error have a red border.
+    css += QStringLiteral("QPushButton[chip=\"true\"][error=\"true\"] { border-color: %1; }\n").arg(err);
+    // A field in error still shows when it has the focus: its red border thickens.
+    QString invalidFocused;
+    for (const QString &type : fields.split(QStringLiteral(", ")))
+        invalidFocused += (invalidFocused.isEmpty() ? QString() : QStringLiteral(", ")) + type
+            + QStringLiteral("[error=\"true\"]:focus");
+    css += QStringLiteral("%1 { border: 2px solid %2; padding: 10px 11px; }\n").arg(invalidFocused, err);
+    // Multi-line text keeps its own padding when focused.
+    css += QStringLiteral("QTextEdit:focus, QPlainTextEdit:focus, QTextEdit[error=\"true\"]:focus,"
+                          " QPlainTextEdit[error=\"true\"]:focus { padding: 5px 7px; }\n");
+    // The hour and minute boxes of the time picker.
+    css += QStringLiteral("QSpinBox[timeBox=\"true\"], QSpinBox[timeBox=\"true\"]:focus { font-size: %1;"
+                          " font-weight: 600; padding: 0px; }\n")
+               .arg(px(40));
     return css;
 }
+
+// --- Hues and looks of the record screens ---
+
+QColor AppTheme::hue(Hue hue, int shade)
+{
+    // Shades 50, 100 ... 900, 950.
+    static constexpr int kShades[] = {50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 950};
+    static constexpr QRgb kTable[][11] = {
+        // Slate
+        {0xFFF8FAFC, 0xFFF1F5F9, 0xFFE2E8F0, 0xFFCBD5E1, 0xFF94A3B8, 0xFF64748B, 0xFF475569, 0xFF334155,
+         0xFF1E293B, 0xFF0F172A, 0xFF020617},
+        // Indigo
+        {0xFFEEF2FF, 0xFFE0E7FF, 0xFFC7D2FE, 0xFFA5B4FC, 0xFF818CF8, 0xFF6366F1, 0xFF4F46E5, 0xFF4338CA,
+         0xFF3730A3, 0xFF312E81, 0xFF1E1B4B},
+        // Green
+        {0xFFF0FDF4, 0xFFDCFCE7, 0xFFBBF7D0, 0xFF86EFAC, 0xFF4ADE80, 0xFF22C55E, 0xFF16A34A, 0xFF15803D,
+         0xFF166534, 0xFF14532D, 0xFF052E16},
+        // Cyan
+        {0xFFECFEFF, 0xFFCFFAFE, 0xFFA5F3FC, 0xFF67E8F9, 0xFF22D3EE, 0xFF06B6D4, 0xFF0891B2, 0xFF0E7490,
+         0xFF155E75, 0xFF164E63, 0xFF083344},
+        // Amber
+        {0xFFFFFBEB, 0xFFFEF3C7, 0xFFFDE68A, 0xFFFCD34D, 0xFFFBBF24, 0xFFF59E0B, 0xFFD97706, 0xFFB45309,
+         0xFF92400E, 0xFF78350F, 0xFF451A03},
+        // Yellow
+        {0xFFFEFCE8, 0xFFFEF9C3, 0xFFFEF08A, 0xFFFDE047, 0xFFFACC15, 0xFFEAB308, 0xFFCA8A04, 0xFFA16207,
+         0xFF854D0E, 0xFF713F12, 0xFF422006},
+        // Red
+        {0xFFFEF2F2, 0xFFFEE2E2, 0xFFFECACA, 0xFFFCA5A5, 0xFFF87171, 0xFFEF4444, 0xFFDC2626, 0xFFB91C1C,
+         0xFF991B1B, 0xFF7F1D1D, 0xFF450A0A},
+        // Blue
+        {0xFFEFF6FF, 0xFFDBEAFE, 0xFFBFDBFE, 0xFF93C5FD, 0xFF60A5FA, 0xFF3B82F6, 0xFF2563EB, 0xFF1D4ED8,
+         0xFF1E40AF, 0xFF1E3A8A, 0xFF172554},
+        // Blue grey
+        {0xFFECEFF1, 0xFFCFD8DC, 0xFFB0BEC5, 0xFF90A4AE, 0xFF78909C, 0xFF607D8B, 0xFF546E7A, 0xFF455A64,
+         0xFF37474F, 0xFF263238, 0xFF1A2327},
+    };
+    int best = 0;
+    for (int i = 1; i < 11; ++i)
+        if (std::abs(kShades[i] - shade) < std::abs(kShades[best] - shade))
+            best = i;
+    return QColor::fromRgba(kTable[static_cast<int>(hue)][best]);
+}
+
+void AppTheme::setTextColor(QWidget *widget, const QColor &color)
+{
+    if (!widget)
+        return;
+    QPalette p = widget->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, color);
+    widget->setPalette(p);
+}
+
+void AppTheme::setButtonTone(QWidget *button, const QString &tone)
+{
+    setStyleProperty(button, "tone", tone);
+}
+
+QFont AppTheme::monospaceFont(int pixelSize, QFont::Weight weight)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(scaled(pixelSize));
+    f.setWeight(weight);
+    return f;
+}
+
+// --- end ---
 
 void AppTheme::apply(QApplication &app)
 {
@@ -461,6 +654,7 @@ void AppTheme::apply(QApplication &app)
     app.setFont(f);
     Icons::ensureLoaded();
     app.setStyleSheet(styleSheet());
+    KeyboardFocus::install(app);
 }
 
 } // namespace brevanta

@@ -21,10 +21,26 @@ namespace brevanta {
 //   QWidget          page="true"                     translucent page background
 //   QPushButton      variant="outlined" | "text"     the outlined and text buttons (default: raised)
 //   QLabel           textStyle="headlineLarge" ...   colour of a text style (setTextStyle sets the font too)
-//   QLabel           tone="muted" | "error" | "success" | "primary"
-//   QPushButton      tone="success" | "amber"        a green or amber raised button
+//   QLabel           tone="text" | "muted" | "error" | "success" | "primary" | "white" | "whiteMuted"
+//                                                    a text colour; also the colour of an icon-font glyph
 //   QLineEdit ...    error="true"                    a field whose validation failed
 //   QFrame           errorBox="true"                 a red box for a failure text (its QLabels red)
+//   QFrame           bar="side" | "top"              the surface of a sidebar (hairline at its right) or
+//                                                    of a top bar (hairline at its bottom)
+//   QFrame           panel="field"                   a rounded box in the field colour with a hairline
+//   QFrame           glass="true"                    a translucent dark box over an image (radius 20)
+//   QFrame           segmented="true"                the track of a segmented switch (radius 12)
+//   QFrame           divider="true"                  a hairline rule (give it a height of 1)
+//   QLabel           badge="primary"                 small primary text on a primary tint, radius 8
+//   QLabel           iconTile="primary"              an icon glyph on a primary tint, radius 10
+//   QLabel           avatar="true"                   a letter on a primary disc 36 across
+//   QPushButton      variant="danger"                red text on a faint red box with a red border
+//   QPushButton      flush="true"                    a text button without side padding
+//   QPushButton      tone="error" | "success" | "warning"   filled in that colour; with variant="text",
+//                                                    its text in that colour
+// Keyboard focus: every button shows the focus ring while focused from the keyboard (KeyboardFocus).
+//   QPushButton      tone="success" | "highlight" | "amber"   filled green, yellow or amber;
+//                                                    outlined "success" | "info"
 class AppTheme
 {
 public:
@@ -73,7 +89,8 @@ public:
     static QColor amber() { return QColor::fromRgba(0xFFFFC107); }
     static QColor amberDark() { return QColor::fromRgba(0xFFFFA000); }
 
-    // The ring every focusable control shows while it has keyboard focus.
+    // The ring every focusable control shows while it has keyboard focus (KeyboardFocus draws it on
+    // buttons; fields have their focused border).
     static QColor focusRing() { return QColor::fromRgba(0xFFA5B4FC); }
     static constexpr int focusRingWidth = 2;
     // Draws the focus ring just inside `rect`, for widgets that paint themselves.
@@ -126,6 +143,8 @@ public:
     static void setTextStyle(QWidget *widget, TextStyle style);
     // Sets a dynamic property the style sheet matches and re-polishes the widget so the change shows.
     static void setStyleProperty(QWidget *widget, const char *name, const QVariant &value);
+    // A text for setToolTip that shows as typed: Qt renders a tool tip that looks like HTML as rich text.
+    static QString plainToolTip(const QString &text);
     // Marks a widget as a page: it paints the translucent page background.
     static void markPage(QWidget *widget);
 
@@ -134,6 +153,23 @@ public:
     // Installs the style, palette, default font, icon font and style sheet on the application. Call again
     // after setTextScale to resize the text.
     static void apply(QApplication &app);
+
+    // --- Hues and looks of the record screens (receipts, notifications, profile, ID card, ratings) ---
+    // Named hues in shades from 50 (lightest) to 950 (darkest), for chips, icons, the light printed
+    // ID card and gradients. A shade not in the table gives the nearest one listed.
+    enum class Hue { Slate, Indigo, Green, Cyan, Amber, Yellow, Red, Blue, BlueGrey };
+    static QColor hue(Hue hue, int shade = 500);
+    // A text colour for a widget whose text style leaves the colour open (a label given no textStyle
+    // or tone, an icon label): the palette's text roles.
+    static void setTextColor(QWidget *widget, const QColor &color);
+    // Buttons in a meaning colour, by the property "tone" (the style sheet matches it):
+    //   tone="success"    filled green          tone="highlight"  filled yellow, black text
+    //   variant="outlined" with tone="success" | "info": a green or cyan border and text.
+    //   dense="true" (set with setStyleProperty): less padding, for a long label in a fixed width.
+    static void setButtonTone(QWidget *button, const QString &tone);
+    // The system's fixed-width font at a size, for ids and references.
+    static QFont monospaceFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+    // --- end ---
 };
 
 } // namespace brevanta

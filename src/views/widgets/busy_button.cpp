@@ -1,10 +1,11 @@
 #include "views/widgets/busy_button.h"
 
 #include "theme/app_theme.h"
+#include "theme/keyboard_focus.h"
 #include "views/widgets/spinner.h"
 
 #include <QEvent>
-#include <QPointer>
+#include <QPixmap>
 
 #include <exception>
 
@@ -87,14 +88,56 @@ void BusyButton::setBusy(bool busy, bool showSpinner)
     if (busy)
         m_wantEnabled = !testAttribute(Qt::WA_ForceDisabled);
     m_busy = busy;
+    if (busy)
+        holdFocus();
     m_applying = true;
     QPushButton::setEnabled(!busy && m_wantEnabled);
     m_applying = false;
+    if (!busy)
+        restoreFocus();
     const bool spinner = busy && showSpinner;
-    AppTheme::setStyleProperty(this, "busy", spinner);
+    const bool labelled = busy && !m_busyText.isEmpty();
+    if (labelled && !m_labelled) {
+        m_idleText = text();
+        m_idleIcon = icon();
+        setText(m_busyText);
+        // A blank icon of the spinner's size keeps its room beside the label.
+        QPixmap blank(iconSize());
+        blank.fill(Qt::transparent);
+        setIcon(spinner ? QIcon(blank) : QIcon());
+    } else if (!labelled && m_labelled) {
+        setText(m_idleText);
+        setIcon(m_idleIcon);
+    }
+    m_labelled = labelled;
+    AppTheme::setStyleProperty(this, "busy", spinner && !labelled);
     placeSpinner();
     m_spinner->setVisible(spinner);
     emit busyChanged(busy);
+}
+
+void BusyButton::holdFocus()
+{
+    // A disabled widget hands its focus to the next one in the chain; the parent takes it instead.
+    QWidget *holder = parentWidget();
+    if (!hasFocus() || !holder)
+        return;
+    m_focusRing = KeyboardFocus::showsRing(this);
+    m_focusHolder = holder;
+    holder->setFocus(Qt::OtherFocusReason);
+}
+
+void BusyButton::restoreFocus()
+{
+    QWidget *holder = m_focusHolder;
+    m_focusHolder = nullptr;
+    if (!holder || !isEnabled() || !isVisible())
+        return;
+    // Only when nothing else took the focus in the meantime.
+    const QWidget *focus = window()->focusWidget();
+    if (focus && focus != holder)
+        return;
+    setFocus(m_focusRing ? Qt::OtherFocusReason : Qt::MouseFocusReason);
 }
 
 void BusyButton::setEnabled(bool enabled)
@@ -123,10 +166,24 @@ void BusyButton::resizeEvent(QResizeEvent *event)
     placeSpinner();
 }
 
+void BusyButton::setLabel(const QString &text)
+{
+    if (m_labelled)
+        m_idleText = text;
+    else
+        setText(text);
+}
+
 void BusyButton::placeSpinner()
 {
     const QSize s = m_spinner->sizeHint();
-    m_spinner->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
+    int left = (width() - s.width()) / 2;
+    if (m_labelled) {
+        // Where the icon stands: the icon and the label are centred together.
+        const int content = iconSize().width() + 4 + fontMetrics().horizontalAdvance(text());
+        left = (width() - content) / 2 + (iconSize().width() - s.width()) / 2;
+    }
+    m_spinner->setGeometry(left, (height() - s.height()) / 2, s.width(), s.height());
 }
 
 } // namespace brevanta

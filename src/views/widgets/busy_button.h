@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QPushButton>
 
 #include <functional>
@@ -11,7 +12,11 @@ class Spinner;
 
 // A push button whose action is a task. While the action runs the button is disabled and shows a small
 // spinner in place of its label; clicks in the meantime do nothing, also a second click delivered in
-// the same event-loop turn.
+// the same event-loop turn. A button that had the keyboard focus keeps it through the busy state: the
+// focus waits on its parent rather than moving on to the next control (where a second Enter or Space
+// would run that one), and comes back when the action ends. With a busy text the label stays readable
+// while busy: the spinner stands in front of that text, in place of the icon:
+//   save->setBusyText(QStringLiteral("Submitting..."));
 class BusyButton : public QPushButton
 {
     Q_OBJECT
@@ -34,6 +39,13 @@ public:
     // Shows or ends the busy state by hand, for actions the button does not run itself. Without the
     // spinner the button is only held disabled (the other buttons of a saving dialog).
     void setBusy(bool busy, bool showSpinner = true);
+    // Sets the label; while the busy text shows, the label is kept and shown once the action ends.
+    void setLabel(const QString &text);
+
+    // A label to show while busy instead of the bare spinner ("Saving..."; the button's own text keeps
+    // the label and puts the spinner where its icon was). With the spinner off, only the label changes.
+    void setBusyText(const QString &text) { m_busyText = text; }
+    QString busyText() const { return m_busyText; }
 
     // Calls through a BusyButton pointer remember the wanted state while busy and apply it afterwards.
     void setEnabled(bool enabled);
@@ -52,9 +64,19 @@ private:
 
     Action m_action;
     Spinner *m_spinner = nullptr;
+    void holdFocus();
+    void restoreFocus();
+
+    QString m_busyText;
+    QString m_idleText;
+    QIcon m_idleIcon;
+    bool m_labelled = false; // busy with m_busyText on show
     bool m_busy = false;
     bool m_wantEnabled = true;
     bool m_applying = false;
+    // The parent holding this button's focus while it is busy, and whether the focus showed its ring.
+    QPointer<QWidget> m_focusHolder;
+    bool m_focusRing = false;
 };
 
 } // namespace brevanta

@@ -1,6 +1,8 @@
 #include "views/widgets/overlay.h"
 
 #include "theme/app_theme.h"
+#include "theme/keyboard_focus.h"
+#include "views/widgets/decorated_box.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -42,24 +44,23 @@ void PanelSurface::setRadii(int topLeft, int topRight, int bottomRight, int bott
     update();
 }
 
+void PanelSurface::setBorderColor(const QColor &color)
+{
+    m_border = color;
+    update();
+}
+
 void PanelSurface::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(rect());
-    const qreal tl = m_radii[0], tr = m_radii[1], br = m_radii[2], bl = m_radii[3];
-    QPainterPath path;
-    path.moveTo(r.left() + tl, r.top());
-    path.lineTo(r.right() - tr, r.top());
-    path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
-    path.lineTo(r.right(), r.bottom() - br);
-    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
-    path.lineTo(r.left() + bl, r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
-    path.lineTo(r.left(), r.top() + tl);
-    path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
-    path.closeSubpath();
+    // The border's line lies inside the surface.
+    const QRectF r = m_border.isValid() ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
+    const qreal radii[4] = {qreal(m_radii[0]), qreal(m_radii[1]), qreal(m_radii[2]), qreal(m_radii[3])};
+    const QPainterPath path = roundedRectPath(r, radii);
     p.fillPath(path, m_color);
+    if (m_border.isValid())
+        p.strokePath(path, QPen(m_border, 1));
 }
 
 Overlay::Overlay(QWidget *anyWidgetInWindow)
@@ -119,6 +120,7 @@ void Overlay::open()
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     QWidget *focus = QApplication::focusWidget();
     m_previousFocus = (focus && focus->window() == m_window && !isAncestorOf(focus)) ? focus : nullptr;
+    m_previousFocusShown = KeyboardFocus::showsRing(focus);
     setGeometry(m_window->rect());
     QWidget::show();
     restack(m_window);
@@ -144,8 +146,9 @@ void Overlay::done(int result)
     m_closing = true;
     m_result = result;
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    // Back where it was, showing its ring only if it did before.
     if (m_previousFocus && m_previousFocus->isVisible())
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
+        m_previousFocus->setFocus(m_previousFocusShown ? Qt::OtherFocusReason : Qt::MouseFocusReason);
     else if (isAncestorOf(QApplication::focusWidget()) || hasFocus())
         clearFocus();
     m_animation.stop();
@@ -179,6 +182,9 @@ void Overlay::onAnimationStep(const QVariant &value)
     m_progress = value.toReal();
     layoutPanel(m_progress);
     update();
+    // A bar showing keeps clear of what the panel brings in, such as a drawer's log-out.
+    if (SnackBarHost *host = SnackBarHost::existing(m_window))
+        host->updatePlacement();
 }
 
 void Overlay::onAnimationFinished()
@@ -188,6 +194,8 @@ void Overlay::onAnimationFinished()
     m_closing = false;
     m_progress = 0;
     QWidget::hide();
+    if (SnackBarHost *host = SnackBarHost::existing(m_window))
+        host->updatePlacement();
     if (m_deleteOnClose)
         deleteLater();
 }
@@ -214,6 +222,8 @@ QScrollArea *Overlay::createScrollArea(QWidget *panel, QWidget *content, const Q
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a tab stop of its own: Tab goes to the controls inside, which the area scrolls into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     content->setProperty("scrollContent", true);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
@@ -278,7 +288,10 @@ bool Overlay::focusNextPrevChild(bool next)
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == start)
             break;
-        if (p->isAncestorOf(w) && w->isVisibleTo(p) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        // A widget with a focus proxy hands the focus on (the line edit inside a spin box hands it back
+        // to its box): Qt's own tab chain skips those, and so does this one.
+        if (p->isAncestorOf(w) && w->isVisibleTo(p) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy()) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

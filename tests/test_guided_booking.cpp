@@ -528,8 +528,9 @@ private slots:
         DirectQrPaymentDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = s.openOverlay<DirectQrPaymentDialog>()));
         QCOMPARE(testing::findChild<QLabel>(dialog, "qrFeeAmount")->text(), QString("Fee Amount: ₹0.00"));
-        // Wide: the dialog's own width.
-        QTRY_COMPARE(dialog->panel()->width(), DirectQrPaymentDialog::dialogWidth);
+        // Wide: the payment dialog's width.
+        QTRY_COMPARE(dialog->panel()->width(),
+                     DialogFrame::metricsFor(DialogPreset::Payment, s.window.width()).panelWidth);
         s.shot(&s.window, QStringLiteral("payments_qr_dialog_link_1280"));
         testing::findChild<QPushButton>(dialog, "qrPayOnlineButton")->click();
         QTRY_VERIFY(s.f.fake.lastRequest("POST", "/student/razorpay/create-order"));

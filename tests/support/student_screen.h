@@ -12,8 +12,14 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
+#include <tuple>
 
 namespace brevanta::testing {
 
@@ -62,7 +68,7 @@ struct StudentScreen
     QUrl defaultScriptUrl = checkoutScriptUrlSetting();
     QList<int> reported;
     QWidget window;
-    StudentDashboard *dashboard = nullptr;
+    QPointer<StudentDashboard> dashboard;
 
     explicit StudentScreen(int tab = 2, QSize size = QSize(900, 900),
                            const QJsonObject &dashboardReply
@@ -87,6 +93,17 @@ struct StudentScreen
     }
     ~StudentScreen()
     {
+        // A request still running when the store goes would resume its coroutine inside the store's
+        // destructor: the dashboard goes first, then every reply is let finish.
+        delete dashboard;
+        std::ignore = QTest::qWaitFor(
+            [this]() {
+                const auto replies = f.store->findChildren<QNetworkReply *>();
+                return std::all_of(replies.begin(), replies.end(),
+                                   [](const QNetworkReply *reply) { return reply->isFinished(); });
+            },
+            5000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setCheckoutScriptUrlSetting(defaultScriptUrl);
         BackgroundAttendanceService::_resetInstance();
     }

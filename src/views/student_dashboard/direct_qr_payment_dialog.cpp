@@ -32,7 +32,7 @@ QLabel *centredText(const QString &text, const QString &objectName, QWidget *par
 DirectQrPaymentDialog::DirectQrPaymentDialog(QWidget *anyWidgetInWindow, LibraryStore *store, double amount,
                                              std::optional<QString> qrCode, std::optional<QString> upiLink,
                                              std::function<void()> onPayOnline)
-    : DialogFrame(anyWidgetInWindow, QStringLiteral("Direct Fee Payment via QR"), dialogWidth)
+    : DialogFrame(anyWidgetInWindow, QStringLiteral("Direct Fee Payment via QR"), DialogPreset::Payment)
     , m_store(store)
     , m_amount(amount)
     , m_onPayOnline(std::move(onPayOnline))

@@ -23,8 +23,6 @@ class DirectQrPaymentDialog : public DialogFrame
 {
     Q_OBJECT
 public:
-    static constexpr int dialogWidth = 420;
-
     DirectQrPaymentDialog(QWidget *anyWidgetInWindow, LibraryStore *store, double amount,
                           std::optional<QString> qrCode, std::optional<QString> upiLink,
                           std::function<void()> onPayOnline);

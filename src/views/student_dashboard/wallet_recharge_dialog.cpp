@@ -90,7 +90,7 @@ std::optional<double> RechargeDialog::parseAmount(const QString &text)
 
 RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
                                std::function<void(double)> onPayOnline)
-    : DialogFrame(anyWidgetInWindow, QString(), dialogWidth)
+    : DialogFrame(anyWidgetInWindow, QString(), DialogPreset::Standard)
     , m_store(store)
     , m_onPayOnline(std::move(onPayOnline))
 {

@@ -26,7 +26,6 @@ class RechargeDialog : public DialogFrame
 {
     Q_OBJECT
 public:
-    static constexpr int dialogWidth = 480;
     static constexpr double fallbackAmount = 500;
 
     RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store, std::function<void(double)> onPayOnline);

@@ -39,7 +39,7 @@ fi
 # An http address on loopback draws a CMake warning (the real service is https): expected here.
 cmake -S "$root" -B "$root/build-demo" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANTA_BUILD_TESTS=OFF \
     -DBREVANTA_BASE_URL="http://127.0.0.1:$port/api" -DBREVANTA_DEFAULT_LIBRARY_CODE=DEMO01 \
-    -DBREVANTA_FALLBACK_BRANCH_ID=1 "$@"
+    -DBREVANTA_FALLBACK_BRANCH_ID=1 -DBREVANTA_CHECKOUT_SCRIPT_URL="http://127.0.0.1:$port/demo/checkout.js" "$@"
 cmake --build "$root/build-demo" --target brevanta
 
 node "$demo/server.js" --port "$port" &

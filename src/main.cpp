@@ -1,3 +1,5 @@
+#include "brevanta_config.h"
+#include "platform/online_checkout.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "views/root_view.h"
@@ -46,6 +48,7 @@ int main(int argc, char *argv[])
     brevanta::AppTheme::setTextScale(brevanta::clampTextScale(platformTextScale()));
     brevanta::AppTheme::apply(app);
     brevanta::installDesktopImagePicker();
+    brevanta::setCheckoutScriptUrlSetting(QUrl(QStringLiteral(BREVANTA_CHECKOUT_SCRIPT_URL)));
 
     auto *store = new brevanta::LibraryStore(&app);
     startUp(store);

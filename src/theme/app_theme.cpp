@@ -524,8 +524,10 @@ QString AppTheme::styleSheet()
             const char *tone;
             QColor fill;
             QColor text;
-        } filled[]
-            = {{"success", successColor(), Qt::white}, {"highlight", hue(Hue::Yellow, 400), Qt::black}};
+        } filled[] = {{"success", successColor(), Qt::white},
+                      {"highlight", hue(Hue::Yellow, 400), Qt::black},
+                      // Requests that an administrator reviews; dark text keeps amber readable.
+                      {"amber", amberDark(), QColor(0x1a, 0x1a, 0x1a)}};
         for (const auto &t : filled) {
             const QString name = QString::fromLatin1(t.tone);
             css += QStringLiteral("QPushButton[tone=\"%1\"] { background-color: %2; color: %3; }\n")

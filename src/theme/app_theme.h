@@ -39,7 +39,8 @@ namespace brevanta {
 //   QPushButton      tone="error" | "success" | "warning"   filled in that colour; with variant="text",
 //                                                    its text in that colour
 // Keyboard focus: every button shows the focus ring while focused from the keyboard (KeyboardFocus).
-//   QPushButton      tone="success" | "highlight"    filled green or yellow; outlined "success" | "info"
+//   QPushButton      tone="success" | "highlight" | "amber"   filled green, yellow or amber;
+//                                                    outlined "success" | "info"
 class AppTheme
 {
 public:

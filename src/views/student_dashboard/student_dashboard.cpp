@@ -1,5 +1,7 @@
 #include "views/student_dashboard/student_dashboard.h"
 
+#include "platform/online_checkout.h"
+#include "platform/url_launcher.h"
 #include "services/background_attendance_service.h"
 #include "services/library_store.h"
 #include "views/navigation.h"
@@ -47,10 +49,23 @@ StudentDashboard::StudentDashboard(LibraryStore *store, int selectedIndex, Index
     : DashboardFrame(store, selectedIndex, std::move(onIndexChanged), std::move(loaders), parent)
 {
     setObjectName(QStringLiteral("studentDashboard"));
+    // The checkout exists before the first tab is built, since a tab may pay through it at once. The
+    // launcher is looked up at each launch, so whatever launcher is installed then opens the page.
+    _razorpay = new OnlineCheckout([](const QUrl &url) { return urlLauncher()->launch(url); }, this);
+    _razorpay->setSuccessHandler([this](const CheckoutSuccess &payload) { _handleRazorpaySuccess(payload); });
+    _razorpay->setErrorHandler([this](const CheckoutError &payload) { _handleRazorpayError(payload); });
+    _razorpay->setExternalWalletHandler(
+        [this](const CheckoutExternalWallet &payload) { _handleRazorpayExternalWallet(payload); });
     start(selectedIndex);
     // The presence ping starts with the first student dashboard of the run and is never stopped; the
     // service ignores later starts, so a dashboard built again after a new login starts no second timer.
     BackgroundAttendanceService::instance().startAutoPingService();
+}
+
+StudentDashboard::~StudentDashboard()
+{
+    // An outcome that arrives after the dashboard has gone is heard by nobody; the listener closes.
+    _razorpay->clearHandlers();
 }
 
 void StudentDashboard::setSelectedIndex(int index)

@@ -10,6 +10,11 @@
 
 namespace brevanta {
 
+class OnlineCheckout;
+struct CheckoutSuccess;
+struct CheckoutError;
+struct CheckoutExternalWallet;
+
 // Everything a signed-in student sees beside the home layout's navigation: eight tabs, one shown at a
 // time, in the order of the student's navigation list. The tab changes when the home layout passes a
 // new selected index or when a control inside a tab jumps to another tab.
@@ -31,6 +36,7 @@ public:
     // With other loaders in place of the store's (tests).
     StudentDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
                      QList<Loader> loaders, QWidget *parent = nullptr);
+    ~StudentDashboard() override;
 
     void setSelectedIndex(int index) override;
     // A control inside a tab leads to another tab.
@@ -48,12 +54,46 @@ public:
 
     // --- payments and seat changes (student_payments.cpp and the files of their dialogs) ---
     // Every online payment: creates the order and opens the checkout; never fails towards its caller.
+    // It completes once the checkout was asked to open or the order failed, not when the payment ends.
     QCoro::Task<> _launchRazorpayCheckout(double amount, std::optional<int> bookingId = std::nullopt,
                                           std::function<QCoro::Task<>()> onSuccess = {});
+    // The checkout's three outcomes.
+    QCoro::Task<> _handleRazorpaySuccess(CheckoutSuccess payload);
+    void _handleRazorpayError(const CheckoutError &payload);
+    void _handleRazorpayExternalWallet(const CheckoutExternalWallet &payload);
     // The wallet recharge and fee payment dialog.
     void _showRequestRechargeDialog();
     // The seat change request sheet for a booking; returns once it is open.
     void _showRequestSeatShiftSheet(const Booking &booking);
+    // Opens the sheet (loading the seats first when the store has none); the task ends once it is open.
+    QCoro::Task<> _openSeatShiftSheet(Booking booking);
+    // The direct QR payment dialog for a fee; onPayOnline starts the online payment.
+    void _showDirectQrPaymentDialog(double amount, std::optional<QString> qrCode,
+                                    std::optional<QString> upiLink, std::function<void()> onPayOnline);
+
+    OnlineCheckout *checkout() const { return _razorpay; }
+    // An order opened in the checkout whose outcome has not arrived. A success is matched to its order
+    // by the order id it carries, so a late outcome of an earlier order is never verified as a later one.
+    struct PendingPayment
+    {
+        QString orderId;
+        std::optional<int> transactionId;
+        std::function<QCoro::Task<>()> onSuccess;
+    };
+    const QList<PendingPayment> &pendingPayments() const { return _pendingPayments; }
+
+    // Confirms the guided booking: creates it, then pays online or submits the typed UTR.
+    QCoro::Task<> _submitGuidedSeatBooking();
+
+    // The guided booking's choices; they outlive the tab and are dropped with the dashboard.
+    static constexpr int fullDayShiftId = -1;
+    std::optional<int> _selectedSeatId;
+    std::optional<int> _selectedShiftId;
+    std::optional<int> _selectedPlanId;
+    QString _paymentMode = QStringLiteral("razorpay");
+    std::optional<QString> _selectedGender;
+    QString _utrText;
+    bool _isSubmittingBooking = false;
     // --- payments end ---
 
     // --- plan change (plan_change_sheet.cpp) ---
@@ -68,6 +108,12 @@ protected:
     DashboardTab *buildTab(int index) override;
     int contentMaxWidth(int windowWidth) const override;
     int progressPadding() const override { return 40; }
+
+private:
+    // --- payments (private) ---
+    OnlineCheckout *_razorpay = nullptr;
+    QList<PendingPayment> _pendingPayments;
+    // --- payments (private) end ---
 };
 
 } // namespace brevanta

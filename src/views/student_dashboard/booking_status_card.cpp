@@ -1,0 +1,344 @@
+#include "views/student_dashboard/book_seat_tab.h"
+
+#include "models/formatting.h"
+#include "services/library_store.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/divider.h"
+#include "views/widgets/status_badge.h"
+#include "views/widgets/tinted_panel.h"
+
+#include <QHBoxLayout>
+#include <QJsonValue>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace brevanta {
+
+namespace {
+
+QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName = {})
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+QLabel *iconLabel(QWidget *parent, int size)
+{
+    auto *label = new QLabel(parent);
+    label->setFixedSize(size, size);
+    return label;
+}
+
+void setIcon(QLabel *label, const QString &name, const QColor &color)
+{
+    const int size = label->width();
+    label->setPixmap(Icons::icon(name, color, size).pixmap(size, size));
+}
+
+void setInk(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QLabel *caption(const QString &text, QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto *label = plainLabel(text, parent);
+    label->setFont(AppTheme::customFont(10, QFont::Bold));
+    label->setAlignment(alignment);
+    AppTheme::setStyleProperty(label, "tone", QStringLiteral("muted"));
+    return label;
+}
+
+QString rupees(double amount)
+{
+    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
+}
+
+} // namespace
+
+bool BookingStatusCard::isPending(const Booking &booking)
+{
+    return booking.status == QLatin1String("pending_approval");
+}
+
+bool BookingStatusCard::feesClear(const LibraryStore &store)
+{
+    // A total that is no number counts as owed.
+    if (!(store.pendingFeesTotal <= 0))
+        return false;
+    const bool expiring = store.feeExpiryWarning
+        && store.feeExpiryWarning->value(QStringLiteral("is_expiring_soon")) == QJsonValue(true);
+    return !expiring;
+}
+
+double BookingStatusCard::bookingFee(const Booking &booking)
+{
+    if (booking.planPrice)
+        return *booking.planPrice;
+    if (booking.libraryPlan)
+        return booking.libraryPlan->price;
+    return 0;
+}
+
+std::optional<SeatShiftRequest> BookingStatusCard::pendingRequest(const LibraryStore &store)
+{
+    for (const SeatShiftRequest &request : store.pendingShiftRequests) {
+        if (request.status == QLatin1String("pending"))
+            return request.id != 0 ? std::optional<SeatShiftRequest>(request) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *parent)
+    : QWidget(parent)
+    , m_dashboard(dashboard)
+    , m_store(dashboard->store())
+{
+    setObjectName(QStringLiteral("bookingStatus"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(AppTheme::spaceM);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(AppTheme::spaceM);
+    m_titleIcon = iconLabel(this, 28);
+    titleRow->addWidget(m_titleIcon, 0, Qt::AlignTop);
+    m_title = plainLabel(QString(), this, QStringLiteral("bookingStatusTitle"));
+    m_title->setFont(AppTheme::customFont(20, QFont::Bold));
+    titleRow->addWidget(m_title, 1);
+    layout->addLayout(titleRow);
+    auto *line = plainLabel(
+        QStringLiteral("View your current seat assignment, subscription details, or request a seat "
+                       "/ shift change."),
+        this, QStringLiteral("bookingStatusLine"));
+    AppTheme::setStyleProperty(line, "tone", QStringLiteral("muted"));
+    layout->addWidget(line);
+
+    m_card = new TintedPanel(AppTheme::successColor(), this);
+    m_card->setObjectName(QStringLiteral("bookingStatusCard"));
+    m_card->setTint(0.06, 0.6);
+    m_card->setBorderWidth(1.5);
+    m_card->setRadius(AppTheme::cardRadius);
+    QVBoxLayout *card = m_card->contentLayout();
+    card->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
+    card->setSpacing(AppTheme::spaceM);
+
+    // The header: icon and title, and the state's badge at the right (under them when narrow).
+    auto *header = new QHBoxLayout;
+    header->setSpacing(AppTheme::spaceS);
+    m_cardIcon = iconLabel(m_card, 22);
+    header->addWidget(m_cardIcon, 0, Qt::AlignTop);
+    m_cardTitle = plainLabel(QString(), m_card, QStringLiteral("bookingCardTitle"));
+    m_cardTitle->setFont(AppTheme::customFont(15, QFont::Bold));
+    header->addWidget(m_cardTitle, 1);
+    card->addLayout(header);
+    m_badge = new StatusBadge(m_card);
+    m_badge->setObjectName(QStringLiteral("bookingStateBadge"));
+    card->addWidget(m_badge, 0, Qt::AlignLeft);
+
+    m_note = new TintedPanel(AppTheme::successColor(), m_card);
+    m_note->setObjectName(QStringLiteral("bookingNote"));
+    auto *noteRow = new QHBoxLayout;
+    noteRow->setSpacing(AppTheme::spaceS);
+    m_noteIcon = iconLabel(m_note, 20);
+    noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
+    m_noteText = plainLabel(QString(), m_note, QStringLiteral("bookingNoteText"));
+    noteRow->addWidget(m_noteText, 1);
+    m_note->contentLayout()->addLayout(noteRow);
+    card->addWidget(m_note);
+
+    // The details panel.
+    auto *details = new TintedPanel(Qt::white, m_card);
+    details->setObjectName(QStringLiteral("bookingDetails"));
+    details->setTint(0.04, 0.1);
+    details->contentLayout()->setSpacing(AppTheme::spaceM);
+    auto *first = new QHBoxLayout;
+    auto *seatColumn = new QVBoxLayout;
+    seatColumn->setSpacing(4);
+    seatColumn->addWidget(caption(QStringLiteral("ASSIGNED SEAT"), details));
+    m_seat = plainLabel(QString(), details, QStringLiteral("assignedSeat"));
+    m_seat->setFont(AppTheme::customFont(22, QFont::Bold));
+    AppTheme::setStyleProperty(m_seat, "tone", QStringLiteral("success"));
+    seatColumn->addWidget(m_seat);
+    m_seatType = new StatusBadge(details);
+    m_seatType->setObjectName(QStringLiteral("assignedSeatType"));
+    seatColumn->addWidget(m_seatType, 0, Qt::AlignLeft);
+    first->addLayout(seatColumn, 1);
+    auto *planColumn = new QVBoxLayout;
+    planColumn->setSpacing(4);
+    planColumn->addWidget(caption(QStringLiteral("CURRENT PLAN & SHIFT"), details, Qt::AlignRight));
+    m_plan = plainLabel(QString(), details, QStringLiteral("currentPlan"));
+    m_plan->setFont(AppTheme::customFont(14, QFont::Bold));
+    m_plan->setAlignment(Qt::AlignRight);
+    planColumn->addWidget(m_plan);
+    m_shift = new StatusBadge(details);
+    m_shift->setObjectName(QStringLiteral("currentShift"));
+    planColumn->addWidget(m_shift, 0, Qt::AlignRight);
+    first->addLayout(planColumn, 1);
+    details->contentLayout()->addLayout(first);
+    details->contentLayout()->addWidget(new Divider(details));
+    auto *second = new QHBoxLayout;
+    auto *validColumn = new QVBoxLayout;
+    validColumn->setSpacing(4);
+    validColumn->addWidget(caption(QStringLiteral("BOOKING VALID UNTIL"), details));
+    m_validUntil = plainLabel(QString(), details, QStringLiteral("validUntil"));
+    m_validUntil->setFont(AppTheme::customFont(14, QFont::Bold));
+    validColumn->addWidget(m_validUntil);
+    second->addLayout(validColumn, 1);
+    auto *feeColumn = new QVBoxLayout;
+    feeColumn->setSpacing(4);
+    feeColumn->addWidget(caption(QStringLiteral("FEE AMOUNT"), details, Qt::AlignRight));
+    m_fee = plainLabel(QString(), details, QStringLiteral("feeAmount"));
+    m_fee->setFont(AppTheme::customFont(14, QFont::Bold));
+    m_fee->setAlignment(Qt::AlignRight);
+    feeColumn->addWidget(m_fee);
+    second->addLayout(feeColumn, 1);
+    details->contentLayout()->addLayout(second);
+    card->addWidget(details);
+
+    // The fee prompt.
+    auto *prompt = new TintedPanel(AppTheme::successColor(), m_card);
+    m_feePrompt = prompt;
+    m_feePrompt->setObjectName(QStringLiteral("feePrompt"));
+    auto *promptRow = new QHBoxLayout;
+    promptRow->setSpacing(AppTheme::spaceS);
+    auto *qrIcon = iconLabel(prompt, 22);
+    setIcon(qrIcon, QStringLiteral("qr_code_2"), AppTheme::successColor());
+    promptRow->addWidget(qrIcon);
+    auto *promptTitle = plainLabel(QStringLiteral("Fee Payment Required"), prompt);
+    promptTitle->setFont(AppTheme::customFont(14, QFont::Bold));
+    promptRow->addWidget(promptTitle, 1);
+    prompt->contentLayout()->addLayout(promptRow);
+    auto *promptText
+        = plainLabel(QStringLiteral("Scan the UPI QR code to pay your library fee and submit the transaction "
+                                    "ID for admin approval."),
+                     prompt);
+    AppTheme::setStyleProperty(promptText, "tone", QStringLiteral("muted"));
+    prompt->contentLayout()->addWidget(promptText);
+    auto *pay = new BusyButton(QStringLiteral("Pay Fee Online / QR Code"), prompt);
+    pay->setObjectName(QStringLiteral("payFeeButton"));
+    AppTheme::setStyleProperty(pay, "tone", QStringLiteral("success"));
+    connect(pay, &QPushButton::clicked, this, &BookingStatusCard::payFee);
+    prompt->contentLayout()->addWidget(pay);
+    card->addWidget(m_feePrompt);
+
+    // The pending seat change request, or the button that starts one.
+    auto *requestNote = new TintedPanel(AppTheme::amberDark(), m_card);
+    m_requestNote = requestNote;
+    m_requestNote->setObjectName(QStringLiteral("seatChangePending"));
+    auto *requestRow = new QHBoxLayout;
+    requestRow->setSpacing(AppTheme::spaceS);
+    auto *hourglass = iconLabel(requestNote, 20);
+    setIcon(hourglass, QStringLiteral("hourglass_empty"), AppTheme::amberDark());
+    requestRow->addWidget(hourglass, 0, Qt::AlignTop);
+    auto *requestTexts = new QVBoxLayout;
+    auto *requestHeading = plainLabel(QStringLiteral("Seat / Shift Change Request Pending"), requestNote);
+    requestHeading->setFont(AppTheme::customFont(14, QFont::Bold));
+    requestTexts->addWidget(requestHeading);
+    m_requestText = plainLabel(QString(), requestNote, QStringLiteral("seatChangePendingText"));
+    AppTheme::setStyleProperty(m_requestText, "tone", QStringLiteral("muted"));
+    requestTexts->addWidget(m_requestText);
+    requestRow->addLayout(requestTexts, 1);
+    requestNote->contentLayout()->addLayout(requestRow);
+    card->addWidget(m_requestNote);
+    m_requestButton = new BusyButton(QStringLiteral("Request Seat / Shift Change"), m_card);
+    m_requestButton->setObjectName(QStringLiteral("requestSeatChangeButton"));
+    AppTheme::setStyleProperty(m_requestButton, "tone", QStringLiteral("amber"));
+    connect(m_requestButton, &QPushButton::clicked, this, [this]() {
+        if (m_dashboard && m_store->activeBooking)
+            m_dashboard->_showRequestSeatShiftSheet(*m_store->activeBooking);
+    });
+    card->addWidget(m_requestButton);
+
+    auto *all = new BusyButton(QStringLiteral("View All Bookings & Receipts"), BusyButton::Variant::Outlined,
+                               m_card);
+    all->setObjectName(QStringLiteral("viewAllBookingsButton"));
+    connect(all, &QPushButton::clicked, this, [this]() {
+        if (m_dashboard)
+            m_dashboard->jumpToTab(1);
+    });
+    card->addWidget(all);
+    layout->addWidget(m_card);
+
+    rebuild();
+}
+
+void BookingStatusCard::rebuild()
+{
+    if (!m_store->activeBooking)
+        return;
+    const Booking &booking = *m_store->activeBooking;
+    const bool pending = isPending(booking);
+    const bool clear = feesClear(*m_store);
+    const QColor state = pending ? AppTheme::amberDark() : AppTheme::successColor();
+    const QString title = pending ? QStringLiteral("Seat Booking Pending Approval")
+                                  : QStringLiteral("Your Reserved Seat Details");
+    const QString seatNumber = booking.seatNumber.value_or(QStringLiteral("N/A"));
+    const double fee = bookingFee(booking);
+
+    setIcon(m_titleIcon, QStringLiteral("event_seat"), state);
+    m_title->setText(title);
+    m_card->setAccent(state);
+    setIcon(m_cardIcon, QStringLiteral("event_seat"), state);
+    m_cardTitle->setText(title);
+    setInk(m_cardTitle, state);
+    m_badge->setBadge(pending ? QStringLiteral("PENDING ADMIN CONFIRMATION") : QStringLiteral("ACTIVE SEAT"),
+                      state);
+    m_badge->setIcon(pending ? QStringLiteral("hourglass_empty") : QStringLiteral("check_circle"));
+
+    m_note->setAccent(state);
+    setIcon(m_noteIcon, pending ? QStringLiteral("warning_amber") : QStringLiteral("info"), state);
+    m_noteText->setText(
+        pending ? QStringLiteral("Payment & Booking Under Review: Your seat reservation for Seat #%1 and "
+                                 "fee payment of ₹%2 has been submitted. Please await Library Admin "
+                                 "confirmation to confirm your seat and download your fee receipt.")
+                      .arg(seatNumber, NumFormatting::toSmartString(fee))
+                : QStringLiteral("You have an active seat reservation. If you wish to change your seat "
+                                 "or shift, please submit a request below for library admin approval."));
+
+    m_seat->setText(QStringLiteral("Seat #") + seatNumber);
+    m_seatType->setBadge(booking.seatType.toUpper() + QStringLiteral(" SEAT"), AppTheme::successColor());
+    m_plan->setText(booking.planName.value_or(QStringLiteral("Standard Plan")));
+    m_shift->setBadge(booking.shiftName, AppTheme::primary());
+    m_validUntil->setText(booking.endDate);
+    setInk(m_validUntil, clear ? AppTheme::successColor() : AppTheme::errorColor());
+    m_fee->setText(rupees(fee));
+
+    m_feePrompt->setVisible(pending || !clear);
+    const std::optional<SeatShiftRequest> request = pendingRequest(*m_store);
+    m_requestNote->setVisible(request.has_value());
+    m_requestButton->setVisible(!request);
+    if (request) {
+        const QString from
+            = request->oldSeatNumber.value_or(booking.seatNumber.value_or(QStringLiteral("N/A")));
+        m_requestText->setText(
+            QStringLiteral("You submitted a request to change from Seat #%1 to Seat #%2. Your request "
+                           "is currently under review by the Library Administrator.")
+                .arg(from, request->newSeatNumber.value_or(QStringLiteral("N/A"))));
+    }
+}
+
+void BookingStatusCard::payFee()
+{
+    if (!m_dashboard || !m_store->activeBooking)
+        return;
+    const double fee = bookingFee(*m_store->activeBooking);
+    const int bookingId = m_store->activeBooking->id;
+    QPointer<StudentDashboard> dashboard = m_dashboard;
+    m_dashboard->_showDirectQrPaymentDialog(fee, m_store->paymentQrCode, m_store->paymentUpiLink,
+                                            [dashboard, fee, bookingId]() {
+                                                if (dashboard)
+                                                    dashboard->_launchRazorpayCheckout(fee, bookingId);
+                                            });
+}
+
+} // namespace brevanta

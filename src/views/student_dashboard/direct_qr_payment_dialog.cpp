@@ -1,0 +1,126 @@
+#include "views/student_dashboard/direct_qr_payment_dialog.h"
+
+#include "services/library_store.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "views/widgets/divider.h"
+#include "views/widgets/labelled_field.h"
+#include "views/widgets/payment_qr_view.h"
+#include "views/widgets/snack_bar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace brevanta {
+
+namespace {
+
+QLabel *centredText(const QString &text, const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+DirectQrPaymentDialog::DirectQrPaymentDialog(QWidget *anyWidgetInWindow, LibraryStore *store, double amount,
+                                             std::optional<QString> qrCode, std::optional<QString> upiLink,
+                                             std::function<void()> onPayOnline)
+    : DialogFrame(anyWidgetInWindow, QStringLiteral("Direct Fee Payment via QR"), DialogPreset::Payment)
+    , m_store(store)
+    , m_amount(amount)
+    , m_onPayOnline(std::move(onPayOnline))
+{
+    setObjectName(QStringLiteral("directQrPaymentDialog"));
+    QVBoxLayout *body = bodyLayout();
+    body->setSpacing(AppTheme::spaceM);
+
+    auto *fee = centredText(QStringLiteral("Fee Amount: ₹") + QString::number(amount, 'f', 2),
+                            QStringLiteral("qrFeeAmount"), this->body());
+    fee->setFont(AppTheme::customFont(18, QFont::Bold));
+    AppTheme::setStyleProperty(fee, "tone", QStringLiteral("success"));
+    body->addWidget(fee);
+
+    auto *payOnline = new BusyButton(QStringLiteral("Pay Online via Razorpay (Instant)"), this->body());
+    payOnline->setObjectName(QStringLiteral("qrPayOnlineButton"));
+    payOnline->setIcon(Icons::icon(QStringLiteral("bolt"), Qt::white, 18));
+    connect(payOnline, &QPushButton::clicked, this, [this]() {
+        // Closed first: the checkout then opens over the dashboard, not over this dialog.
+        const auto payOnlineNow = m_onPayOnline;
+        reject();
+        if (payOnlineNow)
+            payOnlineNow();
+    });
+    body->addWidget(payOnline);
+
+    body->addWidget(new Divider(QStringLiteral("OR SCAN UPI QR MANUALLY"), this->body()));
+
+    m_qr = new PaymentQrView(180, this->body());
+    m_qr->setObjectName(QStringLiteral("qrPaymentArea"));
+    m_qr->setUnavailableText(QStringLiteral("QR code not available. Contact admin for payment details."));
+    m_qr->setPayment(qrCode, upiLink);
+    body->addWidget(m_qr);
+
+    auto *hint = centredText(QStringLiteral("Scan using Google Pay, PhonePe, Paytm or any UPI App"),
+                             QStringLiteral("qrScanHint"), this->body());
+    hint->setFont(AppTheme::customFont(12));
+    AppTheme::setStyleProperty(hint, "tone", QStringLiteral("muted"));
+    body->addWidget(hint);
+    body->addWidget(new Divider(this->body()));
+
+    // The heading is the field's caption, so a screen reader announces it with the field.
+    m_utr = new LabelledField(QStringLiteral("qrUtr"), QStringLiteral("Enter Transaction ID / UTR No."),
+                              this->body());
+    m_utr->captionLabel()->setFont(AppTheme::customFont(14, QFont::Bold));
+    m_utr->setPrefixIcon(QStringLiteral("receipt"));
+    m_utr->setPlaceholder(QStringLiteral("e.g. 12-digit UTR or Txn ID"));
+    body->addWidget(m_utr);
+
+    addButton(QStringLiteral("Cancel"), ButtonRole::Text, QStringLiteral("qrCancelButton"));
+    m_submit = addButton(QStringLiteral("Submit Verification"), ButtonRole::Primary,
+                         QStringLiteral("qrSubmitButton"));
+    AppTheme::setStyleProperty(m_submit, "tone", QStringLiteral("success"));
+    connect(buttons().constFirst(), &QPushButton::clicked, this, [this]() { reject(); });
+    m_submit->setAction([this]() { return _handleSubmit(); });
+    connect(m_utr, &LabelledField::submitted, m_submit, &QPushButton::click);
+    m_utr->lineEdit()->setFocus();
+}
+
+QCoro::Task<> DirectQrPaymentDialog::_handleSubmit()
+{
+    const QString utr = m_utr->trimmedText();
+    if (utr.isEmpty()) {
+        m_utr->setErrorText(QStringLiteral("Please enter your Transaction ID or UTR number."));
+        co_return;
+    }
+    if (utr.size() < 6) {
+        m_utr->setErrorText(QStringLiteral("Transaction ID must be at least 6 digits/characters."));
+        co_return;
+    }
+    m_isSubmitting = true;
+    m_utr->setErrorText({});
+    QPointer<DirectQrPaymentDialog> self(this);
+    LibraryStore *store = m_store;
+    const bool submitted = co_await store->submitQrPayment(utr, m_amount);
+    // Closed meanwhile (a click outside, or the online payment): the outcome is dropped.
+    if (!self || !isOpen())
+        co_return;
+    m_isSubmitting = false;
+    if (submitted) {
+        SnackBar::show(this,
+                       QStringLiteral("Payment verification submitted! Waiting for library admin approval."),
+                       SnackKind::Success);
+        accept();
+        co_return;
+    }
+    const QString text = store->errorMessage().value_or(QString());
+    m_utr->setErrorText(text.isEmpty() ? QStringLiteral("Failed to submit payment verification.") : text);
+}
+
+} // namespace brevanta

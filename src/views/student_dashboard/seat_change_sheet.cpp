@@ -1,0 +1,154 @@
+#include "views/student_dashboard/seat_change_sheet.h"
+
+#include "models/formatting.h"
+#include "services/library_store.h"
+#include "theme/app_theme.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace brevanta {
+
+namespace {
+
+bool isAnyType(const QString &type)
+{
+    return type.isEmpty() || type == QLatin1String("all") || type == QLatin1String("both")
+        || type == QLatin1String("any");
+}
+
+bool isFree(const Seat &seat, int currentSeatId)
+{
+    if (seat.id == currentSeatId)
+        return false;
+    const QString status = seat.status.toLower();
+    return status == QLatin1String("available") || status == QLatin1String("vacant") || status.isEmpty()
+        || seat.isAvailable();
+}
+
+bool fitsPlan(const Seat &seat, const QString &planType)
+{
+    if (isAnyType(planType) || planType == QLatin1String("general"))
+        return true;
+    const QString type = seat.type.toLower();
+    return isAnyType(type) || type == planType || type == QLatin1String("general")
+        || type == QLatin1String("regular");
+}
+
+QCoro::Task<> requestSeatShift(QPointer<QWidget> opener, LibraryStore *store, int seatId)
+{
+    const bool requested = co_await store->requestSeatShift(seatId);
+    if (!opener)
+        co_return;
+    if (requested) {
+        SnackBar::show(opener, QStringLiteral("Seat shift request submitted successfully!"),
+                       SnackKind::Success);
+        co_return;
+    }
+    const QString text = store->errorMessage().value_or(QString());
+    SnackBar::show(opener, text.isEmpty() ? QStringLiteral("Shift request failed.") : text,
+                   SnackKind::Failure);
+}
+
+} // namespace
+
+QList<Seat> seatChangeOffers(const QList<Seat> &seats, const Booking &booking)
+{
+    const int currentSeatId = booking.seat ? booking.seat->id : 0;
+    const QString planType = booking.planSeatType.toLower();
+    QList<Seat> free;
+    QList<Seat> fitting;
+    for (const Seat &seat : seats) {
+        if (!isFree(seat, currentSeatId))
+            continue;
+        free.append(seat);
+        if (fitsPlan(seat, planType))
+            fitting.append(seat);
+    }
+    return fitting.isEmpty() ? free : fitting;
+}
+
+SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Booking &booking)
+    : BottomSheet(opener, 24)
+    , m_opener(opener)
+    , m_store(store)
+    , m_offered(seatChangeOffers(store->seats, booking))
+{
+    setObjectName(QStringLiteral("seatChangeSheet"));
+    QVBoxLayout *layout = contentLayout();
+    layout->setSpacing(AppTheme::spaceM);
+
+    auto *title = new QLabel(QStringLiteral("Request Seat Change / Shift"), content());
+    title->setObjectName(QStringLiteral("seatChangeTitle"));
+    title->setTextFormat(Qt::PlainText);
+    AppTheme::setTextStyle(title, AppTheme::TextStyle::TitleLarge);
+    layout->addWidget(title);
+
+    auto *current = new QLabel(QStringLiteral("Current Seat: Seat ")
+                                   + booking.seatNumber.value_or(QStringLiteral("N/A")),
+                               content());
+    current->setObjectName(QStringLiteral("seatChangeCurrent"));
+    current->setTextFormat(Qt::PlainText);
+    current->setWordWrap(true);
+    AppTheme::setStyleProperty(current, "tone", QStringLiteral("muted"));
+    layout->addWidget(current);
+
+    auto *caption = new QLabel(QStringLiteral("Select New Seat"), content());
+    caption->setObjectName(QStringLiteral("seatChangeSeatsLabel"));
+    caption->setTextFormat(Qt::PlainText);
+    caption->setProperty("fieldCaption", true);
+    layout->addWidget(caption);
+    m_seats = new QComboBox(content());
+    m_seats->setObjectName(QStringLiteral("seatChangeSeats"));
+    m_seats->setAccessibleName(caption->text());
+    caption->setBuddy(m_seats);
+    for (const Seat &seat : std::as_const(m_offered))
+        m_seats->addItem(
+            QStringLiteral("Seat %1 (%2)").arg(formatSeatName(seat.seatNumber), seat.type.toUpper()));
+    m_seats->setEnabled(!m_offered.isEmpty());
+    layout->addWidget(m_seats);
+
+    if (m_offered.isEmpty()) {
+        auto *none
+            = new QLabel(QStringLiteral("⚠️ No other available seats found in your branch."), content());
+        none->setObjectName(QStringLiteral("seatChangeNone"));
+        none->setTextFormat(Qt::PlainText);
+        none->setWordWrap(true);
+        QPalette palette = none->palette();
+        palette.setColor(QPalette::WindowText, AppTheme::amberDark());
+        none->setPalette(palette);
+        layout->addWidget(none);
+    }
+
+    m_submit = new BusyButton(QStringLiteral("Submit Shift Request"), content());
+    m_submit->setObjectName(QStringLiteral("seatChangeSubmit"));
+    m_submit->setMinimumHeight(48);
+    m_submit->setEnabled(!m_offered.isEmpty());
+    connect(m_submit, &QPushButton::clicked, this, &SeatChangeSheet::submit);
+    layout->addSpacing(AppTheme::spaceS);
+    layout->addWidget(m_submit);
+
+    (m_offered.isEmpty() ? static_cast<QWidget *>(m_submit) : m_seats)->setFocus();
+}
+
+std::optional<Seat> SeatChangeSheet::chosenSeat() const
+{
+    const int index = m_seats->currentIndex();
+    if (index < 0 || index >= m_offered.size())
+        return std::nullopt;
+    return m_offered.at(index);
+}
+
+void SeatChangeSheet::submit()
+{
+    const std::optional<Seat> seat = chosenSeat();
+    if (!seat || !isOpen())
+        return;
+    reject();
+    requestSeatShift(m_opener, m_store, seat->id);
+}
+
+} // namespace brevanta

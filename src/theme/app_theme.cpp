@@ -3,6 +3,8 @@
 #include "theme/icons.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace brevanta {
 
@@ -240,6 +243,58 @@ void AppTheme::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radiu
     painter.restore();
 }
 
+namespace {
+
+const char *const kInkProperty = "_brevantaInk";
+
+void applyInk(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    if (palette.color(QPalette::WindowText) == color && palette.color(QPalette::Text) == color)
+        return;
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+// The style sheet resets a widget's palette when it polishes the widget (first shown, moved under
+// another parent): the ink is put back afterwards.
+class InkKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+    static InkKeeper *instance()
+    {
+        static QPointer<InkKeeper> keeper;
+        if (!keeper)
+            keeper = new InkKeeper(QCoreApplication::instance());
+        return keeper;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Polish || type == QEvent::StyleChange || type == QEvent::ParentChange) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const QVariant ink = widget->property(kInkProperty);
+            if (ink.isValid())
+                applyInk(widget, ink.value<QColor>());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void AppTheme::setTextColor(QWidget *widget, const QColor &color)
+{
+    if (!widget->property(kInkProperty).isValid())
+        widget->installEventFilter(InkKeeper::instance());
+    widget->setProperty(kInkProperty, color);
+    applyInk(widget, color);
+}
+
 QColor AppTheme::withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(std::clamp(alpha, 0.0, 1.0));
@@ -323,6 +378,37 @@ QString AppTheme::styleSheet()
     // A busy button keeps its size; its spinner stands where the label was.
     css += QStringLiteral(
         "QPushButton[busy=\"true\"], QPushButton[busy=\"true\"]:disabled { color: transparent; }\n");
+    // Buttons in a meaning colour: raised ones filled with it, outlined and text ones drawn in it.
+    for (const auto &[name, accent] : {std::pair {"success", successColor()}, std::pair {"error", errorColor()},
+                                       std::pair {"warning", warning()}}) {
+        const QString c = hex(accent);
+        css += QStringLiteral("QPushButton[accent=\"%1\"] { background-color: %2; color: #ffffff; }\n")
+                   .arg(QLatin1String(name), c);
+        css += QStringLiteral("QPushButton[accent=\"%1\"]:hover { background-color: %2; }\n")
+                   .arg(QLatin1String(name), hex(accent.lighter(112)));
+        css += QStringLiteral("QPushButton[accent=\"%1\"]:pressed { background-color: %2; }\n")
+                   .arg(QLatin1String(name), hex(accent.darker(115)));
+        css += QStringLiteral("QPushButton[accent=\"%1\"][variant=\"outlined\"] { background-color: transparent;"
+                              " color: %2; border: 1px solid %3; }\n")
+                   .arg(QLatin1String(name), c, rgba(accent, 0.6));
+        css += QStringLiteral("QPushButton[accent=\"%1\"][variant=\"outlined\"]:hover { background-color: %2; }\n")
+                   .arg(QLatin1String(name), rgba(accent, 0.08));
+        css += QStringLiteral("QPushButton[accent=\"%1\"][variant=\"text\"] { background-color: transparent;"
+                              " color: %2; }\n")
+                   .arg(QLatin1String(name), c);
+        css += QStringLiteral("QPushButton[accent=\"%1\"][variant=\"text\"]:hover { background-color: %2; }\n")
+                   .arg(QLatin1String(name), rgba(accent, 0.08));
+        css += QStringLiteral("QPushButton[accent=\"%1\"]:disabled { background-color: %2; color: %3; }\n")
+                   .arg(QLatin1String(name), disabledBg, disabledFg);
+        css += QStringLiteral("QPushButton[accent=\"%1\"][variant]:disabled { background-color: transparent;"
+                              " color: %2; border-color: %3; }\n")
+                   .arg(QLatin1String(name), disabledFg, line);
+        // A busy button hides its label behind the spinner, in every look.
+        css += QStringLiteral("QPushButton[accent=\"%1\"][busy=\"true\"], QPushButton[accent=\"%1\"][variant]"
+                              "[busy=\"true\"], QPushButton[accent=\"%1\"][variant][busy=\"true\"]:disabled"
+                              " { color: transparent; }\n")
+                   .arg(QLatin1String(name));
+    }
     // Chips.
     css += QStringLiteral(
                "QPushButton[chip=\"true\"] { background-color: %1; color: %2; border: 1px solid %3;"

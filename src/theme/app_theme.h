@@ -24,6 +24,8 @@ namespace brevanta {
 //   QLabel           tone="muted" | "error" | "success" | "primary"
 //   QLineEdit ...    error="true"                    a field whose validation failed
 //   QFrame           errorBox="true"                 a red box for a failure text (its QLabels red)
+//   QPushButton      accent="success" | "error" | "warning"   a raised, outlined or text button in that
+//                                                    meaning colour in place of the primary one
 class AppTheme
 {
 public:
@@ -71,6 +73,17 @@ public:
     // The screen kit's pieces: the amber of stars and ratings, and the amber (shade 700) of premium seats.
     static QColor amber() { return QColor::fromRgba(0xFFFFC107); }
     static QColor amberDark() { return QColor::fromRgba(0xFFFFA000); }
+
+    // --- Accents of the student's screens: shortcut tiles, status chips, history cards ---
+    static QColor purple() { return QColor::fromRgba(0xFF9C27B0); }
+    static QColor teal() { return QColor::fromRgba(0xFF009688); }
+    static QColor cyan() { return QColor::fromRgba(0xFF00BCD4); }
+    static QColor grey() { return QColor::fromRgba(0xFF9E9E9E); }
+    // Gives a label (or any widget drawing with WindowText) a meaning colour through its palette. The
+    // style sheet wins over it, so use it on widgets without a textStyle or tone property; give them a
+    // font with AppTheme::font(style) or customFont().
+    static void setTextColor(QWidget *widget, const QColor &color);
+    // --- end of the student's accents ---
 
     // The ring every focusable control shows while it has keyboard focus.
     static QColor focusRing() { return QColor::fromRgba(0xFFA5B4FC); }

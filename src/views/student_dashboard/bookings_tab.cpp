@@ -1,10 +1,454 @@
+#include "views/student_dashboard/bookings_tab.h"
+
+#include "services/library_store.h"
+#include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/student_dashboard/student_parts.h"
+#include "views/student_dashboard/student_texts.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/card.h"
+#include "views/widgets/decor.h"
+#include "views/widgets/dialog_frame.h"
+#include "views/widgets/snack_bar.h"
+#include "views/widgets/status_badge.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace brevanta {
 
+using namespace student_parts;
+using namespace student_texts;
+
 DashboardTab *StudentDashboard::_buildBookingsListTab()
 {
-    return placeholderTab(1);
+    return new BookingsTab(this);
+}
+
+namespace {
+
+QCoro::Task<> nothing()
+{
+    co_return;
+}
+
+QColor historyStatusColor(const QString &status)
+{
+    if (status == QLatin1String("expired"))
+        return AppTheme::warning();
+    if (status == QLatin1String("completed"))
+        return AppTheme::grey();
+    if (status == QLatin1String("cancelled"))
+        return AppTheme::errorColor();
+    return AppTheme::successColor();
+}
+
+QLabel *captionOver(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent)
+{
+    QLabel *c = label(name + QStringLiteral("Caption"), AppTheme::customFont(11, QFont::DemiBold),
+                      AppTheme::mutedText(), parent);
+    c->setText(caption);
+    column->addWidget(c);
+    QLabel *value = label(name, AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), parent);
+    column->addWidget(value);
+    return value;
+}
+
+const QStringList kDetailCaptions = {QStringLiteral("Reserved Seat"), QStringLiteral("Plan / Package"),
+                                     QStringLiteral("Start Date"), QStringLiteral("Valid Until")};
+const QStringList kDetailNames = {QStringLiteral("reservedSeat"), QStringLiteral("reservedPlan"),
+                                  QStringLiteral("reservedStart"), QStringLiteral("reservedUntil")};
+
+} // namespace
+
+QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking)
+{
+    QPointer<StudentDashboard> self(this);
+    auto *dialog = new DialogFrame(this, QString(), 440);
+    dialog->setObjectName(QStringLiteral("cancelBookingDialog"));
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(AppTheme::spaceS);
+    titleRow->addWidget(new IconLabel(QStringLiteral("warning"), AppTheme::errorColor(), 24, dialog->body()));
+    QLabel *title = label(QStringLiteral("cancelBookingTitle"), AppTheme::font(AppTheme::TextStyle::DialogTitle),
+                          AppTheme::textColor(), dialog->body());
+    title->setText(QStringLiteral("Cancel Active Booking"));
+    titleRow->addWidget(title, 1);
+    dialog->bodyLayout()->addLayout(titleRow);
+    dialog->addMessage(QStringLiteral("Are you sure you want to cancel your active seat booking?"),
+                       QStringLiteral("cancelBookingQuestion"));
+    auto *facts = new TintBox(dialog->body(), AppTheme::spaceM, 10);
+    facts->setObjectName(QStringLiteral("cancelBookingFacts"));
+    facts->setTint(AppTheme::errorColor(), 0.08, 0.3);
+    const QStringList lines = {
+        QStringLiteral("• Seat Number: Seat ") + seatNumberOr(booking),
+        QStringLiteral("• Current Plan: ") + booking.planName.value_or(QStringLiteral("N/A")),
+        QStringLiteral("• End Date: ") + booking.endDate,
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        QLabel *line = label(QStringLiteral("cancelBookingFact%1").arg(i), AppTheme::customFont(13, QFont::DemiBold),
+                             AppTheme::textColor(), facts);
+        line->setText(lines.at(i));
+        facts->contentLayout()->addWidget(line);
+    }
+    dialog->bodyLayout()->addWidget(facts);
+    QLabel *note = label(QStringLiteral("cancelBookingNote"), AppTheme::customFont(12), AppTheme::grey(),
+                         dialog->body());
+    note->setText(QStringLiteral(
+        "Upon cancellation, your seat will be released back to the library available inventory."));
+    dialog->bodyLayout()->addWidget(note);
+    BusyButton *keep = dialog->addButton(QStringLiteral("Keep Booking"), DialogFrame::ButtonRole::Text,
+                                         QStringLiteral("keepBookingButton"));
+    BusyButton *yes = dialog->addButton(QStringLiteral("Yes, Cancel Seat"), DialogFrame::ButtonRole::Primary,
+                                        QStringLiteral("confirmCancelButton"));
+    AppTheme::setStyleProperty(yes, "accent", QStringLiteral("error"));
+    enum Answer { No = 0, Yes = 1, Keep = 2 };
+    connect(keep, &QPushButton::clicked, dialog, [dialog] { dialog->done(Keep); });
+    connect(yes, &QPushButton::clicked, dialog, [dialog] { dialog->done(Yes); });
+    // The safe answer takes the focus first.
+    connect(dialog, &Overlay::opened, keep, [keep] { keep->setFocus(Qt::OtherFocusReason); });
+
+    const int answer = co_await dialog->exec();
+    if (!self || answer != Yes)
+        co_return;
+    const bool cancelled = co_await store()->cancelStudentBooking(booking.id);
+    if (!self)
+        co_return;
+    if (cancelled) {
+        SnackBar::show(this, QStringLiteral("Booking cancelled successfully."), SnackKind::Success);
+        rebuild();
+    } else {
+        SnackBar::show(this, store()->errorMessage().value_or(QStringLiteral("Failed to cancel booking")),
+                       SnackKind::Failure);
+    }
+}
+
+BookingsTab::BookingsTab(StudentDashboard *dashboard, QWidget *parent)
+    : DashboardTab(parent)
+    , m_dashboard(dashboard)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceXl);
+    layout->setSpacing(AppTheme::spaceL);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(AppTheme::spaceS);
+    titleRow->addWidget(new IconLabel(QStringLiteral("event_seat"), AppTheme::primary(), 28, this));
+    QLabel *title = label(QStringLiteral("bookingsTitle"), AppTheme::customFont(22, QFont::Bold),
+                          AppTheme::textColor(), this);
+    title->setText(QStringLiteral("My Seat Bookings"));
+    titleRow->addWidget(title, 1);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(AppTheme::spaceXs);
+    titles->addLayout(titleRow);
+    QLabel *subtitle = label(QStringLiteral("bookingsSubtitle"), AppTheme::customFont(13), AppTheme::mutedText(), this);
+    subtitle->setText(QStringLiteral(
+        "Manage your current active seat reservation, request seat shifts, or view booking history."));
+    titles->addWidget(subtitle);
+    layout->addLayout(titles);
+
+    layout->addWidget(buildReservationCard());
+
+    auto *historyRow = new QHBoxLayout;
+    historyRow->addWidget(heading(QStringLiteral("My Bookings History"), QStringLiteral("historyHeading"), this), 1);
+    m_total = new Chip(QString(), this);
+    m_total->setObjectName(QStringLiteral("historyTotal"));
+    historyRow->addWidget(m_total, 0, Qt::AlignVCenter);
+    layout->addLayout(historyRow);
+
+    m_emptyHistory = new TintBox(this, AppTheme::spaceXl);
+    m_emptyHistory->setObjectName(QStringLiteral("historyEmpty"));
+    m_emptyHistory->setColors(AppTheme::surface(), AppTheme::hairline());
+    m_emptyHistory->contentLayout()->addWidget(
+        new IconLabel(QStringLiteral("history"), AppTheme::mutedText(), 36, m_emptyHistory), 0, Qt::AlignHCenter);
+    QLabel *empty = label(QStringLiteral("historyEmptyText"), AppTheme::customFont(14), AppTheme::mutedText(),
+                          m_emptyHistory);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setText(QStringLiteral("No booking history recorded yet."));
+    m_emptyHistory->contentLayout()->addWidget(empty);
+    layout->addWidget(m_emptyHistory);
+
+    m_historyLayout = new QVBoxLayout;
+    m_historyLayout->setSpacing(AppTheme::spaceM);
+    layout->addLayout(m_historyLayout);
+    layout->addStretch(1);
+
+    m_wide = availableWidth() > wideAbove;
+    applyWidth();
+    rebuild();
+}
+
+QWidget *BookingsTab::buildReservationCard()
+{
+    auto *card = new Card(this);
+    card->setObjectName(QStringLiteral("reservationCard"));
+    QVBoxLayout *layout = card->contentLayout();
+    layout->setSpacing(AppTheme::spaceL);
+    layout->addWidget(heading(QStringLiteral("Active Reservation"), QStringLiteral("reservationHeading"), card));
+
+    // Without a reservation.
+    m_noReservation = new QWidget(card);
+    m_noReservation->setObjectName(QStringLiteral("noReservation"));
+    auto *empty = new QVBoxLayout(m_noReservation);
+    empty->setContentsMargins(0, 0, 0, 0);
+    empty->setSpacing(AppTheme::spaceM);
+    auto *emptyRow = new QHBoxLayout;
+    emptyRow->setSpacing(AppTheme::spaceS);
+    emptyRow->addWidget(new IconLabel(QStringLiteral("warning"), AppTheme::amber(), 22, m_noReservation));
+    QLabel *none = label(QStringLiteral("noReservationText"), AppTheme::customFont(14), AppTheme::textColor(),
+                         m_noReservation);
+    none->setText(QStringLiteral("No active seat reservation right now."));
+    emptyRow->addWidget(none, 1);
+    empty->addLayout(emptyRow);
+    BusyButton *book = button(QStringLiteral("Book a Seat Now"), QStringLiteral("event_seat"), Look::Raised,
+                              QStringLiteral("bookSeatNowButton"), {}, m_noReservation);
+    connect(book, &QPushButton::clicked, this, [this] {
+        if (m_dashboard)
+            m_dashboard->jumpToTab(2);
+    });
+    empty->addWidget(book, 0, Qt::AlignLeft);
+    layout->addWidget(m_noReservation);
+
+    // With a reservation.
+    m_reservation = new QWidget(card);
+    m_reservation->setObjectName(QStringLiteral("reservation"));
+    auto *details = new QVBoxLayout(m_reservation);
+    details->setContentsMargins(0, 0, 0, 0);
+    details->setSpacing(AppTheme::spaceL);
+
+    m_wideDetails = new QWidget(m_reservation);
+    m_wideDetails->setObjectName(QStringLiteral("reservationDetailsWide"));
+    auto *wideRow = new QHBoxLayout(m_wideDetails);
+    wideRow->setContentsMargins(0, 0, 0, 0);
+    wideRow->setSpacing(AppTheme::spaceL);
+    for (int i = 0; i < kDetailCaptions.size(); ++i) {
+        if (i > 0)
+            wideRow->addWidget(new Divider(Qt::Vertical, m_wideDetails));
+        auto *column = new QVBoxLayout;
+        column->setSpacing(AppTheme::spaceXs);
+        m_wideValues.append(captionOver(column, kDetailCaptions.at(i), kDetailNames.at(i) + QStringLiteral("Wide"),
+                                        m_wideDetails));
+        wideRow->addLayout(column, 1);
+    }
+    details->addWidget(m_wideDetails);
+
+    m_compactDetails = new QWidget(m_reservation);
+    m_compactDetails->setObjectName(QStringLiteral("reservationDetailsCompact"));
+    auto *lines = new QVBoxLayout(m_compactDetails);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(AppTheme::spaceS);
+    for (int i = 0; i < kDetailCaptions.size(); ++i) {
+        if (i > 0)
+            lines->addWidget(new Divider(Qt::Horizontal, m_compactDetails));
+        auto *line = new QHBoxLayout;
+        line->setSpacing(AppTheme::spaceM);
+        QLabel *caption = label(kDetailNames.at(i) + QStringLiteral("CompactCaption"), AppTheme::customFont(13),
+                                AppTheme::mutedText(), m_compactDetails, false);
+        caption->setText(kDetailCaptions.at(i) + QLatin1Char(':'));
+        line->addWidget(caption, 0, Qt::AlignTop);
+        QLabel *value = label(kDetailNames.at(i) + QStringLiteral("Compact"), AppTheme::customFont(14, QFont::Bold),
+                              AppTheme::textColor(), m_compactDetails);
+        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        line->addWidget(value, 1);
+        lines->addLayout(line);
+        m_compactValues.append(value);
+    }
+    details->addWidget(m_compactDetails);
+
+    m_pendingBanner = new TintBox(m_reservation, AppTheme::spaceM);
+    m_pendingBanner->setObjectName(QStringLiteral("bookingsPendingBanner"));
+    m_pendingBanner->setTint(AppTheme::amber(), 0.1, 0.4);
+    auto *pendingTitleRow = new QHBoxLayout;
+    pendingTitleRow->setSpacing(AppTheme::spaceS);
+    pendingTitleRow->addWidget(new IconLabel(QStringLiteral("schedule"), AppTheme::amber(), 20, m_pendingBanner));
+    QLabel *pendingTitle = label(QStringLiteral("bookingsPendingTitle"), AppTheme::customFont(14, QFont::Bold),
+                                 AppTheme::amber(), m_pendingBanner);
+    pendingTitle->setText(QStringLiteral("Seat / Shift Change Request Pending"));
+    pendingTitleRow->addWidget(pendingTitle, 1);
+    m_pendingBanner->contentLayout()->addLayout(pendingTitleRow);
+    m_pendingText = label(QStringLiteral("bookingsPendingText"), AppTheme::customFont(13), AppTheme::textColor(),
+                          m_pendingBanner);
+    m_pendingBanner->contentLayout()->addWidget(m_pendingText);
+    details->addWidget(m_pendingBanner);
+
+    auto *seatChange = new TintBox(m_reservation, AppTheme::spaceL);
+    seatChange->setObjectName(QStringLiteral("seatChangeBox"));
+    seatChange->setTint(AppTheme::primary(), 0.08, 0.3);
+    m_seatChangeLayout = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_seatChangeLayout->setSpacing(AppTheme::spaceM);
+    auto *seatTexts = new QVBoxLayout;
+    seatTexts->setSpacing(AppTheme::spaceXs);
+    QLabel *seatTitle = label(QStringLiteral("seatChangeTitle"), AppTheme::customFont(15, QFont::Bold),
+                              AppTheme::textColor(), seatChange);
+    seatTitle->setText(QStringLiteral("Request Seat Change / Shift"));
+    seatTexts->addWidget(seatTitle);
+    QLabel *seatText = label(QStringLiteral("seatChangeText"), AppTheme::customFont(13), AppTheme::mutedText(),
+                             seatChange);
+    seatText->setText(QStringLiteral(
+        "Want to move to a different seat or shift? Select a preferred seat from available library seats."));
+    seatTexts->addWidget(seatText);
+    m_seatChangeLayout->addLayout(seatTexts, 1);
+    m_seatChangeButton = button(QStringLiteral("Select New Seat / Shift"), QStringLiteral("swap_horiz"), Look::Raised,
+                                QStringLiteral("selectNewSeatButton"), {}, seatChange);
+    connect(m_seatChangeButton, &QPushButton::clicked, this, [this] {
+        if (m_dashboard && m_dashboard->store()->activeBooking)
+            m_dashboard->_showRequestSeatShiftSheet(*m_dashboard->store()->activeBooking);
+    });
+    m_seatChangeLayout->addWidget(m_seatChangeButton);
+    seatChange->contentLayout()->addLayout(m_seatChangeLayout);
+    details->addWidget(seatChange);
+
+    m_cancelRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_cancelButton = button(QStringLiteral("Cancel Reservation"), QStringLiteral("cancel"), Look::Outlined,
+                            QStringLiteral("cancelReservationButton"), QStringLiteral("error"), m_reservation);
+    m_cancelButton->setAction([dashboard = m_dashboard]() -> QCoro::Task<> {
+        if (!dashboard || !dashboard->store()->activeBooking)
+            return nothing();
+        return dashboard->_handleCancelBooking(*dashboard->store()->activeBooking);
+    });
+    m_cancelRow->addWidget(m_cancelButton);
+    details->addLayout(m_cancelRow);
+    layout->addWidget(m_reservation);
+    return card;
+}
+
+int BookingsTab::availableWidth() const
+{
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    return width() - m.left() - m.right();
+}
+
+void BookingsTab::resizeEvent(QResizeEvent *event)
+{
+    DashboardTab::resizeEvent(event);
+    const bool wide = availableWidth() > wideAbove;
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    applyWidth();
+}
+
+void BookingsTab::applyWidth()
+{
+    m_wideDetails->setVisible(m_wide);
+    m_compactDetails->setVisible(!m_wide);
+    m_seatChangeLayout->setDirection(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_seatChangeLayout->setAlignment(m_seatChangeButton, m_wide ? Qt::AlignVCenter : Qt::Alignment());
+    if (m_wide) {
+        m_cancelButton->setFixedWidth(220);
+        m_cancelRow->setAlignment(m_cancelButton, Qt::AlignRight);
+    } else {
+        m_cancelButton->setMinimumWidth(0);
+        m_cancelButton->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_cancelRow->setAlignment(m_cancelButton, Qt::Alignment());
+    }
+}
+
+BookingsTab::HistoryCard BookingsTab::createHistoryCard()
+{
+    HistoryCard card;
+    card.box = new TintBox(this, AppTheme::spaceL, AppTheme::cardRadius);
+    card.box->setObjectName(QStringLiteral("historyCard%1").arg(m_historyCards.size()));
+    QVBoxLayout *layout = card.box->contentLayout();
+    layout->setSpacing(AppTheme::spaceM);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(AppTheme::spaceM);
+    card.icon = new IconLabel(QStringLiteral("event_seat"), AppTheme::successColor(), 28, card.box);
+    top->addWidget(card.icon, 0, Qt::AlignTop);
+    auto *seat = new QVBoxLayout;
+    seat->setSpacing(2);
+    card.seat = label(QStringLiteral("historySeat"), AppTheme::customFont(16, QFont::Bold), AppTheme::textColor(),
+                      card.box);
+    seat->addWidget(card.seat);
+    card.seatType = label(QStringLiteral("historySeatType"), AppTheme::customFont(11, QFont::DemiBold),
+                          AppTheme::mutedText(), card.box);
+    seat->addWidget(card.seatType);
+    top->addLayout(seat, 1);
+    card.status = new StatusBadge(card.box);
+    card.status->setObjectName(QStringLiteral("historyStatus"));
+    top->addWidget(card.status, 0, Qt::AlignTop);
+    layout->addLayout(top);
+    layout->addWidget(new Divider(Qt::Horizontal, card.box));
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(AppTheme::spaceL);
+    grid->setVerticalSpacing(AppTheme::spaceM);
+    const auto cell = [&card, grid](int row, int column, const QString &caption, const QString &name) {
+        auto *box = new QVBoxLayout;
+        box->setSpacing(2);
+        QLabel *value = captionOver(box, caption, name, card.box);
+        grid->addLayout(box, row, column);
+        return value;
+    };
+    card.plan = cell(0, 0, QStringLiteral("PLAN NAME"), QStringLiteral("historyPlan"));
+    card.price = cell(0, 1, QStringLiteral("PLAN PRICE"), QStringLiteral("historyPrice"));
+    card.shift = cell(1, 0, QStringLiteral("SHIFT / TIMING"), QStringLiteral("historyShift"));
+    card.duration = cell(1, 1, QStringLiteral("VALID DURATION"), QStringLiteral("historyDuration"));
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    m_historyLayout->addWidget(card.box);
+    return card;
+}
+
+void BookingsTab::fillHistoryCard(HistoryCard &card, const Booking &booking)
+{
+    const QColor color = historyStatusColor(booking.status);
+    if (booking.status == QLatin1String("active"))
+        card.box->setColors(AppTheme::surface(), AppTheme::cyan(), 1.5);
+    else
+        card.box->setColors(AppTheme::surface(), AppTheme::hairline(), 1);
+    card.icon->setColor(color);
+    card.seat->setText(QStringLiteral("Seat ") + seatNumberOr(booking));
+    card.seatType->setText(booking.seatType.toUpper() + QStringLiteral(" SEAT"));
+    card.status->setBadge(booking.status == QLatin1String("pending_approval") ? QStringLiteral("Pending Admin Approval")
+                                                                             : booking.status.toUpper(),
+                          color);
+    card.plan->setText(booking.planName.value_or(QStringLiteral("N/A")));
+    card.price->setText(rupees(bookingFee(booking)));
+    card.shift->setText(booking.shiftName);
+    card.duration->setText(booking.startDate + QStringLiteral(" to ") + booking.endDate);
+}
+
+void BookingsTab::rebuild()
+{
+    if (!m_dashboard)
+        return;
+    const LibraryStore &store = *m_dashboard->store();
+    const std::optional<Booking> &booking = store.activeBooking;
+    m_noReservation->setVisible(!booking);
+    m_reservation->setVisible(booking.has_value());
+    if (booking) {
+        const QStringList values = {
+            booking->seatNumber ? QStringLiteral("#") + *booking->seatNumber : QStringLiteral("N/A"),
+            booking->planName.value_or(QStringLiteral("Standard Plan")),
+            booking->startDate,
+            booking->endDate,
+        };
+        const QColor until = isFeeDue(store) ? AppTheme::errorColor() : AppTheme::successColor();
+        for (const QList<QLabel *> &form : {m_wideValues, m_compactValues}) {
+            for (int i = 0; i < values.size(); ++i)
+                form.at(i)->setText(values.at(i));
+            AppTheme::setTextColor(form.last(), until);
+        }
+        const std::optional<SeatShiftRequest> pending = firstPendingRequest(store.pendingShiftRequests);
+        m_pendingBanner->setVisible(pending.has_value());
+        if (pending)
+            m_pendingText->setText(pendingChangeText(*pending));
+    }
+
+    m_total->setText(QStringLiteral("%1 Total").arg(store.bookings.size()));
+    m_emptyHistory->setVisible(store.bookings.isEmpty());
+    for (qsizetype i = 0; i < store.bookings.size(); ++i) {
+        if (i == m_historyCards.size())
+            m_historyCards.append(createHistoryCard());
+        fillHistoryCard(m_historyCards[i], store.bookings.at(i));
+        m_historyCards.at(i).box->show();
+    }
+    for (qsizetype i = store.bookings.size(); i < m_historyCards.size(); ++i)
+        m_historyCards.at(i).box->hide();
 }
 
 } // namespace brevanta

@@ -57,8 +57,23 @@ public:
     // --- payments end ---
 
     // --- plan change (plan_change_sheet.cpp) ---
+    // Opens the sheet for the booking and returns at once.
     void _showChangePlanSheet(const Booking &booking);
+    // The sheet's confirmation: changes the plan and reports the outcome (a snack bar, or the
+    // insufficient-balance dialog); does nothing further once the dashboard is gone.
+    QCoro::Task<> _changePlan(Booking booking, int planId);
     // --- plan change end ---
+
+    // --- home, bookings and attendance history (home_tab.cpp, bookings_tab.cpp,
+    //     attendance_history_tab.cpp) ---
+    // Asks for confirmation, then cancels the booking and reports the outcome in a snack bar.
+    QCoro::Task<> _handleCancelBooking(Booking booking);
+    // Reloads the attendance and confirms it in a snack bar, whatever the outcome.
+    QCoro::Task<> _refreshAttendanceLog();
+    // A punch time or date-time text as a 12-hour time of day with seconds ("09:07:00 AM"); "—" for
+    // none; any text it cannot read comes back unchanged.
+    static QString _formatAttendanceTime(const std::optional<QString> &text);
+    // --- home, bookings and attendance history end ---
 
     // A tab still to be built: its title alone.
     static DashboardTab *placeholderTab(int index);

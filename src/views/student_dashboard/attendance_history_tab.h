@@ -1,0 +1,98 @@
+#pragma once
+
+#include "views/dashboard_frame.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace brevanta {
+
+class IconLabel;
+class StatusBadge;
+class StudentDashboard;
+class TintBox;
+
+// One day of the attendance history as its card shows it.
+struct AttendanceDay
+{
+    QString date;
+    QString status;
+    // The punch-in text, "Present" standing in for a missing one on a day that counts as present.
+    std::optional<QString> inValue;
+    std::optional<QString> outValue;
+    QString source;
+    int minutes = 0;
+
+    static AttendanceDay fromRecord(const QJsonObject &record);
+    // A day whose status is "present" is still punched in.
+    bool isActive() const { return status == QLatin1String("present"); }
+    // "2h 5m", "45m", with " (Active)" while punched in.
+    QString durationText() const;
+};
+
+// The figures above the day cards.
+struct AttendanceSummary
+{
+    int presentDays = 0;
+    // The number of day records, at least 1.
+    int totalForSummary = 1;
+    int records = 0;
+
+    // Rows that are not JSON objects carry no day and are left out.
+    static AttendanceSummary of(const QList<QJsonValue> &history);
+};
+
+// How today's record reads in the summary: punched in, punched out or not punched in.
+enum class TodayPunch { PunchedIn, PunchedOut, NotPunchedIn };
+TodayPunch todayPunch(const std::optional<QJsonObject> &today);
+
+// The student's attendance history: the summary of present days and today's state, and one card per
+// recorded day. A month of days is short enough for cards; rebuilds reuse them.
+class AttendanceHistoryTab : public DashboardTab
+{
+    Q_OBJECT
+public:
+    static constexpr int summaryRowWidth = 600;
+
+    explicit AttendanceHistoryTab(StudentDashboard *dashboard, QWidget *parent = nullptr);
+
+    void rebuild() override;
+
+private:
+    struct DayCard
+    {
+        TintBox *box;
+        QLabel *index;
+        QLabel *date;
+        StatusBadge *source;
+        StatusBadge *status;
+        QLabel *in;
+        QLabel *out;
+        StatusBadge *duration;
+    };
+    static QCoro::Task<> refreshLog(QPointer<StudentDashboard> dashboard, QPointer<QToolButton> button);
+    DayCard createDayCard();
+    void fillDayCard(DayCard &card, int position, const AttendanceDay &day);
+
+    QPointer<StudentDashboard> m_dashboard;
+    QToolButton *m_refresh = nullptr;
+    QLabel *m_presentFigure = nullptr;
+    IconLabel *m_todayIcon = nullptr;
+    QLabel *m_todayText = nullptr;
+    QLabel *m_recordCount = nullptr;
+    TintBox *m_empty = nullptr;
+    QVBoxLayout *m_daysLayout = nullptr;
+    QList<DayCard> m_dayCards;
+};
+
+} // namespace brevanta

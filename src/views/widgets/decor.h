@@ -1,0 +1,134 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace brevanta {
+
+// A Material icon drawn in a colour at a size; decoration only (no focus, no clicks). Usage:
+//   auto *icon = new IconLabel(QStringLiteral("wifi"), AppTheme::successColor(), 20, this);
+//   icon->setIcon(QStringLiteral("wifi_off"));  icon->setColor(AppTheme::grey());   // on rebuild
+class IconLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit IconLabel(const QString &iconName = {}, const QColor &color = Qt::white, int size = 20,
+                       QWidget *parent = nullptr);
+
+    void setIcon(const QString &iconName);
+    QString iconName() const { return m_name; }
+    void setColor(const QColor &color);
+    QColor color() const { return m_color; }
+    void setIconSize(int size);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_name;
+    QColor m_color;
+    int m_size;
+};
+
+// A rounded box filled with a colour and bordered in another: banners, notice boxes, coloured-border
+// cards. setTint() gives the usual look of a meaning colour (a faint fill, a stronger border). Usage:
+//   auto *banner = new TintBox(this);
+//   banner->setTint(AppTheme::amber());
+//   banner->contentLayout()->addWidget(text);
+//   card->setColors(AppTheme::surface(), AppTheme::successColor(), 1.5);   // a card with a green border
+// Its labels draw on it: give them colours with AppTheme::setTextColor or tones.
+class TintBox : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TintBox(QWidget *parent = nullptr, int padding = AppTheme::spaceM, int radius = 12);
+
+    // The fill at `fillAlpha` of the colour, the border at `borderAlpha`.
+    void setTint(const QColor &color, qreal fillAlpha = 0.1, qreal borderAlpha = 0.35, qreal borderWidth = 1);
+    void setColors(const QColor &fill, const QColor &border, qreal borderWidth = 1);
+    void setRadius(int radius);
+
+    QColor fillColor() const { return m_fill; }
+    QColor borderColor() const { return m_border; }
+    qreal borderWidth() const { return m_borderWidth; }
+
+    // A vertical layout with the padding given at construction.
+    QVBoxLayout *contentLayout() const { return m_layout; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_layout;
+    QColor m_fill;
+    QColor m_border;
+    qreal m_borderWidth = 1;
+    int m_radius;
+};
+
+// A hairline rule between sections, horizontal (1 pixel high) or vertical (1 pixel wide).
+class Divider : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Divider(Qt::Orientation orientation = Qt::Horizontal, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Qt::Orientation m_orientation;
+};
+
+// Plain text wrapped over at most `maxLines` lines, the last one cut with an ellipsis when the text
+// needs more. text() keeps the whole text; the tool tip carries it (escaped) once it is cut. Usage:
+//   auto *content = new ClampedLabel(2, this);
+//   content->setFont(AppTheme::customFont(13));
+//   content->setText(notice.content);
+class ClampedLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ClampedLabel(int maxLines = 2, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    void setMaxLines(int maxLines);
+    int maxLines() const { return m_maxLines; }
+    // Whether the text shown at the current width is cut.
+    bool isClamped() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Lines
+    {
+        QStringList lines;
+        bool clamped = false;
+    };
+    Lines linesFor(int width) const;
+    void refreshToolTip();
+
+    QString m_text;
+    int m_maxLines;
+};
+
+} // namespace brevanta

@@ -1,0 +1,262 @@
+#include "support/student_screens.h"
+
+#include "views/student_dashboard/attendance_history_tab.h"
+#include "views/widgets/decor.h"
+#include "views/widgets/status_badge.h"
+
+#include <QToolButton>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+using namespace brevanta::testing::student;
+
+namespace {
+
+StudentData withDays(const QJsonArray &history, const QJsonValue &today = QJsonValue::Null)
+{
+    StudentData data;
+    data.attendance = {{"today", today}, {"history", history}};
+    return data;
+}
+
+QWidget *dayCard(const Screen &s, int i)
+{
+    return s.find(QStringLiteral("attendanceDay%1").arg(i));
+}
+
+QString dayText(const Screen &s, int i, const QString &name)
+{
+    QWidget *card = dayCard(s, i);
+    auto *label = card ? card->findChild<QLabel *>(name) : nullptr;
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+StatusBadge *dayBadge(const Screen &s, int i, const QString &name)
+{
+    QWidget *card = dayCard(s, i);
+    return card ? card->findChild<StatusBadge *>(name) : nullptr;
+}
+
+// A month of days as the demo service records them.
+QJsonArray month()
+{
+    QJsonArray days;
+    for (int d = 30; d >= 1; --d) {
+        const QString status = d == 30 ? "present" : d % 7 == 0 ? "leave" : d % 5 == 0 ? "half_day" : "punched_out";
+        days.append(QJsonObject {{"date", QString("2024-03-%1").arg(d, 2, 10, QChar('0'))},
+                                 {"status", status},
+                                 {"in_time", "09:1" + QString::number(d % 10) + ":00"},
+                                 {"out_time", status == "present" ? QJsonValue::Null : QJsonValue("17:45:30")},
+                                 {"marked_by", d % 9 == 0 ? "manual" : "wifi"},
+                                 {"duration_minutes", 60 * 8 + d}});
+    }
+    return days;
+}
+
+} // namespace
+
+class AttendanceHistoryTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formatAttendanceTime_data()
+    {
+        QTest::addColumn<QJsonValue>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("iso with fraction and zone") << QJsonValue("2024-03-05T09:07:00.000000Z") << "09:07:00 AM";
+        QTest::newRow("hours and minutes") << QJsonValue("14:05") << "02:05:00 PM";
+        QTest::newRow("after a blank, midnight hour") << QJsonValue("2024-03-05 00:30:15") << "12:30:15 AM";
+        QTest::newRow("noon with an offset") << QJsonValue("12:00:00+05:30") << "12:00:00 PM";
+        QTest::newRow("single digits") << QJsonValue("9:5") << "09:05:00 AM";
+        QTest::newRow("word") << QJsonValue("Present") << "Present";
+        QTest::newRow("date alone") << QJsonValue("2024-03-05") << "2024-03-05";
+        QTest::newRow("already 12-hour") << QJsonValue("10:30 AM") << "10:30 AM";
+        QTest::newRow("none") << QJsonValue() << "—";
+        QTest::newRow("empty") << QJsonValue("") << "—";
+        QTest::newRow("dash") << QJsonValue("—") << "—";
+        QTest::newRow("surrounding blanks") << QJsonValue("  13:45:10  ") << "01:45:10 PM";
+        QTest::newRow("an hour past the day") << QJsonValue("25:00") << "01:00:00 PM";
+        QTest::newRow("not a number, kept untrimmed") << QJsonValue(" ab:10") << " ab:10";
+        QTest::newRow("fraction and negative offset") << QJsonValue("2024-03-05T18:20:09.5-04:00") << "06:20:09 PM";
+    }
+    void formatAttendanceTime()
+    {
+        QFETCH(QJsonValue, input);
+        QFETCH(QString, shown);
+        const std::optional<QString> text = input.isString() ? std::optional(input.toString()) : std::nullopt;
+        QCOMPARE(StudentDashboard::_formatAttendanceTime(text), shown);
+    }
+
+    void noRecords()
+    {
+        Screen s(StudentData {}, 4, QSize(360, 640));
+        QCOMPARE(s.text("recordCount"), QString("0 Record(s)"));
+        QCOMPARE(s.text("presentFigure"), QString("0 / 1 Days"));
+        QCOMPARE(s.text("todayStatus"), QString("NOT PUNCHED IN"));
+        QCOMPARE(s.text("wifiFigure"), QString("Automated Wi-Fi Ping"));
+        QVERIFY(s.shows("attendanceEmpty"));
+        QCOMPARE(s.text("attendanceEmptyText"),
+                 QString("No attendance records found yet. Connect to library Wi-Fi to start recording!"));
+        s.shot("attendance_history_empty");
+        s.resize(QSize(1280, 800));
+        s.shot("attendance_history_empty");
+    }
+
+    void countsAndDayCards()
+    {
+        const QJsonArray days = {
+            QJsonObject {{"date", "2024-03-04"}, {"status", "present"}, {"in_time", "09:00:00"}, {"duration_minutes", 125}},
+            QJsonObject {{"date", "2024-03-03"},
+                         {"status", "punched_out"},
+                         {"in_time", "2024-03-03 08:00:00"},
+                         {"out_time", "2024-03-03 13:30:00"},
+                         {"marked_by", "manual"},
+                         {"duration_minutes", 330}},
+            QJsonObject {{"date", "2024-03-02"}, {"status", "half_day"}, {"duration_minutes", 45}},
+            QJsonObject {{"date", "2024-03-01"}, {"status", "absent"}},
+            // No status: shown as present and still in, but not counted as present.
+            QJsonObject {{"inTime", "10:00"}},
+            QJsonValue("not a day"),
+        };
+        Screen s(withDays(days), 4, QSize(1280, 800));
+        QCOMPARE(s.text("recordCount"), QString("5 Record(s)"));
+        QCOMPARE(s.text("presentFigure"), QString("2 / 5 Days"));
+        QVERIFY(!s.shows("attendanceEmpty"));
+        QVERIFY(!s.shows("attendanceDay5"));
+
+        QCOMPARE(dayText(s, 0, "dayIndex"), QString("#1"));
+        QCOMPARE(dayText(s, 0, "dayDate"), QString("2024-03-04"));
+        QCOMPARE(dayBadge(s, 0, "daySource")->text(), QString("WIFI"));
+        QCOMPARE(dayBadge(s, 0, "dayStatus")->text(), QString("PRESENT"));
+        QCOMPARE(dayText(s, 0, "dayIn"), QString("09:00:00 AM"));
+        QCOMPARE(dayText(s, 0, "dayOut"), QString("Active"));
+        QCOMPARE(dayBadge(s, 0, "dayDuration")->text(), QString("2h 5m (Active)"));
+        QCOMPARE(qobject_cast<TintBox *>(dayCard(s, 0))->borderColor(), AppTheme::successColor());
+
+        QCOMPARE(dayBadge(s, 1, "daySource")->text(), QString("MANUAL"));
+        QCOMPARE(dayBadge(s, 1, "dayStatus")->text(), QString("PUNCHED OUT"));
+        QCOMPARE(dayBadge(s, 1, "dayStatus")->color(), AppTheme::grey());
+        QCOMPARE(dayText(s, 1, "dayOut"), QString("01:30:00 PM"));
+        QCOMPARE(dayBadge(s, 1, "dayDuration")->text(), QString("5h 30m"));
+        QCOMPARE(qobject_cast<TintBox *>(dayCard(s, 1))->borderColor(), AppTheme::hairline());
+
+        QCOMPARE(dayText(s, 2, "dayIn"), QString("Present"));
+        QCOMPARE(dayBadge(s, 2, "dayStatus")->text(), QString("HALF DAY"));
+        QCOMPARE(dayBadge(s, 2, "dayStatus")->color(), AppTheme::amber());
+        QCOMPARE(dayText(s, 2, "dayOut"), QString("—"));
+
+        QCOMPARE(dayText(s, 3, "dayIn"), QString("—"));
+        QCOMPARE(dayBadge(s, 3, "dayStatus")->color(), AppTheme::errorColor());
+
+        QCOMPARE(dayText(s, 4, "dayDate"), QString("—"));
+        QCOMPARE(dayText(s, 4, "dayIn"), QString("10:00:00 AM"));
+        QCOMPARE(dayText(s, 4, "dayOut"), QString("Active"));
+        QCOMPARE(dayBadge(s, 4, "dayDuration")->text(), QString("0m (Active)"));
+        s.shot("attendance_history_days");
+        s.shotTab("attendance_history_days");
+    }
+
+    void aMonthOfDays()
+    {
+        Screen s(withDays(month(), QJsonObject {{"in_time", "09:10:00"}, {"status", "present"}}), 4, QSize(360, 640));
+        QCOMPARE(s.text("recordCount"), QString("30 Record(s)"));
+        QVERIFY(s.shows("attendanceDay29"));
+        s.shot("attendance_history_month");
+        s.shotTab("attendance_history_month");
+        s.resize(QSize(1280, 800));
+        s.shot("attendance_history_month");
+        // A reload with fewer days reuses the cards and hides the rest.
+        s.f.store->attendanceHistory = {month().first()};
+        s.dashboard()->rebuild();
+        QCOMPARE(s.text("recordCount"), QString("1 Record(s)"));
+        QVERIFY(!s.shows("attendanceDay1"));
+    }
+
+    void duration_data()
+    {
+        QTest::addColumn<QJsonValue>("minutes");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("45") << QJsonValue(45) << "punched_out" << "45m";
+        QTest::newRow("125") << QJsonValue(125) << "punched_out" << "2h 5m";
+        QTest::newRow("0") << QJsonValue(0) << "punched_out" << "0m";
+        QTest::newRow("59") << QJsonValue(59) << "leave" << "59m";
+        QTest::newRow("60") << QJsonValue(60) << "leave" << "1h 0m";
+        QTest::newRow("fraction is cut") << QJsonValue(90.9) << "punched_out" << "1h 30m";
+        QTest::newRow("missing") << QJsonValue() << "punched_out" << "0m";
+        QTest::newRow("not a number") << QJsonValue("lots") << "punched_out" << "0m";
+        QTest::newRow("negative") << QJsonValue(-30) << "punched_out" << "30m";
+        QTest::newRow("still in") << QJsonValue(61) << "present" << "1h 1m (Active)";
+    }
+    void duration()
+    {
+        QFETCH(QJsonValue, minutes);
+        QFETCH(QString, status);
+        QFETCH(QString, shown);
+        QJsonObject record {{"status", status}};
+        if (!minutes.isUndefined())
+            record.insert("duration_minutes", minutes);
+        QCOMPARE(AttendanceDay::fromRecord(record).durationText(), shown);
+    }
+
+    void todayStatus_data()
+    {
+        QTest::addColumn<QJsonValue>("today");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in") << QJsonValue(QJsonObject {{"in_time", "09:00"}, {"status", "present"}})
+                            << "PUNCHED IN (Active)";
+        QTest::newRow("in and out, still present") << QJsonValue(QJsonObject {{"in_time", "09:00"}, {"out_time", "12:00"}})
+                                                   << "PUNCHED IN (Active)";
+        QTest::newRow("punched out")
+            << QJsonValue(QJsonObject {{"in_time", "09:00"}, {"out_time", "12:00"}, {"status", "punched_out"}})
+            << "PUNCHED OUT";
+        QTest::newRow("neither time") << QJsonValue(QJsonObject {{"status", "punched_out"}}) << "NOT PUNCHED IN";
+        QTest::newRow("no record") << QJsonValue(QJsonValue::Null) << "NOT PUNCHED IN";
+    }
+    void todayStatus()
+    {
+        QFETCH(QJsonValue, today);
+        QFETCH(QString, shown);
+        Screen s(withDays({}, today), 4, QSize(800, 700));
+        QCOMPARE(s.text("todayStatus"), shown);
+        const bool in = shown.startsWith("PUNCHED IN");
+        QCOMPARE(s.find("todayStatus")->palette().color(QPalette::WindowText),
+                 in ? AppTheme::successColor() : AppTheme::amber());
+        QCOMPARE(s.find<IconLabel>("todayStatusIcon")->iconName(), in ? QString("wifi") : QString("wifi_off"));
+    }
+
+    void refreshLog_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("loaded") << 200;
+        QTest::newRow("failed") << 500;
+    }
+    void refreshLog()
+    {
+        QFETCH(int, status);
+        Screen s(withDays({QJsonObject {{"date", "2024-03-01"}, {"status", "present"}}}), 4, QSize(800, 700));
+        s.f.fake.clearRequests();
+        SnackBar::clearHistory();
+        const QJsonObject reply {{"history", QJsonArray {QJsonObject {{"date", "2024-03-02"}}, QJsonObject {{"date", "2024-03-01"}}}}};
+        s.f.fake.script("GET", "/student/attendance", FakeReply::json(status, reply, 150));
+        auto *refresh = s.find<QToolButton>("refreshLogButton");
+        QCOMPARE(refresh->toolTip(), QString("Refresh Log"));
+        click(refresh);
+        click(refresh); // busy: nothing more is sent
+        QVERIFY(!refresh->isEnabled());
+        QTRY_VERIFY(SnackBar::last().has_value());
+        QCOMPARE(SnackBar::last()->text, QString("Attendance history refreshed."));
+        QCOMPARE(SnackBar::last()->kind, SnackKind::Plain);
+        QCOMPARE(SnackBar::last()->durationMs, 2000);
+        QCOMPARE(SnackBar::history().size(), 1);
+        QCOMPARE(s.f.fake.requestsTo("GET", "/student/attendance").size(), 1);
+        QTRY_VERIFY(refresh->isEnabled());
+        // A failed load keeps the records it had.
+        QCOMPARE(s.text("recordCount"), status == 200 ? QString("2 Record(s)") : QString("1 Record(s)"));
+        if (status == 200)
+            s.shot("attendance_history_refreshed");
+    }
+};
+
+QTEST_MAIN(AttendanceHistoryTest)
+#include "test_attendance_history.moc"

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,6 +60,7 @@ DashboardFrame::DashboardFrame(LibraryStore *store, int selectedIndex, IndexCall
     m_hostLayout = hostLayout;
     hostLayout->addWidget(m_column);
     m_refresh->setWidget(host);
+    m_refresh->viewport()->installEventFilter(this);
 }
 
 DashboardFrame::~DashboardFrame() = default;
@@ -177,6 +179,25 @@ void DashboardFrame::updateContent()
         m_columnLayout->addWidget(tab);
         tab->show();
     }
+    updateFill();
+}
+
+void DashboardFrame::updateFill()
+{
+    // A tab that fills the viewport is held to its height, however tall its content would like to be.
+    const bool fill = m_tab && m_tab->fillsViewport() && !m_shownProgress;
+    QWidget *host = m_refresh->widget();
+    m_refresh->setVerticalScrollBarPolicy(fill ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    host->setMaximumHeight(fill ? m_refresh->viewport()->height() : QWIDGETSIZE_MAX);
+    if (fill)
+        m_refresh->verticalScrollBar()->setValue(0);
+}
+
+bool DashboardFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_refresh->viewport() && event->type() == QEvent::Resize)
+        updateFill();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DashboardFrame::updateWidthCap()

@@ -19,12 +19,18 @@ class Spinner;
 
 // A tab of a dashboard. The frame builds only the tab that is shown and asks it to bring itself up to
 // date whenever the dashboard rebuilds (on every store notification).
+//
+// A tab scrolls in the frame's pull-to-refresh area as a whole, unless it holds a long list that scrolls
+// by itself (RecordList, RecordTable): such a tab returns true from fillsViewport(), and the frame gives it
+// exactly the visible height, so the list shows only the rows in sight; pulling the list at its top
+// refreshes the tab as a pull on the area does.
 class DashboardTab : public QWidget
 {
     Q_OBJECT
 public:
     explicit DashboardTab(QWidget *parent = nullptr);
     virtual void rebuild() { }
+    virtual bool fillsViewport() const { return false; }
 };
 
 // A tab whose content is still to come: its title alone.
@@ -90,10 +96,12 @@ protected:
 
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateContent();
     void updateWidthCap();
+    void updateFill();
 
     LibraryStore *m_store;
     IndexCallback m_onIndexChanged;

@@ -137,16 +137,22 @@ void PullToRefreshArea::keyPressEvent(QKeyEvent *event)
     QScrollArea::keyPressEvent(event);
 }
 
-bool PullToRefreshArea::handleWheel(QWheelEvent *event)
+bool PullToRefreshArea::atTop(QScrollBar *bar) const
 {
-    QScrollBar *bar = verticalScrollBar();
+    // A nested scroller pulls only while the area itself is at its top too.
+    QScrollBar *own = verticalScrollBar();
+    return bar->value() <= bar->minimum() && (bar == own || own->value() <= own->minimum());
+}
+
+bool PullToRefreshArea::handleWheel(QWheelEvent *event, QScrollBar *bar)
+{
     const int dy = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y() * 2;
     if (m_lastWheel.isValid() && m_lastWheel.elapsed() > kWheelPauseMs)
         m_wheelPull = 0;
     m_lastWheel.restart();
     // Only turning further up while already at the top counts; any scrolling of the content resets it,
     // so a fast scroll that merely reaches the top does not refresh.
-    if (dy <= 0 || bar->value() > bar->minimum()) {
+    if (dy <= 0 || !atTop(bar)) {
         m_wheelPull = 0;
         showPull(0);
         return false;
@@ -163,10 +169,38 @@ bool PullToRefreshArea::handleWheel(QWheelEvent *event)
     return true;
 }
 
-bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
+void PullToRefreshArea::addNestedScroller(QAbstractScrollArea *scroller)
 {
-    if (watched != viewport())
-        return QScrollArea::eventFilter(watched, event);
+    m_nested.removeIf([](const QPointer<QAbstractScrollArea> &p) { return p.isNull(); });
+    if (!scroller || m_nested.contains(scroller))
+        return;
+    m_nested.append(scroller);
+    scroller->installEventFilter(this);
+    scroller->viewport()->installEventFilter(this);
+}
+
+PullToRefreshArea *PullToRefreshArea::attachToEnclosing(QAbstractScrollArea *scroller)
+{
+    for (QWidget *w = scroller ? scroller->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<PullToRefreshArea *>(w)) {
+            area->addNestedScroller(scroller);
+            return area;
+        }
+    }
+    return nullptr;
+}
+
+QAbstractScrollArea *PullToRefreshArea::nestedFor(QObject *watched) const
+{
+    for (const QPointer<QAbstractScrollArea> &scroller : m_nested) {
+        if (scroller && (watched == scroller || watched == scroller->viewport()))
+            return scroller;
+    }
+    return nullptr;
+}
+
+bool PullToRefreshArea::handlePointer(QEvent *event, QScrollBar *bar, bool nested)
+{
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *me = static_cast<QMouseEvent *>(event);
@@ -174,32 +208,33 @@ bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
             m_pressed = true;
             m_dragging = false;
             m_pressPos = me->globalPosition().toPoint();
-            m_pressValue = verticalScrollBar()->value();
+            m_pressValue = bar->value();
             m_pull = 0;
-            setFocus(Qt::MouseFocusReason);
+            // A nested list takes the focus itself, for its current row.
+            if (!nested)
+                setFocus(Qt::MouseFocusReason);
         }
-        break;
+        return false;
     }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
         if (!m_pressed || !(me->buttons() & Qt::LeftButton))
-            break;
+            return false;
         const int dy = me->globalPosition().toPoint().y() - m_pressPos.y();
         if (!m_dragging && std::abs(dy) < QApplication::startDragDistance())
-            break;
+            return false;
         m_dragging = true;
         // The content follows the pointer; what is left over above the top is the pull.
-        QScrollBar *bar = verticalScrollBar();
         const int wanted = m_pressValue - dy;
         bar->setValue(wanted);
-        m_pull = std::max(0, bar->minimum() - wanted);
+        m_pull = atTop(bar) ? std::max(0, bar->minimum() - wanted) : 0;
         showPull(m_pull);
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() != Qt::LeftButton || !m_pressed)
-            break;
+            return false;
         const bool dragged = m_dragging;
         const bool pulled = m_pull >= pullThreshold;
         m_pressed = false;
@@ -208,16 +243,34 @@ bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
         showPull(0);
         if (pulled)
             refreshDetached();
-        if (dragged)
-            return true;
-        break;
+        // A nested view sees its release, to end its own press; it tells a drag from a click itself.
+        return dragged && !nested;
     }
     case QEvent::Wheel:
-        if (handleWheel(static_cast<QWheelEvent *>(event)))
-            return true;
-        break;
+        return handleWheel(static_cast<QWheelEvent *>(event), bar);
     default:
-        break;
+        return false;
+    }
+}
+
+bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == viewport()) {
+        if (handlePointer(event, verticalScrollBar(), false))
+            return true;
+        return QScrollArea::eventFilter(watched, event);
+    }
+    if (QAbstractScrollArea *scroller = nestedFor(watched)) {
+        if (watched != scroller)
+            return handlePointer(event, scroller->verticalScrollBar(), true);
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier) {
+                refreshDetached();
+                return true;
+            }
+        }
+        return false;
     }
     return QScrollArea::eventFilter(watched, event);
 }

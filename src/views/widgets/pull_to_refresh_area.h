@@ -2,7 +2,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
@@ -16,6 +18,11 @@ class PanelSurface;
 // drag, by turning the wheel further up while already at the top, by F5 while it has focus, or by a call
 // to refresh(). A spinner shows at the top while the refresh runs; a pull during a refresh does nothing.
 // The content can always be pulled, also when it is shorter than the area.
+//
+// A list that scrolls by itself inside the content (a QListView or QTableView in a tab that fills the
+// viewport) is attached with attachToEnclosing(view), which RecordList and RecordTable do when shown:
+// then the wheel turned further up at the list's top, a drag down at its top and F5 in it refresh too,
+// and a drag elsewhere in the list scrolls it.
 class PullToRefreshArea : public QScrollArea
 {
     Q_OBJECT
@@ -35,6 +42,11 @@ public:
     // Runs the refresh as a pull would; returns when it has finished (at once when one is running).
     QCoro::Task<> refresh();
 
+    // Lets a scroll area inside the content pull this one from its own top (see above).
+    void addNestedScroller(QAbstractScrollArea *scroller);
+    // Adds the scroller to the area that encloses it, if any, and returns that area.
+    static PullToRefreshArea *attachToEnclosing(QAbstractScrollArea *scroller);
+
 signals:
     void refreshRequested();
     void refreshFinished();
@@ -49,7 +61,11 @@ private:
     void showPull(int distance);
     void hideIndicator();
     void placeIndicator(int distance);
-    bool handleWheel(class QWheelEvent *event);
+    bool handleWheel(class QWheelEvent *event, QScrollBar *bar);
+    // Drag and wheel over the area's viewport (bar: its own) or a nested scroller's (bar: the scroller's).
+    bool handlePointer(QEvent *event, QScrollBar *bar, bool nested);
+    QAbstractScrollArea *nestedFor(QObject *watched) const;
+    bool atTop(QScrollBar *bar) const;
 
     Handler m_handler;
     PanelSurface *m_indicator;
@@ -64,6 +80,7 @@ private:
     // Wheel over-scroll state.
     int m_wheelPull = 0;
     QElapsedTimer m_lastWheel;
+    QList<QPointer<QAbstractScrollArea>> m_nested;
 };
 
 } // namespace brevanta

@@ -1,0 +1,731 @@
+#include "views/widgets/record_delegate.h"
+
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "views/widgets/record_list_model.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brevanta {
+
+namespace {
+
+constexpr int kGapY = 4; // above and below each card: 8 between two
+constexpr int kPadWide = 16;
+constexpr int kPadCompact = 12;
+constexpr int kAvatar = 40;
+constexpr int kAvatarGap = 12;
+constexpr int kLineGap = 4;
+constexpr int kTagsGap = 4; // more room above the tags than between lines
+constexpr int kBadgeGap = 6;
+constexpr int kBadgePadH = 8;
+constexpr int kBadgeIcon = 14;
+constexpr int kLineIcon = 14;
+constexpr int kActionH = 32;
+constexpr int kActionGap = 8;
+constexpr int kIconButton = 32;
+constexpr int kTextButtonPadH = 12;
+constexpr int kButtonIcon = 18;
+constexpr int kColGap = 16;
+constexpr int kMinTitle = 96;
+constexpr int kDividerGap = 10;
+constexpr qreal kDisabledOpacity = 0.38;
+
+// Fonts and line heights of the rows, measured again whenever the user's text scale changes.
+struct Metrics
+{
+    double scale = -1;
+    quint32 generation = 0;
+    QFont title, line, mono, body, badge, trailing, action;
+    int titleH = 0, lineH = 0, bodyLineH = 0, badgeH = 0, trailingH = 0;
+};
+
+const Metrics &metrics()
+{
+    static Metrics m;
+    if (m.scale != AppTheme::textScale()) {
+        m.scale = AppTheme::textScale();
+        ++m.generation;
+        m.title = AppTheme::customFont(15, QFont::DemiBold);
+        m.line = AppTheme::customFont(13);
+        m.mono = m.line;
+        m.mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+        m.mono.setStyleHint(QFont::Monospace);
+        m.body = AppTheme::customFont(13);
+        m.badge = AppTheme::customFont(11, QFont::Bold);
+        m.trailing = AppTheme::customFont(15, QFont::Bold);
+        m.action = AppTheme::customFont(13, QFont::DemiBold);
+        m.titleH = QFontMetrics(m.title).height();
+        m.lineH = std::max(QFontMetrics(m.line).height(), kLineIcon);
+        m.bodyLineH = QFontMetrics(m.body).lineSpacing();
+        m.badgeH = QFontMetrics(m.badge).height() + 6;
+        m.trailingH = QFontMetrics(m.trailing).height();
+    }
+    return m;
+}
+
+int padding(bool compact)
+{
+    return compact ? kPadCompact : kPadWide;
+}
+
+int actionWidth(const RecordAction &action, const Metrics &m)
+{
+    if (action.style == RecordAction::Style::Icon || action.text.isEmpty())
+        return kIconButton;
+    return 2 * kTextButtonPadH + QFontMetrics(m.action).horizontalAdvance(action.text)
+        + (action.icon.isEmpty() ? 0 : kButtonIcon + 6);
+}
+
+QList<int> actionWidths(const RecordRow &row, const Metrics &m)
+{
+    QList<int> widths;
+    widths.reserve(row.actions.size());
+    for (const RecordAction &action : row.actions)
+        widths.append(actionWidth(action, m));
+    return widths;
+}
+
+int rowOfWidths(const QList<int> &widths, int gap)
+{
+    int total = 0;
+    for (int w : widths)
+        total += w;
+    return widths.isEmpty() ? 0 : total + gap * int(widths.size() - 1);
+}
+
+// Items of the given widths laid out in lines of at most `room`: the index each line starts at.
+QList<int> flowLines(const QList<int> &widths, int room, int gap)
+{
+    QList<int> starts;
+    int x = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        if (starts.isEmpty() || (x > 0 && x + gap + widths.at(i) > room)) {
+            starts.append(i);
+            x = widths.at(i);
+        } else {
+            x += gap + widths.at(i);
+        }
+    }
+    return starts;
+}
+
+QList<int> badgeWidths(const QList<RecordBadge> &badges, const QFont &font)
+{
+    QList<int> widths;
+    widths.reserve(badges.size());
+    for (const RecordBadge &badge : badges)
+        widths.append(RecordDelegate::badgeWidth(badge, font));
+    return widths;
+}
+
+// The lines of a wrapped paragraph, at most maxLines, the last one cut with an ellipsis when the text goes
+// on.
+QStringList wrapLines(QString text, const QFont &font, int width, int maxLines)
+{
+    QStringList lines;
+    if (text.isEmpty() || width <= 0 || maxLines <= 0)
+        return lines;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFontMetrics fm(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            const QString rest = text.mid(line.textStart());
+            const bool more = line.textStart() + line.textLength() < text.size();
+            QString last = more ? rest : text.mid(line.textStart(), line.textLength());
+            last.replace(QChar::LineSeparator, QLatin1Char(' '));
+            lines.append(fm.elidedText(last.trimmed(), Qt::ElideRight, width));
+            break;
+        }
+        QString part = text.mid(line.textStart(), line.textLength());
+        part.remove(QChar::LineSeparator);
+        lines.append(part.trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRow, bool compact)
+{
+    const Metrics &m = metrics();
+    RecordListModel::HeightCache &c = model.heightCache(sourceRow, compact ? 1 : 0);
+    if (c.measured && c.generation == m.generation)
+        return c;
+    const RecordRow &row = model.row(sourceRow);
+    c = {};
+    c.generation = m.generation;
+    c.measured = true;
+    const int pad = padding(compact);
+    const bool avatar = !row.avatarText.isEmpty() || !row.avatarIcon.isEmpty();
+    const bool actions = !row.actions.isEmpty();
+    c.actionsWidth = rowOfWidths(actionWidths(row, m), kActionGap);
+    const int trailingW
+        = row.trailingText.isEmpty() ? 0 : QFontMetrics(m.trailing).horizontalAdvance(row.trailingText);
+    // Wide rows keep a column at the end for the trailing text and the buttons; compact rows put the
+    // trailing text at the end of the title line only.
+    const int endColumn = compact ? 0 : std::max(trailingW, actions ? c.actionsWidth : 0);
+    c.fixedWidth = 2 * pad + (avatar ? kAvatar + kAvatarGap : 0) + (endColumn > 0 ? endColumn + kColGap : 0);
+    const int titleReserve = compact && trailingW > 0 ? trailingW + kColGap : 0;
+
+    int titleLine = m.titleH;
+    if (!row.badges.isEmpty()) {
+        titleLine = std::max(titleLine, m.badgeH);
+        const int badges = rowOfWidths(badgeWidths(row.badges, m.badge), kBadgeGap) + kBadgeGap;
+        const int title = QFontMetrics(m.title).horizontalAdvance(row.title);
+        c.badgeWrapBelow = badges + std::min(title, kMinTitle) + titleReserve;
+        c.badgeLine = kLineGap + m.badgeH;
+    }
+    int text = titleLine + int(row.subtitles.size()) * (kLineGap + m.lineH);
+    if (!row.tags.isEmpty())
+        text += kLineGap + kTagsGap + m.badgeH;
+    if (!row.body.isEmpty())
+        text += kLineGap;
+    c.textBase = text;
+
+    int end = 0;
+    if (!row.trailingText.isEmpty())
+        end = m.trailingH;
+    if (!compact && actions)
+        end += (end > 0 ? kLineGap : 0) + kActionH;
+    c.sideMin = std::max(avatar ? kAvatar : 0, end);
+    c.chrome = 2 * kGapY + 2 * pad + (compact && actions ? 2 * kDividerGap + 1 + kActionH : 0);
+    return c;
+}
+
+// What a row's height adds at a given width: wrapped tags and body, and wrapped compact actions.
+void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int width,
+                  RecordListModel::HeightCache &c)
+{
+    if (c.widthFor == width)
+        return;
+    const Metrics &m = metrics();
+    const RecordRow &row = model.row(sourceRow);
+    c.widthFor = width;
+    c.textExtra = 0;
+    c.rowsExtra = 0;
+    const int textW = std::max(0, width - c.fixedWidth);
+    if (row.tags.size() > 1) {
+        const auto lines = flowLines(badgeWidths(row.tags, m.badge), textW, kBadgeGap);
+        c.textExtra += int(lines.size() - 1) * (kLineGap + m.badgeH);
+    }
+    if (!row.body.isEmpty())
+        c.textExtra += int(wrapLines(row.body, m.body, textW, row.bodyLines).size()) * m.bodyLineH;
+    const int inner = width - 2 * padding(compact);
+    if (compact && c.actionsWidth > inner) {
+        const auto lines = flowLines(actionWidths(row, m), inner, kActionGap);
+        c.rowsExtra = int(lines.size() - 1) * (kActionH + kActionGap);
+    }
+}
+
+int rowHeight(const RecordListModel::HeightCache &c, int width)
+{
+    const int textW = width - c.fixedWidth;
+    const int text = c.textBase + (textW < c.badgeWrapBelow ? c.badgeLine : 0) + c.textExtra;
+    return c.chrome + std::max(text, c.sideMin) + c.rowsExtra;
+}
+
+QColor orPrimary(const QColor &color)
+{
+    return color.isValid() ? color : AppTheme::primary();
+}
+
+void paintSpinner(QPainter &painter, const QRect &rect, const QColor &color, int angle)
+{
+    const int d = std::min({rect.width(), rect.height(), 18});
+    const QRectF box(rect.center().x() - d / 2.0 + 0.5, rect.center().y() - d / 2.0 + 0.5, d - 1, d - 1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(box, -angle * 16, 270 * 16);
+    painter.restore();
+}
+
+void paintGlyph(QPainter &painter, const QRect &rect, const QString &icon, int size, const QColor &color)
+{
+    const QString glyph = Icons::glyph(icon);
+    if (glyph.isEmpty())
+        return;
+    painter.save();
+    painter.setFont(Icons::font(size));
+    painter.setPen(color);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, glyph);
+    painter.restore();
+}
+
+} // namespace
+
+struct RecordDelegate::Geometry
+{
+    QRect card;
+    QRect inner;
+    QRect avatar;
+    QRect title;
+    QString titleText;
+    bool titleElided = false;
+    QList<QRect> badges;
+    QRect trailing;
+    QList<QRect> subtitles;
+    QList<QRect> tags;
+    QRect body;
+    QStringList bodyLines;
+    int dividerY = -1;
+    QList<QRect> actions;
+};
+
+RecordDelegate::RecordDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{ }
+
+void RecordDelegate::setCompact(bool compact)
+{
+    m_compact = compact;
+}
+
+void RecordDelegate::setActionsAlignment(Qt::Alignment alignment)
+{
+    m_actionsAlignment = alignment & Qt::AlignHorizontal_Mask;
+}
+
+void RecordDelegate::setHover(const QModelIndex &index, int action)
+{
+    m_hoverIndex = index;
+    m_hoverAction = action;
+}
+
+const RecordListModel *RecordDelegate::recordModel(const QModelIndex &index, int *sourceRow)
+{
+    QModelIndex i = index;
+    const QAbstractItemModel *model = i.model();
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model)) {
+        i = proxy->mapToSource(i);
+        model = proxy->sourceModel();
+    }
+    const auto *records = qobject_cast<const RecordListModel *>(model);
+    if (!records || !i.isValid())
+        return nullptr;
+    if (sourceRow)
+        *sourceRow = i.row();
+    return records;
+}
+
+int RecordDelegate::rowWidth(const QStyleOptionViewItem &option) const
+{
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        return view->viewport()->width();
+    return option.rect.width();
+}
+
+QSize RecordDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    int sourceRow = 0;
+    const RecordListModel *model = recordModel(index, &sourceRow);
+    if (!model)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const int width = rowWidth(option);
+    RecordListModel::HeightCache &c = measure(*model, sourceRow, m_compact);
+    measureWidth(*model, sourceRow, m_compact, width, c);
+    return {width, rowHeight(c, width)};
+}
+
+RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const RecordRow &row,
+                                                  bool withText) const
+{
+    const Metrics &m = metrics();
+    Geometry g;
+    const int pad = padding(m_compact);
+    g.card = rect.adjusted(0, kGapY, 0, -kGapY);
+    g.inner = g.card.adjusted(pad, pad, -pad, -pad);
+    const QRect &in = g.inner;
+    const bool avatar = !row.avatarText.isEmpty() || !row.avatarIcon.isEmpty();
+    if (avatar)
+        g.avatar = QRect(in.left(), in.top(), kAvatar, kAvatar);
+
+    const QList<int> aWidths = actionWidths(row, m);
+    const int actionsW = rowOfWidths(aWidths, kActionGap);
+    const QFontMetrics trailingFm(m.trailing);
+    const int trailingW = row.trailingText.isEmpty() ? 0 : trailingFm.horizontalAdvance(row.trailingText);
+    const int endColumn = m_compact ? 0 : std::max(trailingW, row.actions.isEmpty() ? 0 : actionsW);
+    const int textX = in.left() + (avatar ? kAvatar + kAvatarGap : 0);
+    const int textW = std::max(0, in.right() + 1 - textX - (endColumn > 0 ? endColumn + kColGap : 0));
+    const int titleLineW = std::max(0, textW - (m_compact && trailingW > 0 ? trailingW + kColGap : 0));
+
+    // The title line: the title, its badges beside it when they fit, the trailing text at the end.
+    const QFontMetrics titleFm(m.title);
+    const int titleLine = row.badges.isEmpty() ? m.titleH : std::max(m.titleH, m.badgeH);
+    const QList<int> bWidths = badgeWidths(row.badges, m.badge);
+    const int badgesW = row.badges.isEmpty() ? 0 : rowOfWidths(bWidths, kBadgeGap) + kBadgeGap;
+    const int titleAdvance = titleFm.horizontalAdvance(row.title);
+    const bool badgesInline
+        = row.badges.isEmpty() || titleLineW >= badgesW + std::min(titleAdvance, kMinTitle);
+    const int titleRoom = badgesInline ? titleLineW - badgesW : titleLineW;
+    const int titleW = std::min(titleAdvance, std::max(0, titleRoom));
+    g.title = QRect(textX, in.top(), titleW, titleLine);
+    if (withText) {
+        g.titleText = titleFm.elidedText(row.title, Qt::ElideRight, std::max(0, titleRoom));
+        g.titleElided = g.titleText != row.title;
+    }
+    int y = in.top() + titleLine;
+    int bx = textX + titleW + kBadgeGap;
+    int by = in.top() + (titleLine - m.badgeH) / 2;
+    if (!badgesInline) {
+        bx = textX;
+        by = y + kLineGap;
+        y = by + m.badgeH;
+    }
+    const int badgeEnd = textX + (badgesInline ? titleLineW : textW);
+    for (int w : bWidths) {
+        g.badges.append(QRect(bx, by, std::min(w, std::max(0, badgeEnd - bx)), m.badgeH));
+        bx += w + kBadgeGap;
+    }
+    if (trailingW > 0)
+        g.trailing = QRect(in.right() + 1 - trailingW, in.top() + std::max(0, (titleLine - m.trailingH) / 2),
+                           trailingW, m.trailingH);
+
+    for (qsizetype i = 0; i < row.subtitles.size(); ++i) {
+        y += kLineGap;
+        g.subtitles.append(QRect(textX, y, textW, m.lineH));
+        y += m.lineH;
+    }
+    if (!row.tags.isEmpty()) {
+        y += kLineGap + kTagsGap;
+        const QList<int> tWidths = badgeWidths(row.tags, m.badge);
+        const QList<int> lines = flowLines(tWidths, textW, kBadgeGap);
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+            if (line > 0)
+                y += m.badgeH + kLineGap;
+            const int end = line + 1 < lines.size() ? lines.at(line + 1) : int(tWidths.size());
+            int x = textX;
+            for (int i = lines.at(line); i < end; ++i) {
+                g.tags.append(QRect(x, y, std::min(tWidths.at(i), std::max(0, textX + textW - x)), m.badgeH));
+                x += tWidths.at(i) + kBadgeGap;
+            }
+        }
+        y += m.badgeH;
+    }
+    if (!row.body.isEmpty()) {
+        y += kLineGap;
+        g.bodyLines = wrapLines(row.body, m.body, textW, row.bodyLines);
+        g.body = QRect(textX, y, textW, int(g.bodyLines.size()) * m.bodyLineH);
+        y += g.body.height();
+    }
+
+    int sideMin = avatar ? kAvatar : 0;
+    int endH = trailingW > 0 ? m.trailingH : 0;
+    if (!m_compact && !row.actions.isEmpty())
+        endH += (endH > 0 ? kLineGap : 0) + kActionH;
+    sideMin = std::max(sideMin, endH);
+    const int contentBottom = std::max(y, in.top() + sideMin);
+
+    if (!row.actions.isEmpty()) {
+        if (m_compact) {
+            g.dividerY = contentBottom + kDividerGap;
+            int ay = g.dividerY + 1 + kDividerGap;
+            const QList<int> lines = flowLines(aWidths, in.width(), kActionGap);
+            for (qsizetype line = 0; line < lines.size(); ++line) {
+                const int first = lines.at(line);
+                const int end = line + 1 < lines.size() ? lines.at(line + 1) : int(aWidths.size());
+                const int lineW = rowOfWidths(aWidths.mid(first, end - first), kActionGap);
+                int x = m_actionsAlignment & Qt::AlignRight ? in.right() + 1 - lineW : in.left();
+                for (int i = first; i < end; ++i) {
+                    g.actions.append(QRect(x, ay, aWidths.at(i), kActionH));
+                    x += aWidths.at(i) + kActionGap;
+                }
+                ay += kActionH + kActionGap;
+            }
+        } else {
+            const int ay = trailingW > 0 ? in.top() + m.trailingH + kLineGap
+                                         : in.top() + (contentBottom - in.top() - kActionH) / 2;
+            int x = in.right() + 1 - actionsW;
+            for (int w : aWidths) {
+                g.actions.append(QRect(x, ay, w, kActionH));
+                x += w + kActionGap;
+            }
+        }
+    }
+    return g;
+}
+
+int RecordDelegate::actionAt(const QStyleOptionViewItem &option, const QModelIndex &index, QPoint pos) const
+{
+    int sourceRow = 0;
+    const RecordListModel *model = recordModel(index, &sourceRow);
+    if (!model)
+        return -1;
+    const Geometry g = geometry(option.rect, model->row(sourceRow), false);
+    for (qsizetype i = 0; i < g.actions.size(); ++i) {
+        if (g.actions.at(i).contains(pos))
+            return int(i);
+    }
+    return -1;
+}
+
+QRect RecordDelegate::actionRect(const QStyleOptionViewItem &option, const QModelIndex &index,
+                                 int action) const
+{
+    int sourceRow = 0;
+    const RecordListModel *model = recordModel(index, &sourceRow);
+    if (!model)
+        return {};
+    const Geometry g = geometry(option.rect, model->row(sourceRow), false);
+    return action >= 0 && action < g.actions.size() ? g.actions.at(action) : QRect();
+}
+
+int RecordDelegate::badgeWidth(const RecordBadge &badge, const QFont &font)
+{
+    // Rounded up, and a pixel more: a text measured a fraction too narrow would be cut with an ellipsis.
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(badge.text))) + 1 + 2 * kBadgePadH
+        + (badge.icon.isEmpty() ? 0 : kBadgeIcon + 4);
+}
+
+void RecordDelegate::paintBadge(QPainter &painter, const QRect &rect, const RecordBadge &badge,
+                                const QFont &font)
+{
+    if (rect.width() <= 2 * kBadgePadH)
+        return;
+    const QColor color = badge.color.isValid() ? badge.color : AppTheme::mutedText();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::withAlpha(color, 0.5), 1));
+    painter.setBrush(AppTheme::withAlpha(color, 0.15));
+    painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    QRect text = rect.adjusted(kBadgePadH, 0, -kBadgePadH, 0);
+    if (!badge.icon.isEmpty()) {
+        paintGlyph(painter, QRect(text.left(), rect.top(), kBadgeIcon, rect.height()), badge.icon, kBadgeIcon,
+                   color);
+        text.setLeft(text.left() + kBadgeIcon + 4);
+    }
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     QFontMetrics(font).elidedText(badge.text, Qt::ElideRight, text.width()));
+    painter.restore();
+}
+
+void RecordDelegate::paintAvatar(QPainter &painter, const QRect &rect, const QString &letters,
+                                 const QString &icon, const QColor &color)
+{
+    const QColor c = orPrimary(color);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::withAlpha(c, 0.2));
+    painter.drawEllipse(QRectF(rect));
+    if (!letters.isEmpty()) {
+        painter.setFont(AppTheme::customFont(std::max(10, rect.height() * 2 / 5), QFont::Bold));
+        painter.setPen(c);
+        painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, letters);
+    } else {
+        paintGlyph(painter, rect, icon, rect.height() / 2, c);
+    }
+    painter.restore();
+}
+
+void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index) const
+{
+    int sourceRow = 0;
+    const RecordListModel *model = recordModel(index, &sourceRow);
+    if (!model) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const Metrics &m = metrics();
+    const RecordRow &row = model->row(sourceRow);
+    const Geometry g = geometry(option.rect, row, true);
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool focused = option.state & QStyle::State_HasFocus;
+    const bool busy = model->isRowBusy(row.key);
+    const QString busyAction = busy ? model->busyAction(row.key) : QString();
+    const bool rowHovered = m_hoverIndex.isValid() && m_hoverIndex == index;
+
+    QPainter &p = *painter;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    // The card.
+    const QRectF card = QRectF(g.card).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = AppTheme::cardRadius - 4;
+    p.setBrush(hovered ? AppTheme::fieldFill() : AppTheme::surface());
+    if (row.accent.isValid())
+        p.setPen(QPen(row.accent, 1.5));
+    else
+        p.setPen(QPen(AppTheme::hairline(), 1));
+    p.drawRoundedRect(card, radius, radius);
+    if (focused && m_focusedAction < 0) {
+        AppTheme::paintFocusRing(p, g.card, radius);
+    } else if (focused) {
+        // The ring is on one of the buttons; the row still shows that it is the current one.
+        p.setPen(QPen(AppTheme::withAlpha(AppTheme::focusRing(), 0.45), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(card, radius, radius);
+    }
+
+    if (!g.avatar.isNull())
+        paintAvatar(p, g.avatar, row.avatarText, row.avatarIcon, row.avatarColor);
+
+    p.setFont(m.title);
+    p.setPen(AppTheme::textColor());
+    p.drawText(QRect(g.title.left(), g.title.top(), g.title.width() + 1, g.title.height()),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, g.titleText);
+    for (qsizetype i = 0; i < g.badges.size(); ++i)
+        paintBadge(p, g.badges.at(i), row.badges.at(i), m.badge);
+    if (!g.trailing.isNull()) {
+        p.setFont(m.trailing);
+        p.setPen(row.trailingColor.isValid() ? row.trailingColor : AppTheme::textColor());
+        p.drawText(g.trailing, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, row.trailingText);
+    }
+
+    for (qsizetype i = 0; i < g.subtitles.size(); ++i) {
+        const RecordLine &line = row.subtitles.at(i);
+        QRect r = g.subtitles.at(i);
+        const QColor color = line.color.isValid() ? line.color : AppTheme::mutedText();
+        if (!line.icon.isEmpty()) {
+            paintGlyph(p, QRect(r.left(), r.top(), kLineIcon, r.height()), line.icon, kLineIcon, color);
+            r.setLeft(r.left() + kLineIcon + 6);
+        }
+        const QFont &font = line.monospace ? m.mono : m.line;
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                   QFontMetrics(font).elidedText(line.text, Qt::ElideRight, r.width()));
+    }
+    for (qsizetype i = 0; i < g.tags.size(); ++i)
+        paintBadge(p, g.tags.at(i), row.tags.at(i), m.badge);
+    if (!g.bodyLines.isEmpty()) {
+        p.setFont(m.body);
+        p.setPen(AppTheme::textColor());
+        for (qsizetype i = 0; i < g.bodyLines.size(); ++i) {
+            const QRect r(g.body.left(), g.body.top() + int(i) * m.bodyLineH, g.body.width(), m.bodyLineH);
+            p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, g.bodyLines.at(i));
+        }
+    }
+
+    if (g.dividerY >= 0) {
+        p.setPen(QPen(AppTheme::hairline(), 1));
+        p.drawLine(QPointF(g.inner.left(), g.dividerY + 0.5), QPointF(g.inner.right() + 1, g.dividerY + 0.5));
+    }
+
+    for (qsizetype i = 0; i < g.actions.size(); ++i) {
+        const RecordAction &action = row.actions.at(i);
+        const QRect r = g.actions.at(i);
+        const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QColor color = orPrimary(action.color);
+        const bool available = action.enabled && !busy;
+        const bool hot = available && rowHovered && m_hoverAction == i;
+        const bool spinning = busy && busyAction == action.id;
+        p.save();
+        if (!available && !spinning)
+            p.setOpacity(kDisabledOpacity);
+        QColor fg = color;
+        switch (action.style) {
+        case RecordAction::Style::Filled:
+            p.setPen(Qt::NoPen);
+            p.setBrush(hot ? color.lighter(115) : color);
+            fg = Qt::white;
+            break;
+        case RecordAction::Style::Icon:
+            p.setPen(Qt::NoPen);
+            p.setBrush(AppTheme::withAlpha(color, hot ? 0.26 : 0.14));
+            break;
+        case RecordAction::Style::Outlined:
+            p.setPen(QPen(AppTheme::withAlpha(color, 0.7), 1));
+            p.setBrush(hot ? AppTheme::withAlpha(color, 0.14) : QColor(Qt::transparent));
+            break;
+        }
+        p.drawRoundedRect(box, 8, 8);
+        if (spinning) {
+            paintSpinner(p, r, fg, m_spinnerAngle);
+        } else if (action.style == RecordAction::Style::Icon || action.text.isEmpty()) {
+            paintGlyph(p, r, action.icon, kButtonIcon, fg);
+        } else {
+            QRect content = r.adjusted(kTextButtonPadH, 0, -kTextButtonPadH, 0);
+            if (!action.icon.isEmpty()) {
+                paintGlyph(p, QRect(content.left(), r.top(), kButtonIcon, r.height()), action.icon,
+                           kButtonIcon, fg);
+                content.setLeft(content.left() + kButtonIcon + 6);
+            }
+            p.setFont(m.action);
+            p.setPen(fg);
+            p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, action.text);
+        }
+        p.restore();
+        if (focused && m_focusedAction == i)
+            AppTheme::paintFocusRing(p, QRectF(r).adjusted(-3, -3, 3, 3), 10);
+    }
+    if (busy && busyAction.isEmpty()) {
+        // A row busy as a whole, without a button of its own, shows the spinner in its avatar's place.
+        const QRect at
+            = !g.avatar.isNull() ? g.avatar : QRect(g.title.right() + kBadgeGap, g.title.top(), 18, 18);
+        if (!g.avatar.isNull()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(hovered ? AppTheme::fieldFill() : AppTheme::surface());
+            p.drawEllipse(QRectF(at));
+        }
+        paintSpinner(p, at, AppTheme::primary(), m_spinnerAngle);
+    }
+    p.restore();
+}
+
+bool RecordDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                               const QModelIndex &index)
+{
+    int sourceRow = 0;
+    const RecordListModel *model = recordModel(index, &sourceRow);
+    if (!model || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const RecordRow &row = model->row(sourceRow);
+    const Geometry g = geometry(option.rect, row, true);
+    QString tip;
+    QRect area;
+    for (qsizetype i = 0; i < g.actions.size(); ++i) {
+        if (g.actions.at(i).contains(event->pos())) {
+            tip = row.actions.at(i).toolTip.isEmpty() ? row.actions.at(i).text : row.actions.at(i).toolTip;
+            area = g.actions.at(i);
+        }
+    }
+    if (area.isNull() && g.titleElided && g.title.contains(event->pos())) {
+        tip = row.title;
+        area = g.title;
+    }
+    for (qsizetype i = 0; area.isNull() && i < g.subtitles.size(); ++i) {
+        const QRect r = g.subtitles.at(i);
+        const RecordLine &line = row.subtitles.at(i);
+        const QFont &font = line.monospace ? metrics().mono : metrics().line;
+        if (r.contains(event->pos())
+            && QFontMetrics(font).horizontalAdvance(line.text) > r.width() - kLineIcon - 6) {
+            tip = line.text;
+            area = r;
+        }
+    }
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    // Plain text, escaped: a tool tip that looks like HTML would otherwise be shown as rich text.
+    QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal),
+                       view->viewport(), area);
+    return true;
+}
+
+} // namespace brevanta

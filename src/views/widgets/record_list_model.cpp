@@ -1,0 +1,206 @@
+#include "views/widgets/record_list_model.h"
+
+#include "views/widgets/keyed_rows.h"
+
+#include <QStringList>
+
+namespace brevanta {
+
+namespace {
+
+// What a screen reader says for a row: every text it shows, in reading order.
+QString accessibleText(const RecordRow &row)
+{
+    QStringList parts;
+    parts << row.title;
+    for (const RecordBadge &badge : row.badges)
+        parts << badge.text;
+    if (!row.trailingText.isEmpty())
+        parts << row.trailingText;
+    for (const RecordLine &line : row.subtitles)
+        parts << line.text;
+    for (const RecordBadge &tag : row.tags)
+        parts << tag.text;
+    if (!row.body.isEmpty())
+        parts << row.body;
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+QString accessibleActions(const RecordRow &row)
+{
+    QStringList names;
+    for (const RecordAction &action : row.actions)
+        names << action.accessibleName();
+    names.removeAll(QString());
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("Actions: %1. Right arrow or Tab reaches them; Shift+F10 lists them.")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+RecordListModel::RecordListModel(QObject *parent)
+    : KeyedRowsModel(parent)
+{ }
+
+int RecordListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant RecordListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const RecordRow &r = m_entries.at(index.row()).row;
+    switch (role) {
+    case Qt::DisplayRole:
+        return r.title;
+    case Qt::AccessibleTextRole:
+        return accessibleText(r);
+    case Qt::AccessibleDescriptionRole:
+        return accessibleActions(r);
+    case KeyRole:
+        return r.key;
+    case FilterKeyRole:
+        return r.filterKey;
+    case BusyRole:
+        return m_busy.contains(r.key);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags RecordListModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
+}
+
+void RecordListModel::setRows(QList<RecordRow> rows)
+{
+    m_lastRecords.reset();
+    QList<Entry> next;
+    next.reserve(rows.size());
+    for (RecordRow &row : rows)
+        next.append(Entry {std::move(row), {}, {}});
+
+    detail::applyKeyedRows(
+        m_entries, std::move(next), [](const Entry &e) -> const QString & { return e.row.key; },
+        [](const Entry &a, const Entry &b) { return a.row == b.row; },
+        [](Entry &e) {
+            e.search = foldCase(e.row.searchText);
+            e.heights[0] = e.heights[1] = HeightCache {};
+        },
+        keyedSignals());
+}
+
+QModelIndex RecordListModel::indexOfKey(const QString &key) const
+{
+    const int r = rowOfKey(key);
+    return r < 0 ? QModelIndex() : index(r);
+}
+
+void RecordListModel::setRowBusy(const QString &key, bool busy, const QString &actionId)
+{
+    if (busy) {
+        auto it = m_busy.constFind(key);
+        if (it != m_busy.constEnd() && *it == actionId)
+            return;
+        m_busy.insert(key, actionId);
+    } else if (!m_busy.remove(key)) {
+        return;
+    }
+    const QModelIndex i = indexOfKey(key);
+    if (i.isValid())
+        emit dataChanged(i, i, {BusyRole});
+}
+
+bool RecordListModel::isActionAvailable(int row, int action) const
+{
+    if (row < 0 || row >= m_entries.size())
+        return false;
+    const RecordRow &r = m_entries.at(row).row;
+    return action >= 0 && action < r.actions.size() && r.actions.at(action).enabled
+        && !m_busy.contains(r.key);
+}
+
+RecordFilterProxy::RecordFilterProxy(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+    setDynamicSortFilter(true);
+}
+
+void RecordFilterProxy::setSourceModel(QAbstractItemModel *model)
+{
+    m_model = qobject_cast<RecordListModel *>(model);
+    Q_ASSERT_X(m_model || !model, "RecordFilterProxy", "the source must be a RecordListModel");
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
+void RecordFilterProxy::setSearchText(const QString &text)
+{
+    m_searchText = text;
+    const QString query = RecordListModel::foldCase(m_trimmed ? text.trimmed() : text);
+    if (query == m_query)
+        return;
+    m_query = query;
+    refilter();
+}
+
+void RecordFilterProxy::setSearchTrimmed(bool trimmed)
+{
+    if (m_trimmed == trimmed)
+        return;
+    m_trimmed = trimmed;
+    setSearchText(m_searchText);
+}
+
+void RecordFilterProxy::setFilterKey(std::optional<QString> key)
+{
+    if (key == m_filterKey)
+        return;
+    m_filterKey = std::move(key);
+    refilter();
+}
+
+void RecordFilterProxy::setRowPredicate(std::function<bool(const RecordRow &)> predicate)
+{
+    m_predicate = std::move(predicate);
+    refilter();
+}
+
+void RecordFilterProxy::setFilter(std::optional<QString> key,
+                                  std::function<bool(const RecordRow &)> predicate)
+{
+    if (key == m_filterKey && !predicate && !m_predicate)
+        return;
+    m_filterKey = std::move(key);
+    m_predicate = std::move(predicate);
+    refilter();
+}
+
+void RecordFilterProxy::refilter()
+{
+    invalidate();
+}
+
+int RecordFilterProxy::sourceRow(int proxyRow) const
+{
+    return mapToSource(index(proxyRow, 0)).row();
+}
+
+bool RecordFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (sourceParent.isValid() || !m_model)
+        return false;
+    if (m_filterKey && m_model->row(sourceRow).filterKey != *m_filterKey)
+        return false;
+    if (!m_query.isEmpty() && !m_model->searchKey(sourceRow).contains(m_query))
+        return false;
+    return !m_predicate || m_predicate(m_model->row(sourceRow));
+}
+
+} // namespace brevanta

@@ -1,0 +1,237 @@
+#pragma once
+
+#include "views/widgets/keyed_rows.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QSortFilterProxyModel>
+#include <QString>
+
+#include <any>
+#include <functional>
+#include <optional>
+
+namespace brevanta {
+
+// The rows of a long list of records, for a QListView with a RecordDelegate (usually inside a RecordList).
+// A screen maps each store record to a RecordRow and hands the whole list over at every rebuild:
+//
+//     QList<RecordRow> rows;
+//     for (const Booking &b : store->adminBookings) {
+//         RecordRow row;
+//         row.key = QString::number(b.id);                  // stable across reloads
+//         row.title = QStringLiteral("#%1").arg(b.id);
+//         row.badges = {{b.status.toUpper(), statusColour(b.status)}};
+//         row.subtitles = {RecordLine(QStringLiteral("Student: ") + b.studentName)};
+//         row.actions = {{QStringLiteral("edit"), QStringLiteral("Edit")}};
+//         row.searchText = b.studentName;  row.filterKey = b.status;
+//         rows.append(row);
+//     }
+//     list->setRows(std::move(rows));   // or model->setRecords(records, mapper)
+//
+// setRows keeps the model index of every row whose key stays, so a reload keeps the view's current row and
+// scroll position; a reload of the same rows emits nothing. Rows are plain text throughout: titles, lines,
+// badges and tool tips are never read as HTML.
+
+// A small coloured label: the text in the colour on a faint background of it.
+struct RecordBadge
+{
+    QString text = {};
+    QColor color = {};
+    QString icon = {}; // a Material icon name before the text, optional
+
+    bool operator==(const RecordBadge &) const = default;
+};
+
+// A one-line text under the title, with an optional icon before it; muted unless it has a colour.
+struct RecordLine
+{
+    RecordLine() = default;
+    RecordLine(QString text, QString icon = {}, QColor color = {})
+        : text(std::move(text))
+        , icon(std::move(icon))
+        , color(color)
+    { }
+
+    QString text = {};
+    QString icon = {};
+    QColor color = {};
+    bool monospace = false;
+
+    bool operator==(const RecordLine &) const = default;
+};
+
+// A button at the end of a row. Icon-only buttons need a tool tip: it is also their accessible name.
+struct RecordAction
+{
+    enum class Style { Outlined, Filled, Icon };
+
+    QString id = {}; // reported by actionTriggered
+    QString text = {}; // the label; empty for an icon-only button
+    QString icon = {}; // a Material icon name, optional for text buttons
+    QString toolTip = {};
+    QColor color = {}; // tint; the theme's primary when not set
+    Style style = Style::Outlined;
+    bool enabled = true;
+
+    QString accessibleName() const { return text.isEmpty() ? toolTip : text; }
+    bool operator==(const RecordAction &) const = default;
+};
+
+// What one row shows, and what the search and the filter chips match.
+struct RecordRow
+{
+    QString key = {}; // unique in the list and stable across reloads (the record's id)
+    QString title = {};
+    QList<RecordBadge> badges = {}; // after the title, or on their own line when the title needs the room
+    QList<RecordLine> subtitles = {}; // one line each, cut with an ellipsis
+    QList<RecordBadge> tags = {}; // a line of badges under the subtitles
+    QString body = {}; // a paragraph that wraps, up to bodyLines lines
+    int bodyLines = 3;
+    QString avatarText = {}; // one or two letters in a circle at the start
+    QString avatarIcon = {}; // a Material icon in the circle when there are no letters
+    QColor avatarColor = {};
+    QString trailingText = {}; // an amount or short text at the end of the title line
+    QColor trailingColor = {};
+    QColor accent = {}; // a coloured border, when set
+    QList<RecordAction> actions = {};
+
+    QString searchText = {}; // matched by the search field, ignoring case
+    QString filterKey = {}; // matched exactly by a filter chip (usually the status)
+
+    bool operator==(const RecordRow &) const = default;
+};
+
+class RecordListModel : public detail::KeyedRowsModel<QAbstractListModel>
+{
+    Q_OBJECT
+public:
+    enum Role {
+        KeyRole = Qt::UserRole + 1,
+        FilterKeyRole,
+        BusyRole,
+    };
+
+    explicit RecordListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Whether setRecords maps a list that is still the one it mapped last time (the store's list has not
+    // been replaced since). A mapper that reads nothing but its record can skip it: rebuilds on every
+    // store notification then cost nothing until the list is loaded again.
+    enum class Remap { Always, WhenListChanged };
+
+    void setRows(QList<RecordRow> rows);
+    template<typename Record, typename Mapper>
+    void setRecords(const QList<Record> &records, Mapper toRow, Remap remap = Remap::Always)
+    {
+        if (remap == Remap::WhenListChanged) {
+            const auto *last = std::any_cast<QList<Record>>(&m_lastRecords);
+            if (last && last->isSharedWith(records))
+                return;
+        }
+        QList<RecordRow> rows;
+        rows.reserve(records.size());
+        for (const Record &record : records)
+            rows.append(toRow(record));
+        setRows(std::move(rows));
+        // A shallow copy: it only keeps the list's data alive, to tell it apart from the next one.
+        m_lastRecords = records;
+    }
+
+    const RecordRow &row(int row) const { return m_entries.at(row).row; }
+    QModelIndex indexOfKey(const QString &key) const;
+
+    // A busy row's actions are all disabled; the one named (if any) shows a small spinner. The state
+    // belongs to the key, so it survives reloads until it is ended.
+    void setRowBusy(const QString &key, bool busy, const QString &actionId = {});
+    bool isRowBusy(const QString &key) const { return m_busy.contains(key); }
+    QString busyAction(const QString &key) const { return m_busy.value(key); }
+    bool hasBusyRows() const { return !m_busy.isEmpty(); }
+    QList<QString> busyKeys() const { return m_busy.keys(); }
+
+    // Whether an action of a row can be triggered now: enabled and its row not busy.
+    bool isActionAvailable(int row, int action) const;
+
+    // The search text folded to lower case, computed once per row change.
+    const QString &searchKey(int row) const { return m_entries.at(row).search; }
+    static QString foldCase(const QString &text) { return text.toCaseFolded(); }
+
+    // Row heights measured by the delegate, kept with the row until it changes. `slot` tells apart the
+    // delegate's layouts (compact and wide); `generation` its fonts.
+    struct HeightCache
+    {
+        quint32 generation = 0;
+        bool measured = false;
+        int chrome = 0; // margins, paddings and a compact row's divider and first line of actions
+        int textBase = 0; // the text column with the badges beside the title, before wrapping
+        int sideMin = 0; // the avatar or the column at the end, when taller than the text
+        int fixedWidth = 0; // the row's width less its text column
+        int badgeWrapBelow = 0; // text column widths below this put the badges on a line of their own
+        int badgeLine = 0; // the height that line adds
+        int actionsWidth = 0; // the action buttons side by side, gaps included
+        int widthFor = -1; // the row width `textExtra` and `rowsExtra` were measured at
+        int textExtra = 0; // wrapped tags and body at that width
+        int rowsExtra = 0; // wrapped lines of compact action buttons at that width
+    };
+    HeightCache &heightCache(int row, int slot) const { return m_entries.at(row).heights[slot & 1]; }
+
+private:
+    struct Entry
+    {
+        RecordRow row;
+        QString search;
+        mutable HeightCache heights[2];
+    };
+    QString keyOfRow(int row) const override { return m_entries.at(row).row.key; }
+
+    QList<Entry> m_entries;
+    std::any m_lastRecords;
+    QHash<QString, QString> m_busy;
+};
+
+// Filters a RecordListModel by a search text (contained in the row's search text, ignoring case), by a
+// filter key (equal to the row's, exactly) and by an optional predicate. The rows keep the model's order.
+class RecordFilterProxy : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit RecordFilterProxy(QObject *parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel *model) override;
+    RecordListModel *recordModel() const { return m_model; }
+
+    // Blanks around the search are dropped unless trimming is turned off.
+    void setSearchText(const QString &text);
+    QString searchText() const { return m_searchText; }
+    void setSearchTrimmed(bool trimmed);
+    // None shows every row.
+    void setFilterKey(std::optional<QString> key);
+    std::optional<QString> filterKey() const { return m_filterKey; }
+    void setRowPredicate(std::function<bool(const RecordRow &)> predicate);
+    // Both at once, filtering once.
+    void setFilter(std::optional<QString> key, std::function<bool(const RecordRow &)> predicate);
+
+    bool isFiltering() const { return !m_query.isEmpty() || m_filterKey.has_value() || bool(m_predicate); }
+    // The row of the source model behind a proxy row.
+    int sourceRow(int proxyRow) const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    void refilter();
+
+    RecordListModel *m_model = nullptr;
+    QString m_searchText;
+    QString m_query;
+    bool m_trimmed = true;
+    std::optional<QString> m_filterKey;
+    std::function<bool(const RecordRow &)> m_predicate;
+};
+
+} // namespace brevanta

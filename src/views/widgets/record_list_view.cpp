@@ -1,0 +1,456 @@
+#include "views/widgets/record_list_view.h"
+
+#include "views/widgets/record_delegate.h"
+#include "views/widgets/record_list_model.h"
+
+#include <QAbstractProxyModel>
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+
+namespace brevanta {
+
+namespace {
+
+constexpr int kSpinnerIntervalMs = 50;
+
+} // namespace
+
+RecordListView::RecordListView(QWidget *parent)
+    : QListView(parent)
+    , m_delegate(new RecordDelegate(this))
+{
+    setObjectName(QStringLiteral("recordListView"));
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
+    setLayoutMode(QListView::SinglePass);
+    setUniformItemSizes(false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(24);
+    m_spinner.setInterval(kSpinnerIntervalMs);
+    connect(&m_spinner, &QTimer::timeout, this, &RecordListView::advanceSpinner);
+}
+
+void RecordListView::setModel(QAbstractItemModel *model)
+{
+    if (this->model())
+        disconnect(this->model(), nullptr, this, nullptr);
+    QListView::setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.contains(RecordListModel::BusyRole))
+                    updateSpinner();
+            });
+    connect(model, &QAbstractItemModel::modelReset, this, &RecordListView::updateSpinner);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &RecordListView::updateSpinner);
+    updateSpinner();
+}
+
+void RecordListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                 const QList<int> &roles)
+{
+    QListView::dataChanged(topLeft, bottomRight, roles);
+    // A list view keeps the sizes it measured; a changed row may be taller or shorter now. The busy state
+    // alone changes no size.
+    if (!(roles.size() == 1 && roles.first() == RecordListModel::BusyRole))
+        scheduleDelayedItemsLayout();
+}
+
+void RecordListView::setCompactBelow(int width, Measure measure)
+{
+    m_compactBelow = width;
+    m_measure = measure;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = nullptr;
+    updateCompact();
+}
+
+bool RecordListView::isCompact() const
+{
+    return m_delegate->isCompact();
+}
+
+void RecordListView::updateCompact()
+{
+    if (m_measure == Measure::Window && window() != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    const int measured = m_measure == Measure::Window ? window()->width() : width();
+    const bool compact = measured < m_compactBelow;
+    if (compact == m_delegate->isCompact())
+        return;
+    m_delegate->setCompact(compact);
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void RecordListView::changeEvent(QEvent *event)
+{
+    QListView::changeEvent(event);
+    // The rows measure themselves in the application's fonts, which follow the user's text scale.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        scheduleDelayedItemsLayout();
+}
+
+void RecordListView::resizeEvent(QResizeEvent *event)
+{
+    updateCompact();
+    QListView::resizeEvent(event);
+}
+
+bool RecordListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+        updateCompact();
+    return QListView::eventFilter(watched, event);
+}
+
+QString RecordListView::keyOf(const QModelIndex &index) const
+{
+    return index.isValid() ? index.data(RecordListModel::KeyRole).toString() : QString();
+}
+
+QStyleOptionViewItem RecordListView::optionFor(const QModelIndex &index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return option;
+}
+
+int RecordListView::actionAt(const QModelIndex &index, QPoint pos) const
+{
+    return index.isValid() ? m_delegate->actionAt(optionFor(index), index, pos) : -1;
+}
+
+QRect RecordListView::actionRect(const QModelIndex &index, int action) const
+{
+    return index.isValid() ? m_delegate->actionRect(optionFor(index), index, action) : QRect();
+}
+
+bool RecordListView::isActionAvailable(const QModelIndex &index, int action) const
+{
+    int sourceRow = 0;
+    const RecordListModel *model = RecordDelegate::recordModel(index, &sourceRow);
+    return model && model->isActionAvailable(sourceRow, action);
+}
+
+int RecordListView::actionCount(const QModelIndex &index) const
+{
+    int sourceRow = 0;
+    const RecordListModel *model = RecordDelegate::recordModel(index, &sourceRow);
+    return model ? int(model->row(sourceRow).actions.size()) : 0;
+}
+
+int RecordListView::focusedAction() const
+{
+    return m_delegate->focusedAction();
+}
+
+void RecordListView::setFocusedAction(int action)
+{
+    if (action == m_delegate->focusedAction())
+        return;
+    m_delegate->setFocusedAction(action);
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        viewport()->update(visualRect(current));
+    // A screen reader hears which button the ring is on; the buttons are painted, not widgets.
+    QString described;
+    int sourceRow = 0;
+    if (const RecordListModel *model = RecordDelegate::recordModel(current, &sourceRow);
+        model && action >= 0 && action < model->row(sourceRow).actions.size())
+        described = model->row(sourceRow).actions.at(action).accessibleName() + QStringLiteral(", button");
+    setAccessibleDescription(described);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+// The next button after `from` (or before it, for a negative step) that can be used; -1 when none.
+int RecordListView::nextAvailableAction(int from, int step) const
+{
+    const QModelIndex current = currentIndex();
+    const int count = actionCount(current);
+    for (int i = from + step; i >= 0 && i < count; i += step) {
+        if (isActionAvailable(current, i))
+            return i;
+    }
+    return -1;
+}
+
+void RecordListView::triggerAction(const QModelIndex &index, int action)
+{
+    if (!isActionAvailable(index, action))
+        return;
+    int sourceRow = 0;
+    const RecordListModel *model = RecordDelegate::recordModel(index, &sourceRow);
+    const RecordRow &row = model->row(sourceRow);
+    emit actionTriggered(row.key, row.actions.at(action).id);
+}
+
+void RecordListView::setHover(const QModelIndex &index, int action)
+{
+    if (index == m_hoverIndex && action == m_hoverAction)
+        return;
+    const QModelIndex old = m_hoverIndex;
+    m_hoverIndex = index;
+    m_hoverAction = action;
+    m_delegate->setHover(index, action);
+    if (old.isValid())
+        viewport()->update(visualRect(old));
+    if (index.isValid())
+        viewport()->update(visualRect(index));
+    const bool pointing = index.isValid() && action >= 0 && isActionAvailable(index, action);
+    if (pointing)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+void RecordListView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    m_pressIndex = index;
+    m_pressAction = actionAt(index, pos);
+    m_pressPos = pos;
+    setFocusedAction(-1);
+    // The view would scroll a half-shown row into sight a moment after the press, which fights a drag
+    // that scrolls the list.
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false);
+    QListView::mousePressEvent(event);
+    setAutoScroll(autoScroll);
+}
+
+void RecordListView::mouseMoveEvent(QMouseEvent *event)
+{
+    QListView::mouseMoveEvent(event);
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    setHover(index, actionAt(index, pos));
+}
+
+void RecordListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    const bool click = index.isValid() && index == m_pressIndex
+        && (pos - m_pressPos).manhattanLength() < QApplication::startDragDistance();
+    const int pressedAction = m_pressAction;
+    m_pressIndex = QPersistentModelIndex();
+    m_pressAction = -1;
+    if (!click)
+        return;
+    if (pressedAction < 0)
+        emit rowActivated(keyOf(index));
+    else if (actionAt(index, pos) == pressedAction)
+        triggerAction(index, pressedAction);
+}
+
+void RecordListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click is two clicks: the second press starts a click like the first (a busy button
+    // ignores it), and nothing else happens.
+    mousePressEvent(event);
+}
+
+void RecordListView::leaveEvent(QEvent *event)
+{
+    setHover(QModelIndex(), -1);
+    QListView::leaveEvent(event);
+}
+
+void RecordListView::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (current.isValid() && mods == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (focusedAction() >= 0)
+                triggerAction(current, focusedAction());
+            else
+                emit rowActivated(keyOf(current));
+            event->accept();
+            return;
+        case Qt::Key_Right: {
+            const int next = nextAvailableAction(focusedAction(), 1);
+            if (next >= 0)
+                setFocusedAction(next);
+            event->accept();
+            return;
+        }
+        case Qt::Key_Left:
+            if (focusedAction() >= 0)
+                setFocusedAction(nextAvailableAction(focusedAction(), -1));
+            event->accept();
+            return;
+        case Qt::Key_Menu:
+            openActionsMenu();
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    if (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+        openActionsMenu();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+bool RecordListView::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && currentIndex().isValid()) {
+        const int target = nextAvailableAction(focusedAction(), next ? 1 : -1);
+        if (next && target >= 0) {
+            setFocusedAction(target);
+            return true;
+        }
+        if (!next && focusedAction() >= 0) {
+            setFocusedAction(target);
+            return true;
+        }
+    }
+    setFocusedAction(-1);
+    return QListView::focusNextPrevChild(next);
+}
+
+void RecordListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    setFocusedAction(-1);
+}
+
+void RecordListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QModelIndex index = currentIndex();
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        index = indexAt(event->pos());
+        if (index.isValid())
+            setCurrentIndex(index);
+    } else if (index.isValid()) {
+        at = viewport()->mapToGlobal(visualRect(index).center());
+    }
+    if (index.isValid())
+        showActionsMenu(index, at);
+    event->accept();
+}
+
+bool RecordListView::openActionsMenu()
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || actionCount(index) == 0)
+        return false;
+    const QRect rect = visualRect(index);
+    showActionsMenu(index, viewport()->mapToGlobal(QPoint(rect.left() + 24, rect.center().y())));
+    return true;
+}
+
+void RecordListView::showActionsMenu(const QModelIndex &index, QPoint globalPos)
+{
+    int sourceRow = 0;
+    const RecordListModel *model = RecordDelegate::recordModel(index, &sourceRow);
+    if (!model || model->row(sourceRow).actions.isEmpty())
+        return;
+    const RecordRow &row = model->row(sourceRow);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("recordActionsMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(row.title);
+    const QPersistentModelIndex target(index);
+    for (int i = 0; i < row.actions.size(); ++i) {
+        QString label = row.actions.at(i).accessibleName();
+        // A menu reads "&" as the mark of a shortcut letter.
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *item = menu->addAction(label);
+        item->setObjectName(QStringLiteral("recordAction_") + row.actions.at(i).id);
+        item->setEnabled(model->isActionAvailable(sourceRow, i));
+        connect(item, &QAction::triggered, this, [this, target, i] {
+            if (target.isValid())
+                triggerAction(target, i);
+        });
+    }
+    menu->popup(globalPos);
+}
+
+const RecordListModel *RecordListView::records() const
+{
+    const QAbstractItemModel *m = model();
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(m))
+        m = proxy->sourceModel();
+    return qobject_cast<const RecordListModel *>(m);
+}
+
+QModelIndex RecordListView::fromSource(const QModelIndex &sourceIndex) const
+{
+    QList<const QAbstractProxyModel *> chain;
+    for (const QAbstractItemModel *m = model(); qobject_cast<const QAbstractProxyModel *>(m);
+         m = static_cast<const QAbstractProxyModel *>(m)->sourceModel())
+        chain.prepend(static_cast<const QAbstractProxyModel *>(m));
+    QModelIndex index = sourceIndex;
+    for (const QAbstractProxyModel *proxy : chain)
+        index = proxy->mapFromSource(index);
+    return index;
+}
+
+void RecordListView::updateSpinner()
+{
+    const RecordListModel *source = records();
+    const bool busy = source && source->hasBusyRows();
+    if (busy && !m_spinner.isActive())
+        m_spinner.start();
+    else if (!busy)
+        m_spinner.stop();
+    viewport()->update();
+}
+
+void RecordListView::advanceSpinner()
+{
+    const RecordListModel *source = records();
+    if (!source || !source->hasBusyRows()) {
+        m_spinner.stop();
+        return;
+    }
+    m_angle = (m_angle + 30) % 360;
+    m_delegate->setSpinnerAngle(m_angle);
+    // Only the busy rows in sight are repainted.
+    const QRect visible = viewport()->rect();
+    for (const QString &key : source->busyKeys()) {
+        const QModelIndex index = fromSource(source->indexOfKey(key));
+        const QRect rect = index.isValid() ? visualRect(index) : QRect();
+        if (rect.intersects(visible))
+            viewport()->update(rect);
+    }
+}
+
+} // namespace brevanta

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTimer>
+
+namespace brevanta {
+
+class RecordDelegate;
+class RecordListModel;
+
+// The list view of RecordList: card rows painted by a RecordDelegate, which scroll by pixel and lay out
+// only what they must. It reports a click or Enter on a row as rowActivated and a click on one of the
+// row's buttons as actionTriggered; a busy row's buttons do nothing.
+//
+// Keyboard: Up/Down/PageUp/PageDown/Home/End move the current row, which shows the focus ring; Right or
+// Tab moves the ring onto the row's next button, Left or Shift+Tab back (Tab past the last button and
+// Shift+Tab from the row leave the list); Enter or Space runs the ringed button or activates the row;
+// Shift+F10 or the menu key lists the row's actions in a menu. F5 is left to the enclosing
+// PullToRefreshArea.
+class RecordListView : public QListView
+{
+    Q_OBJECT
+public:
+    enum class Measure { List, Window };
+
+    explicit RecordListView(QWidget *parent = nullptr);
+
+    RecordDelegate *recordDelegate() const { return m_delegate; }
+
+    // Rows take their compact form while the list (or the window) is narrower than `width`.
+    void setCompactBelow(int width, Measure measure = Measure::List);
+    bool isCompact() const;
+
+    // The button of the current row that has keyboard focus; -1 for the row itself.
+    int focusedAction() const;
+    void setFocusedAction(int action);
+
+    QString keyOf(const QModelIndex &index) const;
+    QString currentKey() const { return keyOf(currentIndex()); }
+    // Opens the menu of the current row's actions; returns whether there was one.
+    bool openActionsMenu();
+    // The rectangle of a button of a row, in viewport coordinates (tests and tool tips).
+    QRect actionRect(const QModelIndex &index, int action) const;
+    // The record model under the view's proxies, and an index of it mapped up to the view's model.
+    const RecordListModel *records() const;
+    QModelIndex fromSource(const QModelIndex &sourceIndex) const;
+
+    void setModel(QAbstractItemModel *model) override;
+
+signals:
+    void rowActivated(const QString &key);
+    void actionTriggered(const QString &key, const QString &actionId);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QStyleOptionViewItem optionFor(const QModelIndex &index) const;
+    int actionAt(const QModelIndex &index, QPoint pos) const;
+    bool isActionAvailable(const QModelIndex &index, int action) const;
+    int actionCount(const QModelIndex &index) const;
+    int nextAvailableAction(int from, int step) const;
+    void triggerAction(const QModelIndex &index, int action);
+    void showActionsMenu(const QModelIndex &index, QPoint globalPos);
+    void setHover(const QModelIndex &index, int action);
+    void updateCompact();
+    void updateSpinner();
+    void advanceSpinner();
+
+    RecordDelegate *m_delegate;
+    int m_compactBelow = 600;
+    Measure m_measure = Measure::List;
+    QPointer<QWidget> m_watchedWindow;
+    QPersistentModelIndex m_pressIndex;
+    int m_pressAction = -1;
+    QPoint m_pressPos;
+    QPersistentModelIndex m_hoverIndex;
+    int m_hoverAction = -1;
+    QTimer m_spinner;
+    int m_angle = 0;
+};
+
+} // namespace brevanta

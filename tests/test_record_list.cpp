@@ -1,0 +1,795 @@
+#include "support/test_env.h"
+#include "support/widget_helpers.h"
+
+#include "theme/app_theme.h"
+#include "views/dashboard_frame.h"
+#include "views/widgets/pull_to_refresh_area.h"
+#include "views/widgets/record_delegate.h"
+#include "views/widgets/record_list.h"
+#include "views/widgets/record_table.h"
+#include "views/widgets/spinner.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoro/QCoroTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString statusOf(int i)
+{
+    static const QString statuses[]
+        = {QStringLiteral("active"), QStringLiteral("inactive"), QStringLiteral("expired")};
+    return statuses[i % 3];
+}
+
+// A row as the students tab draws one: name and code, status badge, contact lines, two tags, a fee and
+// three buttons.
+RecordRow studentRow(int i)
+{
+    RecordRow row;
+    row.key = QString::number(i);
+    row.title = QStringLiteral("Student %1").arg(i);
+    const QString status = statusOf(i);
+    row.badges = {{status.toUpper(),
+                   status == QLatin1String("inactive") ? AppTheme::errorColor() : AppTheme::successColor()}};
+    row.avatarText = QStringLiteral("S");
+    row.subtitles = {RecordLine(QStringLiteral("student%1@example.in").arg(i), QStringLiteral("mail")),
+                     RecordLine(QStringLiteral("Mobile: 9%1 • Central").arg(i, 9, 10, QLatin1Char('0')),
+                                QStringLiteral("phone"))};
+    row.tags = {{QStringLiteral("Valid till 2024-06-30"), AppTheme::successColor(), QStringLiteral("event")},
+                {QStringLiteral("Seat: A-%1 (Monthly)").arg(i % 300), AppTheme::primary(),
+                 QStringLiteral("event_seat")}};
+    row.trailingText = QStringLiteral("₹%1.00").arg(i % 50 * 10);
+    row.trailingColor = AppTheme::successColor();
+    row.actions = {{QStringLiteral("pay"),
+                    {},
+                    QStringLiteral("payments"),
+                    QStringLiteral("Manual Fee Payment"),
+                    AppTheme::secondary(),
+                    RecordAction::Style::Icon},
+                   {QStringLiteral("edit"), QStringLiteral("Edit"), {}, {}, AppTheme::warning()},
+                   {QStringLiteral("delete"),
+                    QStringLiteral("Delete"),
+                    QStringLiteral("delete"),
+                    {},
+                    AppTheme::errorColor(),
+                    RecordAction::Style::Filled}};
+    row.searchText = row.title + QLatin1Char('\n') + QStringLiteral("9%1").arg(i, 9, 10, QLatin1Char('0'));
+    row.filterKey = status;
+    return row;
+}
+
+QList<RecordRow> studentRows(int count, int first = 1)
+{
+    QList<RecordRow> rows;
+    rows.reserve(count);
+    for (int i = first; i < first + count; ++i)
+        rows.append(studentRow(i));
+    return rows;
+}
+
+QList<RecordList::FilterChip> statusChips()
+{
+    return {{QStringLiteral("all"), QStringLiteral("All")},
+            {QStringLiteral("active"), QStringLiteral("Active"), QStringLiteral("active")},
+            {QStringLiteral("inactive"), QStringLiteral("Inactive"), QStringLiteral("inactive")},
+            {QStringLiteral("expired"), QStringLiteral("Expired"), QStringLiteral("expired")}};
+}
+
+QStringList keysOf(const RecordListModel &model)
+{
+    QStringList keys;
+    for (int i = 0; i < model.rowCount(); ++i)
+        keys << model.row(i).key;
+    return keys;
+}
+
+QList<RecordRow> rowsWithKeys(const QStringList &keys)
+{
+    QList<RecordRow> rows;
+    for (const QString &key : keys) {
+        RecordRow row;
+        row.key = key;
+        row.title = key;
+        rows.append(row);
+    }
+    return rows;
+}
+
+void sendWheel(QWidget *target, int dy)
+{
+    const QPoint p(target->width() / 2, 40);
+    QWheelEvent e(p, target->mapToGlobal(p), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &e);
+}
+
+void drag(QWidget *target, int dy)
+{
+    const QPoint start(target->width() / 2, 60);
+    QTest::mousePress(target, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(target, start + QPoint(0, dy * step / 4));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, start + QPoint(0, dy));
+}
+
+// A list in a window of its own, shown.
+struct ListWindow
+{
+    QWidget window;
+    RecordList *list = nullptr;
+    QPushButton *after = nullptr;
+
+    explicit ListWindow(QSize size, QList<RecordRow> rows = {})
+    {
+        applyTheme();
+        auto *layout = new QVBoxLayout(&window);
+        list = new RecordList(&window);
+        layout->addWidget(list);
+        after = new QPushButton(QStringLiteral("After"), &window);
+        after->setObjectName(QStringLiteral("after"));
+        layout->addWidget(after);
+        list->setRows(std::move(rows));
+        showWindow(&window, size);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    RecordListView *view() const { return list->view(); }
+    QModelIndex indexOf(const QString &key) const
+    {
+        return list->proxy()->mapFromSource(list->model()->indexOfKey(key));
+    }
+    void clickAction(const QString &key, int action) const
+    {
+        const QModelIndex index = indexOf(key);
+        view()->scrollTo(index);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->actionRect(index, action).center());
+    }
+};
+
+// A dashboard frame with one tab: a list that fills the viewport.
+class ListTab : public DashboardTab
+{
+public:
+    explicit ListTab(int rows)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 24, 24, 24);
+        list = new RecordList(this);
+        list->setRows(studentRows(rows));
+        layout->addWidget(list);
+    }
+    bool fillsViewport() const override { return true; }
+    RecordList *list;
+};
+
+class ListFrame : public DashboardFrame
+{
+public:
+    ListFrame(LibraryStore *store, int rows, int *loads)
+        : DashboardFrame(store, 0, {}, {[loads]() { return countedLoad(loads); }}, nullptr)
+        , m_rows(rows)
+    {
+        start(0);
+    }
+    void setSelectedIndex(int) override { }
+    ListTab *listTab() const { return static_cast<ListTab *>(currentTab()); }
+
+protected:
+    void _onTabChanged() override { }
+    DashboardTab *buildTab(int) override { return new ListTab(m_rows); }
+
+private:
+    static QCoro::Task<> countedLoad(int *loads)
+    {
+        ++*loads;
+        co_await QCoro::sleepFor(60ms);
+    }
+    int m_rows;
+};
+
+QCoro::Task<bool> finishLater(bool *finished)
+{
+    co_await QCoro::sleepFor(50ms);
+    *finished = true;
+    co_return true;
+}
+
+} // namespace
+
+class RecordListTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { applyTheme(); }
+
+    // --- the model ---
+
+    void setRowsChangesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("inserts");
+        QTest::addColumn<int>("removes");
+        QTest::addColumn<bool>("reset");
+        const QStringList abcde {"a", "b", "c", "d", "e"};
+        QTest::newRow("same") << abcde << abcde << 0 << 0 << false;
+        QTest::newRow("appended") << abcde << QStringList {"a", "b", "c", "d", "e", "f", "g"} << 1 << 0
+                                  << false;
+        QTest::newRow("prepended") << abcde << QStringList {"z", "a", "b", "c", "d", "e"} << 1 << 0 << false;
+        QTest::newRow("removed runs") << abcde << QStringList {"a", "d"} << 0 << 2 << false;
+        QTest::newRow("replaced middle") << abcde << QStringList {"a", "x", "y", "e"} << 1 << 1 << false;
+        QTest::newRow("emptied") << abcde << QStringList {} << 0 << 1 << false;
+        QTest::newRow("filled") << QStringList {} << abcde << 1 << 0 << false;
+        QTest::newRow("reordered") << abcde << QStringList {"b", "a", "c", "d", "e"} << 0 << 0 << true;
+        QTest::newRow("duplicate keys") << abcde << QStringList {"a", "a", "b"} << 0 << 0 << true;
+    }
+    void setRowsChangesOnlyWhatChanged()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(int, inserts);
+        QFETCH(int, removes);
+        QFETCH(bool, reset);
+        RecordListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RecordFilterProxy proxy;
+        proxy.setSourceModel(&model);
+        model.setRows(rowsWithKeys(before));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setRows(rowsWithKeys(after));
+        QCOMPARE(keysOf(model), after);
+        QCOMPARE(proxy.rowCount(), after.size());
+        QCOMPARE(inserted.size(), inserts);
+        QCOMPARE(removed.size(), removes);
+        QCOMPARE(resets.size(), reset ? 1 : 0);
+        QCOMPARE(changed.size(), 0);
+        for (int i = 0; i < after.size(); ++i) {
+            if (after.count(after.at(i)) == 1)
+                QCOMPARE(model.rowOfKey(after.at(i)), i);
+        }
+    }
+
+    void changedRowsAreReportedAndRefiltered()
+    {
+        RecordListModel model;
+        RecordFilterProxy proxy;
+        proxy.setSourceModel(&model);
+        model.setRows(studentRows(6));
+        proxy.setFilterKey(QStringLiteral("active"));
+        QCOMPARE(proxy.rowCount(), 2); // students 3 and 6
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QList<RecordRow> rows = studentRows(6);
+        rows[1].filterKey = QStringLiteral("active");
+        rows[1].title = QStringLiteral("Renamed");
+        model.setRows(rows);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 1);
+        QCOMPARE(model.row(1).title, QString("Renamed"));
+        QCOMPARE(proxy.rowCount(), 3);
+    }
+
+    void unchangedListIsNotMappedAgain()
+    {
+        RecordListModel model;
+        int mapped = 0;
+        auto toRow = [&mapped](int i) {
+            ++mapped;
+            return studentRow(i);
+        };
+        QList<int> records {1, 2, 3};
+        model.setRecords(records, toRow, RecordListModel::Remap::WhenListChanged);
+        model.setRecords(records, toRow, RecordListModel::Remap::WhenListChanged);
+        QCOMPARE(mapped, 3);
+        // Changed in place, as a store edits its list: mapped again.
+        records[1] = 7;
+        model.setRecords(records, toRow, RecordListModel::Remap::WhenListChanged);
+        QCOMPARE(mapped, 6);
+        QCOMPARE(model.row(1).key, QString("7"));
+        model.setRecords(records, toRow);
+        QCOMPARE(mapped, 9);
+    }
+
+    // --- search, chips, count, empty states ---
+
+    void filtersTenThousandRows_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("staysCurrent"); // a current row that passes the filter stays current
+        QTest::newRow("everything") << "" << "all" << 10000 << "5000";
+        // Student 12, 120..129, 1200..1299.
+        QTest::newRow("name, any case") << "sTuDeNt 12" << "all" << 111 << "1212";
+        QTest::newRow("blanks around the search") << "  student 12  " << "all" << 111 << "125";
+        QTest::newRow("a run of mobile digits") << "000000999" << "all" << 1 << "999";
+        QTest::newRow("chip") << "" << "active" << 3333 << "3";
+        QTest::newRow("chip and search") << "student 12" << "expired" << 36 << "1202";
+        QTest::newRow("e-mail is not searched") << "example.in" << "all" << 0 << "";
+    }
+    void filtersTenThousandRows()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, chip);
+        QFETCH(int, shown);
+        QFETCH(QString, staysCurrent);
+        ListWindow w(QSize(1000, 700), studentRows(10000));
+        w.list->setSearchPlaceholder(QStringLiteral("Search by name or mobile..."));
+        w.list->setFilterChips(statusChips());
+        if (!staysCurrent.isEmpty())
+            QVERIFY(w.list->setCurrentKey(staysCurrent));
+        typeInto(w.list->searchField(), search);
+        BREVANTA_FIND(chipButton, QPushButton, w.list, "filterChip_" + chip);
+        click(chipButton);
+        QCOMPARE(w.list->currentChip(), chip);
+        QCOMPARE(w.list->proxy()->rowCount(), shown);
+        QCOMPARE(w.list->shownCount(), shown);
+        QCOMPARE(w.list->totalCount(), 10000);
+        QCOMPARE(w.list->isShowingEmptyState(), shown == 0);
+        QCOMPARE(w.list->countText(),
+                 shown == 10000 ? QStringLiteral("10000 records") : QStringLiteral("%1 of 10000").arg(shown));
+        QCOMPARE(w.list->currentKey(), staysCurrent);
+        // The rows shown are the ones asked for, in the model's order.
+        int previous = 0;
+        for (int row = 0; row < w.list->proxy()->rowCount(); ++row) {
+            const int key = w.list->proxy()->index(row, 0).data(RecordListModel::KeyRole).toInt();
+            QVERIFY(key > previous);
+            QVERIFY(chip == "all" || statusOf(key) == chip);
+            previous = key;
+        }
+    }
+
+    void emptyStatesTellNoRecordsFromNoMatch()
+    {
+        ListWindow w(QSize(500, 600));
+        w.list->setSearchPlaceholder(QStringLiteral("Search"));
+        w.list->setFilterChips(statusChips());
+        w.list->setEmptyText({QStringLiteral("group"), QStringLiteral("No students yet."), QString()},
+                             {QStringLiteral("person_search"), QStringLiteral("No matching students found."),
+                              QStringLiteral("Try adjusting your search criteria or filter options.")});
+        QVERIFY(w.list->isShowingEmptyState());
+        QCOMPARE(w.list->emptyState()->title(), QString("No students yet."));
+        BREVANTA_FIND(hint, QLabel, w.list->emptyState(), "emptyHint");
+        QVERIFY(!hint->isVisible());
+        saveScreenshot(&w.window, "record_list_empty");
+
+        w.list->setRows(studentRows(4));
+        QVERIFY(!w.list->isShowingEmptyState());
+        typeInto(w.list->searchField(), QStringLiteral("nobody"));
+        QVERIFY(w.list->isShowingEmptyState());
+        QCOMPARE(w.list->emptyState()->title(), QString("No matching students found."));
+        QVERIFY(hint->isVisible());
+        BREVANTA_FIND(activeChip, QPushButton, w.list, "filterChip_active");
+        activeChip->setFocus(Qt::TabFocusReason);
+        saveScreenshot(&w.window, "record_list_no_match");
+        typeInto(w.list->searchField(), QString());
+        QVERIFY(!w.list->isShowingEmptyState());
+        // A chip nobody matches is a "no match" too; the records coming back bring the list back.
+        w.list->setRows(studentRows(1));
+        w.list->setCurrentChip(QStringLiteral("expired"));
+        QCOMPARE(w.list->emptyState()->title(), QString("No matching students found."));
+        w.list->setRows(studentRows(3));
+        QVERIFY(!w.list->isShowingEmptyState());
+        QCOMPARE(w.list->shownCount(), 1);
+        w.list->setRows({});
+        QCOMPARE(w.list->emptyState()->title(), QString("No students yet."));
+    }
+
+    // --- actions ---
+
+    void busyRowDisablesOnlyItsOwnActions()
+    {
+        ListWindow w(QSize(1000, 700), studentRows(5));
+        QSignalSpy triggered(w.list, &RecordList::actionTriggered);
+        QSignalSpy activated(w.list, &RecordList::rowActivated);
+        w.list->setRowBusy(QStringLiteral("2"), true, QStringLiteral("delete"));
+        QVERIFY(w.list->isRowBusy(QStringLiteral("2")));
+        BREVANTA_FIND(view, RecordListView, w.list, "recordListView");
+        saveScreenshot(&w.window, "record_list_busy_row");
+
+        for (int action : {0, 1, 2})
+            w.clickAction(QStringLiteral("2"), action);
+        QCOMPARE(triggered.size(), 0);
+        QCOMPARE(activated.size(), 0); // a click on a button is never a click on the row
+        w.clickAction(QStringLiteral("3"), 2);
+        QCOMPARE(triggered.size(), 1);
+        QCOMPARE(triggered.at(0), (QVariantList {QString("3"), QString("delete")}));
+
+        // The keyboard cannot reach the busy row's buttons either, nor its menu entries.
+        view->setFocus();
+        view->setCurrentIndex(w.indexOf(QStringLiteral("2")));
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->focusedAction(), -1);
+        QVERIFY(view->openActionsMenu());
+        auto *menu = view->findChild<QMenu *>("recordActionsMenu");
+        QVERIFY(menu);
+        for (QAction *item : menu->actions())
+            QVERIFY(!item->isEnabled());
+        menu->close();
+
+        // Once the request ends the row works again; a row busy through a reload stays busy.
+        w.list->setRows(studentRows(5));
+        QVERIFY(w.list->isRowBusy(QStringLiteral("2")));
+        w.list->setRowBusy(QStringLiteral("2"), false);
+        w.clickAction(QStringLiteral("2"), 1);
+        QCOMPARE(triggered.size(), 2);
+        QCOMPARE(triggered.at(1), (QVariantList {QString("2"), QString("edit")}));
+
+        // whileBusy holds the row for as long as the task runs.
+        bool finished = false;
+        auto task = w.list->whileBusy(QStringLiteral("4"), QStringLiteral("edit"), finishLater(&finished));
+        QVERIFY(w.list->isRowBusy(QStringLiteral("4")));
+        w.clickAction(QStringLiteral("4"), 1);
+        QCOMPARE(triggered.size(), 2);
+        QTRY_VERIFY(finished);
+        QTRY_VERIFY(!w.list->isRowBusy(QStringLiteral("4")));
+    }
+
+    void disabledActionDoesNothing()
+    {
+        QList<RecordRow> rows = studentRows(2);
+        rows[0].actions[1].enabled = false;
+        ListWindow w(QSize(1000, 500), rows);
+        QSignalSpy triggered(w.list, &RecordList::actionTriggered);
+        w.clickAction(QStringLiteral("1"), 1);
+        QCOMPARE(triggered.size(), 0);
+        w.clickAction(QStringLiteral("1"), 2);
+        QCOMPARE(triggered.size(), 1);
+    }
+
+    void keyboardReachesRowsAndTheirActions()
+    {
+        ListWindow w(QSize(1000, 700), studentRows(20));
+        RecordListView *view = w.view();
+        QSignalSpy triggered(w.list, &RecordList::actionTriggered);
+        QSignalSpy activated(w.list, &RecordList::rowActivated);
+        w.after->setFocus();
+        QTRY_VERIFY(w.after->hasFocus());
+        const QImage unfocused = view->grab().toImage();
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QVERIFY2(view->grab().toImage() != unfocused, "the current row shows no focus ring");
+        QVERIFY(view->currentIndex().isValid());
+        QCOMPARE(w.list->currentKey(), QString("1"));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(w.list->currentKey(), QString("3"));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(activated.size(), 1);
+        QCOMPARE(activated.at(0).at(0).toString(), QString("3"));
+        saveScreenshot(&w.window, "record_list_focus_row");
+
+        // Right and Tab step onto the row's buttons; Enter and Space press the one with the ring.
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->focusedAction(), 0);
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(view->focusedAction(), 1);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->accessibleDescription(), QString("Edit, button"));
+        saveScreenshot(&w.window, "record_list_focus_action");
+        QTest::keyClick(view, Qt::Key_Enter);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(triggered.size(), 2);
+        QCOMPARE(triggered.at(0), (QVariantList {QString("3"), QString("edit")}));
+        QCOMPARE(activated.size(), 1);
+        QTest::keyClick(view, Qt::Key_Left);
+        QTest::keyClick(view, Qt::Key_Left);
+        QCOMPARE(view->focusedAction(), -1);
+        // Moving to another row puts the ring back on the row.
+        QTest::keyClick(view, Qt::Key_Right);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->focusedAction(), -1);
+        QCOMPARE(w.list->currentKey(), QString("4"));
+
+        // Tab past the last button leaves the list: no keyboard trap.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(view->focusedAction(), 2);
+        QTest::keyClick(view, Qt::Key_Tab);
+        QTRY_VERIFY(w.after->hasFocus());
+
+        // Shift+F10 lists the actions of the current row.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        auto *menu = view->findChild<QMenu *>("recordActionsMenu");
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QStringList names;
+        for (QAction *item : menu->actions())
+            names << item->text();
+        QCOMPARE(names, (QStringList {"Manual Fee Payment", "Edit", "Delete"}));
+        menu->actions().at(0)->trigger();
+        QCOMPARE(triggered.size(), 3);
+        QCOMPARE(triggered.at(2), (QVariantList {QString("4"), QString("pay")}));
+        menu->close();
+
+        // A click on the row (not on a button) activates it.
+        const QModelIndex shown = view->indexAt(QPoint(100, 40));
+        const QRect row = view->visualRect(shown);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 80, row.top() + 20));
+        QCOMPARE(activated.size(), 2);
+        QCOMPARE(activated.at(1).at(0).toString(), view->keyOf(shown));
+    }
+
+    void textsArePlainAndNamed()
+    {
+        QList<RecordRow> rows = studentRows(1);
+        rows[0].title = QStringLiteral("<b>Asha</b> & co");
+        rows[0].actions[0].toolTip = QStringLiteral("<i>Pay</i> & more");
+        ListWindow w(QSize(1000, 400), rows);
+        RecordListView *view = w.view();
+        const QModelIndex index = w.indexOf(QStringLiteral("1"));
+        const QString spoken = index.data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(spoken.startsWith(QStringLiteral("<b>Asha</b> & co, INACTIVE")), qPrintable(spoken));
+        QVERIFY(
+            index.data(Qt::AccessibleDescriptionRole).toString().contains(QStringLiteral("Edit, Delete")));
+
+        const QPoint at = view->actionRect(index, 0).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        // Shown as the text it is, never as markup.
+        QCOMPARE(QToolTip::text(),
+                 Qt::convertFromPlainText(QStringLiteral("<i>Pay</i> & more"), Qt::WhiteSpaceNormal));
+        QToolTip::hideText();
+    }
+
+    // --- layout ---
+
+    void rowsHoldTheirButtons_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("compact") << 360 << true;
+        QTest::newRow("wide") << 1000 << false;
+    }
+    void rowsHoldTheirButtons()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, compact);
+        QList<RecordRow> rows = studentRows(4);
+        rows[1].title = QStringLiteral("A name long enough to leave no room for its badges beside it at all");
+        rows[1].badges.append({QStringLiteral("PENDING ADMIN APPROVAL"), AppTheme::warning()});
+        rows[2].body
+            = QStringLiteral("A review that runs on for a while, so that it has to wrap over several "
+                             "lines of the card before it ends, and is cut after three of them "
+                             "with an ellipsis because nobody wants a wall of text in a list.");
+        for (int i = 0; i < 4; ++i)
+            rows[3].actions.append(
+                {QStringLiteral("more%1").arg(i), QStringLiteral("Another action %1").arg(i)});
+        ListWindow w(QSize(width, 900), rows);
+        w.list->setActionsAlignment(Qt::AlignRight);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        RecordListView *view = w.view();
+        QCOMPARE(view->isCompact(), compact);
+        QRect previous;
+        for (int r = 0; r < rows.size(); ++r) {
+            const QModelIndex index = w.list->proxy()->index(r, 0);
+            const QRect rect = view->visualRect(index);
+            QVERIFY(rect.width() <= view->viewport()->width());
+            QVERIFY(!rect.intersects(previous));
+            for (int a = 0; a < rows.at(r).actions.size(); ++a) {
+                const QRect button = view->actionRect(index, a);
+                QVERIFY2(rect.contains(button), qPrintable(QStringLiteral("row %1 button %2").arg(r).arg(a)));
+                for (int b = 0; b < a; ++b)
+                    QVERIFY(!button.intersects(view->actionRect(index, b)));
+            }
+            previous = rect;
+        }
+        saveScreenshot(&w.window, compact ? "record_list_compact" : "record_list_wide");
+    }
+
+    // --- reloads ---
+
+    void reloadKeepsCurrentRowAndScroll_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("same rows") << "same";
+        QTest::newRow("rows changed, added and removed elsewhere") << "edited";
+        QTest::newRow("new order") << "reordered";
+    }
+    void reloadKeepsCurrentRowAndScroll()
+    {
+        QFETCH(QString, change);
+        ListWindow w(QSize(800, 700), studentRows(10000));
+        RecordListView *view = w.view();
+        view->setFocus();
+        QVERIFY(w.list->setCurrentKey(QStringLiteral("5000")));
+        view->scrollTo(view->currentIndex(), QAbstractItemView::PositionAtTop);
+        const int scroll = view->verticalScrollBar()->value();
+        QVERIFY(scroll > 0);
+
+        QList<RecordRow> rows = studentRows(10000);
+        if (change == "edited") {
+            rows[4999].title = QStringLiteral("Student 5000 (renamed)");
+            rows.removeAt(9000);
+            rows.append(studentRow(10001));
+        } else if (change == "reordered") {
+            std::swap(rows[9998], rows[9999]);
+        }
+        QSignalSpy structural(w.list->model(), &QAbstractItemModel::rowsAboutToBeInserted);
+        QSignalSpy changed(w.list->model(), &QAbstractItemModel::dataChanged);
+        w.list->setRows(rows);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(w.list->currentKey(), QString("5000"));
+        QCOMPARE(view->verticalScrollBar()->value(), scroll);
+        if (change == "same") {
+            QCOMPARE(structural.size(), 0);
+            QCOMPARE(changed.size(), 0);
+        }
+    }
+
+    // --- pull-to-refresh over the list ---
+
+    void pullToRefreshOverTheList()
+    {
+        StoreFixture f;
+        int loads = 0;
+        ListFrame frame(f.store.get(), 10000, &loads);
+        QVERIFY(showWindow(&frame, QSize(420, 640)));
+        QTRY_VERIFY(frame.isTabLoaded(0));
+        QCOMPARE(loads, 1);
+        PullToRefreshArea *area = frame.refreshArea();
+        auto current = [&frame] { return frame.listTab()->list->view(); };
+        // The tab is held to the visible height: the list scrolls itself, the area does not.
+        QTRY_VERIFY(current()->verticalScrollBar()->maximum() > 100000);
+        QVERIFY(frame.listTab()->height() <= area->viewport()->height());
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        saveScreenshot(&frame, "record_list_in_dashboard");
+
+        // Wheel: turned up at the top, three notches refresh; the spinner shows, one refresh at a time.
+        sendWheel(current()->viewport(), 120);
+        sendWheel(current()->viewport(), 120);
+        QVERIFY(!area->isRefreshing());
+        sendWheel(current()->viewport(), 120);
+        QVERIFY(area->isRefreshing());
+        BREVANTA_FIND(spinner, Spinner, area, "refreshSpinner");
+        QVERIFY(spinner->isVisible());
+        saveScreenshot(&frame, "record_list_refreshing");
+        QTRY_VERIFY(!area->isRefreshing());
+        QCOMPARE(loads, 2);
+        QTRY_VERIFY(frame.listTab());
+
+        // Scrolled down, the wheel scrolls the list and refreshes nothing.
+        QTRY_VERIFY(current()->verticalScrollBar()->maximum() > 5000);
+        current()->verticalScrollBar()->setValue(5000);
+        for (int i = 0; i < 4; ++i)
+            sendWheel(current()->viewport(), 120);
+        QVERIFY(current()->verticalScrollBar()->value() < 5000);
+        QVERIFY(!area->isRefreshing());
+
+        // Drag: up scrolls the list; down at the top pulls; down from further in scrolls back first.
+        current()->verticalScrollBar()->setValue(0);
+        drag(current()->viewport(), -200);
+        QCOMPARE(current()->verticalScrollBar()->value(), 200);
+        QVERIFY(!area->isRefreshing());
+        drag(current()->viewport(), 150);
+        QCOMPARE(current()->verticalScrollBar()->value(), 50);
+        QVERIFY(!area->isRefreshing());
+        drag(current()->viewport(), PullToRefreshArea::pullThreshold + 100);
+        QVERIFY(area->isRefreshing());
+        QCOMPARE(loads, 3);
+        QTRY_VERIFY(!area->isRefreshing());
+        QTRY_VERIFY(frame.listTab());
+
+        // F5 in the list; a second one during the refresh does nothing.
+        QPointer<RecordListView> view = current();
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_F5);
+        QVERIFY(area->isRefreshing());
+        if (view)
+            QTest::keyClick(view, Qt::Key_F5);
+        QTRY_VERIFY(!area->isRefreshing());
+        QCOMPARE(loads, 4);
+    }
+
+    void dragOnTheListIsNotAClick()
+    {
+        // A list in a plain area: a drag that starts on a button scrolls and presses nothing.
+        PullToRefreshArea area;
+        auto *host = new QWidget;
+        auto *layout = new QVBoxLayout(host);
+        auto *list = new RecordList(host);
+        list->setRows(studentRows(100));
+        layout->addWidget(list);
+        area.setWidget(host);
+        int refreshes = 0;
+        area.setRefreshHandler([&refreshes]() -> QCoro::Task<> {
+            ++refreshes;
+            co_return;
+        });
+        QVERIFY(showWindow(&area, QSize(600, 600)));
+        RecordListView *view = list->view();
+        QTRY_VERIFY(view->verticalScrollBar()->maximum() > 1000);
+        QSignalSpy triggered(list, &RecordList::actionTriggered);
+        QSignalSpy activated(list, &RecordList::rowActivated);
+        const QPoint start = view->actionRect(list->proxy()->index(1, 0), 1).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(view->viewport(), start - QPoint(0, 30 * step));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, start - QPoint(0, 120));
+        QCOMPARE(view->verticalScrollBar()->value(), 120);
+        QCOMPARE(triggered.size(), 0);
+        QCOMPARE(activated.size(), 0);
+        QCOMPARE(refreshes, 0);
+        // The same button clicked is pressed.
+        const QPoint again = view->actionRect(list->proxy()->index(1, 0), 1).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, again);
+        QCOMPARE(triggered.size(), 1);
+    }
+
+    // --- the table ---
+
+    void tableShowsRowsOrItsEmptyState()
+    {
+        applyTheme();
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *table = new RecordTable(&window);
+        layout->addWidget(table);
+        table->setColumns({"#", "Student Name", "Type", "Amount", "UTR / Note"});
+        table->setEmptyText(
+            {QStringLiteral("history"), QStringLiteral("No transaction history registered yet."), QString()});
+        QVERIFY(showWindow(&window, QSize(700, 500)));
+        QVERIFY(table->isShowingEmptyState());
+        QCOMPARE(table->emptyState()->title(), QString("No transaction history registered yet."));
+
+        QList<TableRow> rows;
+        for (int i = 1; i <= 3000; ++i) {
+            const bool credit = i % 2;
+            rows.append(
+                {QString::number(i),
+                 {{QStringLiteral("#%1").arg(i), AppTheme::mutedText(), true},
+                  {i == 1 ? QStringLiteral("<b>Asha</b>") : QStringLiteral("Student %1").arg(i), {}, true},
+                  {credit ? QStringLiteral("CREDIT") : QStringLiteral("DEBIT"),
+                   credit ? AppTheme::successColor() : AppTheme::errorColor(), false, true},
+                  {(credit ? QStringLiteral("+₹%1.00") : QStringLiteral("-₹%1.00")).arg(i),
+                   credit ? AppTheme::successColor() : AppTheme::errorColor(), true},
+                  {QStringLiteral("UTR%1").arg(i, 12, 10, QLatin1Char('0')), {}, false, false, true}}});
+        }
+        table->setRows(rows);
+        QVERIFY(!table->isShowingEmptyState());
+        QCOMPARE(table->model()->rowCount(), 3000);
+        QCOMPARE(table->model()->index(0, 1).data().toString(), QString("<b>Asha</b>"));
+
+        RecordTableView *view = table->view();
+        QSignalSpy activated(table, &RecordTable::rowActivated);
+        view->setFocus();
+        view->setCurrentIndex(table->model()->index(41, 1));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(activated.size(), 1);
+        QCOMPARE(activated.at(0).at(0).toString(), QString("43"));
+        // Tab leaves the table instead of walking its 15,000 cells.
+        QVERIFY(!view->tabKeyNavigation());
+        saveScreenshot(&window, "record_table");
+
+        // A reload keeps the current cell with its row.
+        rows.removeFirst();
+        table->setRows(rows);
+        QCOMPARE(view->currentIndex().data(RecordTableModel::KeyRole).toString(), QString("43"));
+        QCOMPARE(view->currentIndex().column(), 1);
+    }
+};
+
+QTEST_MAIN(RecordListTest)
+#include "test_record_list.moc"

@@ -42,13 +42,17 @@ QJsonArray month()
 {
     QJsonArray days;
     for (int d = 30; d >= 1; --d) {
-        const QString status = d == 30 ? "present" : d % 7 == 0 ? "leave" : d % 5 == 0 ? "half_day" : "punched_out";
-        days.append(QJsonObject {{"date", QString("2024-03-%1").arg(d, 2, 10, QChar('0'))},
-                                 {"status", status},
-                                 {"in_time", "09:1" + QString::number(d % 10) + ":00"},
-                                 {"out_time", status == "present" ? QJsonValue::Null : QJsonValue("17:45:30")},
-                                 {"marked_by", d % 9 == 0 ? "manual" : "wifi"},
-                                 {"duration_minutes", 60 * 8 + d}});
+        const QString status = d == 30 ? "present"
+            : d % 7 == 0               ? "leave"
+            : d % 5 == 0               ? "half_day"
+                                       : "punched_out";
+        days.append(
+            QJsonObject {{"date", QString("2024-03-%1").arg(d, 2, 10, QChar('0'))},
+                         {"status", status},
+                         {"in_time", "09:1" + QString::number(d % 10) + ":00"},
+                         {"out_time", status == "present" ? QJsonValue::Null : QJsonValue("17:45:30")},
+                         {"marked_by", d % 9 == 0 ? "manual" : "wifi"},
+                         {"duration_minutes", 60 * 8 + d}});
     }
     return days;
 }
@@ -63,7 +67,8 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("input");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("iso with fraction and zone") << QJsonValue("2024-03-05T09:07:00.000000Z") << "09:07:00 AM";
+        QTest::newRow("iso with fraction and zone")
+            << QJsonValue("2024-03-05T09:07:00.000000Z") << "09:07:00 AM";
         QTest::newRow("hours and minutes") << QJsonValue("14:05") << "02:05:00 PM";
         QTest::newRow("after a blank, midnight hour") << QJsonValue("2024-03-05 00:30:15") << "12:30:15 AM";
         QTest::newRow("noon with an offset") << QJsonValue("12:00:00+05:30") << "12:00:00 PM";
@@ -77,7 +82,8 @@ private slots:
         QTest::newRow("surrounding blanks") << QJsonValue("  13:45:10  ") << "01:45:10 PM";
         QTest::newRow("an hour past the day") << QJsonValue("25:00") << "01:00:00 PM";
         QTest::newRow("not a number, kept untrimmed") << QJsonValue(" ab:10") << " ab:10";
-        QTest::newRow("fraction and negative offset") << QJsonValue("2024-03-05T18:20:09.5-04:00") << "06:20:09 PM";
+        QTest::newRow("fraction and negative offset")
+            << QJsonValue("2024-03-05T18:20:09.5-04:00") << "06:20:09 PM";
     }
     void formatAttendanceTime()
     {
@@ -105,7 +111,10 @@ private slots:
     void countsAndDayCards()
     {
         const QJsonArray days = {
-            QJsonObject {{"date", "2024-03-04"}, {"status", "present"}, {"in_time", "09:00:00"}, {"duration_minutes", 125}},
+            QJsonObject {{"date", "2024-03-04"},
+                         {"status", "present"},
+                         {"in_time", "09:00:00"},
+                         {"duration_minutes", 125}},
             QJsonObject {{"date", "2024-03-03"},
                          {"status", "punched_out"},
                          {"in_time", "2024-03-03 08:00:00"},
@@ -153,16 +162,15 @@ private slots:
         QCOMPARE(dayText(s, 4, "dayOut"), QString("Active"));
         QCOMPARE(dayBadge(s, 4, "dayDuration")->text(), QString("0m (Active)"));
         s.shot("attendance_history_days");
-        s.shotTab("attendance_history_days");
     }
 
     void aMonthOfDays()
     {
-        Screen s(withDays(month(), QJsonObject {{"in_time", "09:10:00"}, {"status", "present"}}), 4, QSize(360, 640));
+        Screen s(withDays(month(), QJsonObject {{"in_time", "09:10:00"}, {"status", "present"}}), 4,
+                 QSize(360, 640));
         QCOMPARE(s.text("recordCount"), QString("30 Record(s)"));
         QVERIFY(s.shows("attendanceDay29"));
         s.shot("attendance_history_month");
-        s.shotTab("attendance_history_month");
         s.resize(QSize(1280, 800));
         s.shot("attendance_history_month");
         // A reload with fewer days reuses the cards and hides the rest.
@@ -177,16 +185,26 @@ private slots:
         QTest::addColumn<QJsonValue>("minutes");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("45") << QJsonValue(45) << "punched_out" << "45m";
-        QTest::newRow("125") << QJsonValue(125) << "punched_out" << "2h 5m";
-        QTest::newRow("0") << QJsonValue(0) << "punched_out" << "0m";
-        QTest::newRow("59") << QJsonValue(59) << "leave" << "59m";
-        QTest::newRow("60") << QJsonValue(60) << "leave" << "1h 0m";
-        QTest::newRow("fraction is cut") << QJsonValue(90.9) << "punched_out" << "1h 30m";
-        QTest::newRow("missing") << QJsonValue() << "punched_out" << "0m";
-        QTest::newRow("not a number") << QJsonValue("lots") << "punched_out" << "0m";
-        QTest::newRow("negative") << QJsonValue(-30) << "punched_out" << "30m";
-        QTest::newRow("still in") << QJsonValue(61) << "present" << "1h 1m (Active)";
+        QTest::newRow("45") << QJsonValue(45) << "punched_out"
+                            << "45m";
+        QTest::newRow("125") << QJsonValue(125) << "punched_out"
+                             << "2h 5m";
+        QTest::newRow("0") << QJsonValue(0) << "punched_out"
+                           << "0m";
+        QTest::newRow("59") << QJsonValue(59) << "leave"
+                            << "59m";
+        QTest::newRow("60") << QJsonValue(60) << "leave"
+                            << "1h 0m";
+        QTest::newRow("fraction is cut") << QJsonValue(90.9) << "punched_out"
+                                         << "1h 30m";
+        QTest::newRow("missing") << QJsonValue() << "punched_out"
+                                 << "0m";
+        QTest::newRow("not a number") << QJsonValue("lots") << "punched_out"
+                                      << "0m";
+        QTest::newRow("negative") << QJsonValue(-30) << "punched_out"
+                                  << "30m";
+        QTest::newRow("still in") << QJsonValue(61) << "present"
+                                  << "1h 1m (Active)";
     }
     void duration()
     {
@@ -205,12 +223,13 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("in") << QJsonValue(QJsonObject {{"in_time", "09:00"}, {"status", "present"}})
                             << "PUNCHED IN (Active)";
-        QTest::newRow("in and out, still present") << QJsonValue(QJsonObject {{"in_time", "09:00"}, {"out_time", "12:00"}})
-                                                   << "PUNCHED IN (Active)";
-        QTest::newRow("punched out")
-            << QJsonValue(QJsonObject {{"in_time", "09:00"}, {"out_time", "12:00"}, {"status", "punched_out"}})
-            << "PUNCHED OUT";
-        QTest::newRow("neither time") << QJsonValue(QJsonObject {{"status", "punched_out"}}) << "NOT PUNCHED IN";
+        QTest::newRow("in and out, still present")
+            << QJsonValue(QJsonObject {{"in_time", "09:00"}, {"out_time", "12:00"}}) << "PUNCHED IN (Active)";
+        QTest::newRow("punched out") << QJsonValue(
+            QJsonObject {{"in_time", "09:00"}, {"out_time", "12:00"}, {"status", "punched_out"}})
+                                     << "PUNCHED OUT";
+        QTest::newRow("neither time")
+            << QJsonValue(QJsonObject {{"status", "punched_out"}}) << "NOT PUNCHED IN";
         QTest::newRow("no record") << QJsonValue(QJsonValue::Null) << "NOT PUNCHED IN";
     }
     void todayStatus()
@@ -222,7 +241,8 @@ private slots:
         const bool in = shown.startsWith("PUNCHED IN");
         QCOMPARE(s.find("todayStatus")->palette().color(QPalette::WindowText),
                  in ? AppTheme::successColor() : AppTheme::amber());
-        QCOMPARE(s.find<IconLabel>("todayStatusIcon")->iconName(), in ? QString("wifi") : QString("wifi_off"));
+        QCOMPARE(s.find<IconLabel>("todayStatusIcon")->iconName(),
+                 in ? QString("wifi") : QString("wifi_off"));
     }
 
     void refreshLog_data()
@@ -237,7 +257,9 @@ private slots:
         Screen s(withDays({QJsonObject {{"date", "2024-03-01"}, {"status", "present"}}}), 4, QSize(800, 700));
         s.f.fake.clearRequests();
         SnackBar::clearHistory();
-        const QJsonObject reply {{"history", QJsonArray {QJsonObject {{"date", "2024-03-02"}}, QJsonObject {{"date", "2024-03-01"}}}}};
+        const QJsonObject reply {
+            {"history",
+             QJsonArray {QJsonObject {{"date", "2024-03-02"}}, QJsonObject {{"date", "2024-03-01"}}}}};
         s.f.fake.script("GET", "/student/attendance", FakeReply::json(status, reply, 150));
         auto *refresh = s.find<QToolButton>("refreshLogButton");
         QCOMPARE(refresh->toolTip(), QString("Refresh Log"));

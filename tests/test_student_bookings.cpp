@@ -65,7 +65,6 @@ private slots:
         QVERIFY(!s.shows("bookingsPendingBanner"));
         QCOMPARE(s.find<Chip>("historyTotal")->text(), QString("3 Total"));
         s.shot("student_bookings_active");
-        s.shotTab("student_bookings_active");
 
         s.resize(QSize(360, 640));
         QVERIFY(!bookingsTab(s)->isWide());
@@ -75,7 +74,6 @@ private slots:
         QWidget *cancel = s.find("cancelReservationButton");
         QCOMPARE(cancel->width(), cancel->parentWidget()->width());
         s.shot("student_bookings_active");
-        s.shotTab("student_bookings_active");
     }
 
     void widthRuleAt650()
@@ -103,9 +101,12 @@ private slots:
         QTest::addColumn<QString>("plan");
         QTest::addColumn<bool>("red");
         QJsonObject bare {{"id", 9}, {"start_date", "2024-04-01"}, {"end_date", "2024-04-30"}};
-        QTest::newRow("bare booking") << bare << 0.0 << false << "N/A" << "Standard Plan" << false;
-        QTest::newRow("fees pending") << bookingJson() << 200.0 << false << "#A12" << "Monthly Full Day" << true;
-        QTest::newRow("expiring soon") << bookingJson() << 0.0 << true << "#A12" << "Monthly Full Day" << true;
+        QTest::newRow("bare booking") << bare << 0.0 << false << "N/A"
+                                      << "Standard Plan" << false;
+        QTest::newRow("fees pending") << bookingJson() << 200.0 << false << "#A12"
+                                      << "Monthly Full Day" << true;
+        QTest::newRow("expiring soon") << bookingJson() << 0.0 << true << "#A12"
+                                       << "Monthly Full Day" << true;
     }
     void fallbacksAndTheDueColour()
     {
@@ -157,13 +158,16 @@ private slots:
     {
         StudentData data;
         data.withBooking();
-        data.dashboard.insert("pending_shift_request", QJsonObject {{"status", "Pending"}, {"new_seat_id", 12}});
+        data.dashboard.insert("pending_shift_request",
+                              QJsonObject {{"status", "Pending"}, {"new_seat_id", 12}});
         Screen s(data, 1, QSize(800, 700));
         QVERIFY(s.shows("bookingsPendingBanner"));
         QCOMPARE(s.text("bookingsPendingText"),
-                 QString("You requested to move to Seat #12 (Selected Shift). Awaiting library administrator approval."));
+                 QString("You requested to move to Seat #12 (Selected Shift). Awaiting library administrator "
+                         "approval."));
         s.shot("student_bookings_pending_change");
-        data.dashboard.insert("pending_shift_request", QJsonObject {{"status", "approved"}, {"new_seat_id", 12}});
+        data.dashboard.insert("pending_shift_request",
+                              QJsonObject {{"status", "approved"}, {"new_seat_id", 12}});
         s.reload(data);
         QVERIFY(!s.shows("bookingsPendingBanner"));
         // The seat change box stays, pending or not.
@@ -177,19 +181,24 @@ private slots:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QString>("price");
         QTest::addColumn<bool>("cyanBorder");
-        QJsonObject plain {{"id", 1}, {"seat_number", "7"}, {"status", "active"}, {"start_date", "2024-01-01"},
+        QJsonObject plain {{"id", 1},
+                           {"seat_number", "7"},
+                           {"status", "active"},
+                           {"start_date", "2024-01-01"},
                            {"end_date", "2024-01-31"}};
-        QTest::newRow("active, no price anywhere") << plain << "ACTIVE" << AppTheme::successColor() << "₹0" << true;
+        QTest::newRow("active, no price anywhere")
+            << plain << "ACTIVE" << AppTheme::successColor() << "₹0" << true;
         QJsonObject pending = plain;
         pending.insert("status", "pending_approval");
         pending.insert("plan_price", 499.5);
-        QTest::newRow("awaiting approval") << pending << "Pending Admin Approval" << AppTheme::successColor()
-                                           << "₹499.50" << false;
+        QTest::newRow("awaiting approval")
+            << pending << "Pending Admin Approval" << AppTheme::successColor() << "₹499.50" << false;
         QJsonObject cancelled = bookingJson(3, "cancelled");
         QTest::newRow("cancelled") << cancelled << "CANCELLED" << AppTheme::errorColor() << "₹1000" << false;
-        QTest::newRow("expired") << bookingJson(4, "expired") << "EXPIRED" << AppTheme::warning() << "₹1000" << false;
-        QTest::newRow("completed") << bookingJson(5, "completed") << "COMPLETED" << AppTheme::grey() << "₹1000"
-                                   << false;
+        QTest::newRow("expired") << bookingJson(4, "expired") << "EXPIRED" << AppTheme::warning() << "₹1000"
+                                 << false;
+        QTest::newRow("completed") << bookingJson(5, "completed") << "COMPLETED" << AppTheme::grey()
+                                   << "₹1000" << false;
         QTest::newRow("capitalised status is not recognised")
             << bookingJson(6, "Cancelled") << "CANCELLED" << AppTheme::successColor() << "₹1000" << false;
     }
@@ -209,7 +218,8 @@ private slots:
         QCOMPARE(status->text(), chip);
         QCOMPARE(status->color(), color);
         QCOMPARE(card->findChild<QLabel *>("historyPrice")->text(), price);
-        QCOMPARE(card->findChild<QLabel *>("historySeat")->text(), "Seat " + booking.value("seat_number").toString());
+        QCOMPARE(card->findChild<QLabel *>("historySeat")->text(),
+                 "Seat " + booking.value("seat_number").toString());
         QCOMPARE(card->findChild<QLabel *>("historyDuration")->text(),
                  booking.value("start_date").toString() + " to " + booking.value("end_date").toString());
         QCOMPARE(qobject_cast<TintBox *>(card)->borderColor() == AppTheme::cyan(), cyanBorder);
@@ -237,19 +247,23 @@ private slots:
         auto *dialog = qobject_cast<DialogFrame *>(s.openOverlay());
         QVERIFY(dialog);
         QCOMPARE(s.text("cancelBookingTitle"), QString("Cancel Active Booking"));
-        QCOMPARE(s.text("cancelBookingQuestion"), QString("Are you sure you want to cancel your active seat booking?"));
+        QCOMPARE(s.text("cancelBookingQuestion"),
+                 QString("Are you sure you want to cancel your active seat booking?"));
         QCOMPARE(s.text("cancelBookingFact0"), QString("• Seat Number: Seat A12"));
         QCOMPARE(s.text("cancelBookingFact1"), QString("• Current Plan: Monthly Full Day"));
         QCOMPARE(s.text("cancelBookingFact2"), QString("• End Date: 2024-03-31"));
-        QCOMPARE(s.text("cancelBookingNote"),
-                 QString("Upon cancellation, your seat will be released back to the library available inventory."));
+        QCOMPARE(
+            s.text("cancelBookingNote"),
+            QString(
+                "Upon cancellation, your seat will be released back to the library available inventory."));
         QTRY_COMPARE(dialog->progress(), 1.0);
         s.shot("student_bookings_cancel_dialog");
 
         // After the cancellation the service reports no current booking.
         data.dashboard.remove("active_booking");
         data.script(s.f.fake);
-        s.f.fake.script("POST", "/student/bookings/41/cancel", FakeReply::json(200, QJsonObject {{"success", true}}));
+        s.f.fake.script("POST", "/student/bookings/41/cancel",
+                        FakeReply::json(200, QJsonObject {{"success", true}}));
         auto *yes = s.find<QPushButton>("confirmCancelButton");
         click(yes);
         click(yes); // the dialog is closing: a second click does nothing

@@ -4,6 +4,7 @@
 #include "views/student_dashboard/home_tab.h"
 #include "views/widgets/avatar.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/selectable_tile.h"
 #include "views/widgets/status_badge.h"
@@ -30,7 +31,9 @@ QColor inkOf(QWidget *widget)
 
 QJsonObject notice(int i)
 {
-    return {{"id", i}, {"title", QStringLiteral("Notice %1").arg(i)}, {"content", QStringLiteral("Body %1").arg(i)}};
+    return {{"id", i},
+            {"title", QStringLiteral("Notice %1").arg(i)},
+            {"content", QStringLiteral("Body %1").arg(i)}};
 }
 
 } // namespace
@@ -66,12 +69,10 @@ private slots:
         QCOMPARE(s.text("branchContact"), QString("080-4000-1234"));
         QVERIFY(!s.find<ResponsiveBox>("homeCards")->isCompact());
         s.shot("student_home_booking");
-        s.shotTab("student_home_booking");
 
         s.resize(QSize(360, 640));
         QVERIFY(s.find<ResponsiveBox>("homeCards")->isCompact());
         s.shot("student_home_booking");
-        s.shotTab("student_home_booking");
     }
 
     void withoutABookingShowsTheFallbacks()
@@ -121,11 +122,16 @@ private slots:
             << "EXPIRED FEE NOTICE" << fallback << "₹500" << false;
         QTest::newRow("expiring soon with the service's text")
             << 0.0
-            << QJsonValue(QJsonObject {{"is_expiring_soon", true}, {"flash_message", "Your plan ends in 2 days."}})
-            << "FEE PAYMENT DUE SOON" << "Your plan ends in 2 days." << "₹500" << true;
+            << QJsonValue(
+                   QJsonObject {{"is_expiring_soon", true}, {"flash_message", "Your plan ends in 2 days."}})
+            << "FEE PAYMENT DUE SOON"
+            << "Your plan ends in 2 days."
+            << "₹500" << true;
         QTest::newRow("a true written as text is no warning")
-            << 0.0 << QJsonValue(QJsonObject {{"is_expired", "true"}}) << QString() << QString() << "₹500" << false;
-        QTest::newRow("fractional fees") << 499.5 << QJsonValue() << QString() << QString() << "₹499.50" << true;
+            << 0.0 << QJsonValue(QJsonObject {{"is_expired", "true"}}) << QString() << QString() << "₹500"
+            << false;
+        QTest::newRow("fractional fees")
+            << 499.5 << QJsonValue() << QString() << QString() << "₹499.50" << true;
     }
     void feeNoticeAndDueDate()
     {
@@ -162,16 +168,17 @@ private slots:
         QTest::addColumn<QJsonValue>("request");
         QTest::addColumn<QString>("text");
         const QString awaiting = " Awaiting library administrator approval.";
-        QTest::newRow("named seat and shift")
-            << QJsonValue(QJsonObject {{"status", "pending"}, {"new_seat_number", "B7"}, {"requested_shift", "Morning"}})
-            << "You requested to move to Seat B7 (Morning)." + awaiting;
+        QTest::newRow("named seat and shift") << QJsonValue(
+            QJsonObject {{"status", "pending"}, {"new_seat_number", "B7"}, {"requested_shift", "Morning"}})
+                                              << "You requested to move to Seat B7 (Morning)." + awaiting;
         QTest::newRow("capitals still pending, seat by id")
             << QJsonValue(QJsonObject {{"status", "PENDING"}, {"new_seat_id", 12}})
             << "You requested to move to Seat #12 (Selected Shift)." + awaiting;
         QTest::newRow("no status counts as pending, nothing named")
             << QJsonValue(QJsonObject {{"new_seat_id", 0}})
             << "You requested to move to Seat Requested Seat (Selected Shift)." + awaiting;
-        QTest::newRow("approved") << QJsonValue(QJsonObject {{"status", "approved"}, {"new_seat_id", 3}}) << QString();
+        QTest::newRow("approved") << QJsonValue(QJsonObject {{"status", "approved"}, {"new_seat_id", 3}})
+                                  << QString();
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QString();
     }
     void pendingChangeBanner()
@@ -196,33 +203,36 @@ private slots:
         for (int i = 1; i <= 6; ++i)
             notices.append(notice(i));
         QJsonObject first = notice(1);
-        first.insert("content", QString("A long announcement that runs over more than two lines of the banner, so "
-                                        "that the banner has to cut it with an ellipsis at the end of the second "
-                                        "line rather than let it grow."));
+        first.insert("content",
+                     QString("A long announcement that runs over more than two lines of the banner, so "
+                             "that the banner has to cut it with an ellipsis at the end of the second "
+                             "line rather than let it grow."));
         notices[0] = first;
         data.dashboard.insert("active_notices", notices);
         Screen s(data, 0, QSize(360, 640));
 
         QVERIFY(s.shows("latestNotice"));
         QCOMPARE(s.text("latestNoticeTitle"), QString("Notice 1"));
-        auto *content = s.find<ClampedLabel>("latestNoticeContent");
-        QCOMPARE(content->text(), first.value("content").toString());
-        QVERIFY(content->isClamped());
+        auto *content = s.find<ElidedLabel>("latestNoticeContent");
+        QCOMPARE(content->fullText(), first.value("content").toString());
+        QVERIFY(content->isElided());
+        QCOMPARE(content->shownLines().size(), 2);
         QVERIFY(!s.shows("noRecentNotices"));
         for (int i = 0; i < HomeTab::recentNoticeCount; ++i) {
             QWidget *card = s.find(QString("recentNotice%1").arg(i));
             QVERIFY(card && card->isVisibleTo(s.home.get()));
             QCOMPARE(card->findChild<QLabel *>("recentNoticeTitle")->text(), QString("Notice %1").arg(i + 1));
         }
-        QCOMPARE(s.find("recentNotice3")->findChild<QLabel *>("recentNoticeContent")->text(), QString("Body 4"));
-        s.shotTab("student_home_notices");
+        QCOMPARE(s.find("recentNotice3")->findChild<QLabel *>("recentNoticeContent")->text(),
+                 QString("Body 4"));
     }
 
     void serviceTextStaysPlain()
     {
         StudentData data;
         data.dashboard.insert("student", QJsonObject {{"id", 7}, {"name", "<b>Asha</b>"}, {"mobile", "1"}});
-        data.dashboard.insert("active_notices", QJsonArray {QJsonObject {{"title", "<i>Holiday</i>"}, {"content", "x"}}});
+        data.dashboard.insert("active_notices",
+                              QJsonArray {QJsonObject {{"title", "<i>Holiday</i>"}, {"content", "x"}}});
         Screen s(data, 0, QSize(800, 700));
         for (const char *name : {"welcomeTitle", "latestNoticeTitle", "recentNoticeTitle"}) {
             auto *label = s.find<QLabel>(name);
@@ -278,41 +288,62 @@ private slots:
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
         const QString now = "now";
-        QTest::newRow("no record, not connected") << QJsonValue() << false << "NOT PUNCHED IN" << "—" << "—";
-        QTest::newRow("no record, connected") << QJsonValue() << true << "PUNCHED IN (Active)" << now << "Active";
-        QTest::newRow("punched out")
-            << QJsonValue(QJsonObject {{"in_time", "09:00:00"}, {"out_time", "13:30:00"}, {"status", "punched_out"}})
-            << false << "PUNCHED OUT" << "09:00:00 AM" << "01:30:00 PM";
+        QTest::newRow("no record, not connected") << QJsonValue() << false << "NOT PUNCHED IN"
+                                                  << "—"
+                                                  << "—";
+        QTest::newRow("no record, connected")
+            << QJsonValue() << true << "PUNCHED IN (Active)" << now << "Active";
+        QTest::newRow("punched out") << QJsonValue(
+            QJsonObject {{"in_time", "09:00:00"}, {"out_time", "13:30:00"}, {"status", "punched_out"}})
+                                     << false << "PUNCHED OUT"
+                                     << "09:00:00 AM"
+                                     << "01:30:00 PM";
         QTest::newRow("punched out without an out time")
-            << QJsonValue(QJsonObject {{"in_time", "09:00:00"}, {"status", "punched_out"}}) << false << "NOT PUNCHED IN"
-            << "09:00:00 AM" << "—";
-        QTest::newRow("out before in is dropped")
-            << QJsonValue(QJsonObject {{"in_time", "09:00:00"}, {"out_time", "08:00:00"}, {"status", "present"}})
-            << false << "PUNCHED IN (Active)" << "09:00:00 AM" << "Active";
+            << QJsonValue(QJsonObject {{"in_time", "09:00:00"}, {"status", "punched_out"}}) << false
+            << "NOT PUNCHED IN"
+            << "09:00:00 AM"
+            << "—";
+        QTest::newRow("out before in is dropped") << QJsonValue(
+            QJsonObject {{"in_time", "09:00:00"}, {"out_time", "08:00:00"}, {"status", "present"}})
+                                                  << false << "PUNCHED IN (Active)"
+                                                  << "09:00:00 AM"
+                                                  << "Active";
         // Compared as times, 10:00 follows 9:05 although "10" sorts before "9".
-        QTest::newRow("single-digit hour, still in")
-            << QJsonValue(QJsonObject {{"in_time", "9:05:00"}, {"out_time", "10:00:00"}, {"status", "present"}})
-            << false << "PUNCHED IN (Active)" << "09:05:00 AM" << "10:00:00 AM";
-        QTest::newRow("single-digit hour, punched out")
-            << QJsonValue(QJsonObject {{"in_time", "9:05:00"}, {"out_time", "10:00:00"}, {"status", "punched_out"}})
-            << false << "PUNCHED OUT" << "09:05:00 AM" << "10:00:00 AM";
+        QTest::newRow("single-digit hour, still in") << QJsonValue(
+            QJsonObject {{"in_time", "9:05:00"}, {"out_time", "10:00:00"}, {"status", "present"}})
+                                                     << false << "PUNCHED IN (Active)"
+                                                     << "09:05:00 AM"
+                                                     << "10:00:00 AM";
+        QTest::newRow("single-digit hour, punched out") << QJsonValue(
+            QJsonObject {{"in_time", "9:05:00"}, {"out_time", "10:00:00"}, {"status", "punched_out"}})
+                                                        << false << "PUNCHED OUT"
+                                                        << "09:05:00 AM"
+                                                        << "10:00:00 AM";
         QTest::newRow("date-times in two offsets")
             << QJsonValue(QJsonObject {{"in_time", "2024-03-05T09:05:00+05:30"},
                                        {"out_time", "2024-03-05T04:00:00Z"},
                                        {"status", "punched_out"}})
-            << false << "PUNCHED OUT" << "09:05:00 AM" << "04:00:00 AM";
-        QTest::newRow("unreadable times compare as text")
-            << QJsonValue(QJsonObject {{"in_time", "morning"}, {"out_time", "evening"}, {"status", "punched_out"}})
-            << false << "NOT PUNCHED IN" << "morning" << "—";
+            << false << "PUNCHED OUT"
+            << "09:05:00 AM"
+            << "04:00:00 AM";
+        QTest::newRow("unreadable times compare as text") << QJsonValue(
+            QJsonObject {{"in_time", "morning"}, {"out_time", "evening"}, {"status", "punched_out"}})
+                                                          << false << "NOT PUNCHED IN"
+                                                          << "morning"
+                                                          << "—";
         QTest::newRow("a dash is no in time")
             << QJsonValue(QJsonObject {{"in_time", "—"}, {"inTime", "08:00"}, {"status", "present"}}) << false
-            << "NOT PUNCHED IN" << "—" << "—";
+            << "NOT PUNCHED IN"
+            << "—"
+            << "—";
         QTest::newRow("blanks are no in time, connected")
-            << QJsonValue(QJsonObject {{"in_time", "   "}, {"status", "present"}}) << true << "PUNCHED IN (Active)"
-            << now << "Active";
-        QTest::newRow("the other key only when the first is null")
-            << QJsonValue(QJsonObject {{"in_time", QJsonValue::Null}, {"inTime", "08:15:00"}, {"outTime", "08:45"}})
-            << false << "PUNCHED IN (Active)" << "08:15:00 AM" << "08:45:00 AM";
+            << QJsonValue(QJsonObject {{"in_time", "   "}, {"status", "present"}}) << true
+            << "PUNCHED IN (Active)" << now << "Active";
+        QTest::newRow("the other key only when the first is null") << QJsonValue(
+            QJsonObject {{"in_time", QJsonValue::Null}, {"inTime", "08:15:00"}, {"outTime", "08:45"}})
+                                                                   << false << "PUNCHED IN (Active)"
+                                                                   << "08:15:00 AM"
+                                                                   << "08:45:00 AM";
     }
     void punchCard()
     {
@@ -328,13 +359,16 @@ private slots:
 
         QCOMPARE(badgeText(s, "punchBadge"), badge);
         if (in == "now")
-            QVERIFY2(QRegularExpression("^(0[1-9]|1[0-2]):[0-5]\\d:[0-5]\\d (AM|PM)$").match(s.text("punchInValue")).hasMatch(),
+            QVERIFY2(QRegularExpression("^(0[1-9]|1[0-2]):[0-5]\\d:[0-5]\\d (AM|PM)$")
+                         .match(s.text("punchInValue"))
+                         .hasMatch(),
                      qPrintable(s.text("punchInValue")));
         else
             QCOMPARE(s.text("punchInValue"), in);
         QCOMPARE(s.text("punchOutValue"), out);
         const bool punchedIn = badge.startsWith("PUNCHED IN");
-        QCOMPARE(inkOf(s.find("punchOutValue")), punchedIn ? AppTheme::successColor() : AppTheme::errorColor());
+        QCOMPARE(inkOf(s.find("punchOutValue")),
+                 punchedIn ? AppTheme::successColor() : AppTheme::errorColor());
         QCOMPARE(s.find<TintBox>("punchCard")->borderColor() == AppTheme::successColor(), punchedIn);
         QCOMPARE(s.text("punchFooterText"),
                  punchedIn ? QString("Connected to Official Library Wi-Fi. Attendance actively recorded.")
@@ -353,15 +387,26 @@ private slots:
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("clientText");
         QTest::addColumn<QString>("libraryText");
-        QTest::newRow("matched") << true << QJsonValue("10.0.0.9") << QJsonValue("10.0.0.9") << "Official Library Wi-Fi"
-                                 << "MATCHED" << "Connected IP: 10.0.0.9" << "Library IP: 10.0.0.9";
+        QTest::newRow("matched") << true << QJsonValue("10.0.0.9") << QJsonValue("10.0.0.9")
+                                 << "Official Library Wi-Fi"
+                                 << "MATCHED"
+                                 << "Connected IP: 10.0.0.9"
+                                 << "Library IP: 10.0.0.9";
         // The badge follows the verdict alone, even where the addresses agree.
-        QTest::newRow("mismatch") << false << QJsonValue("10.0.0.9") << QJsonValue("10.0.0.9") << "Not Library Wi-Fi"
-                                  << "IP MISMATCH" << "Connected IP: 10.0.0.9" << "Library IP: 10.0.0.9";
+        QTest::newRow("mismatch") << false << QJsonValue("10.0.0.9") << QJsonValue("10.0.0.9")
+                                  << "Not Library Wi-Fi"
+                                  << "IP MISMATCH"
+                                  << "Connected IP: 10.0.0.9"
+                                  << "Library IP: 10.0.0.9";
         QTest::newRow("no ping answer yet") << false << QJsonValue() << QJsonValue() << "Not Library Wi-Fi"
-                                            << "IP MISMATCH" << "Connected IP: Checking..." << "Library IP: Any Wi-Fi";
-        QTest::newRow("empty library address") << false << QJsonValue() << QJsonValue("") << "Not Library Wi-Fi"
-                                               << "IP MISMATCH" << "Connected IP: Checking..." << "Library IP: Any Wi-Fi";
+                                            << "IP MISMATCH"
+                                            << "Connected IP: Checking..."
+                                            << "Library IP: Any Wi-Fi";
+        QTest::newRow("empty library address")
+            << false << QJsonValue() << QJsonValue("") << "Not Library Wi-Fi"
+            << "IP MISMATCH"
+            << "Connected IP: Checking..."
+            << "Library IP: Any Wi-Fi";
     }
     void punchCardNetwork()
     {
@@ -405,13 +450,20 @@ private slots:
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
         QTest::addColumn<bool>("before");
-        QTest::newRow("times") << "09:00" << "08:59:59" << true;
-        QTest::newRow("equal") << "09:00:00" << "09:00" << false;
-        QTest::newRow("fraction") << "09:00:00.250" << "09:00:00.100" << true;
-        QTest::newRow("next day") << "2024-03-05 23:30:00" << "2024-03-06 00:10:00" << false;
-        QTest::newRow("time against date-time") << "2024-03-05 09:00:00" << "10:00" << false;
-        QTest::newRow("not a time") << "09:00" << "—x" << false;
-        QTest::newRow("hour out of range reads as text") << "25:00" << "24:00" << true;
+        QTest::newRow("times") << "09:00"
+                               << "08:59:59" << true;
+        QTest::newRow("equal") << "09:00:00"
+                               << "09:00" << false;
+        QTest::newRow("fraction") << "09:00:00.250"
+                                  << "09:00:00.100" << true;
+        QTest::newRow("next day") << "2024-03-05 23:30:00"
+                                  << "2024-03-06 00:10:00" << false;
+        QTest::newRow("time against date-time") << "2024-03-05 09:00:00"
+                                                << "10:00" << false;
+        QTest::newRow("not a time") << "09:00"
+                                    << "—x" << false;
+        QTest::newRow("hour out of range reads as text") << "25:00"
+                                                         << "24:00" << true;
     }
     void punchOutOrder()
     {

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -427,36 +427,22 @@ QString AppTheme::styleSheet()
     // A busy button keeps its size; its spinner stands where the label was.
     css += QStringLiteral(
         "QPushButton[busy=\"true\"], QPushButton[busy=\"true\"]:disabled { color: transparent; }\n");
-    // Buttons in a meaning colour: raised ones filled with it, outlined and text ones drawn in it.
-    for (const auto &[name, accent] : {std::pair {"success", successColor()}, std::pair {"error", errorColor()},
-                                       std::pair {"warning", warning()}}) {
-        const QString c = hex(accent);
+    // Raised buttons in a meaning colour in place of the primary one.
+    for (const auto &[name, accent] : {std::pair {"success", successColor()},
+                                       std::pair {"error", errorColor()}, std::pair {"warning", warning()}}) {
+        const QLatin1String key(name);
         css += QStringLiteral("QPushButton[accent=\"%1\"] { background-color: %2; color: #ffffff; }\n")
-                   .arg(QLatin1String(name), c);
+                   .arg(key, hex(accent));
         css += QStringLiteral("QPushButton[accent=\"%1\"]:hover { background-color: %2; }\n")
-                   .arg(QLatin1String(name), hex(accent.lighter(112)));
+                   .arg(key, hex(accent.lighter(112)));
         css += QStringLiteral("QPushButton[accent=\"%1\"]:pressed { background-color: %2; }\n")
-                   .arg(QLatin1String(name), hex(accent.darker(115)));
-        css += QStringLiteral("QPushButton[accent=\"%1\"][variant=\"outlined\"] { background-color: transparent;"
-                              " color: %2; border: 1px solid %3; }\n")
-                   .arg(QLatin1String(name), c, rgba(accent, 0.6));
-        css += QStringLiteral("QPushButton[accent=\"%1\"][variant=\"outlined\"]:hover { background-color: %2; }\n")
-                   .arg(QLatin1String(name), rgba(accent, 0.08));
-        css += QStringLiteral("QPushButton[accent=\"%1\"][variant=\"text\"] { background-color: transparent;"
-                              " color: %2; }\n")
-                   .arg(QLatin1String(name), c);
-        css += QStringLiteral("QPushButton[accent=\"%1\"][variant=\"text\"]:hover { background-color: %2; }\n")
-                   .arg(QLatin1String(name), rgba(accent, 0.08));
+                   .arg(key, hex(accent.darker(115)));
         css += QStringLiteral("QPushButton[accent=\"%1\"]:disabled { background-color: %2; color: %3; }\n")
-                   .arg(QLatin1String(name), disabledBg, disabledFg);
-        css += QStringLiteral("QPushButton[accent=\"%1\"][variant]:disabled { background-color: transparent;"
-                              " color: %2; border-color: %3; }\n")
-                   .arg(QLatin1String(name), disabledFg, line);
-        // A busy button hides its label behind the spinner, in every look.
-        css += QStringLiteral("QPushButton[accent=\"%1\"][busy=\"true\"], QPushButton[accent=\"%1\"][variant]"
-                              "[busy=\"true\"], QPushButton[accent=\"%1\"][variant][busy=\"true\"]:disabled"
-                              " { color: transparent; }\n")
-                   .arg(QLatin1String(name));
+                   .arg(key, disabledBg, disabledFg);
+        css += QStringLiteral(
+                   "QPushButton[accent=\"%1\"][busy=\"true\"], QPushButton[accent=\"%1\"][busy=\"true\"]"
+                   ":disabled { color: transparent; }\n")
+                   .arg(key);
     }
     // Chips.
     css += QStringLiteral(

@@ -77,7 +77,8 @@ struct StudentData
         fake.script("GET", "/student/plans", FakeReply::json(200, QJsonObject {{"plans", plans}}));
         fake.script("GET", "/student/seats", FakeReply::json(200, QJsonObject {{"seats", QJsonArray {}}}));
         fake.script("GET", "/student/wallet",
-                    FakeReply::json(walletStatus, QJsonObject {{"wallet_balance", 0}, {"transactions", QJsonArray {}}}));
+                    FakeReply::json(walletStatus,
+                                    QJsonObject {{"wallet_balance", 0}, {"transactions", QJsonArray {}}}));
         fake.script("GET", "/student/notifications", FakeReply::json(200, QJsonObject {}));
         fake.script("GET", "/student/ratings", FakeReply::json(200, QJsonObject {}));
     }
@@ -144,7 +145,10 @@ struct Screen
         }
     }
 
-    template<typename T = QWidget> T *find(const QString &name) const { return findChild<T>(home.get(), name); }
+    template<typename T = QWidget> T *find(const QString &name) const
+    {
+        return findChild<T>(home.get(), name);
+    }
 
     QString text(const QString &name) const
     {
@@ -171,12 +175,9 @@ struct Screen
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTest::qWait(10);
         saveScreenshot(home.get(), QStringLiteral("%1_%2").arg(name).arg(home->width()));
-    }
-    // The whole tab, also the part scrolled out of view.
-    void shotTab(const QString &name) const
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        saveScreenshot(tab(), QStringLiteral("%1_full_%2").arg(name).arg(home->width()));
+        // The whole tab too, also the part scrolled out of view.
+        if (tab())
+            saveScreenshot(tab(), QStringLiteral("%1_full_%2").arg(name).arg(home->width()));
     }
 };
 

@@ -20,7 +20,8 @@ namespace {
 using student_texts::textOfEither;
 
 // A punch value counts when it holds something other than blanks or the dash placeholder.
-std::optional<QString> countingPunch(const QJsonObject &record, const QString &key, const QString &fallbackKey)
+std::optional<QString> countingPunch(const QJsonObject &record, const QString &key,
+                                     const QString &fallbackKey)
 {
     std::optional<QString> text = textOfEither(record, key, fallbackKey);
     if (!text || text->trimmed().isEmpty() || *text == QStringLiteral("—"))
@@ -57,7 +58,8 @@ std::optional<PunchMoment> readPunchMoment(const QString &text)
             return std::nullopt;
         moment.date = date;
     }
-    const int ms = m.capturedLength(7) > 0 ? m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt() : 0;
+    const int ms
+        = m.capturedLength(7) > 0 ? m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt() : 0;
     moment.time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
     if (!moment.time.isValid())
         return std::nullopt;
@@ -90,7 +92,8 @@ bool punchOutPrecedesIn(const QString &inTime, const QString &outTime)
     return out->time < in->time;
 }
 
-PunchCardState punchCardState(const std::optional<QJsonObject> &today, bool wifiConnected, const QDateTime &now)
+PunchCardState punchCardState(const std::optional<QJsonObject> &today, bool wifiConnected,
+                              const QDateTime &now)
 {
     const QJsonObject record = today.value_or(QJsonObject());
     PunchCardState state;
@@ -114,18 +117,25 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
     QVBoxLayout *layout = contentLayout();
     layout->setSpacing(AppTheme::spaceM);
 
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(AppTheme::spaceS);
-    m_titleIcon = new IconLabel(QStringLiteral("wifi"), AppTheme::grey(), 22, this);
-    titleRow->addWidget(m_titleIcon);
+    // The badges stand at the end of their lines, or under their titles on a narrow card.
+    auto *titleRow = new ResponsiveBox(360, ResponsiveBox::Measure::Self, this);
+    titleRow->setSpacings(AppTheme::spaceS, AppTheme::spaceS);
+    titleRow->setAlignments(Qt::AlignVCenter, Qt::Alignment());
+    auto *titleLine = new QWidget(titleRow);
+    auto *titleLayout = new QHBoxLayout(titleLine);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->setSpacing(AppTheme::spaceS);
+    m_titleIcon = new IconLabel(QStringLiteral("wifi"), AppTheme::grey(), 22, titleLine);
+    titleLayout->addWidget(m_titleIcon);
     QLabel *title = label(QStringLiteral("punchTitle"), AppTheme::customFont(16, QFont::Bold),
-                          AppTheme::textColor(), this);
+                          AppTheme::textColor(), titleLine);
     title->setText(QStringLiteral("Automated Wi-Fi Attendance"));
-    titleRow->addWidget(title, 1);
-    m_badge = new StatusBadge(this);
+    titleLayout->addWidget(title, 1);
+    titleRow->addWidget(titleLine, 1);
+    m_badge = new StatusBadge(titleRow);
     m_badge->setObjectName(QStringLiteral("punchBadge"));
-    titleRow->addWidget(m_badge, 0, Qt::AlignVCenter);
-    layout->addLayout(titleRow);
+    titleRow->addWidget(m_badge, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(titleRow);
 
     auto *times = new QHBoxLayout;
     times->setSpacing(AppTheme::spaceM);
@@ -133,7 +143,8 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
         auto *box = new TintBox(this, AppTheme::spaceM, 10);
         box->setColors(AppTheme::fieldFill(), AppTheme::hairline());
         box->contentLayout()->setSpacing(AppTheme::spaceXs);
-        QLabel *c = label(name + QStringLiteral("Caption"), AppTheme::customFont(12), AppTheme::mutedText(), box);
+        QLabel *c
+            = label(name + QStringLiteral("Caption"), AppTheme::customFont(12), AppTheme::mutedText(), box);
         c->setText(caption);
         box->contentLayout()->addWidget(c);
         QLabel *value = label(name, AppTheme::customFont(16, QFont::Bold), AppTheme::textColor(), box);
@@ -147,49 +158,65 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
 
     m_network = new TintBox(this, AppTheme::spaceM, 10);
     m_network->setObjectName(QStringLiteral("punchNetwork"));
-    auto *networkRow = new QHBoxLayout;
-    networkRow->setSpacing(AppTheme::spaceS);
-    m_networkIcon = new IconLabel(QStringLiteral("wifi_lock"), AppTheme::successColor(), 20, m_network);
-    networkRow->addWidget(m_networkIcon);
+    auto *networkRow = new ResponsiveBox(330, ResponsiveBox::Measure::Self, m_network);
+    networkRow->setSpacings(AppTheme::spaceS, AppTheme::spaceXs);
+    networkRow->setAlignments(Qt::AlignVCenter, Qt::Alignment());
+    auto *networkLine = new QWidget(networkRow);
+    auto *networkLayout = new QHBoxLayout(networkLine);
+    networkLayout->setContentsMargins(0, 0, 0, 0);
+    networkLayout->setSpacing(AppTheme::spaceS);
+    m_networkIcon = new IconLabel(QStringLiteral("wifi_lock"), AppTheme::successColor(), 20, networkLine);
+    networkLayout->addWidget(m_networkIcon);
     m_networkTitle = label(QStringLiteral("punchNetworkTitle"), AppTheme::customFont(14, QFont::DemiBold),
-                           AppTheme::textColor(), m_network);
-    networkRow->addWidget(m_networkTitle, 1);
-    m_networkBadge = new StatusBadge(m_network);
+                           AppTheme::textColor(), networkLine);
+    networkLayout->addWidget(m_networkTitle, 1);
+    networkRow->addWidget(networkLine, 1);
+    m_networkBadge = new StatusBadge(networkRow);
     m_networkBadge->setObjectName(QStringLiteral("punchNetworkBadge"));
     m_networkBadge->setLook(StatusBadge::Look::Outlined);
-    networkRow->addWidget(m_networkBadge, 0, Qt::AlignVCenter);
-    m_network->contentLayout()->addLayout(networkRow);
+    networkRow->addWidget(m_networkBadge, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_network->contentLayout()->addWidget(networkRow);
     // The two addresses share a line while they fit and stack when the box gets too narrow for both.
     auto *addresses = new ResponsiveBox(420, ResponsiveBox::Measure::Self, m_network);
     addresses->setSpacings(AppTheme::spaceM, AppTheme::spaceXs);
-    m_clientIp = label(QStringLiteral("punchClientIp"), AppTheme::customFont(12), AppTheme::mutedText(), addresses);
-    m_branchIp = label(QStringLiteral("punchBranchIp"), AppTheme::customFont(12), AppTheme::mutedText(), addresses);
-    m_branchIp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_clientIp
+        = label(QStringLiteral("punchClientIp"), AppTheme::customFont(12), AppTheme::mutedText(), addresses);
+    m_branchIp
+        = label(QStringLiteral("punchBranchIp"), AppTheme::customFont(12), AppTheme::mutedText(), addresses);
     addresses->addWidget(m_clientIp, 1);
     addresses->addWidget(m_branchIp, 1);
-    connect(addresses, &ResponsiveBox::compactChanged, m_branchIp, [this](bool compact) {
+    const auto alignLibrary = [this](bool compact) {
         m_branchIp->setAlignment((compact ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-    });
+    };
+    alignLibrary(addresses->isCompact());
+    connect(addresses, &ResponsiveBox::compactChanged, m_branchIp, alignLibrary);
     m_network->contentLayout()->addWidget(addresses);
     layout->addWidget(m_network);
 
     auto *footer = new TintBox(this, AppTheme::spaceM, 10);
     footer->setObjectName(QStringLiteral("punchFooter"));
     footer->setColors(AppTheme::withAlpha(Qt::white, 0.03), AppTheme::hairline());
-    auto *footerRow = new QHBoxLayout;
-    footerRow->setSpacing(AppTheme::spaceS);
-    m_footerIcon = new IconLabel(QStringLiteral("wifi_find"), AppTheme::mutedText(), 18, footer);
-    footerRow->addWidget(m_footerIcon, 0, Qt::AlignVCenter);
-    m_footerText = label(QStringLiteral("punchFooterText"), AppTheme::customFont(12), AppTheme::mutedText(), footer);
-    footerRow->addWidget(m_footerText, 1);
-    m_historyLink = button(QStringLiteral("View History →"), {}, Look::Text, QStringLiteral("punchHistoryLink"),
-                           {}, footer);
+    auto *footerRow = new ResponsiveBox(420, ResponsiveBox::Measure::Self, footer);
+    footerRow->setSpacings(AppTheme::spaceS, AppTheme::spaceXs);
+    footerRow->setAlignments(Qt::AlignVCenter, Qt::Alignment());
+    auto *footerLine = new QWidget(footerRow);
+    auto *footerLayout = new QHBoxLayout(footerLine);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    footerLayout->setSpacing(AppTheme::spaceS);
+    m_footerIcon = new IconLabel(QStringLiteral("wifi_find"), AppTheme::mutedText(), 18, footerLine);
+    footerLayout->addWidget(m_footerIcon, 0, Qt::AlignVCenter);
+    m_footerText = label(QStringLiteral("punchFooterText"), AppTheme::customFont(12), AppTheme::mutedText(),
+                         footerLine);
+    footerLayout->addWidget(m_footerText, 1);
+    footerRow->addWidget(footerLine, 1);
+    m_historyLink = button(QStringLiteral("View History →"), {}, Look::Text,
+                           QStringLiteral("punchHistoryLink"), {}, footerRow);
     connect(m_historyLink, &QPushButton::clicked, this, [this] {
         if (m_dashboard)
             m_dashboard->jumpToTab(4);
     });
-    footerRow->addWidget(m_historyLink, 0, Qt::AlignVCenter);
-    footer->contentLayout()->addLayout(footerRow);
+    footerRow->addWidget(m_historyLink, 0, Qt::AlignRight | Qt::AlignVCenter);
+    footer->contentLayout()->addWidget(footerRow);
     layout->addWidget(footer);
 
     rebuild();
@@ -205,7 +232,8 @@ void AttendancePunchCard::rebuild()
     const QColor green = AppTheme::successColor();
     const QColor red = AppTheme::errorColor();
 
-    setColors(AppTheme::surface(), state.punchedIn ? green : AppTheme::withAlpha(AppTheme::grey(), 0.45), 1.5);
+    setColors(AppTheme::surface(), state.punchedIn ? green : AppTheme::withAlpha(AppTheme::grey(), 0.45),
+              1.5);
     m_titleIcon->setIcon(state.punchedIn ? QStringLiteral("wifi") : QStringLiteral("wifi_off"));
     m_titleIcon->setColor(state.punchedIn ? green : AppTheme::grey());
     if (state.punchedIn)
@@ -218,9 +246,11 @@ void AttendancePunchCard::rebuild()
     m_inValue->setText(StudentDashboard::_formatAttendanceTime(state.inTime));
     QString out;
     if (state.punchedIn)
-        out = state.outTime ? StudentDashboard::_formatAttendanceTime(state.outTime) : QStringLiteral("Active");
+        out = state.outTime ? StudentDashboard::_formatAttendanceTime(state.outTime)
+                            : QStringLiteral("Active");
     else
-        out = state.punchedOut() ? StudentDashboard::_formatAttendanceTime(state.outTime) : QStringLiteral("—");
+        out = state.punchedOut() ? StudentDashboard::_formatAttendanceTime(state.outTime)
+                                 : QStringLiteral("—");
     m_outValue->setText(out);
     for (QLabel *value : {m_inValue, m_outValue})
         AppTheme::setTextColor(value, state.punchedIn ? green : red);
@@ -230,17 +260,22 @@ void AttendancePunchCard::rebuild()
     m_network->setTint(networkColor, 0.08, 0.35);
     m_networkIcon->setIcon(connected ? QStringLiteral("wifi_lock") : QStringLiteral("wifi_off"));
     m_networkIcon->setColor(networkColor);
-    m_networkTitle->setText(connected ? QStringLiteral("Official Library Wi-Fi") : QStringLiteral("Not Library Wi-Fi"));
-    m_networkBadge->setBadge(connected ? QStringLiteral("MATCHED") : QStringLiteral("IP MISMATCH"), networkColor);
-    m_clientIp->setText(QStringLiteral("Connected IP: ") + store.clientIp.value_or(QStringLiteral("Checking...")));
-    const QString library = store.branchIp && !store.branchIp->isEmpty() ? *store.branchIp : QStringLiteral("Any Wi-Fi");
+    m_networkTitle->setText(connected ? QStringLiteral("Official Library Wi-Fi")
+                                      : QStringLiteral("Not Library Wi-Fi"));
+    m_networkBadge->setBadge(connected ? QStringLiteral("MATCHED") : QStringLiteral("IP MISMATCH"),
+                             networkColor);
+    m_clientIp->setText(QStringLiteral("Connected IP: ")
+                        + store.clientIp.value_or(QStringLiteral("Checking...")));
+    const QString library
+        = store.branchIp && !store.branchIp->isEmpty() ? *store.branchIp : QStringLiteral("Any Wi-Fi");
     m_branchIp->setText(QStringLiteral("Library IP: ") + library);
 
     m_footerIcon->setIcon(state.punchedIn ? QStringLiteral("check_circle") : QStringLiteral("wifi_find"));
     m_footerIcon->setColor(state.punchedIn ? green : AppTheme::mutedText());
-    m_footerText->setText(state.punchedIn
-                              ? QStringLiteral("Connected to Official Library Wi-Fi. Attendance actively recorded.")
-                              : QStringLiteral("Connect to Library Wi-Fi to Punch IN automatically in background."));
+    m_footerText->setText(
+        state.punchedIn
+            ? QStringLiteral("Connected to Official Library Wi-Fi. Attendance actively recorded.")
+            : QStringLiteral("Connect to Library Wi-Fi to Punch IN automatically in background."));
 }
 
 } // namespace brevanta

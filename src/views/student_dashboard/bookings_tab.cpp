@@ -29,11 +29,6 @@ DashboardTab *StudentDashboard::_buildBookingsListTab()
 
 namespace {
 
-QCoro::Task<> nothing()
-{
-    co_return;
-}
-
 QColor historyStatusColor(const QString &status)
 {
     if (status == QLatin1String("expired"))
@@ -61,18 +56,20 @@ const QStringList kDetailCaptions = {QStringLiteral("Reserved Seat"), QStringLit
 const QStringList kDetailNames = {QStringLiteral("reservedSeat"), QStringLiteral("reservedPlan"),
                                   QStringLiteral("reservedStart"), QStringLiteral("reservedUntil")};
 
-} // namespace
+// The answers of the confirmation; closing it any other way is Overlay::Rejected.
+enum CancelAnswer { Yes = 1, Keep = 2 };
 
-QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking)
+// The confirmation dialog; it deletes itself once closed.
+DialogFrame *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
 {
-    QPointer<StudentDashboard> self(this);
-    auto *dialog = new DialogFrame(this, QString(), 440);
+    auto *dialog = new DialogFrame(dashboard, QString(), 440);
     dialog->setObjectName(QStringLiteral("cancelBookingDialog"));
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(AppTheme::spaceS);
     titleRow->addWidget(new IconLabel(QStringLiteral("warning"), AppTheme::errorColor(), 24, dialog->body()));
-    QLabel *title = label(QStringLiteral("cancelBookingTitle"), AppTheme::font(AppTheme::TextStyle::DialogTitle),
-                          AppTheme::textColor(), dialog->body());
+    QLabel *title
+        = label(QStringLiteral("cancelBookingTitle"), AppTheme::font(AppTheme::TextStyle::DialogTitle),
+                AppTheme::textColor(), dialog->body());
     title->setText(QStringLiteral("Cancel Active Booking"));
     titleRow->addWidget(title, 1);
     dialog->bodyLayout()->addLayout(titleRow);
@@ -87,8 +84,8 @@ QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking)
         QStringLiteral("• End Date: ") + booking.endDate,
     };
     for (int i = 0; i < lines.size(); ++i) {
-        QLabel *line = label(QStringLiteral("cancelBookingFact%1").arg(i), AppTheme::customFont(13, QFont::DemiBold),
-                             AppTheme::textColor(), facts);
+        QLabel *line = label(QStringLiteral("cancelBookingFact%1").arg(i),
+                             AppTheme::customFont(13, QFont::DemiBold), AppTheme::textColor(), facts);
         line->setText(lines.at(i));
         facts->contentLayout()->addWidget(line);
     }
@@ -103,25 +100,39 @@ QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking)
     BusyButton *yes = dialog->addButton(QStringLiteral("Yes, Cancel Seat"), DialogFrame::ButtonRole::Primary,
                                         QStringLiteral("confirmCancelButton"));
     AppTheme::setStyleProperty(yes, "accent", QStringLiteral("error"));
-    enum Answer { No = 0, Yes = 1, Keep = 2 };
-    connect(keep, &QPushButton::clicked, dialog, [dialog] { dialog->done(Keep); });
-    connect(yes, &QPushButton::clicked, dialog, [dialog] { dialog->done(Yes); });
+    QObject::connect(keep, &QPushButton::clicked, dialog, [dialog] { dialog->done(CancelAnswer::Keep); });
+    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog] { dialog->done(CancelAnswer::Yes); });
     // The safe answer takes the focus first.
-    connect(dialog, &Overlay::opened, keep, [keep] { keep->setFocus(Qt::OtherFocusReason); });
+    QObject::connect(dialog, &Overlay::opened, keep, [keep] { keep->setFocus(Qt::OtherFocusReason); });
+    return dialog;
+}
 
-    const int answer = co_await dialog->exec();
-    if (!self || answer != Yes)
-        co_return;
-    const bool cancelled = co_await store()->cancelStudentBooking(booking.id);
-    if (!self)
-        co_return;
-    if (cancelled) {
-        SnackBar::show(this, QStringLiteral("Booking cancelled successfully."), SnackKind::Success);
-        rebuild();
-    } else {
-        SnackBar::show(this, store()->errorMessage().value_or(QStringLiteral("Failed to cancel booking")),
-                       SnackKind::Failure);
-    }
+} // namespace
+
+QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking, QPointer<BusyButton> button)
+{
+    // Nobody awaits this task: nothing may escape it.
+    try {
+        QPointer<StudentDashboard> self(this);
+        // Closing the dialog any other way than by its buttons gives no answer.
+        const int answer = co_await cancelDialog(this, booking)->exec();
+        if (!self || answer != CancelAnswer::Yes)
+            co_return;
+        if (button)
+            button->setBusy(true);
+        const bool cancelled = co_await store()->cancelStudentBooking(booking.id);
+        if (button)
+            button->setBusy(false);
+        if (!self)
+            co_return;
+        if (cancelled) {
+            SnackBar::show(this, QStringLiteral("Booking cancelled successfully."), SnackKind::Success);
+            rebuild();
+        } else {
+            SnackBar::show(this, store()->errorMessage().value_or(QStringLiteral("Failed to cancel booking")),
+                           SnackKind::Failure);
+        }
+    } catch (...) { }
 }
 
 BookingsTab::BookingsTab(StudentDashboard *dashboard, QWidget *parent)
@@ -142,7 +153,8 @@ BookingsTab::BookingsTab(StudentDashboard *dashboard, QWidget *parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(AppTheme::spaceXs);
     titles->addLayout(titleRow);
-    QLabel *subtitle = label(QStringLiteral("bookingsSubtitle"), AppTheme::customFont(13), AppTheme::mutedText(), this);
+    QLabel *subtitle
+        = label(QStringLiteral("bookingsSubtitle"), AppTheme::customFont(13), AppTheme::mutedText(), this);
     subtitle->setText(QStringLiteral(
         "Manage your current active seat reservation, request seat shifts, or view booking history."));
     titles->addWidget(subtitle);
@@ -151,7 +163,8 @@ BookingsTab::BookingsTab(StudentDashboard *dashboard, QWidget *parent)
     layout->addWidget(buildReservationCard());
 
     auto *historyRow = new QHBoxLayout;
-    historyRow->addWidget(heading(QStringLiteral("My Bookings History"), QStringLiteral("historyHeading"), this), 1);
+    historyRow->addWidget(
+        heading(QStringLiteral("My Bookings History"), QStringLiteral("historyHeading"), this), 1);
     m_total = new Chip(QString(), this);
     m_total->setObjectName(QStringLiteral("historyTotal"));
     historyRow->addWidget(m_total, 0, Qt::AlignVCenter);
@@ -161,7 +174,8 @@ BookingsTab::BookingsTab(StudentDashboard *dashboard, QWidget *parent)
     m_emptyHistory->setObjectName(QStringLiteral("historyEmpty"));
     m_emptyHistory->setColors(AppTheme::surface(), AppTheme::hairline());
     m_emptyHistory->contentLayout()->addWidget(
-        new IconLabel(QStringLiteral("history"), AppTheme::mutedText(), 36, m_emptyHistory), 0, Qt::AlignHCenter);
+        new IconLabel(QStringLiteral("history"), AppTheme::mutedText(), 36, m_emptyHistory), 0,
+        Qt::AlignHCenter);
     QLabel *empty = label(QStringLiteral("historyEmptyText"), AppTheme::customFont(14), AppTheme::mutedText(),
                           m_emptyHistory);
     empty->setAlignment(Qt::AlignCenter);
@@ -185,7 +199,8 @@ QWidget *BookingsTab::buildReservationCard()
     card->setObjectName(QStringLiteral("reservationCard"));
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(AppTheme::spaceL);
-    layout->addWidget(heading(QStringLiteral("Active Reservation"), QStringLiteral("reservationHeading"), card));
+    layout->addWidget(
+        heading(QStringLiteral("Active Reservation"), QStringLiteral("reservationHeading"), card));
 
     // Without a reservation.
     m_noReservation = new QWidget(card);
@@ -227,8 +242,8 @@ QWidget *BookingsTab::buildReservationCard()
             wideRow->addWidget(new Divider(Qt::Vertical, m_wideDetails));
         auto *column = new QVBoxLayout;
         column->setSpacing(AppTheme::spaceXs);
-        m_wideValues.append(captionOver(column, kDetailCaptions.at(i), kDetailNames.at(i) + QStringLiteral("Wide"),
-                                        m_wideDetails));
+        m_wideValues.append(captionOver(column, kDetailCaptions.at(i),
+                                        kDetailNames.at(i) + QStringLiteral("Wide"), m_wideDetails));
         wideRow->addLayout(column, 1);
     }
     details->addWidget(m_wideDetails);
@@ -243,12 +258,12 @@ QWidget *BookingsTab::buildReservationCard()
             lines->addWidget(new Divider(Qt::Horizontal, m_compactDetails));
         auto *line = new QHBoxLayout;
         line->setSpacing(AppTheme::spaceM);
-        QLabel *caption = label(kDetailNames.at(i) + QStringLiteral("CompactCaption"), AppTheme::customFont(13),
-                                AppTheme::mutedText(), m_compactDetails, false);
+        QLabel *caption = label(kDetailNames.at(i) + QStringLiteral("CompactCaption"),
+                                AppTheme::customFont(13), AppTheme::mutedText(), m_compactDetails, false);
         caption->setText(kDetailCaptions.at(i) + QLatin1Char(':'));
         line->addWidget(caption, 0, Qt::AlignTop);
-        QLabel *value = label(kDetailNames.at(i) + QStringLiteral("Compact"), AppTheme::customFont(14, QFont::Bold),
-                              AppTheme::textColor(), m_compactDetails);
+        QLabel *value = label(kDetailNames.at(i) + QStringLiteral("Compact"),
+                              AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), m_compactDetails);
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         line->addWidget(value, 1);
         lines->addLayout(line);
@@ -261,14 +276,15 @@ QWidget *BookingsTab::buildReservationCard()
     m_pendingBanner->setTint(AppTheme::amber(), 0.1, 0.4);
     auto *pendingTitleRow = new QHBoxLayout;
     pendingTitleRow->setSpacing(AppTheme::spaceS);
-    pendingTitleRow->addWidget(new IconLabel(QStringLiteral("schedule"), AppTheme::amber(), 20, m_pendingBanner));
-    QLabel *pendingTitle = label(QStringLiteral("bookingsPendingTitle"), AppTheme::customFont(14, QFont::Bold),
-                                 AppTheme::amber(), m_pendingBanner);
+    pendingTitleRow->addWidget(
+        new IconLabel(QStringLiteral("schedule"), AppTheme::amber(), 20, m_pendingBanner));
+    QLabel *pendingTitle = label(QStringLiteral("bookingsPendingTitle"),
+                                 AppTheme::customFont(14, QFont::Bold), AppTheme::amber(), m_pendingBanner);
     pendingTitle->setText(QStringLiteral("Seat / Shift Change Request Pending"));
     pendingTitleRow->addWidget(pendingTitle, 1);
     m_pendingBanner->contentLayout()->addLayout(pendingTitleRow);
-    m_pendingText = label(QStringLiteral("bookingsPendingText"), AppTheme::customFont(13), AppTheme::textColor(),
-                          m_pendingBanner);
+    m_pendingText = label(QStringLiteral("bookingsPendingText"), AppTheme::customFont(13),
+                          AppTheme::textColor(), m_pendingBanner);
     m_pendingBanner->contentLayout()->addWidget(m_pendingText);
     details->addWidget(m_pendingBanner);
 
@@ -283,14 +299,14 @@ QWidget *BookingsTab::buildReservationCard()
                               AppTheme::textColor(), seatChange);
     seatTitle->setText(QStringLiteral("Request Seat Change / Shift"));
     seatTexts->addWidget(seatTitle);
-    QLabel *seatText = label(QStringLiteral("seatChangeText"), AppTheme::customFont(13), AppTheme::mutedText(),
-                             seatChange);
+    QLabel *seatText = label(QStringLiteral("seatChangeText"), AppTheme::customFont(13),
+                             AppTheme::mutedText(), seatChange);
     seatText->setText(QStringLiteral(
         "Want to move to a different seat or shift? Select a preferred seat from available library seats."));
     seatTexts->addWidget(seatText);
     m_seatChangeLayout->addLayout(seatTexts, 1);
-    m_seatChangeButton = button(QStringLiteral("Select New Seat / Shift"), QStringLiteral("swap_horiz"), Look::Raised,
-                                QStringLiteral("selectNewSeatButton"), {}, seatChange);
+    m_seatChangeButton = button(QStringLiteral("Select New Seat / Shift"), QStringLiteral("swap_horiz"),
+                                Look::Raised, QStringLiteral("selectNewSeatButton"), {}, seatChange);
     connect(m_seatChangeButton, &QPushButton::clicked, this, [this] {
         if (m_dashboard && m_dashboard->store()->activeBooking)
             m_dashboard->_showRequestSeatShiftSheet(*m_dashboard->store()->activeBooking);
@@ -300,12 +316,11 @@ QWidget *BookingsTab::buildReservationCard()
     details->addWidget(seatChange);
 
     m_cancelRow = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_cancelButton = button(QStringLiteral("Cancel Reservation"), QStringLiteral("cancel"), Look::Outlined,
-                            QStringLiteral("cancelReservationButton"), QStringLiteral("error"), m_reservation);
-    m_cancelButton->setAction([dashboard = m_dashboard]() -> QCoro::Task<> {
-        if (!dashboard || !dashboard->store()->activeBooking)
-            return nothing();
-        return dashboard->_handleCancelBooking(*dashboard->store()->activeBooking);
+    m_cancelButton = button(QStringLiteral("Cancel Reservation"), QStringLiteral("cancel"), Look::Danger,
+                            QStringLiteral("cancelReservationButton"), {}, m_reservation);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] {
+        if (m_dashboard && m_dashboard->store()->activeBooking && !m_cancelButton->isBusy())
+            m_dashboard->_handleCancelBooking(*m_dashboard->store()->activeBooking, m_cancelButton);
     });
     m_cancelRow->addWidget(m_cancelButton);
     details->addLayout(m_cancelRow);
@@ -359,8 +374,8 @@ BookingsTab::HistoryCard BookingsTab::createHistoryCard()
     top->addWidget(card.icon, 0, Qt::AlignTop);
     auto *seat = new QVBoxLayout;
     seat->setSpacing(2);
-    card.seat = label(QStringLiteral("historySeat"), AppTheme::customFont(16, QFont::Bold), AppTheme::textColor(),
-                      card.box);
+    card.seat = label(QStringLiteral("historySeat"), AppTheme::customFont(16, QFont::Bold),
+                      AppTheme::textColor(), card.box);
     seat->addWidget(card.seat);
     card.seatType = label(QStringLiteral("historySeatType"), AppTheme::customFont(11, QFont::DemiBold),
                           AppTheme::mutedText(), card.box);
@@ -379,7 +394,7 @@ BookingsTab::HistoryCard BookingsTab::createHistoryCard()
         auto *box = new QVBoxLayout;
         box->setSpacing(2);
         QLabel *value = captionOver(box, caption, name, card.box);
-        grid->addLayout(box, row, column);
+        grid->addLayout(box, row, column, Qt::AlignTop);
         return value;
     };
     card.plan = cell(0, 0, QStringLiteral("PLAN NAME"), QStringLiteral("historyPlan"));
@@ -403,8 +418,9 @@ void BookingsTab::fillHistoryCard(HistoryCard &card, const Booking &booking)
     card.icon->setColor(color);
     card.seat->setText(QStringLiteral("Seat ") + seatNumberOr(booking));
     card.seatType->setText(booking.seatType.toUpper() + QStringLiteral(" SEAT"));
-    card.status->setBadge(booking.status == QLatin1String("pending_approval") ? QStringLiteral("Pending Admin Approval")
-                                                                             : booking.status.toUpper(),
+    card.status->setBadge(booking.status == QLatin1String("pending_approval")
+                              ? QStringLiteral("Pending Admin Approval")
+                              : booking.status.toUpper(),
                           color);
     card.plan->setText(booking.planName.value_or(QStringLiteral("N/A")));
     card.price->setText(rupees(bookingFee(booking)));

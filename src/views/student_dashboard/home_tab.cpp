@@ -10,6 +10,7 @@
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/selectable_tile.h"
@@ -92,10 +93,11 @@ QWidget *HomeTab::buildWelcomeHeader()
     row->addWidget(m_avatar, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(AppTheme::spaceXs);
-    m_welcome = label(QStringLiteral("welcomeTitle"), AppTheme::customFont(20, QFont::Bold), AppTheme::textColor(),
-                      card);
+    m_welcome = label(QStringLiteral("welcomeTitle"), AppTheme::customFont(20, QFont::Bold),
+                      AppTheme::textColor(), card);
     texts->addWidget(m_welcome);
-    m_seatLine = label(QStringLiteral("welcomeSeatLine"), AppTheme::customFont(13), AppTheme::mutedText(), card);
+    m_seatLine
+        = label(QStringLiteral("welcomeSeatLine"), AppTheme::customFont(13), AppTheme::mutedText(), card);
     texts->addWidget(m_seatLine);
     m_planBadge = new StatusBadge(card);
     m_planBadge->setObjectName(QStringLiteral("activePlanBadge"));
@@ -121,8 +123,8 @@ QWidget *HomeTab::buildPendingBanner()
                           AppTheme::amber(), m_pendingBanner);
     title->setText(QStringLiteral("Seat / Shift Change Request Pending"));
     column->addWidget(title);
-    m_pendingText = label(QStringLiteral("pendingChangeText"), AppTheme::customFont(13), AppTheme::textColor(),
-                          m_pendingBanner);
+    m_pendingText = label(QStringLiteral("pendingChangeText"), AppTheme::customFont(13),
+                          AppTheme::textColor(), m_pendingBanner);
     column->addWidget(m_pendingText);
     return m_pendingBanner;
 }
@@ -134,7 +136,8 @@ QWidget *HomeTab::buildQuickActionGrid()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(AppTheme::spaceM);
-    layout->addWidget(heading(QStringLiteral("Quick Shortcuts"), QStringLiteral("quickShortcutsHeading"), box));
+    layout->addWidget(
+        heading(QStringLiteral("Quick Shortcuts"), QStringLiteral("quickShortcutsHeading"), box));
     auto *row = new QHBoxLayout;
     row->setSpacing(AppTheme::spaceS);
     const struct
@@ -151,11 +154,14 @@ QWidget *HomeTab::buildQuickActionGrid()
         {"shortcutAttendance", "Attendance", "history", AppTheme::warning(), 4},
     };
     for (const auto &t : tiles) {
-        auto *tile = new SelectableTile(SelectableTile::Orientation::Stacked, SelectableTile::Look::Tinted, box);
+        auto *tile
+            = new SelectableTile(SelectableTile::Orientation::Stacked, SelectableTile::Look::Tinted, box);
         tile->setObjectName(QLatin1String(t.name));
         tile->setCheckable(false);
         tile->setIcon(QLatin1String(t.icon));
         tile->setTitle(QLatin1String(t.label));
+        tile->setTitleElided(true);
+        tile->setMinimumHeight(64);
         tile->setAccent(t.color);
         tile->setTitleColor(t.color);
         // The four share the row's width equally, however long their labels.
@@ -184,8 +190,9 @@ QWidget *HomeTab::buildFeeNotice()
     m_feeNoticeText = label(QStringLiteral("feeNoticeText"), AppTheme::customFont(13), AppTheme::textColor(),
                             m_feeNotice);
     m_feeNotice->contentLayout()->addWidget(m_feeNoticeText);
-    m_feeNoticePay = button(QStringLiteral("Pay Fee via Direct QR Code Now"), QStringLiteral("qr_code"), Look::Raised,
-                            QStringLiteral("feeNoticePayButton"), QStringLiteral("error"), m_feeNotice);
+    m_feeNoticePay
+        = button(QStringLiteral("Pay Fee via Direct QR Code Now"), QStringLiteral("qr_code"), Look::Raised,
+                 QStringLiteral("feeNoticePayButton"), QStringLiteral("error"), m_feeNotice);
     connect(m_feeNoticePay, &QPushButton::clicked, this, [this] {
         if (m_dashboard)
             m_dashboard->_showRequestRechargeDialog();
@@ -209,8 +216,9 @@ QWidget *HomeTab::buildLatestNotice()
     m_latestTitle = label(QStringLiteral("latestNoticeTitle"), AppTheme::customFont(15, QFont::Bold),
                           AppTheme::textColor(), m_latestNotice);
     column->addWidget(m_latestTitle);
-    m_latestContent = new ClampedLabel(2, m_latestNotice);
+    m_latestContent = new ElidedLabel(m_latestNotice);
     m_latestContent->setObjectName(QStringLiteral("latestNoticeContent"));
+    m_latestContent->setMaximumLines(2);
     m_latestContent->setFont(AppTheme::customFont(13));
     AppTheme::setTextColor(m_latestContent, AppTheme::mutedText());
     column->addWidget(m_latestContent);
@@ -287,7 +295,8 @@ QWidget *HomeTab::buildFeeCard()
     auto *amounts = new QWidget(card);
     auto *amountFlow = new FlowLayout(amounts, AppTheme::spaceL, AppTheme::spaceXs);
     amountFlow->setContentsMargins(0, 0, 0, 0);
-    m_cycle = label(QStringLiteral("feeCycle"), AppTheme::customFont(13), AppTheme::mutedText(), amounts, false);
+    m_cycle
+        = label(QStringLiteral("feeCycle"), AppTheme::customFont(13), AppTheme::mutedText(), amounts, false);
     amountFlow->addWidget(m_cycle);
     m_dueAmount = label(QStringLiteral("feeDueAmount"), AppTheme::customFont(13, QFont::Bold),
                         AppTheme::successColor(), amounts, false);
@@ -295,7 +304,7 @@ QWidget *HomeTab::buildFeeCard()
     layout->addWidget(amounts);
 
     // Side by side while both fit; the pay button takes the room the other leaves.
-    auto *buttons = new ResponsiveBox(330, ResponsiveBox::Measure::Self, card);
+    auto *buttons = new ResponsiveBox(400, ResponsiveBox::Measure::Self, card);
     buttons->setSpacings(AppTheme::spaceS, AppTheme::spaceS);
     m_payFee = button({}, QStringLiteral("qr_code"), Look::Raised, QStringLiteral("payFeeButton"),
                       QStringLiteral("success"), buttons);
@@ -304,8 +313,8 @@ QWidget *HomeTab::buildFeeCard()
             m_dashboard->_showRequestRechargeDialog();
     });
     buttons->addWidget(m_payFee, 1);
-    BusyButton *receipts = button(QStringLiteral("View Fee Receipts"), QStringLiteral("receipt"), Look::Outlined,
-                                  QStringLiteral("viewFeeReceiptsButton"), {}, buttons);
+    BusyButton *receipts = button(QStringLiteral("View Fee Receipts"), QStringLiteral("receipt"),
+                                  Look::Outlined, QStringLiteral("viewFeeReceiptsButton"), {}, buttons);
     connect(receipts, &QPushButton::clicked, this, [this] { jump(3); });
     buttons->addWidget(receipts);
     layout->addWidget(buttons);
@@ -324,7 +333,8 @@ QWidget *HomeTab::buildRecentNotices()
     header->addWidget(heading(QStringLiteral("Recent Messages & Notifications"),
                               QStringLiteral("recentNoticesHeading"), box),
                       1);
-    BusyButton *all = button(QStringLiteral("View All →"), {}, Look::Text, QStringLiteral("viewAllNotices"), {}, box);
+    BusyButton *all
+        = button(QStringLiteral("View All →"), {}, Look::Text, QStringLiteral("viewAllNotices"), {}, box);
     connect(all, &QPushButton::clicked, this, [this] { jump(6); });
     header->addWidget(all, 0, Qt::AlignVCenter);
     layout->addLayout(header);
@@ -334,14 +344,15 @@ QWidget *HomeTab::buildRecentNotices()
         card->setObjectName(QStringLiteral("recentNotice%1").arg(i));
         auto *row = new QHBoxLayout;
         row->setSpacing(AppTheme::spaceM);
-        row->addWidget(new IconLabel(QStringLiteral("campaign"), AppTheme::amber(), 22, card), 0, Qt::AlignTop);
+        row->addWidget(new IconLabel(QStringLiteral("campaign"), AppTheme::amber(), 22, card), 0,
+                       Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(AppTheme::spaceXs);
         QLabel *title = label(QStringLiteral("recentNoticeTitle"), AppTheme::customFont(14, QFont::Bold),
                               AppTheme::textColor(), card);
         texts->addWidget(title);
-        QLabel *content
-            = label(QStringLiteral("recentNoticeContent"), AppTheme::customFont(13), AppTheme::mutedText(), card);
+        QLabel *content = label(QStringLiteral("recentNoticeContent"), AppTheme::customFont(13),
+                                AppTheme::mutedText(), card);
         texts->addWidget(content);
         row->addLayout(texts, 1);
         card->contentLayout()->addLayout(row);
@@ -352,8 +363,8 @@ QWidget *HomeTab::buildRecentNotices()
     }
     m_noNotices = new Card(box, false);
     m_noNotices->setObjectName(QStringLiteral("noRecentNotices"));
-    QLabel *none = label(QStringLiteral("noRecentNoticesText"), AppTheme::customFont(13), AppTheme::mutedText(),
-                         m_noNotices);
+    QLabel *none = label(QStringLiteral("noRecentNoticesText"), AppTheme::customFont(13),
+                         AppTheme::mutedText(), m_noNotices);
     none->setText(QStringLiteral("No recent notifications."));
     m_noNotices->contentLayout()->addWidget(none);
     layout->addWidget(m_noNotices);
@@ -367,20 +378,22 @@ QWidget *HomeTab::buildBranchCard()
     auto *layout = new QVBoxLayout(m_branch);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(AppTheme::spaceM);
-    layout->addWidget(heading(QStringLiteral("My Library Branch"), QStringLiteral("branchHeading"), m_branch));
+    layout->addWidget(
+        heading(QStringLiteral("My Library Branch"), QStringLiteral("branchHeading"), m_branch));
     auto *card = new Card(m_branch);
     card->setObjectName(QStringLiteral("branchCard"));
     QVBoxLayout *cardLayout = card->contentLayout();
     cardLayout->setSpacing(AppTheme::spaceS);
-    m_branchName = label(QStringLiteral("branchName"), AppTheme::customFont(16, QFont::Bold), AppTheme::textColor(),
-                         card);
+    m_branchName = label(QStringLiteral("branchName"), AppTheme::customFont(16, QFont::Bold),
+                         AppTheme::textColor(), card);
     cardLayout->addWidget(m_branchName);
 
     m_branchAddressRow = new QWidget(card);
     auto *addressRow = new QHBoxLayout(m_branchAddressRow);
     addressRow->setContentsMargins(0, 0, 0, 0);
     addressRow->setSpacing(AppTheme::spaceS);
-    addressRow->addWidget(new IconLabel(QStringLiteral("location_on"), AppTheme::errorColor(), 18), 0, Qt::AlignTop);
+    addressRow->addWidget(new IconLabel(QStringLiteral("location_on"), AppTheme::errorColor(), 18), 0,
+                          Qt::AlignTop);
     m_branchAddress = label(QStringLiteral("branchAddress"), AppTheme::customFont(13), AppTheme::mutedText(),
                             m_branchAddressRow);
     addressRow->addWidget(m_branchAddress, 1);
@@ -389,15 +402,15 @@ QWidget *HomeTab::buildBranchCard()
 
     auto *codeRow = new QHBoxLayout;
     codeRow->setSpacing(AppTheme::spaceS);
-    QLabel *codeCaption
-        = label(QStringLiteral("branchCodeCaption"), AppTheme::customFont(13), AppTheme::mutedText(), card, false);
+    QLabel *codeCaption = label(QStringLiteral("branchCodeCaption"), AppTheme::customFont(13),
+                                AppTheme::mutedText(), card, false);
     codeCaption->setText(QStringLiteral("Library Code:"));
     codeRow->addWidget(codeCaption);
     auto *codeBox = new TintBox(card, 0, 6);
     codeBox->setTint(AppTheme::primary(), 0.15, 0.4);
     codeBox->contentLayout()->setContentsMargins(AppTheme::spaceS, 2, AppTheme::spaceS, 2);
-    m_branchCode = label(QStringLiteral("branchCode"), AppTheme::customFont(13, QFont::Bold), AppTheme::textColor(),
-                         codeBox, false);
+    m_branchCode = label(QStringLiteral("branchCode"), AppTheme::customFont(13, QFont::Bold),
+                         AppTheme::textColor(), codeBox, false);
     codeBox->contentLayout()->addWidget(m_branchCode);
     codeRow->addWidget(codeBox);
     codeRow->addStretch(1);
@@ -430,7 +443,8 @@ void HomeTab::rebuild()
     const QString name = store.currentStudent ? store.currentStudent->name : QStringLiteral("Student");
     m_avatar->setFallbackText(Avatar::initialOf(name, QStringLiteral("S")));
     m_welcome->setText(QStringLiteral("Welcome back, %1!").arg(name));
-    const QString seat = booking ? QStringLiteral("Seat ") + seatNumberOr(*booking) : QStringLiteral("No Reserved Seat");
+    const QString seat
+        = booking ? QStringLiteral("Seat ") + seatNumberOr(*booking) : QStringLiteral("No Reserved Seat");
     QString branchName = QStringLiteral("Main Branch");
     if (store.activeBranch)
         branchName = store.activeBranch->name;
@@ -439,7 +453,8 @@ void HomeTab::rebuild()
     m_seatLine->setText(seat + QStringLiteral(" • ") + branchName);
     m_planBadge->setVisible(booking.has_value());
     if (booking)
-        m_planBadge->setBadge(QStringLiteral("Active Plan: ") + booking->planName.value_or(QStringLiteral("Reserved Seat")),
+        m_planBadge->setBadge(QStringLiteral("Active Plan: ")
+                                  + booking->planName.value_or(QStringLiteral("Reserved Seat")),
                               AppTheme::successColor());
 
     m_punchCard->rebuild();
@@ -457,24 +472,28 @@ void HomeTab::rebuild()
     if (expired || expiring) {
         const QColor color = expired ? AppTheme::errorColor() : AppTheme::warning();
         m_feeNotice->setTint(color, 0.14, 0.8, 1.5);
-        m_feeNoticeTitle->setText(expired ? QStringLiteral("EXPIRED FEE NOTICE") : QStringLiteral("FEE PAYMENT DUE SOON"));
+        m_feeNoticeTitle->setText(expired ? QStringLiteral("EXPIRED FEE NOTICE")
+                                          : QStringLiteral("FEE PAYMENT DUE SOON"));
         AppTheme::setTextColor(m_feeNoticeTitle, color);
         m_feeNoticeIcon->setColor(color);
-        AppTheme::setStyleProperty(m_feeNoticePay, "accent", expired ? QStringLiteral("error") : QStringLiteral("warning"));
+        AppTheme::setStyleProperty(m_feeNoticePay, "accent",
+                                   expired ? QStringLiteral("error") : QStringLiteral("warning"));
         const QJsonValue flash = store.feeExpiryWarning->value(QStringLiteral("flash_message"));
-        m_feeNoticeText->setText(isPresent(flash) ? asText(flash)
-                                                  : QStringLiteral("Please complete fee payment to avoid seat deactivation."));
+        m_feeNoticeText->setText(
+            isPresent(flash) ? asText(flash)
+                             : QStringLiteral("Please complete fee payment to avoid seat deactivation."));
     }
 
     // Latest notice.
     m_latestNotice->setVisible(!store.activeNotices.isEmpty());
     if (!store.activeNotices.isEmpty()) {
         m_latestTitle->setText(store.activeNotices.first().title);
-        m_latestContent->setText(store.activeNotices.first().content);
+        m_latestContent->setFullText(store.activeNotices.first().content);
     }
 
     // Booking card.
-    m_bookingSeat->setText(booking ? QStringLiteral("Seat ") + seatNumberOr(*booking) : QStringLiteral("No Active Seat"));
+    m_bookingSeat->setText(booking ? QStringLiteral("Seat ") + seatNumberOr(*booking)
+                                   : QStringLiteral("No Active Seat"));
     AppTheme::setTextColor(m_bookingSeat, booking ? AppTheme::cyan() : AppTheme::grey());
     m_bookingEnds->setVisible(booking.has_value());
     if (booking)
@@ -483,7 +502,9 @@ void HomeTab::rebuild()
     m_seatShift->setVisible(booking.has_value());
 
     // Fee card.
-    const double feeDue = store.pendingFeesTotal > 0 ? store.pendingFeesTotal : booking ? bookingFee(*booking) : 0.0;
+    const double feeDue = store.pendingFeesTotal > 0 ? store.pendingFeesTotal
+        : booking                                    ? bookingFee(*booking)
+                                                     : 0.0;
     m_dueDate->setText(booking ? booking->endDate : QStringLiteral("N/A"));
     AppTheme::setTextColor(m_dueDate, isFeeDue(store) ? AppTheme::errorColor() : Qt::white);
     m_cycle->setText(QStringLiteral("Cycle: ")

@@ -14,7 +14,7 @@ class AttendancePunchCard;
 class Avatar;
 class BusyButton;
 class Card;
-class ClampedLabel;
+class ElidedLabel;
 class IconLabel;
 class ResponsiveBox;
 class StatusBadge;
@@ -69,7 +69,7 @@ private:
 
     TintBox *m_latestNotice = nullptr;
     QLabel *m_latestTitle = nullptr;
-    ClampedLabel *m_latestContent = nullptr;
+    ElidedLabel *m_latestContent = nullptr;
 
     ResponsiveBox *m_cards = nullptr;
     QLabel *m_bookingSeat = nullptr;

@@ -4,11 +4,14 @@
 #include "views/dashboard_frame.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
 
 namespace brevanta {
+
+class BusyButton;
 
 // Everything a signed-in student sees beside the home layout's navigation: eight tabs, one shown at a
 // time, in the order of the student's navigation list. The tab changes when the home layout passes a
@@ -66,8 +69,9 @@ public:
 
     // --- home, bookings and attendance history (home_tab.cpp, bookings_tab.cpp,
     //     attendance_history_tab.cpp) ---
-    // Asks for confirmation, then cancels the booking and reports the outcome in a snack bar.
-    QCoro::Task<> _handleCancelBooking(Booking booking);
+    // Asks for confirmation, then cancels the booking and reports the outcome in a snack bar; the
+    // button, when given, is busy while the cancellation runs. Catches everything itself.
+    QCoro::Task<> _handleCancelBooking(Booking booking, QPointer<BusyButton> button = nullptr);
     // Reloads the attendance and confirms it in a snack bar, whatever the outcome.
     QCoro::Task<> _refreshAttendanceLog();
     // A punch time or date-time text as a 12-hour time of day with seconds ("09:07:00 AM"); "—" for

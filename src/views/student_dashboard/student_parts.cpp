@@ -30,26 +30,20 @@ BusyButton *button(const QString &text, const QString &iconName, Look look, cons
                    const QString &accent, QWidget *parent)
 {
     const BusyButton::Variant variant = look == Look::Raised ? BusyButton::Variant::Raised
-        : look == Look::Outlined                             ? BusyButton::Variant::Outlined
-                                                             : BusyButton::Variant::Text;
+        : look == Look::Text                                 ? BusyButton::Variant::Text
+                                                             : BusyButton::Variant::Outlined;
     auto *b = new BusyButton(text, variant, parent);
     b->setObjectName(objectName);
-    if (!accent.isEmpty())
+    if (look == Look::Danger)
+        AppTheme::setStyleProperty(b, "variant", QStringLiteral("danger"));
+    if (look == Look::Raised && !accent.isEmpty())
         AppTheme::setStyleProperty(b, "accent", accent);
     if (!iconName.isEmpty()) {
-        QColor ink = AppTheme::primary();
-        if (look == Look::Raised)
-            ink = Qt::white;
-        else if (accent == QLatin1String("success"))
-            ink = AppTheme::successColor();
-        else if (accent == QLatin1String("error"))
-            ink = AppTheme::errorColor();
-        else if (accent == QLatin1String("warning"))
-            ink = AppTheme::warning();
-        else if (look == Look::Outlined)
-            ink = AppTheme::textColor();
-        b->setIcon(Icons::icon(iconName, ink, 18));
-        b->setIconSize(QSize(18, 18));
+        const QColor ink = look == Look::Raised ? QColor(Qt::white)
+            : look == Look::Danger              ? AppTheme::errorColor()
+            : look == Look::Outlined            ? AppTheme::textColor()
+                                                : AppTheme::primary();
+        Icons::setLeadingIcon(b, iconName, ink, 18);
     }
     b->setCursor(Qt::PointingHandCursor);
     return b;

@@ -21,9 +21,9 @@ QLabel *label(const QString &objectName, const QFont &font, const QColor &color,
 // A section heading over a card or list.
 QLabel *heading(const QString &text, const QString &objectName, QWidget *parent = nullptr);
 
-enum class Look { Raised, Outlined, Text };
-// A button with a Material icon before its text, in an accent ("success", "error", "warning") or the
-// primary colour when the accent is empty.
+enum class Look { Raised, Outlined, Text, Danger };
+// A button with a Material icon before its text; a raised one in an accent ("success", "error",
+// "warning") or the primary colour when the accent is empty.
 BusyButton *button(const QString &text, const QString &iconName, Look look, const QString &objectName,
                    const QString &accent = {}, QWidget *parent = nullptr);
 

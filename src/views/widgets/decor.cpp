@@ -2,13 +2,8 @@
 
 #include "theme/icons.h"
 
-#include <QEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
 
 namespace brevanta {
 
@@ -138,130 +133,6 @@ void Divider::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), AppTheme::hairline());
-}
-
-// --- ClampedLabel ---
-
-ClampedLabel::ClampedLabel(int maxLines, QWidget *parent)
-    : QWidget(parent)
-    , m_maxLines(std::max(1, maxLines))
-{
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void ClampedLabel::setText(const QString &text)
-{
-    if (m_text == text)
-        return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    refreshToolTip();
-    update();
-}
-
-void ClampedLabel::setMaxLines(int maxLines)
-{
-    m_maxLines = std::max(1, maxLines);
-    updateGeometry();
-    refreshToolTip();
-    update();
-}
-
-ClampedLabel::Lines ClampedLabel::linesFor(int width) const
-{
-    Lines result;
-    if (m_text.isEmpty() || width <= 0)
-        return result;
-    const QFontMetrics metrics(font());
-    // Line breaks in the text start new lines; each paragraph wraps at word boundaries.
-    QString shown = m_text;
-    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(shown, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (result.lines.size() == m_maxLines - 1) {
-            // The last line allowed: the rest of the text, cut to fit.
-            const QString rest = shown.mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
-            const QString cut = metrics.elidedText(rest, Qt::ElideRight, width);
-            result.clamped = cut != rest;
-            result.lines.append(cut);
-            break;
-        }
-        result.lines.append(shown.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator));
-    }
-    layout.endLayout();
-    return result;
-}
-
-bool ClampedLabel::isClamped() const
-{
-    return linesFor(contentsRect().width()).clamped;
-}
-
-int ClampedLabel::heightForWidth(int width) const
-{
-    const QMargins m = contentsMargins();
-    const int lines = static_cast<int>(linesFor(width - m.left() - m.right()).lines.size());
-    return std::max(1, lines) * QFontMetrics(font()).lineSpacing() + m.top() + m.bottom();
-}
-
-QSize ClampedLabel::sizeHint() const
-{
-    const QFontMetrics metrics(font());
-    const int width = std::min(metrics.horizontalAdvance(m_text) + 1, 400);
-    return {width, heightForWidth(width)};
-}
-
-QSize ClampedLabel::minimumSizeHint() const
-{
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QStringLiteral("Mm…")), metrics.lineSpacing()};
-}
-
-void ClampedLabel::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setFont(font());
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const QRect area = contentsRect();
-    const int spacing = QFontMetrics(font()).lineSpacing();
-    const Lines shown = linesFor(area.width());
-    int y = area.top();
-    for (const QString &line : shown.lines) {
-        p.drawText(QRect(area.left(), y, area.width(), spacing), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += spacing;
-    }
-}
-
-void ClampedLabel::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        updateGeometry();
-        refreshToolTip();
-    }
-}
-
-void ClampedLabel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    refreshToolTip();
-}
-
-void ClampedLabel::refreshToolTip()
-{
-    // Given as escaped rich text: a plain tool tip that looks like HTML would be drawn as HTML.
-    setToolTip(isClamped() ? QStringLiteral("<p>%1</p>").arg(m_text.toHtmlEscaped()) : QString());
 }
 
 } // namespace brevanta

@@ -90,45 +90,4 @@ private:
     Qt::Orientation m_orientation;
 };
 
-// Plain text wrapped over at most `maxLines` lines, the last one cut with an ellipsis when the text
-// needs more. text() keeps the whole text; the tool tip carries it (escaped) once it is cut. Usage:
-//   auto *content = new ClampedLabel(2, this);
-//   content->setFont(AppTheme::customFont(13));
-//   content->setText(notice.content);
-class ClampedLabel : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ClampedLabel(int maxLines = 2, QWidget *parent = nullptr);
-
-    void setText(const QString &text);
-    QString text() const { return m_text; }
-    void setMaxLines(int maxLines);
-    int maxLines() const { return m_maxLines; }
-    // Whether the text shown at the current width is cut.
-    bool isClamped() const;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    struct Lines
-    {
-        QStringList lines;
-        bool clamped = false;
-    };
-    Lines linesFor(int width) const;
-    void refreshToolTip();
-
-    QString m_text;
-    int m_maxLines;
-};
-
 } // namespace brevanta

@@ -2,8 +2,10 @@
 
 #include "views/student_dashboard/attendance_history_tab.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/record_list.h"
 #include "views/widgets/status_badge.h"
 
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace brevanta;
@@ -19,22 +21,19 @@ StudentData withDays(const QJsonArray &history, const QJsonValue &today = QJsonV
     return data;
 }
 
-QWidget *dayCard(const Screen &s, int i)
+RecordList *dayList(const Screen &s)
 {
-    return s.find(QStringLiteral("attendanceDay%1").arg(i));
+    return s.find<RecordList>("attendanceDays");
 }
 
-QString dayText(const Screen &s, int i, const QString &name)
+int dayCount(const Screen &s)
 {
-    QWidget *card = dayCard(s, i);
-    auto *label = card ? card->findChild<QLabel *>(name) : nullptr;
-    return label ? label->text() : QStringLiteral("<none>");
+    return dayList(s)->model()->rowCount();
 }
 
-StatusBadge *dayBadge(const Screen &s, int i, const QString &name)
+const RecordRow &day(const Screen &s, int i)
 {
-    QWidget *card = dayCard(s, i);
-    return card ? card->findChild<StatusBadge *>(name) : nullptr;
+    return dayList(s)->model()->row(i);
 }
 
 // A month of days as the demo service records them.
@@ -100,8 +99,9 @@ private slots:
         QCOMPARE(s.text("presentFigure"), QString("0 / 1 Days"));
         QCOMPARE(s.text("todayStatus"), QString("NOT PUNCHED IN"));
         QCOMPARE(s.text("wifiFigure"), QString("Automated Wi-Fi Ping"));
-        QVERIFY(s.shows("attendanceEmpty"));
-        QCOMPARE(s.text("attendanceEmptyText"),
+        QVERIFY(dayList(s)->isShowingEmptyState());
+        QVERIFY(dayList(s)->emptyState()->isVisible());
+        QCOMPARE(dayList(s)->emptyState()->title(),
                  QString("No attendance records found yet. Connect to library Wi-Fi to start recording!"));
         s.shot("attendance_history_empty");
         s.resize(QSize(1280, 800));
@@ -130,37 +130,39 @@ private slots:
         Screen s(withDays(days), 4, QSize(1280, 800));
         QCOMPARE(s.text("recordCount"), QString("5 Record(s)"));
         QCOMPARE(s.text("presentFigure"), QString("2 / 5 Days"));
-        QVERIFY(!s.shows("attendanceEmpty"));
-        QVERIFY(!s.shows("attendanceDay5"));
+        QVERIFY(!dayList(s)->isShowingEmptyState());
+        QCOMPARE(dayCount(s), 5);
 
-        QCOMPARE(dayText(s, 0, "dayIndex"), QString("#1"));
-        QCOMPARE(dayText(s, 0, "dayDate"), QString("2024-03-04"));
-        QCOMPARE(dayBadge(s, 0, "daySource")->text(), QString("WIFI"));
-        QCOMPARE(dayBadge(s, 0, "dayStatus")->text(), QString("PRESENT"));
-        QCOMPARE(dayText(s, 0, "dayIn"), QString("09:00:00 AM"));
-        QCOMPARE(dayText(s, 0, "dayOut"), QString("Active"));
-        QCOMPARE(dayBadge(s, 0, "dayDuration")->text(), QString("2h 5m (Active)"));
-        QCOMPARE(qobject_cast<TintBox *>(dayCard(s, 0))->borderColor(), AppTheme::successColor());
+        const RecordRow &present = day(s, 0);
+        QCOMPARE(present.title, QString("#1  2024-03-04"));
+        QCOMPARE(present.badges,
+                 (QList<RecordBadge> {{"WIFI", AppTheme::cyan()}, {"PRESENT", AppTheme::successColor()}}));
+        QCOMPARE(present.subtitles.at(0).text, QString("Punch IN Time: 09:00:00 AM"));
+        QCOMPARE(present.subtitles.at(0).color, AppTheme::successColor());
+        QCOMPARE(present.subtitles.at(1).text, QString("Punch OUT Time: Active"));
+        QCOMPARE(present.subtitles.at(1).color, AppTheme::successColor());
+        QCOMPARE(present.tags.at(0).text, QString("2h 5m (Active)"));
+        QCOMPARE(present.accent, AppTheme::successColor());
 
-        QCOMPARE(dayBadge(s, 1, "daySource")->text(), QString("MANUAL"));
-        QCOMPARE(dayBadge(s, 1, "dayStatus")->text(), QString("PUNCHED OUT"));
-        QCOMPARE(dayBadge(s, 1, "dayStatus")->color(), AppTheme::grey());
-        QCOMPARE(dayText(s, 1, "dayOut"), QString("01:30:00 PM"));
-        QCOMPARE(dayBadge(s, 1, "dayDuration")->text(), QString("5h 30m"));
-        QCOMPARE(qobject_cast<TintBox *>(dayCard(s, 1))->borderColor(), AppTheme::hairline());
+        const RecordRow &out = day(s, 1);
+        QCOMPARE(out.badges,
+                 (QList<RecordBadge> {{"MANUAL", AppTheme::cyan()}, {"PUNCHED OUT", AppTheme::grey()}}));
+        QCOMPARE(out.subtitles.at(1).text, QString("Punch OUT Time: 01:30:00 PM"));
+        QCOMPARE(out.subtitles.at(1).color, AppTheme::errorColor());
+        QCOMPARE(out.tags.at(0).text, QString("5h 30m"));
+        QVERIFY(!out.accent.isValid());
 
-        QCOMPARE(dayText(s, 2, "dayIn"), QString("Present"));
-        QCOMPARE(dayBadge(s, 2, "dayStatus")->text(), QString("HALF DAY"));
-        QCOMPARE(dayBadge(s, 2, "dayStatus")->color(), AppTheme::amber());
-        QCOMPARE(dayText(s, 2, "dayOut"), QString("—"));
+        QCOMPARE(day(s, 2).subtitles.at(0).text, QString("Punch IN Time: Present"));
+        QCOMPARE(day(s, 2).badges.at(1), (RecordBadge {"HALF DAY", AppTheme::amber()}));
+        QCOMPARE(day(s, 2).subtitles.at(1).text, QString("Punch OUT Time: —"));
 
-        QCOMPARE(dayText(s, 3, "dayIn"), QString("—"));
-        QCOMPARE(dayBadge(s, 3, "dayStatus")->color(), AppTheme::errorColor());
+        QCOMPARE(day(s, 3).subtitles.at(0).text, QString("Punch IN Time: —"));
+        QCOMPARE(day(s, 3).badges.at(1).color, AppTheme::errorColor());
 
-        QCOMPARE(dayText(s, 4, "dayDate"), QString("—"));
-        QCOMPARE(dayText(s, 4, "dayIn"), QString("10:00:00 AM"));
-        QCOMPARE(dayText(s, 4, "dayOut"), QString("Active"));
-        QCOMPARE(dayBadge(s, 4, "dayDuration")->text(), QString("0m (Active)"));
+        QCOMPARE(day(s, 4).title, QString("#5  —"));
+        QCOMPARE(day(s, 4).subtitles.at(0).text, QString("Punch IN Time: 10:00:00 AM"));
+        QCOMPARE(day(s, 4).subtitles.at(1).text, QString("Punch OUT Time: Active"));
+        QCOMPARE(day(s, 4).tags.at(0).text, QString("0m (Active)"));
         s.shot("attendance_history_days");
     }
 
@@ -169,15 +171,19 @@ private slots:
         Screen s(withDays(month(), QJsonObject {{"in_time", "09:10:00"}, {"status", "present"}}), 4,
                  QSize(360, 640));
         QCOMPARE(s.text("recordCount"), QString("30 Record(s)"));
-        QVERIFY(s.shows("attendanceDay29"));
+        QCOMPARE(dayCount(s), 30);
+        // The rows are painted at full height and the page scrolls them: the list has no scroll bar.
+        QCOMPARE(dayList(s)->view()->verticalScrollBar()->maximum(), 0);
+        QVERIFY(dayList(s)->view()->height() > 30 * 60);
         s.shot("attendance_history_month");
         s.resize(QSize(1280, 800));
         s.shot("attendance_history_month");
-        // A reload with fewer days reuses the cards and hides the rest.
+        // A reload with fewer days shrinks the list to them.
         s.f.store->attendanceHistory = {month().first()};
         s.dashboard()->rebuild();
         QCOMPARE(s.text("recordCount"), QString("1 Record(s)"));
-        QVERIFY(!s.shows("attendanceDay1"));
+        QCOMPARE(dayCount(s), 1);
+        QTRY_VERIFY(dayList(s)->view()->height() < 200);
     }
 
     void duration_data()

@@ -62,18 +62,20 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QString>("note");
-        QTest::newRow("upgrade") << 1000.0 << 1500.0 << "Upgrade Price Adjustment:" << "+₹500" << AppTheme::errorColor()
+        QTest::newRow("upgrade") << 1000.0 << 1500.0 << "Upgrade Price Adjustment:"
+                                 << "+₹500" << AppTheme::errorColor()
                                  << "• Additional fee will be adjusted from your fee balance.";
-        QTest::newRow("downgrade") << 1500.0 << 1000.0 << "Downgrade Refund Credit:" << "-₹500"
-                                   << AppTheme::successColor()
+        QTest::newRow("downgrade") << 1500.0 << 1000.0 << "Downgrade Refund Credit:"
+                                   << "-₹500" << AppTheme::successColor()
                                    << "• Pro-rated difference will be credited to your wallet.";
-        QTest::newRow("even") << 1500.0 << 1500.0 << "Price Adjustment:" << "₹0" << QColor(Qt::white)
-                              << "• Switching to a plan of equal value.";
-        QTest::newRow("fractional") << 1000.0 << 1499.5 << "Upgrade Price Adjustment:" << "+₹499.50"
-                                    << AppTheme::errorColor()
+        QTest::newRow("even") << 1500.0 << 1500.0 << "Price Adjustment:"
+                              << "₹0" << QColor(Qt::white) << "• Switching to a plan of equal value.";
+        QTest::newRow("fractional") << 1000.0 << 1499.5 << "Upgrade Price Adjustment:"
+                                    << "+₹499.50" << AppTheme::errorColor()
                                     << "• Additional fee will be adjusted from your fee balance.";
-        QTest::newRow("float noise is even") << 0.3 << 0.1 + 0.2 << "Price Adjustment:" << "₹0" << QColor(Qt::white)
-                                             << "• Switching to a plan of equal value.";
+        QTest::newRow("float noise is even")
+            << 0.3 << 0.1 + 0.2 << "Price Adjustment:"
+            << "₹0" << QColor(Qt::white) << "• Switching to a plan of equal value.";
     }
     void differenceVariants()
     {
@@ -83,8 +85,9 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QColor, color);
         QFETCH(QString, note);
-        Screen s(withPlans(bookingAt(fee), {planJson(2, "Monthly Full Day", fee), planJson(3, "Target", target)}), 0,
-                 QSize(800, 700));
+        Screen s(
+            withPlans(bookingAt(fee), {planJson(2, "Monthly Full Day", fee), planJson(3, "Target", target)}),
+            0, QSize(800, 700));
         PlanChangeSheet *sheet = openSheet(s);
         QVERIFY(sheet);
         QCOMPARE(sheet->chosenPlan().id, 3);
@@ -103,7 +106,8 @@ private slots:
         PlanChangeSheet *sheet = openSheet(s);
         QVERIFY(sheet);
         QCOMPARE(s.text("planChangeTitle"), QString("Change Library Plan"));
-        QCOMPARE(s.text("planChangeCurrent"), QString("Current Plan: Monthly Full Day (₹1000) • Ends 2024-03-31"));
+        QCOMPARE(s.text("planChangeCurrent"),
+                 QString("Current Plan: Monthly Full Day (₹1000) • Ends 2024-03-31"));
         QCOMPARE(s.text("planChangeCaption"), QString("Select New Target Plan"));
         auto *box = s.find<QComboBox>("planChangeTarget");
         QCOMPARE(box->count(), 3);
@@ -187,9 +191,10 @@ private slots:
         QStringList order;
         for (const auto &request : s.f.fake.requests())
             order << request.method + " " + request.path.mid(4);
-        QCOMPARE(order.mid(0, 5), (QStringList {"POST /student/bookings/41/change-plan", "GET /student/dashboard",
-                                                "POST /student/attendance/ping", "GET /student/attendance",
-                                                "GET /student/wallet"}));
+        QCOMPARE(order.mid(0, 5),
+                 (QStringList {"POST /student/bookings/41/change-plan", "GET /student/dashboard",
+                               "POST /student/attendance/ping", "GET /student/attendance",
+                               "GET /student/wallet"}));
         QStringList shown;
         for (const auto &m : SnackBar::history())
             shown << m.text;
@@ -206,8 +211,9 @@ private slots:
             << 422 << QJsonObject {{"message", "Insufficient WALLET balance: recharge first."}}
             << "Insufficient WALLET balance: recharge first." << true;
         QTest::newRow("balance") << 422 << QJsonObject {{"message", "Low Balance"}} << "Low Balance" << true;
-        QTest::newRow("other failure") << 422 << QJsonObject {{"message", "The booking already uses this plan."}}
-                                       << "The booking already uses this plan." << false;
+        QTest::newRow("other failure")
+            << 422 << QJsonObject {{"message", "The booking already uses this plan."}}
+            << "The booking already uses this plan." << false;
         QTest::newRow("no message") << 500 << QJsonObject {} << "Plan change failed." << false;
     }
     void failures()
@@ -267,7 +273,7 @@ private slots:
         QTRY_VERIFY(qobject_cast<DialogFrame *>(s.openOverlay()));
         click(s.find(button));
         QTRY_VERIFY(!s.openOverlay());
-        QCOMPARE(s.dashboard()->currentIndex(), tab);
+        QTRY_COMPARE(s.dashboard()->currentIndex(), tab);
     }
 
     void keyboard()

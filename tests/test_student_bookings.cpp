@@ -4,6 +4,7 @@
 #include "views/widgets/card.h"
 #include "views/widgets/decor.h"
 #include "views/widgets/dialog_frame.h"
+#include "views/widgets/record_list.h"
 #include "views/widgets/status_badge.h"
 
 #include <QApplication>
@@ -14,6 +15,11 @@ using namespace brevanta::testing;
 using namespace brevanta::testing::student;
 
 namespace {
+
+RecordList *history(const Screen &s)
+{
+    return s.find<RecordList>("bookingHistory");
+}
 
 QColor inkOf(QWidget *widget)
 {
@@ -137,9 +143,8 @@ private slots:
         QVERIFY(s.shows("noReservation"));
         QCOMPARE(s.text("noReservationText"), QString("No active seat reservation right now."));
         QVERIFY(!s.shows("reservation"));
-        QVERIFY(!s.shows("historyEmpty"));
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(s.shows(QString("historyCard%1").arg(i)));
+        QVERIFY(!history(s)->isShowingEmptyState());
+        QCOMPARE(history(s)->model()->rowCount(), 3);
         s.shot("student_bookings_no_reservation");
         click(s.find("bookSeatNowButton"));
         QCOMPARE(s.dashboard()->currentIndex(), 2);
@@ -148,8 +153,9 @@ private slots:
     void emptyHistory()
     {
         Screen s(StudentData {}, 1, QSize(360, 640));
-        QVERIFY(s.shows("historyEmpty"));
-        QCOMPARE(s.text("historyEmptyText"), QString("No booking history recorded yet."));
+        QVERIFY(history(s)->isShowingEmptyState());
+        QVERIFY(history(s)->emptyState()->isVisible());
+        QCOMPARE(history(s)->emptyState()->title(), QString("No booking history recorded yet."));
         QCOMPARE(s.find<Chip>("historyTotal")->text(), QString("0 Total"));
         s.shot("student_bookings_empty");
     }
@@ -212,27 +218,26 @@ private slots:
         StudentData data;
         data.bookings = {booking};
         Screen s(data, 1, QSize(800, 700));
-        QWidget *card = s.find("historyCard0");
-        QVERIFY(card);
-        auto *status = card->findChild<StatusBadge *>("historyStatus");
-        QCOMPARE(status->text(), chip);
-        QCOMPARE(status->color(), color);
-        QCOMPARE(card->findChild<QLabel *>("historyPrice")->text(), price);
-        QCOMPARE(card->findChild<QLabel *>("historySeat")->text(),
-                 "Seat " + booking.value("seat_number").toString());
-        QCOMPARE(card->findChild<QLabel *>("historyDuration")->text(),
-                 booking.value("start_date").toString() + " to " + booking.value("end_date").toString());
-        QCOMPARE(qobject_cast<TintBox *>(card)->borderColor() == AppTheme::cyan(), cyanBorder);
+        QCOMPARE(history(s)->model()->rowCount(), 1);
+        const RecordRow &row = history(s)->model()->row(0);
+        QCOMPARE(row.badges, (QList<RecordBadge> {{chip, color}}));
+        QCOMPARE(row.avatarColor, color);
+        QCOMPARE(row.subtitles.at(2).text, "PLAN PRICE: " + price);
+        QCOMPARE(row.title, "Seat " + booking.value("seat_number").toString());
+        QCOMPARE(row.subtitles.at(4).text,
+                 "VALID DURATION: " + booking.value("start_date").toString() + " to "
+                     + booking.value("end_date").toString());
+        QCOMPARE(row.accent == AppTheme::cyan(), cyanBorder);
     }
 
     void historyCardTexts()
     {
         Screen s(withHistory(), 1, QSize(800, 700));
-        QWidget *expired = s.find("historyCard1");
-        QCOMPARE(expired->findChild<QLabel *>("historySeat")->text(), QString("Seat C3"));
-        QCOMPARE(expired->findChild<QLabel *>("historySeatType")->text(), QString("PREMIUM SEAT"));
-        QCOMPARE(expired->findChild<QLabel *>("historyPlan")->text(), QString("Monthly Full Day"));
-        QCOMPARE(expired->findChild<QLabel *>("historyShift")->text(), QString("Full Day"));
+        const RecordRow &expired = history(s)->model()->row(1);
+        QCOMPARE(expired.title, QString("Seat C3"));
+        QCOMPARE(expired.subtitles.at(0).text, QString("PREMIUM SEAT"));
+        QCOMPARE(expired.subtitles.at(1).text, QString("PLAN NAME: Monthly Full Day"));
+        QCOMPARE(expired.subtitles.at(3).text, QString("SHIFT / TIMING: Full Day"));
     }
 
     // --- cancellation ---
@@ -246,7 +251,7 @@ private slots:
         click(s.find("cancelReservationButton"));
         auto *dialog = qobject_cast<DialogFrame *>(s.openOverlay());
         QVERIFY(dialog);
-        QCOMPARE(s.text("cancelBookingTitle"), QString("Cancel Active Booking"));
+        QCOMPARE(dialog->title(), QString("Cancel Active Booking"));
         QCOMPARE(s.text("cancelBookingQuestion"),
                  QString("Are you sure you want to cancel your active seat booking?"));
         QCOMPARE(s.text("cancelBookingFact0"), QString("• Seat Number: Seat A12"));

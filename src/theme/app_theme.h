@@ -36,8 +36,8 @@ namespace brevanta {
 //   QLabel           avatar="true"                   a letter on a primary disc 36 across
 //   QPushButton      variant="danger"                red text on a faint red box with a red border
 //   QPushButton      flush="true"                    a text button without side padding
-//   QPushButton      accent="success" | "error" | "warning"   a raised button in that meaning colour in
-//                                                    place of the primary one
+//   QPushButton      tone="error" | "success" | "warning"   filled in that colour; with variant="text",
+//                                                    its text in that colour
 // Keyboard focus: every button shows the focus ring while focused from the keyboard (KeyboardFocus).
 class AppTheme
 {

@@ -8,6 +8,7 @@
 #include "views/student_dashboard/student_texts.h"
 #include "views/widgets/card.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
@@ -55,7 +56,8 @@ QString StudentDashboard::_formatAttendanceTime(const std::optional<QString> &te
         return *text;
     const auto padded = [](const QString &part) { return part.rightJustified(2, QLatin1Char('0')); };
     const QString minutes = padded(parts.at(1));
-    const QString seconds = parts.size() == 2 ? QStringLiteral("00") : padded(parts.at(2).section(QLatin1Char('.'), 0, 0));
+    const QString seconds
+        = parts.size() == 2 ? QStringLiteral("00") : padded(parts.at(2).section(QLatin1Char('.'), 0, 0));
     const int twelve = ((hour % 12) + 12) % 12;
     const QString shownHour = padded(QString::number(twelve == 0 ? 12 : twelve));
     return QStringLiteral("%1:%2:%3 %4")
@@ -82,7 +84,8 @@ AttendanceDay AttendanceDay::fromRecord(const QJsonObject &record)
     if (!day.inValue || day.inValue->trimmed().isEmpty() || *day.inValue == QStringLiteral("—")) {
         static const QStringList present
             = {QStringLiteral("present"), QStringLiteral("punched_out"), QStringLiteral("half_day")};
-        day.inValue = present.contains(day.status) ? std::optional<QString>(QStringLiteral("Present")) : std::nullopt;
+        day.inValue
+            = present.contains(day.status) ? std::optional<QString>(QStringLiteral("Present")) : std::nullopt;
     }
     day.outValue = textOfEither(record, QStringLiteral("out_time"), QStringLiteral("outTime"));
     day.source = textOr(record.value(QStringLiteral("marked_by")), QStringLiteral("wifi")).toUpper();
@@ -115,7 +118,8 @@ AttendanceSummary AttendanceSummary::of(const QList<QJsonValue> &history)
             continue;
         ++summary.records;
         const QJsonValue status = row.toObject().value(QStringLiteral("status"));
-        if (status == QJsonValue(QStringLiteral("present")) || status == QJsonValue(QStringLiteral("punched_out")))
+        if (status == QJsonValue(QStringLiteral("present"))
+            || status == QJsonValue(QStringLiteral("punched_out")))
             ++summary.presentDays;
     }
     summary.totalForSummary = std::max(1, summary.records);
@@ -130,7 +134,8 @@ TodayPunch todayPunch(const std::optional<QJsonObject> &today)
         const std::optional<QString> text = textOrNone(today->value(key));
         return text && !text->trimmed().isEmpty();
     };
-    if (has(QStringLiteral("in_time")) && today->value(QStringLiteral("status")) != QJsonValue(QStringLiteral("punched_out")))
+    if (has(QStringLiteral("in_time"))
+        && today->value(QStringLiteral("status")) != QJsonValue(QStringLiteral("punched_out")))
         return TodayPunch::PunchedIn;
     return has(QStringLiteral("out_time")) ? TodayPunch::PunchedOut : TodayPunch::NotPunchedIn;
 }
@@ -183,9 +188,10 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
                           AppTheme::textColor(), this);
     title->setText(QStringLiteral("My Library Attendance History"));
     titles->addWidget(title);
-    QLabel *subtitle = label(QStringLiteral("attendanceSubtitle"), AppTheme::customFont(13), AppTheme::mutedText(), this);
-    subtitle->setText(
-        QStringLiteral("View your daily attendance logs, automated Wi-Fi punches, and active session duration."));
+    QLabel *subtitle
+        = label(QStringLiteral("attendanceSubtitle"), AppTheme::customFont(13), AppTheme::mutedText(), this);
+    subtitle->setText(QStringLiteral(
+        "View your daily attendance logs, automated Wi-Fi punches, and active session duration."));
     titles->addWidget(subtitle);
     titleRow->addLayout(titles, 1);
     m_refresh = new QToolButton(this);
@@ -219,8 +225,8 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     m_presentFigure = figure(present->contentLayout(), QStringLiteral("TOTAL DAYS PRESENT"),
                              QStringLiteral("presentFigure"), present, 20);
     Card *today = summaryCard(QStringLiteral("todaySummary"));
-    QLabel *todayCaption = label(QStringLiteral("todayStatusCaption"), AppTheme::customFont(11, QFont::DemiBold),
-                                 AppTheme::mutedText(), today);
+    QLabel *todayCaption = label(QStringLiteral("todayStatusCaption"),
+                                 AppTheme::customFont(11, QFont::DemiBold), AppTheme::mutedText(), today);
     todayCaption->setText(QStringLiteral("TODAY STATUS"));
     today->contentLayout()->addWidget(todayCaption);
     auto *todayRow = new QHBoxLayout;
@@ -228,7 +234,8 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     m_todayIcon = new IconLabel(QStringLiteral("wifi_off"), AppTheme::amber(), 20, today);
     m_todayIcon->setObjectName(QStringLiteral("todayStatusIcon"));
     todayRow->addWidget(m_todayIcon);
-    m_todayText = label(QStringLiteral("todayStatus"), AppTheme::customFont(15, QFont::Bold), AppTheme::amber(), today);
+    m_todayText = label(QStringLiteral("todayStatus"), AppTheme::customFont(15, QFont::Bold),
+                        AppTheme::amber(), today);
     todayRow->addWidget(m_todayText, 1);
     today->contentLayout()->addLayout(todayRow);
     Card *wifi = summaryCard(QStringLiteral("wifiSummary"));
@@ -239,33 +246,29 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     layout->addWidget(summary);
 
     auto *recordsRow = new QHBoxLayout;
-    recordsRow->addWidget(heading(QStringLiteral("Daily Attendance Records"), QStringLiteral("recordsHeading"), this), 1);
+    recordsRow->addWidget(
+        heading(QStringLiteral("Daily Attendance Records"), QStringLiteral("recordsHeading"), this), 1);
     m_recordCount = label(QStringLiteral("recordCount"), AppTheme::customFont(13, QFont::DemiBold),
                           AppTheme::mutedText(), this, false);
     recordsRow->addWidget(m_recordCount, 0, Qt::AlignVCenter);
     layout->addLayout(recordsRow);
 
-    m_empty = new TintBox(this, AppTheme::spaceXl);
-    m_empty->setObjectName(QStringLiteral("attendanceEmpty"));
-    m_empty->setColors(AppTheme::surface(), AppTheme::hairline());
-    m_empty->contentLayout()->addWidget(new IconLabel(QStringLiteral("event_busy"), AppTheme::mutedText(), 36, m_empty),
-                                        0, Qt::AlignHCenter);
-    QLabel *emptyText = label(QStringLiteral("attendanceEmptyText"), AppTheme::customFont(14), AppTheme::mutedText(),
-                              m_empty);
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyText->setText(
-        QStringLiteral("No attendance records found yet. Connect to library Wi-Fi to start recording!"));
-    m_empty->contentLayout()->addWidget(emptyText);
-    layout->addWidget(m_empty);
-
-    m_daysLayout = new QVBoxLayout;
-    m_daysLayout->setSpacing(AppTheme::spaceM);
-    layout->addLayout(m_daysLayout);
+    m_days = new RecordList(this);
+    m_days->setObjectName(QStringLiteral("attendanceDays"));
+    // The page scrolls the days with the cards above them.
+    m_days->setFitsRows(true);
+    m_days->setCountFormatter({});
+    m_days->setEmptyText(
+        {QStringLiteral("event_busy"),
+         QStringLiteral("No attendance records found yet. Connect to library Wi-Fi to start recording!")},
+        {});
+    layout->addWidget(m_days);
     layout->addStretch(1);
     rebuild();
 }
 
-QCoro::Task<> AttendanceHistoryTab::refreshLog(QPointer<StudentDashboard> dashboard, QPointer<QToolButton> button)
+QCoro::Task<> AttendanceHistoryTab::refreshLog(QPointer<StudentDashboard> dashboard,
+                                               QPointer<QToolButton> button)
 {
     try {
         if (dashboard)
@@ -277,66 +280,30 @@ QCoro::Task<> AttendanceHistoryTab::refreshLog(QPointer<StudentDashboard> dashbo
         button->setEnabled(true);
 }
 
-AttendanceHistoryTab::DayCard AttendanceHistoryTab::createDayCard()
+RecordRow AttendanceHistoryTab::dayRow(int position, const AttendanceDay &day)
 {
-    DayCard card;
-    card.box = new TintBox(this, AppTheme::spaceL, AppTheme::cardRadius);
-    card.box->setObjectName(QStringLiteral("attendanceDay%1").arg(m_dayCards.size()));
-    QVBoxLayout *layout = card.box->contentLayout();
-    layout->setSpacing(AppTheme::spaceM);
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(AppTheme::spaceS);
-    card.index = label(QStringLiteral("dayIndex"), AppTheme::customFont(13, QFont::Bold), AppTheme::mutedText(),
-                       card.box, false);
-    top->addWidget(card.index);
-    top->addWidget(new IconLabel(QStringLiteral("calendar_today"), AppTheme::primary(), 16, card.box));
-    card.date = label(QStringLiteral("dayDate"), AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), card.box);
-    top->addWidget(card.date, 1);
-    card.source = new StatusBadge(card.box);
-    card.source->setObjectName(QStringLiteral("daySource"));
-    top->addWidget(card.source, 0, Qt::AlignVCenter);
-    card.status = new StatusBadge(card.box);
-    card.status->setObjectName(QStringLiteral("dayStatus"));
-    top->addWidget(card.status, 0, Qt::AlignVCenter);
-    layout->addLayout(top);
-
-    auto *bottom = new QHBoxLayout;
-    bottom->setSpacing(AppTheme::spaceM);
-    auto *inColumn = new QVBoxLayout;
-    inColumn->setSpacing(2);
-    card.in = figure(inColumn, QStringLiteral("Punch IN Time"), QStringLiteral("dayIn"), card.box);
-    AppTheme::setTextColor(card.in, AppTheme::successColor());
-    bottom->addLayout(inColumn, 1);
-    auto *outColumn = new QVBoxLayout;
-    outColumn->setSpacing(2);
-    card.out = figure(outColumn, QStringLiteral("Punch OUT Time"), QStringLiteral("dayOut"), card.box);
-    bottom->addLayout(outColumn, 1);
-    card.duration = new StatusBadge(card.box);
-    card.duration->setObjectName(QStringLiteral("dayDuration"));
-    card.duration->setIcon(QStringLiteral("timer"));
-    bottom->addWidget(card.duration, 0, Qt::AlignBottom);
-    layout->addLayout(bottom);
-
-    m_daysLayout->addWidget(card.box);
-    return card;
-}
-
-void AttendanceHistoryTab::fillDayCard(DayCard &card, int position, const AttendanceDay &day)
-{
-    const QColor color = statusColor(day.status);
-    if (day.isActive())
-        card.box->setColors(AppTheme::surface(), AppTheme::successColor(), 1.5);
-    else
-        card.box->setColors(AppTheme::surface(), AppTheme::hairline(), 1);
-    card.index->setText(QStringLiteral("#%1").arg(position + 1));
-    card.date->setText(day.date);
-    card.source->setBadge(day.source, AppTheme::cyan());
-    card.status->setBadge(QString(day.status).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(), color);
-    card.in->setText(StudentDashboard::_formatAttendanceTime(day.inValue));
-    card.out->setText(day.isActive() ? QStringLiteral("Active") : StudentDashboard::_formatAttendanceTime(day.outValue));
-    AppTheme::setTextColor(card.out, day.isActive() ? AppTheme::successColor() : AppTheme::errorColor());
-    card.duration->setBadge(day.durationText(), AppTheme::mutedText());
+    const bool active = day.isActive();
+    RecordRow row;
+    // Day records carry no id: their place in the list is their key.
+    row.key = QString::number(position);
+    row.avatarIcon = QStringLiteral("calendar_today");
+    row.avatarColor = AppTheme::primary();
+    row.title = QStringLiteral("#%1  %2").arg(position + 1).arg(day.date);
+    row.badges = {
+        {day.source, AppTheme::cyan()},
+        {QString(day.status).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(), statusColor(day.status)}};
+    row.subtitles = {
+        RecordLine(QStringLiteral("Punch IN Time: ") + StudentDashboard::_formatAttendanceTime(day.inValue),
+                   QStringLiteral("login"), AppTheme::successColor()),
+        RecordLine(
+            QStringLiteral("Punch OUT Time: ")
+                + (active ? QStringLiteral("Active") : StudentDashboard::_formatAttendanceTime(day.outValue)),
+            QStringLiteral("logout"), active ? AppTheme::successColor() : AppTheme::errorColor()),
+    };
+    row.tags = {{day.durationText(), AppTheme::mutedText(), QStringLiteral("timer")}};
+    if (active)
+        row.accent = AppTheme::successColor();
+    return row;
 }
 
 void AttendanceHistoryTab::rebuild()
@@ -345,31 +312,26 @@ void AttendanceHistoryTab::rebuild()
         return;
     const LibraryStore &store = *m_dashboard->store();
     const AttendanceSummary summary = AttendanceSummary::of(store.attendanceHistory);
-    m_presentFigure->setText(QStringLiteral("%1 / %2 Days").arg(summary.presentDays).arg(summary.totalForSummary));
+    m_presentFigure->setText(
+        QStringLiteral("%1 / %2 Days").arg(summary.presentDays).arg(summary.totalForSummary));
     const TodayPunch today = todayPunch(store.todayAttendance);
     const QColor todayColor = today == TodayPunch::PunchedIn ? AppTheme::successColor() : AppTheme::amber();
-    m_todayIcon->setIcon(today == TodayPunch::PunchedIn ? QStringLiteral("wifi") : QStringLiteral("wifi_off"));
+    m_todayIcon->setIcon(today == TodayPunch::PunchedIn ? QStringLiteral("wifi")
+                                                        : QStringLiteral("wifi_off"));
     m_todayIcon->setColor(todayColor);
-    m_todayText->setText(today == TodayPunch::PunchedIn    ? QStringLiteral("PUNCHED IN (Active)")
-                         : today == TodayPunch::PunchedOut ? QStringLiteral("PUNCHED OUT")
-                                                           : QStringLiteral("NOT PUNCHED IN"));
+    m_todayText->setText(today == TodayPunch::PunchedIn        ? QStringLiteral("PUNCHED IN (Active)")
+                             : today == TodayPunch::PunchedOut ? QStringLiteral("PUNCHED OUT")
+                                                               : QStringLiteral("NOT PUNCHED IN"));
     AppTheme::setTextColor(m_todayText, todayColor);
     m_recordCount->setText(QStringLiteral("%1 Record(s)").arg(summary.records));
-    m_empty->setVisible(summary.records == 0);
 
-    int position = 0;
-    for (const QJsonValue &row : store.attendanceHistory) {
-        if (!row.isObject())
-            continue;
-        if (position == m_dayCards.size())
-            m_dayCards.append(createDayCard());
-        DayCard &card = m_dayCards[position];
-        fillDayCard(card, position, AttendanceDay::fromRecord(row.toObject()));
-        card.box->show();
-        ++position;
+    QList<RecordRow> rows;
+    rows.reserve(summary.records);
+    for (const QJsonValue &record : store.attendanceHistory) {
+        if (record.isObject())
+            rows.append(dayRow(static_cast<int>(rows.size()), AttendanceDay::fromRecord(record.toObject())));
     }
-    for (qsizetype i = position; i < m_dayCards.size(); ++i)
-        m_dayCards.at(i).box->hide();
+    m_days->setRows(std::move(rows));
 }
 
 } // namespace brevanta

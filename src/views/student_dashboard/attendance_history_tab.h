@@ -18,9 +18,9 @@ class QVBoxLayout;
 namespace brevanta {
 
 class IconLabel;
-class StatusBadge;
+class RecordList;
+struct RecordRow;
 class StudentDashboard;
-class TintBox;
 
 // One day of the attendance history as its card shows it.
 struct AttendanceDay
@@ -57,7 +57,7 @@ enum class TodayPunch { PunchedIn, PunchedOut, NotPunchedIn };
 TodayPunch todayPunch(const std::optional<QJsonObject> &today);
 
 // The student's attendance history: the summary of present days and today's state, and one card per
-// recorded day. A month of days is short enough for cards; rebuilds reuse them.
+// recorded day in a list of painted rows that the page scrolls.
 class AttendanceHistoryTab : public DashboardTab
 {
     Q_OBJECT
@@ -67,22 +67,11 @@ public:
     explicit AttendanceHistoryTab(StudentDashboard *dashboard, QWidget *parent = nullptr);
 
     void rebuild() override;
+    // The row of the day at `position` (from 0) in the list of days.
+    static RecordRow dayRow(int position, const AttendanceDay &day);
 
 private:
-    struct DayCard
-    {
-        TintBox *box;
-        QLabel *index;
-        QLabel *date;
-        StatusBadge *source;
-        StatusBadge *status;
-        QLabel *in;
-        QLabel *out;
-        StatusBadge *duration;
-    };
     static QCoro::Task<> refreshLog(QPointer<StudentDashboard> dashboard, QPointer<QToolButton> button);
-    DayCard createDayCard();
-    void fillDayCard(DayCard &card, int position, const AttendanceDay &day);
 
     QPointer<StudentDashboard> m_dashboard;
     QToolButton *m_refresh = nullptr;
@@ -90,9 +79,7 @@ private:
     IconLabel *m_todayIcon = nullptr;
     QLabel *m_todayText = nullptr;
     QLabel *m_recordCount = nullptr;
-    TintBox *m_empty = nullptr;
-    QVBoxLayout *m_daysLayout = nullptr;
-    QList<DayCard> m_dayCards;
+    RecordList *m_days = nullptr;
 };
 
 } // namespace brevanta

@@ -31,7 +31,8 @@ struct PunchCardState
 };
 
 // Without an in time on record, a student on the library network counts as in since `now`.
-PunchCardState punchCardState(const std::optional<QJsonObject> &today, bool wifiConnected, const QDateTime &now);
+PunchCardState punchCardState(const std::optional<QJsonObject> &today, bool wifiConnected,
+                              const QDateTime &now);
 
 // Whether the out time stands before the in time: compared as date-times when both carry a date, as
 // times of day when both read as a time, and as text only when either does not read as one.

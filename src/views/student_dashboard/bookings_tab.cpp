@@ -7,8 +7,9 @@
 #include "views/student_dashboard/student_texts.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
+#include "views/widgets/confirm_dialog.h"
 #include "views/widgets/decor.h"
-#include "views/widgets/dialog_frame.h"
+#include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
 
@@ -56,25 +57,20 @@ const QStringList kDetailCaptions = {QStringLiteral("Reserved Seat"), QStringLit
 const QStringList kDetailNames = {QStringLiteral("reservedSeat"), QStringLiteral("reservedPlan"),
                                   QStringLiteral("reservedStart"), QStringLiteral("reservedUntil")};
 
-// The answers of the confirmation; closing it any other way is Overlay::Rejected.
-enum CancelAnswer { Yes = 1, Keep = 2 };
-
-// The confirmation dialog; it deletes itself once closed.
-DialogFrame *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
+// The confirmation with the booking's details; it deletes itself once closed.
+ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
 {
-    auto *dialog = new DialogFrame(dashboard, QString(), 440);
+    Confirmation question(QStringLiteral("Cancel Active Booking"),
+                          QStringLiteral("Are you sure you want to cancel your active seat booking?"),
+                          QStringLiteral("Keep Booking"), QStringLiteral("Yes, Cancel Seat"),
+                          Confirmation::Tone::Danger, true);
+    question.titleIcon = QStringLiteral("warning");
+    auto *dialog = new ConfirmDialog(dashboard, question);
     dialog->setObjectName(QStringLiteral("cancelBookingDialog"));
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(AppTheme::spaceS);
-    titleRow->addWidget(new IconLabel(QStringLiteral("warning"), AppTheme::errorColor(), 24, dialog->body()));
-    QLabel *title
-        = label(QStringLiteral("cancelBookingTitle"), AppTheme::font(AppTheme::TextStyle::DialogTitle),
-                AppTheme::textColor(), dialog->body());
-    title->setText(QStringLiteral("Cancel Active Booking"));
-    titleRow->addWidget(title, 1);
-    dialog->bodyLayout()->addLayout(titleRow);
-    dialog->addMessage(QStringLiteral("Are you sure you want to cancel your active seat booking?"),
-                       QStringLiteral("cancelBookingQuestion"));
+    dialog->setBasicWidth(440);
+    dialog->messageLabel()->setObjectName(QStringLiteral("cancelBookingQuestion"));
+    dialog->neutralButton()->setObjectName(QStringLiteral("keepBookingButton"));
+    dialog->confirmButton()->setObjectName(QStringLiteral("confirmCancelButton"));
     auto *facts = new TintBox(dialog->body(), AppTheme::spaceM, 10);
     facts->setObjectName(QStringLiteral("cancelBookingFacts"));
     facts->setTint(AppTheme::errorColor(), 0.08, 0.3);
@@ -95,15 +91,6 @@ DialogFrame *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
     note->setText(QStringLiteral(
         "Upon cancellation, your seat will be released back to the library available inventory."));
     dialog->bodyLayout()->addWidget(note);
-    BusyButton *keep = dialog->addButton(QStringLiteral("Keep Booking"), DialogFrame::ButtonRole::Text,
-                                         QStringLiteral("keepBookingButton"));
-    BusyButton *yes = dialog->addButton(QStringLiteral("Yes, Cancel Seat"), DialogFrame::ButtonRole::Primary,
-                                        QStringLiteral("confirmCancelButton"));
-    AppTheme::setStyleProperty(yes, "accent", QStringLiteral("error"));
-    QObject::connect(keep, &QPushButton::clicked, dialog, [dialog] { dialog->done(CancelAnswer::Keep); });
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog] { dialog->done(CancelAnswer::Yes); });
-    // The safe answer takes the focus first.
-    QObject::connect(dialog, &Overlay::opened, keep, [keep] { keep->setFocus(Qt::OtherFocusReason); });
     return dialog;
 }
 
@@ -115,8 +102,8 @@ QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking, QPointer<B
     try {
         QPointer<StudentDashboard> self(this);
         // Closing the dialog any other way than by its buttons gives no answer.
-        const int answer = co_await cancelDialog(this, booking)->exec();
-        if (!self || answer != CancelAnswer::Yes)
+        const ConfirmAnswer answer = co_await cancelDialog(this, booking)->ask();
+        if (!self || answer != ConfirmAnswer::Yes)
             co_return;
         if (button)
             button->setBusy(true);
@@ -170,22 +157,14 @@ BookingsTab::BookingsTab(StudentDashboard *dashboard, QWidget *parent)
     historyRow->addWidget(m_total, 0, Qt::AlignVCenter);
     layout->addLayout(historyRow);
 
-    m_emptyHistory = new TintBox(this, AppTheme::spaceXl);
-    m_emptyHistory->setObjectName(QStringLiteral("historyEmpty"));
-    m_emptyHistory->setColors(AppTheme::surface(), AppTheme::hairline());
-    m_emptyHistory->contentLayout()->addWidget(
-        new IconLabel(QStringLiteral("history"), AppTheme::mutedText(), 36, m_emptyHistory), 0,
-        Qt::AlignHCenter);
-    QLabel *empty = label(QStringLiteral("historyEmptyText"), AppTheme::customFont(14), AppTheme::mutedText(),
-                          m_emptyHistory);
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setText(QStringLiteral("No booking history recorded yet."));
-    m_emptyHistory->contentLayout()->addWidget(empty);
-    layout->addWidget(m_emptyHistory);
-
-    m_historyLayout = new QVBoxLayout;
-    m_historyLayout->setSpacing(AppTheme::spaceM);
-    layout->addLayout(m_historyLayout);
+    m_history = new RecordList(this);
+    m_history->setObjectName(QStringLiteral("bookingHistory"));
+    // The page scrolls the history with the reservation above it.
+    m_history->setFitsRows(true);
+    m_history->setCountFormatter({});
+    m_history->setEmptyText({QStringLiteral("history"), QStringLiteral("No booking history recorded yet.")},
+                            {});
+    layout->addWidget(m_history);
     layout->addStretch(1);
 
     m_wide = availableWidth() > wideAbove;
@@ -360,72 +339,32 @@ void BookingsTab::applyWidth()
     }
 }
 
-BookingsTab::HistoryCard BookingsTab::createHistoryCard()
-{
-    HistoryCard card;
-    card.box = new TintBox(this, AppTheme::spaceL, AppTheme::cardRadius);
-    card.box->setObjectName(QStringLiteral("historyCard%1").arg(m_historyCards.size()));
-    QVBoxLayout *layout = card.box->contentLayout();
-    layout->setSpacing(AppTheme::spaceM);
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(AppTheme::spaceM);
-    card.icon = new IconLabel(QStringLiteral("event_seat"), AppTheme::successColor(), 28, card.box);
-    top->addWidget(card.icon, 0, Qt::AlignTop);
-    auto *seat = new QVBoxLayout;
-    seat->setSpacing(2);
-    card.seat = label(QStringLiteral("historySeat"), AppTheme::customFont(16, QFont::Bold),
-                      AppTheme::textColor(), card.box);
-    seat->addWidget(card.seat);
-    card.seatType = label(QStringLiteral("historySeatType"), AppTheme::customFont(11, QFont::DemiBold),
-                          AppTheme::mutedText(), card.box);
-    seat->addWidget(card.seatType);
-    top->addLayout(seat, 1);
-    card.status = new StatusBadge(card.box);
-    card.status->setObjectName(QStringLiteral("historyStatus"));
-    top->addWidget(card.status, 0, Qt::AlignTop);
-    layout->addLayout(top);
-    layout->addWidget(new Divider(Qt::Horizontal, card.box));
-
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(AppTheme::spaceL);
-    grid->setVerticalSpacing(AppTheme::spaceM);
-    const auto cell = [&card, grid](int row, int column, const QString &caption, const QString &name) {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(2);
-        QLabel *value = captionOver(box, caption, name, card.box);
-        grid->addLayout(box, row, column, Qt::AlignTop);
-        return value;
-    };
-    card.plan = cell(0, 0, QStringLiteral("PLAN NAME"), QStringLiteral("historyPlan"));
-    card.price = cell(0, 1, QStringLiteral("PLAN PRICE"), QStringLiteral("historyPrice"));
-    card.shift = cell(1, 0, QStringLiteral("SHIFT / TIMING"), QStringLiteral("historyShift"));
-    card.duration = cell(1, 1, QStringLiteral("VALID DURATION"), QStringLiteral("historyDuration"));
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
-    m_historyLayout->addWidget(card.box);
-    return card;
-}
-
-void BookingsTab::fillHistoryCard(HistoryCard &card, const Booking &booking)
+RecordRow BookingsTab::historyRow(const Booking &booking)
 {
     const QColor color = historyStatusColor(booking.status);
+    RecordRow row;
+    row.key = QString::number(booking.id);
+    row.avatarIcon = QStringLiteral("event_seat");
+    row.avatarColor = color;
+    row.title = QStringLiteral("Seat ") + seatNumberOr(booking);
+    row.badges
+        = {{booking.status == QLatin1String("pending_approval") ? QStringLiteral("Pending Admin Approval")
+                                                                : booking.status.toUpper(),
+            color}};
+    row.subtitles = {
+        RecordLine(booking.seatType.toUpper() + QStringLiteral(" SEAT")),
+        RecordLine(QStringLiteral("PLAN NAME: ") + booking.planName.value_or(QStringLiteral("N/A")),
+                   QStringLiteral("star")),
+        RecordLine(QStringLiteral("PLAN PRICE: ") + rupees(bookingFee(booking)),
+                   QStringLiteral("currency_rupee")),
+        RecordLine(QStringLiteral("SHIFT / TIMING: ") + booking.shiftName, QStringLiteral("schedule")),
+        RecordLine(QStringLiteral("VALID DURATION: ") + booking.startDate + QStringLiteral(" to ")
+                       + booking.endDate,
+                   QStringLiteral("date_range")),
+    };
     if (booking.status == QLatin1String("active"))
-        card.box->setColors(AppTheme::surface(), AppTheme::cyan(), 1.5);
-    else
-        card.box->setColors(AppTheme::surface(), AppTheme::hairline(), 1);
-    card.icon->setColor(color);
-    card.seat->setText(QStringLiteral("Seat ") + seatNumberOr(booking));
-    card.seatType->setText(booking.seatType.toUpper() + QStringLiteral(" SEAT"));
-    card.status->setBadge(booking.status == QLatin1String("pending_approval")
-                              ? QStringLiteral("Pending Admin Approval")
-                              : booking.status.toUpper(),
-                          color);
-    card.plan->setText(booking.planName.value_or(QStringLiteral("N/A")));
-    card.price->setText(rupees(bookingFee(booking)));
-    card.shift->setText(booking.shiftName);
-    card.duration->setText(booking.startDate + QStringLiteral(" to ") + booking.endDate);
+        row.accent = AppTheme::cyan();
+    return row;
 }
 
 void BookingsTab::rebuild()
@@ -456,15 +395,7 @@ void BookingsTab::rebuild()
     }
 
     m_total->setText(QStringLiteral("%1 Total").arg(store.bookings.size()));
-    m_emptyHistory->setVisible(store.bookings.isEmpty());
-    for (qsizetype i = 0; i < store.bookings.size(); ++i) {
-        if (i == m_historyCards.size())
-            m_historyCards.append(createHistoryCard());
-        fillHistoryCard(m_historyCards[i], store.bookings.at(i));
-        m_historyCards.at(i).box->show();
-    }
-    for (qsizetype i = store.bookings.size(); i < m_historyCards.size(); ++i)
-        m_historyCards.at(i).box->hide();
+    m_history->setRecords(store.bookings, &BookingsTab::historyRow, RecordListModel::Remap::WhenListChanged);
 }
 
 } // namespace brevanta

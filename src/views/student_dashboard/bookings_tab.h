@@ -15,13 +15,15 @@ namespace brevanta {
 class BusyButton;
 class Chip;
 class IconLabel;
+class RecordList;
+struct RecordRow;
 class StatusBadge;
 class StudentDashboard;
 class TintBox;
 
 // The student's bookings: the current reservation with its dates, a pending seat change, the way to
-// request one, the cancellation, and the history of every booking. A student's bookings are few, so the
-// history is a column of cards; rebuilds reuse them.
+// request one, the cancellation, and the history of every booking in a list of painted rows that the
+// page scrolls.
 class BookingsTab : public DashboardTab
 {
     Q_OBJECT
@@ -35,26 +37,14 @@ public:
     // The width the layout rules read: the tab's content width.
     int availableWidth() const;
     bool isWide() const { return m_wide; }
+    // One booking of the history as its row shows it.
+    static RecordRow historyRow(const Booking &booking);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct HistoryCard
-    {
-        TintBox *box;
-        IconLabel *icon;
-        QLabel *seat;
-        QLabel *seatType;
-        StatusBadge *status;
-        QLabel *plan;
-        QLabel *price;
-        QLabel *shift;
-        QLabel *duration;
-    };
     QWidget *buildReservationCard();
-    HistoryCard createHistoryCard();
-    void fillHistoryCard(HistoryCard &card, const Booking &booking);
     void applyWidth();
 
     QPointer<StudentDashboard> m_dashboard;
@@ -74,9 +64,7 @@ private:
     BusyButton *m_cancelButton = nullptr;
 
     Chip *m_total = nullptr;
-    TintBox *m_emptyHistory = nullptr;
-    QVBoxLayout *m_historyLayout = nullptr;
-    QList<HistoryCard> m_historyCards;
+    RecordList *m_history = nullptr;
 };
 
 } // namespace brevanta

@@ -476,7 +476,7 @@ void HomeTab::rebuild()
                                           : QStringLiteral("FEE PAYMENT DUE SOON"));
         AppTheme::setTextColor(m_feeNoticeTitle, color);
         m_feeNoticeIcon->setColor(color);
-        AppTheme::setStyleProperty(m_feeNoticePay, "accent",
+        AppTheme::setStyleProperty(m_feeNoticePay, "tone",
                                    expired ? QStringLiteral("error") : QStringLiteral("warning"));
         const QJsonValue flash = store.feeExpiryWarning->value(QStringLiteral("flash_message"));
         m_feeNoticeText->setText(

@@ -6,8 +6,8 @@
 #include "views/student_dashboard/student_parts.h"
 #include "views/student_dashboard/student_texts.h"
 #include "views/widgets/busy_button.h"
+#include "views/widgets/confirm_dialog.h"
 #include "views/widgets/decor.h"
-#include "views/widgets/dialog_frame.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -33,26 +33,24 @@ bool isAboutBalance(const QString &text)
     return lower.contains(QLatin1String("balance")) || lower.contains(QLatin1String("wallet"));
 }
 
-void showInsufficientBalanceDialog(StudentDashboard *dashboard, const QString &failure)
+// Leads to the receipts when the student chooses to pay in.
+QCoro::Task<> showInsufficientBalanceDialog(QPointer<StudentDashboard> dashboard, QString failure)
 {
-    auto *dialog = new DialogFrame(dashboard, QStringLiteral("Insufficient Fee Balance"));
-    dialog->setObjectName(QStringLiteral("insufficientBalanceDialog"));
-    dialog->addMessage(failure + QStringLiteral("\n\nPlease add fee payment to your account to complete this plan change."),
-                       QStringLiteral("insufficientBalanceText"));
-    BusyButton *receipts = dialog->addButton(QStringLiteral("View Receipts"), DialogFrame::ButtonRole::Primary,
-                                             QStringLiteral("viewReceiptsButton"));
-    AppTheme::setStyleProperty(receipts, "accent", QStringLiteral("success"));
-    BusyButton *cancel
-        = dialog->addButton(QStringLiteral("Cancel"), DialogFrame::ButtonRole::Text, QStringLiteral("cancelButton"));
-    QPointer<StudentDashboard> target(dashboard);
-    QObject::connect(receipts, &QPushButton::clicked, dialog, [dialog, target] {
-        dialog->accept();
-        if (target)
-            target->jumpToTab(3);
-    });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
-    QObject::connect(dialog, &Overlay::opened, receipts, [receipts] { receipts->setFocus(Qt::OtherFocusReason); });
-    dialog->open();
+    try {
+        auto *dialog = new ConfirmDialog(
+            dashboard,
+            {QStringLiteral("Insufficient Fee Balance"),
+             failure
+                 + QStringLiteral("\n\nPlease add fee payment to your account to complete this plan change."),
+             QStringLiteral("Cancel"), QStringLiteral("View Receipts"), Confirmation::Tone::Success, true});
+        dialog->setObjectName(QStringLiteral("insufficientBalanceDialog"));
+        dialog->messageLabel()->setObjectName(QStringLiteral("insufficientBalanceText"));
+        dialog->neutralButton()->setObjectName(QStringLiteral("cancelButton"));
+        dialog->confirmButton()->setObjectName(QStringLiteral("viewReceiptsButton"));
+        const ConfirmAnswer answer = co_await dialog->ask();
+        if (dashboard && answer == ConfirmAnswer::Yes)
+            dashboard->jumpToTab(3);
+    } catch (...) { }
 }
 
 } // namespace
@@ -82,11 +80,10 @@ QCoro::Task<> StudentDashboard::_changePlan(Booking booking, int planId)
             ? *outcome.failureText
             : QStringLiteral("Plan change failed.");
         if (isAboutBalance(failure))
-            showInsufficientBalanceDialog(this, failure);
+            showInsufficientBalanceDialog(self, failure);
         else
             SnackBar::show(this, failure, SnackKind::Failure);
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 int PlanChangeSheet::initialChoice(const Booking &booking, const QList<LibraryPlan> &plans)
@@ -117,8 +114,8 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     title->setFont(AppTheme::customFont(20, QFont::Bold));
     title->setText(QStringLiteral("Change Library Plan"));
     layout->addWidget(title);
-    QLabel *current = label(QStringLiteral("planChangeCurrent"), AppTheme::customFont(13), AppTheme::mutedText(),
-                            content());
+    QLabel *current = label(QStringLiteral("planChangeCurrent"), AppTheme::customFont(13),
+                            AppTheme::mutedText(), content());
     current->setText(QStringLiteral("Current Plan: %1 (%2) • Ends %3")
                          .arg(m_booking.planName.value_or(QStringLiteral("N/A")), rupees(m_currentFee),
                               m_booking.endDate));
@@ -126,8 +123,8 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
 
     auto *field = new QVBoxLayout;
     field->setSpacing(AppTheme::spaceS);
-    QLabel *caption = label(QStringLiteral("planChangeCaption"), AppTheme::customFont(14), AppTheme::textColor(),
-                            content());
+    QLabel *caption = label(QStringLiteral("planChangeCaption"), AppTheme::customFont(14),
+                            AppTheme::textColor(), content());
     caption->setText(QStringLiteral("Select New Target Plan"));
     field->addWidget(caption);
     m_planBox = new QComboBox(content());
@@ -153,11 +150,13 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     m_differenceBox->setObjectName(QStringLiteral("planChangeDifference"));
     auto *row = new QHBoxLayout;
     row->setSpacing(AppTheme::spaceM);
-    m_differenceLabel = label(QStringLiteral("planChangeDifferenceLabel"), AppTheme::customFont(14, QFont::DemiBold),
-                              AppTheme::textColor(), m_differenceBox);
+    m_differenceLabel
+        = label(QStringLiteral("planChangeDifferenceLabel"), AppTheme::customFont(14, QFont::DemiBold),
+                AppTheme::textColor(), m_differenceBox);
     row->addWidget(m_differenceLabel, 1);
-    m_differenceAmount = label(QStringLiteral("planChangeDifferenceAmount"), AppTheme::customFont(18, QFont::Bold),
-                               AppTheme::textColor(), m_differenceBox, false);
+    m_differenceAmount
+        = label(QStringLiteral("planChangeDifferenceAmount"), AppTheme::customFont(18, QFont::Bold),
+                AppTheme::textColor(), m_differenceBox, false);
     row->addWidget(m_differenceAmount, 0, Qt::AlignVCenter);
     m_differenceBox->contentLayout()->addLayout(row);
     m_differenceNote = label(QStringLiteral("planChangeDifferenceNote"), AppTheme::customFont(12),

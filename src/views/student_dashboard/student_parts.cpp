@@ -37,7 +37,7 @@ BusyButton *button(const QString &text, const QString &iconName, Look look, cons
     if (look == Look::Danger)
         AppTheme::setStyleProperty(b, "variant", QStringLiteral("danger"));
     if (look == Look::Raised && !accent.isEmpty())
-        AppTheme::setStyleProperty(b, "accent", accent);
+        AppTheme::setStyleProperty(b, "tone", accent);
     if (!iconName.isEmpty()) {
         const QColor ink = look == Look::Raised ? QColor(Qt::white)
             : look == Look::Danger              ? AppTheme::errorColor()

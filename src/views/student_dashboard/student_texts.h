@@ -34,7 +34,8 @@ bool isJsonTrue(const std::optional<QJsonObject> &object, const QString &key);
 
 // The value under `key`, or under `fallbackKey` when `key` is missing or null, as text; none when
 // both are missing or null.
-std::optional<QString> textOfEither(const QJsonObject &record, const QString &key, const QString &fallbackKey);
+std::optional<QString> textOfEither(const QJsonObject &record, const QString &key,
+                                    const QString &fallbackKey);
 
 } // namespace student_texts
 

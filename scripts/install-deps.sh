@@ -11,6 +11,8 @@ packages=(
     # WebP photos decode only with the extra image formats.
     qt6-image-formats-plugins
     fonts-material-design-icons-iconfont
+    # The student's profile chips carry emoji.
+    fonts-noto-color-emoji
     libbenchmark-dev
 )
 # The socket tests and the demo service run on Node.js.

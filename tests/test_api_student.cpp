@@ -1,4 +1,5 @@
 #include "services/api_service.h"
+#include "support/multipart_parts.h"
 #include "support/test_env.h"
 
 #include <QDateTime>
@@ -32,8 +33,7 @@ enum class Endpoint {
     Verify,
 };
 
-template<typename T>
-QCoro::Task<void> discard(QCoro::Task<T> task)
+template<typename T> QCoro::Task<void> discard(QCoro::Task<T> task)
 {
     co_await std::move(task);
 }
@@ -41,68 +41,51 @@ QCoro::Task<void> discard(QCoro::Task<T> task)
 QCoro::Task<void> call(ApiService &api, Endpoint endpoint)
 {
     switch (endpoint) {
-    case Endpoint::Dashboard: return discard(api.fetchStudentDashboard());
-    case Endpoint::Wallet: return discard(api.fetchStudentWallet());
-    case Endpoint::Plans: return discard(api.fetchPlans());
-    case Endpoint::Seats: return discard(api.fetchSeats());
-    case Endpoint::Bookings: return discard(api.fetchBookings());
-    case Endpoint::Notifications: return discard(api.fetchStudentNotifications());
-    case Endpoint::Ratings: return discard(api.fetchStudentRatings());
-    case Endpoint::Rate: return discard(api.submitStudentRating(4, QString("Quiet")));
-    case Endpoint::Attendance: return discard(api.fetchAttendanceHistory());
-    case Endpoint::Ping: return discard(api.pingAttendance());
-    case Endpoint::Book: return discard(api.bookSeat(11, 22, QString("female")));
-    case Endpoint::Shift: return discard(api.requestShift(12));
-    case Endpoint::Cancel: return api.cancelBooking(5);
-    case Endpoint::ChangePlan: return discard(api.changePlan(5, 23));
-    case Endpoint::Recharge: return discard(api.requestRecharge(500.5));
-    case Endpoint::QrPayment: return discard(api.submitQrPayment("UTR123", 750));
-    case Endpoint::Proof: return discard(api.submitProof(3, "UTR9"));
-    case Endpoint::Order: return discard(api.createRazorpayOrder(5, 999));
-    case Endpoint::Verify: return discard(api.verifyRazorpayPayment("order_1", "pay_1", "sig_1", 9));
+    case Endpoint::Dashboard:
+        return discard(api.fetchStudentDashboard());
+    case Endpoint::Wallet:
+        return discard(api.fetchStudentWallet());
+    case Endpoint::Plans:
+        return discard(api.fetchPlans());
+    case Endpoint::Seats:
+        return discard(api.fetchSeats());
+    case Endpoint::Bookings:
+        return discard(api.fetchBookings());
+    case Endpoint::Notifications:
+        return discard(api.fetchStudentNotifications());
+    case Endpoint::Ratings:
+        return discard(api.fetchStudentRatings());
+    case Endpoint::Rate:
+        return discard(api.submitStudentRating(4, QString("Quiet")));
+    case Endpoint::Attendance:
+        return discard(api.fetchAttendanceHistory());
+    case Endpoint::Ping:
+        return discard(api.pingAttendance());
+    case Endpoint::Book:
+        return discard(api.bookSeat(11, 22, QString("female")));
+    case Endpoint::Shift:
+        return discard(api.requestShift(12));
+    case Endpoint::Cancel:
+        return api.cancelBooking(5);
+    case Endpoint::ChangePlan:
+        return discard(api.changePlan(5, 23));
+    case Endpoint::Recharge:
+        return discard(api.requestRecharge(500.5));
+    case Endpoint::QrPayment:
+        return discard(api.submitQrPayment("UTR123", 750));
+    case Endpoint::Proof:
+        return discard(api.submitProof(3, "UTR9"));
+    case Endpoint::Order:
+        return discard(api.createRazorpayOrder(5, 999));
+    case Endpoint::Verify:
+        return discard(api.verifyRazorpayPayment("order_1", "pay_1", "sig_1", 9));
     }
     return discard(api.fetchStudentDashboard());
 }
 
 QJsonObject studentJson()
 {
-    return QJsonObject{{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}};
-}
-
-// One part of a multipart/form-data body.
-struct FormPart
-{
-    QByteArray disposition;
-    QByteArray body;
-};
-
-QList<FormPart> formParts(const RecordedRequest &request)
-{
-    const QByteArray type = request.header("content-type");
-    const qsizetype at = type.indexOf("boundary=");
-    QByteArray boundary = type.mid(at + 9);
-    if (boundary.startsWith('"'))
-        boundary = boundary.mid(1, boundary.size() - 2);
-    QList<FormPart> parts;
-    const QByteArray delimiter = "--" + boundary;
-    qsizetype pos = request.body.indexOf(delimiter);
-    while (pos >= 0) {
-        pos += delimiter.size();
-        if (request.body.mid(pos, 2) == "--")
-            break;
-        pos += 2; // CRLF
-        const qsizetype headersEnd = request.body.indexOf("\r\n\r\n", pos);
-        const qsizetype next = request.body.indexOf(delimiter, headersEnd);
-        FormPart part;
-        for (const QByteArray &line : request.body.mid(pos, headersEnd - pos).split('\n')) {
-            if (line.trimmed().toLower().startsWith("content-disposition:"))
-                part.disposition = line.trimmed().mid(20).trimmed();
-        }
-        part.body = request.body.mid(headersEnd + 4, next - (headersEnd + 4) - 2);
-        parts << part;
-        pos = next;
-    }
-    return parts;
+    return QJsonObject {{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}};
 }
 
 } // namespace
@@ -134,69 +117,88 @@ private slots:
 
         const QJsonObject none;
         // Failure statuses are other 2xx codes where they can be: only the exact status counts.
-        QTest::newRow("dashboard") << Endpoint::Dashboard << "GET" << "/student/dashboard" << QStringList{} << none
-                                   << 200 << QJsonObject{{"student", studentJson()}} << 201
+        QTest::newRow("dashboard") << Endpoint::Dashboard << "GET"
+                                   << "/student/dashboard" << QStringList {} << none << 200
+                                   << QJsonObject {{"student", studentJson()}} << 201
                                    << "Failed to load student dashboard." << false;
-        QTest::newRow("wallet") << Endpoint::Wallet << "GET" << "/student/wallet" << QStringList{} << none << 200
-                                << QJsonObject{{"wallet_balance", 0}, {"transactions", QJsonArray()}} << 500
+        QTest::newRow("wallet") << Endpoint::Wallet << "GET"
+                                << "/student/wallet" << QStringList {} << none << 200
+                                << QJsonObject {{"wallet_balance", 0}, {"transactions", QJsonArray()}} << 500
                                 << "Failed to load wallet details." << false;
-        QTest::newRow("plans") << Endpoint::Plans << "GET" << "/student/plans" << QStringList{} << none << 200
-                               << QJsonObject{{"plans", QJsonArray()}} << 404 << "Failed to load plans." << false;
-        QTest::newRow("seats") << Endpoint::Seats << "GET" << "/student/seats" << QStringList{} << none << 200
-                               << QJsonObject{{"seats", QJsonArray()}} << 204 << "Failed to load seats." << false;
-        QTest::newRow("bookings") << Endpoint::Bookings << "GET" << "/student/bookings" << QStringList{} << none
-                                  << 200 << QJsonObject{{"bookings", QJsonArray()}} << 500
+        QTest::newRow("plans") << Endpoint::Plans << "GET"
+                               << "/student/plans" << QStringList {} << none << 200
+                               << QJsonObject {{"plans", QJsonArray()}} << 404 << "Failed to load plans."
+                               << false;
+        QTest::newRow("seats") << Endpoint::Seats << "GET"
+                               << "/student/seats" << QStringList {} << none << 200
+                               << QJsonObject {{"seats", QJsonArray()}} << 204 << "Failed to load seats."
+                               << false;
+        QTest::newRow("bookings") << Endpoint::Bookings << "GET"
+                                  << "/student/bookings" << QStringList {} << none << 200
+                                  << QJsonObject {{"bookings", QJsonArray()}} << 500
                                   << "Failed to load bookings." << false;
-        QTest::newRow("notifications") << Endpoint::Notifications << "GET" << "/student/notifications"
-                                       << QStringList{} << none << 200 << QJsonObject{} << 500
-                                       << "Failed to load notifications." << false;
-        QTest::newRow("ratings") << Endpoint::Ratings << "GET" << "/student/ratings" << QStringList{} << none << 200
-                                 << QJsonObject{} << 500 << "Failed to load library ratings." << false;
-        QTest::newRow("rate") << Endpoint::Rate << "POST" << "/student/rate-branch"
-                              << QStringList{"rating", "review"} << QJsonObject{{"rating", 4}, {"review", "Quiet"}}
-                              << 200 << QJsonObject{} << 201 << "Failed to submit rating." << true;
-        QTest::newRow("attendance") << Endpoint::Attendance << "GET" << "/student/attendance" << QStringList{}
-                                    << none << 200 << QJsonObject{} << 500 << "Failed to load attendance history."
-                                    << false;
-        QTest::newRow("ping") << Endpoint::Ping << "POST" << "/student/attendance/ping" << QStringList{"device_time"}
-                              << none << 200 << QJsonObject{} << 500 << "WiFi attendance ping failed." << true;
-        QTest::newRow("book") << Endpoint::Book << "POST" << "/student/bookings/book"
-                              << QStringList{"seat_id", "plan_id", "gender"}
-                              << QJsonObject{{"seat_id", 11}, {"plan_id", 22}, {"gender", "female"}} << 200
-                              << QJsonObject{{"booking", QJsonObject{{"id", 1}}}} << 201 << "Booking failed." << true;
-        QTest::newRow("shift") << Endpoint::Shift << "POST" << "/student/bookings/shift" << QStringList{"new_seat_id"}
-                               << QJsonObject{{"new_seat_id", 12}} << 200 << QJsonObject{} << 201
+        QTest::newRow("notifications") << Endpoint::Notifications << "GET"
+                                       << "/student/notifications" << QStringList {} << none << 200
+                                       << QJsonObject {} << 500 << "Failed to load notifications." << false;
+        QTest::newRow("ratings") << Endpoint::Ratings << "GET"
+                                 << "/student/ratings" << QStringList {} << none << 200 << QJsonObject {}
+                                 << 500 << "Failed to load library ratings." << false;
+        QTest::newRow("rate") << Endpoint::Rate << "POST"
+                              << "/student/rate-branch" << QStringList {"rating", "review"}
+                              << QJsonObject {{"rating", 4}, {"review", "Quiet"}} << 200 << QJsonObject {}
+                              << 201 << "Failed to submit rating." << true;
+        QTest::newRow("attendance") << Endpoint::Attendance << "GET"
+                                    << "/student/attendance" << QStringList {} << none << 200
+                                    << QJsonObject {} << 500 << "Failed to load attendance history." << false;
+        QTest::newRow("ping") << Endpoint::Ping << "POST"
+                              << "/student/attendance/ping" << QStringList {"device_time"} << none << 200
+                              << QJsonObject {} << 500 << "WiFi attendance ping failed." << true;
+        QTest::newRow("book") << Endpoint::Book << "POST"
+                              << "/student/bookings/book" << QStringList {"seat_id", "plan_id", "gender"}
+                              << QJsonObject {{"seat_id", 11}, {"plan_id", 22}, {"gender", "female"}} << 200
+                              << QJsonObject {{"booking", QJsonObject {{"id", 1}}}} << 201
+                              << "Booking failed." << true;
+        QTest::newRow("shift") << Endpoint::Shift << "POST"
+                               << "/student/bookings/shift" << QStringList {"new_seat_id"}
+                               << QJsonObject {{"new_seat_id", 12}} << 200 << QJsonObject {} << 201
                                << "Shift request failed." << true;
-        QTest::newRow("cancel") << Endpoint::Cancel << "POST" << "/student/bookings/5/cancel" << QStringList{} << none
-                                << 200 << QJsonObject{} << 201 << "Cancellation failed." << true;
-        QTest::newRow("change plan") << Endpoint::ChangePlan << "POST" << "/student/bookings/5/change-plan"
-                                     << QStringList{"plan_id"} << QJsonObject{{"plan_id", 23}} << 200 << QJsonObject{}
-                                     << 422 << "Plan change failed." << true;
-        QTest::newRow("recharge") << Endpoint::Recharge << "POST" << "/student/wallet/recharge"
-                                  << QStringList{"amount"} << QJsonObject{{"amount", 500.5}} << 200
-                                  << QJsonObject{{"transaction", QJsonObject{{"id", 3}}}} << 201
+        QTest::newRow("cancel") << Endpoint::Cancel << "POST"
+                                << "/student/bookings/5/cancel" << QStringList {} << none << 200
+                                << QJsonObject {} << 201 << "Cancellation failed." << true;
+        QTest::newRow("change plan") << Endpoint::ChangePlan << "POST"
+                                     << "/student/bookings/5/change-plan" << QStringList {"plan_id"}
+                                     << QJsonObject {{"plan_id", 23}} << 200 << QJsonObject {} << 422
+                                     << "Plan change failed." << true;
+        QTest::newRow("recharge") << Endpoint::Recharge << "POST"
+                                  << "/student/wallet/recharge" << QStringList {"amount"}
+                                  << QJsonObject {{"amount", 500.5}} << 200
+                                  << QJsonObject {{"transaction", QJsonObject {{"id", 3}}}} << 201
                                   << "Recharge request failed." << true;
-        QTest::newRow("qr payment") << Endpoint::QrPayment << "POST" << "/student/wallet/recharge"
-                                    << QStringList{"amount", "utr_number"}
-                                    << QJsonObject{{"amount", 750}, {"utr_number", "UTR123"}} << 201 << QJsonObject{}
-                                    << 202 << "Failed to submit payment verification." << true;
-        QTest::newRow("proof") << Endpoint::Proof << "POST" << "/student/wallet/recharge/3/submit-proof"
-                               << QStringList{"utr_number"} << QJsonObject{{"utr_number", "UTR9"}} << 200
-                               << QJsonObject{{"transaction", QJsonObject{{"id", 3}}}} << 500
+        QTest::newRow("qr payment") << Endpoint::QrPayment << "POST"
+                                    << "/student/wallet/recharge" << QStringList {"amount", "utr_number"}
+                                    << QJsonObject {{"amount", 750}, {"utr_number", "UTR123"}} << 201
+                                    << QJsonObject {} << 202 << "Failed to submit payment verification."
+                                    << true;
+        QTest::newRow("proof") << Endpoint::Proof << "POST"
+                               << "/student/wallet/recharge/3/submit-proof" << QStringList {"utr_number"}
+                               << QJsonObject {{"utr_number", "UTR9"}} << 200
+                               << QJsonObject {{"transaction", QJsonObject {{"id", 3}}}} << 500
                                << "Failed to submit proof." << true;
-        QTest::newRow("order") << Endpoint::Order << "POST" << "/student/razorpay/create-order"
-                               << QStringList{"amount", "booking_id"} << QJsonObject{{"amount", 999}, {"booking_id", 5}}
-                               << 200 << QJsonObject{{"success", true}} << 201
+        QTest::newRow("order") << Endpoint::Order << "POST"
+                               << "/student/razorpay/create-order" << QStringList {"amount", "booking_id"}
+                               << QJsonObject {{"amount", 999}, {"booking_id", 5}} << 200
+                               << QJsonObject {{"success", true}} << 201
                                << "Failed to initialize Razorpay payment." << true;
-        QTest::newRow("verify") << Endpoint::Verify << "POST" << "/student/razorpay/verify"
-                                << QStringList{"transaction_id", "razorpay_order_id", "razorpay_payment_id",
-                                               "razorpay_signature"}
-                                << QJsonObject{{"transaction_id", 9},
-                                               {"razorpay_order_id", "order_1"},
-                                               {"razorpay_payment_id", "pay_1"},
-                                               {"razorpay_signature", "sig_1"}}
-                                << 200 << QJsonObject{{"success", true}} << 400 << "Payment verification failed."
-                                << true;
+        QTest::newRow("verify") << Endpoint::Verify << "POST"
+                                << "/student/razorpay/verify"
+                                << QStringList {"transaction_id", "razorpay_order_id", "razorpay_payment_id",
+                                                "razorpay_signature"}
+                                << QJsonObject {{"transaction_id", 9},
+                                                {"razorpay_order_id", "order_1"},
+                                                {"razorpay_payment_id", "pay_1"},
+                                                {"razorpay_signature", "sig_1"}}
+                                << 200 << QJsonObject {{"success", true}} << 400
+                                << "Payment verification failed." << true;
     }
     void endpoints()
     {
@@ -219,7 +221,8 @@ private slots:
         const RecordedRequest request = m_fake.requests().constFirst();
         QCOMPARE(request.method, method);
         QCOMPARE(request.path, "/api" + path);
-        QCOMPARE(request.query.toString(), endpoint == Endpoint::Notifications ? QString("page=1") : QString());
+        QCOMPARE(request.query.toString(),
+                 endpoint == Endpoint::Notifications ? QString("page=1") : QString());
         QCOMPARE(request.header("authorization"), QByteArray("Bearer stu-token"));
         QCOMPARE(request.header("accept"), QByteArray("application/json"));
         QVERIFY(request.header("content-type").startsWith("application/json"));
@@ -230,14 +233,14 @@ private slots:
             QCOMPARE(request.json().value(it.key()), it.value());
 
         m_fake.clearScripts();
-        m_fake.script(method, path, FakeReply::json(failureStatus, QJsonObject{}));
+        m_fake.script(method, path, FakeReply::json(failureStatus, QJsonObject {}));
         outcome = run(call(api, endpoint));
         QVERIFY(outcome.error);
         QVERIFY(outcome.error->isServiceFailure());
         QCOMPARE(outcome.error->message(), fixedText);
 
         m_fake.clearScripts();
-        m_fake.script(method, path, FakeReply::json(failureStatus, QJsonObject{{"message", "Not today"}}));
+        m_fake.script(method, path, FakeReply::json(failureStatus, QJsonObject {{"message", "Not today"}}));
         outcome = run(call(api, endpoint));
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->message(), usesMessage ? QString("Not today") : fixedText);
@@ -246,7 +249,8 @@ private slots:
     void failurePagesThatAreNotJson()
     {
         ApiService api(m_fake.baseUrl());
-        m_fake.script("POST", "/student/bookings/5/cancel", FakeReply::raw(500, "<html><title>Oops</title></html>"));
+        m_fake.script("POST", "/student/bookings/5/cancel",
+                      FakeReply::raw(500, "<html><title>Oops</title></html>"));
         m_fake.script("GET", "/student/seats", FakeReply::raw(500, "<html><title>Oops</title></html>"));
         // An action reads its failure body, so a page fails with the reader's own text.
         const auto cancel = run(api.cancelBooking(5));
@@ -264,27 +268,32 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QJsonObject>("body");
-        QTest::newRow("plans absent") << Endpoint::Plans << "GET" << "/student/plans" << QJsonObject{};
-        QTest::newRow("seats null") << Endpoint::Seats << "GET" << "/student/seats"
-                                    << QJsonObject{{"seats", QJsonValue::Null}};
-        QTest::newRow("bookings not a list") << Endpoint::Bookings << "GET" << "/student/bookings"
-                                             << QJsonObject{{"bookings", 3}};
-        QTest::newRow("dashboard without student") << Endpoint::Dashboard << "GET" << "/student/dashboard"
-                                                   << QJsonObject{};
+        QTest::newRow("plans absent") << Endpoint::Plans << "GET"
+                                      << "/student/plans" << QJsonObject {};
+        QTest::newRow("seats null") << Endpoint::Seats << "GET"
+                                    << "/student/seats" << QJsonObject {{"seats", QJsonValue::Null}};
+        QTest::newRow("bookings not a list") << Endpoint::Bookings << "GET"
+                                             << "/student/bookings" << QJsonObject {{"bookings", 3}};
+        QTest::newRow("dashboard without student") << Endpoint::Dashboard << "GET"
+                                                   << "/student/dashboard" << QJsonObject {};
         QTest::newRow("wallet without balance")
-            << Endpoint::Wallet << "GET" << "/student/wallet" << QJsonObject{{"transactions", QJsonArray()}};
+            << Endpoint::Wallet << "GET"
+            << "/student/wallet" << QJsonObject {{"transactions", QJsonArray()}};
         QTest::newRow("wallet balance not numeric")
-            << Endpoint::Wallet << "GET" << "/student/wallet"
-            << QJsonObject{{"wallet_balance", "ten"}, {"transactions", QJsonArray()}};
+            << Endpoint::Wallet << "GET"
+            << "/student/wallet" << QJsonObject {{"wallet_balance", "ten"}, {"transactions", QJsonArray()}};
         QTest::newRow("wallet without transactions")
-            << Endpoint::Wallet << "GET" << "/student/wallet" << QJsonObject{{"wallet_balance", 1}};
-        QTest::newRow("booking without booking") << Endpoint::Book << "POST" << "/student/bookings/book"
-                                                 << QJsonObject{{"message", "ok"}};
-        QTest::newRow("recharge without transaction") << Endpoint::Recharge << "POST" << "/student/wallet/recharge"
-                                                      << QJsonObject{{"message", "ok"}};
+            << Endpoint::Wallet << "GET"
+            << "/student/wallet" << QJsonObject {{"wallet_balance", 1}};
+        QTest::newRow("booking without booking")
+            << Endpoint::Book << "POST"
+            << "/student/bookings/book" << QJsonObject {{"message", "ok"}};
+        QTest::newRow("recharge without transaction")
+            << Endpoint::Recharge << "POST"
+            << "/student/wallet/recharge" << QJsonObject {{"message", "ok"}};
         QTest::newRow("proof transaction not an object")
-            << Endpoint::Proof << "POST" << "/student/wallet/recharge/3/submit-proof"
-            << QJsonObject{{"transaction", "3"}};
+            << Endpoint::Proof << "POST"
+            << "/student/wallet/recharge/3/submit-proof" << QJsonObject {{"transaction", "3"}};
     }
     void requiredListsAndRecords()
     {
@@ -301,17 +310,18 @@ private slots:
 
     void dashboardResult()
     {
-        const QJsonObject full{{"student", studentJson()},
-                               {"wallet_balance", 120.5},
-                               {"pending_fees_total", 300},
-                               {"qr_code", "data:image/png;base64,AAA"},
-                               {"upi_link", "upi://pay?pa=lib@upi"},
-                               {"upi_id", QJsonValue::Null},
-                               {"unread_notifications_count", 3.9},
-                               {"active_booking", QJsonObject{{"id", 41}, {"status", "active"}}},
-                               {"active_notices", QJsonArray{QJsonObject{{"id", 1}, {"content", "Closed Monday"}}}},
-                               {"fee_expiry_warning", QJsonObject{{"days_left", 2}}},
-                               {"pending_shift_request", QJsonObject{{"id", 8}, {"new_seat_id", 4}}}};
+        const QJsonObject full {
+            {"student", studentJson()},
+            {"wallet_balance", 120.5},
+            {"pending_fees_total", 300},
+            {"qr_code", "data:image/png;base64,AAA"},
+            {"upi_link", "upi://pay?pa=lib@upi"},
+            {"upi_id", QJsonValue::Null},
+            {"unread_notifications_count", 3.9},
+            {"active_booking", QJsonObject {{"id", 41}, {"status", "active"}}},
+            {"active_notices", QJsonArray {QJsonObject {{"id", 1}, {"content", "Closed Monday"}}}},
+            {"fee_expiry_warning", QJsonObject {{"days_left", 2}}},
+            {"pending_shift_request", QJsonObject {{"id", 8}, {"new_seat_id", 4}}}};
         auto result = ApiService::_studentDashboardFrom(full);
         QCOMPARE(result.student.name, QString("Asha"));
         QCOMPARE(result.walletBalance, 120.5);
@@ -326,10 +336,10 @@ private slots:
         QCOMPARE(result.pendingShiftRequest, full.value("pending_shift_request"));
 
         // Nulls take their defaults.
-        result = ApiService::_studentDashboardFrom(QJsonObject{{"student", studentJson()},
-                                                               {"active_notices", QJsonValue::Null},
-                                                               {"active_booking", QJsonValue::Null},
-                                                               {"wallet_balance", QJsonValue::Null}});
+        result = ApiService::_studentDashboardFrom(QJsonObject {{"student", studentJson()},
+                                                                {"active_notices", QJsonValue::Null},
+                                                                {"active_booking", QJsonValue::Null},
+                                                                {"wallet_balance", QJsonValue::Null}});
         QVERIFY(result.activeNotices.isEmpty());
         QVERIFY(!result.activeBooking);
         QCOMPARE(result.walletBalance, 0.0);
@@ -337,7 +347,7 @@ private slots:
 
         // The dashboard's numbers must be numbers.
         for (const char *key : {"wallet_balance", "pending_fees_total", "unread_notifications_count"}) {
-            QJsonObject body{{"student", studentJson()}};
+            QJsonObject body {{"student", studentJson()}};
             body.insert(key, "12");
             QVERIFY_THROWS_EXCEPTION(ApiError, ApiService::_studentDashboardFrom(body));
         }
@@ -347,8 +357,10 @@ private slots:
     {
         ApiService api(m_fake.baseUrl());
         m_fake.script("GET", "/student/wallet",
-                      FakeReply::json(200, QJsonObject{{"wallet_balance", "250.75"},
-                                                       {"transactions", QJsonArray{QJsonObject{{"id", 2}, {"amount", 50}}}}}));
+                      FakeReply::json(200,
+                                      QJsonObject {{"wallet_balance", "250.75"},
+                                                   {"transactions",
+                                                    QJsonArray {QJsonObject {{"id", 2}, {"amount", 50}}}}}));
         const auto outcome = run(api.fetchStudentWallet());
         QCOMPARE(outcome.value->walletBalance, 250.75);
         QCOMPARE(outcome.value->transactions.size(), 1);
@@ -361,13 +373,16 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<QString>("message"); // empty: a decoding failure
-        QTest::newRow("400 counts") << 400 << QByteArray(R"({"message":"Not on library WiFi"})") << true << "";
+        QTest::newRow("400 counts") << 400 << QByteArray(R"({"message":"Not on library WiFi"})") << true
+                                    << "";
         QTest::newRow("403 with client_ip") << 403 << QByteArray(R"({"client_ip":"10.0.0.4"})") << true << "";
         QTest::newRow("500 with attendance") << 500 << QByteArray(R"({"attendance":{}})") << true << "";
-        QTest::newRow("403 with message") << 403 << QByteArray(R"({"message":"Outside"})") << false << "Outside";
-        QTest::newRow("403 with null client_ip") << 403 << QByteArray(R"({"client_ip":null})") << false
-                                                 << "WiFi attendance ping failed.";
-        QTest::newRow("500 empty object") << 500 << QByteArray("{}") << false << "WiFi attendance ping failed.";
+        QTest::newRow("403 with message")
+            << 403 << QByteArray(R"({"message":"Outside"})") << false << "Outside";
+        QTest::newRow("403 with null client_ip")
+            << 403 << QByteArray(R"({"client_ip":null})") << false << "WiFi attendance ping failed.";
+        QTest::newRow("500 empty object")
+            << 500 << QByteArray("{}") << false << "WiFi attendance ping failed.";
         QTest::newRow("200 empty body") << 200 << QByteArray() << false << "";
         QTest::newRow("200 array") << 200 << QByteArray("[]") << false << "";
     }
@@ -395,10 +410,12 @@ private slots:
     void deviceTime()
     {
         ApiService api(m_fake.baseUrl());
-        m_fake.script("POST", "/student/attendance/ping", FakeReply::json(200, QJsonObject{}));
+        m_fake.script("POST", "/student/attendance/ping", FakeReply::json(200, QJsonObject {}));
         run(api.pingAttendance());
-        const QString sent = m_fake.lastRequest("POST", "/student/attendance/ping")->json().value("device_time").toString();
-        static const QRegularExpression iso(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(\d{3})?$)"));
+        const QString sent
+            = m_fake.lastRequest("POST", "/student/attendance/ping")->json().value("device_time").toString();
+        static const QRegularExpression iso(
+            QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(\d{3})?$)"));
         QVERIFY2(iso.match(sent).hasMatch(), qPrintable(sent));
 
         const QDateTime local(QDate(2024, 3, 5), QTime(14, 7, 9, 45));
@@ -418,7 +435,9 @@ private slots:
         QFETCH(bool, all);
         ApiService api(m_fake.baseUrl(), QString("t"));
         const QString path = all ? "/student/notifications/read-all" : "/student/notifications/17/read";
-        auto mark = [&]() { return all ? api.markAllStudentNotificationsRead() : api.markStudentNotificationRead(17); };
+        auto mark = [&]() {
+            return all ? api.markAllStudentNotificationsRead() : api.markStudentNotificationRead(17);
+        };
         m_fake.script("PATCH", path, FakeReply::raw(200, "not read"));
         QCOMPARE(run(mark()).value, std::optional<bool>(true));
         const auto request = m_fake.lastRequest("PATCH", path);
@@ -426,41 +445,45 @@ private slots:
         QVERIFY(request->body.isEmpty());
         QCOMPARE(request->header("authorization"), QByteArray("Bearer t"));
         m_fake.clearScripts();
-        m_fake.script("PATCH", path, FakeReply::json(404, QJsonObject{{"message", "gone"}}));
+        m_fake.script("PATCH", path, FakeReply::json(404, QJsonObject {{"message", "gone"}}));
         QCOMPARE(run(mark()).value, std::optional<bool>(false));
         m_fake.clearScripts();
-        m_fake.script("PATCH", path, FakeReply::json(201, QJsonObject{}));
+        m_fake.script("PATCH", path, FakeReply::json(201, QJsonObject {}));
         QCOMPARE(run(mark()).value, std::optional<bool>(false));
     }
 
     void optionalBodyKeys()
     {
         ApiService api(m_fake.baseUrl());
-        m_fake.script("POST", "/student/bookings/book", FakeReply::json(200, QJsonObject{{"booking", QJsonObject{}}}));
-        m_fake.script("POST", "/student/rate-branch", FakeReply::json(200, QJsonObject{}));
-        m_fake.script("POST", "/student/razorpay/create-order", FakeReply::json(200, QJsonObject{{"success", true}}));
+        m_fake.script("POST", "/student/bookings/book",
+                      FakeReply::json(200, QJsonObject {{"booking", QJsonObject {}}}));
+        m_fake.script("POST", "/student/rate-branch", FakeReply::json(200, QJsonObject {}));
+        m_fake.script("POST", "/student/razorpay/create-order",
+                      FakeReply::json(200, QJsonObject {{"success", true}}));
 
         for (const auto &gender : {std::optional<QString>(), std::optional<QString>("")}) {
             run(api.bookSeat(1, 2, gender));
             QCOMPARE(m_fake.lastRequest("POST", "/student/bookings/book")->jsonKeys(),
-                     (QStringList{"seat_id", "plan_id"}));
+                     (QStringList {"seat_id", "plan_id"}));
         }
         run(api.submitStudentRating(5, std::nullopt));
         const auto rating = m_fake.lastRequest("POST", "/student/rate-branch");
-        QCOMPARE(rating->jsonKeys(), (QStringList{"rating", "review"}));
+        QCOMPARE(rating->jsonKeys(), (QStringList {"rating", "review"}));
         QVERIFY(rating->json().value("review").isNull());
         run(api.createRazorpayOrder(std::nullopt, 250));
-        QCOMPARE(m_fake.lastRequest("POST", "/student/razorpay/create-order")->jsonKeys(), QStringList{"amount"});
+        QCOMPARE(m_fake.lastRequest("POST", "/student/razorpay/create-order")->jsonKeys(),
+                 QStringList {"amount"});
     }
 
     void composedResults()
     {
         ApiService api(m_fake.baseUrl());
         m_fake.script("POST", "/student/bookings/book",
-                      FakeReply::json(200, QJsonObject{{"booking", QJsonObject{{"id", 44}}},
-                                                       {"qr_code", "https://x/qr.png"},
-                                                       {"upi_id", QJsonValue::Null},
-                                                       {"message", "Seat reserved"}}));
+                      FakeReply::json(200,
+                                      QJsonObject {{"booking", QJsonObject {{"id", 44}}},
+                                                   {"qr_code", "https://x/qr.png"},
+                                                   {"upi_id", QJsonValue::Null},
+                                                   {"message", "Seat reserved"}}));
         const auto booking = run(api.bookSeat(1, 2, std::nullopt)).value;
         QCOMPARE(booking->booking.id, 44);
         QCOMPARE(booking->qrCode, QJsonValue("https://x/qr.png"));
@@ -469,10 +492,11 @@ private slots:
         QCOMPARE(booking->message, QJsonValue("Seat reserved"));
 
         m_fake.script("POST", "/student/wallet/recharge",
-                      FakeReply::json(200, QJsonObject{{"message", "Pay now"},
-                                                       {"transaction", QJsonObject{{"id", 6}, {"amount", 100}}},
-                                                       {"upi_link", "upi://pay"},
-                                                       {"payee_name", 12}}));
+                      FakeReply::json(200,
+                                      QJsonObject {{"message", "Pay now"},
+                                                   {"transaction", QJsonObject {{"id", 6}, {"amount", 100}}},
+                                                   {"upi_link", "upi://pay"},
+                                                   {"payee_name", 12}}));
         const auto recharge = run(api.requestRecharge(100)).value;
         QCOMPARE(recharge->message, QString("Pay now"));
         QCOMPARE(recharge->transaction.id, 6);
@@ -480,14 +504,16 @@ private slots:
         QCOMPARE(recharge->payeeName, std::optional<QString>("12"));
         QVERIFY(!recharge->qrCode);
 
-        m_fake.script("POST", "/student/wallet/recharge/6/submit-proof",
-                      FakeReply::json(200, QJsonObject{{"message", "Received"}, {"transaction", QJsonObject{{"id", 6}}}}));
+        m_fake.script(
+            "POST", "/student/wallet/recharge/6/submit-proof",
+            FakeReply::json(200,
+                            QJsonObject {{"message", "Received"}, {"transaction", QJsonObject {{"id", 6}}}}));
         const auto proof = run(api.submitProof(6, "UTR1")).value;
         QCOMPARE(proof->message, QString("Received"));
         QCOMPARE(proof->transaction.id, 6);
 
         m_fake.script("POST", "/student/bookings/3/change-plan",
-                      FakeReply::json(200, QJsonObject{{"message", "Changed"}, {"extra", 1}}));
+                      FakeReply::json(200, QJsonObject {{"message", "Changed"}, {"extra", 1}}));
         QCOMPARE(run(api.changePlan(3, 4)).value->value("extra"), QJsonValue(1));
     }
 
@@ -496,14 +522,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("message"); // empty: success
-        QTest::newRow("success") << 200 << QJsonObject{{"success", true}, {"order_id", "o1"}} << "";
-        QTest::newRow("success false") << 200 << QJsonObject{{"success", false}, {"message", "Amount too low"}}
-                                       << "Amount too low";
-        QTest::newRow("success as text") << 200 << QJsonObject{{"success", "true"}}
-                                         << "Failed to initialize Razorpay payment.";
-        QTest::newRow("success without flag") << 200 << QJsonObject{} << "Failed to initialize Razorpay payment.";
-        QTest::newRow("201 with success") << 201 << QJsonObject{{"success", true}}
-                                          << "Failed to initialize Razorpay payment.";
+        QTest::newRow("success") << 200 << QJsonObject {{"success", true}, {"order_id", "o1"}} << "";
+        QTest::newRow("success false")
+            << 200 << QJsonObject {{"success", false}, {"message", "Amount too low"}} << "Amount too low";
+        QTest::newRow("success as text")
+            << 200 << QJsonObject {{"success", "true"}} << "Failed to initialize Razorpay payment.";
+        QTest::newRow("success without flag")
+            << 200 << QJsonObject {} << "Failed to initialize Razorpay payment.";
+        QTest::newRow("201 with success")
+            << 201 << QJsonObject {{"success", true}} << "Failed to initialize Razorpay payment.";
     }
     void razorpayRule()
     {
@@ -537,7 +564,7 @@ private slots:
         QFETCH(QJsonValue, sent);
         QFETCH(QJsonValue, read);
         ApiService api(m_fake.baseUrl());
-        QJsonObject body{{"success", true}};
+        QJsonObject body {{"success", true}};
         if (!sent.isUndefined())
             body.insert("transaction_id", sent);
         m_fake.script("POST", "/student/razorpay/create-order", FakeReply::json(200, body));
@@ -549,11 +576,13 @@ private slots:
     void profileUpload()
     {
         ApiService api(m_fake.baseUrl(), QString("stu"));
-        m_fake.script("POST", "/student/profile",
-                      FakeReply::json(200, QJsonObject{{"student", QJsonObject{{"id", 7}, {"name", "Asha K"}}}}));
+        m_fake.script(
+            "POST", "/student/profile",
+            FakeReply::json(200, QJsonObject {{"student", QJsonObject {{"id", 7}, {"name", "Asha K"}}}}));
         const QByteArray photo("\xFF\xD8\xFF\xE0 jpeg bytes\r\n--not-a-boundary", 34);
-        const auto outcome = run(api.updateStudentProfile(QString("12 Park Road"), QString(""), "female", photo,
-                                                          QString(R"(C:\Users\asha\Pictures\my "best".jpg)")));
+        const auto outcome
+            = run(api.updateStudentProfile(QString("12 Park Road"), QString(""), "female", photo,
+                                           QString(R"(C:\Users\asha\Pictures\my "best".jpg)")));
         QCOMPARE(outcome.value->name, QString("Asha K"));
 
         const auto request = m_fake.lastRequest("POST", "/student/profile");
@@ -573,14 +602,16 @@ private slots:
         QCOMPARE(parts[3].disposition, QByteArray(R"(form-data; name="address")"));
         QCOMPARE(parts[3].body, QByteArray("12 Park Road"));
         // Only the base name leaves the computer, and its quotes cannot end the header value.
-        QCOMPARE(parts[4].disposition, QByteArray(R"(form-data; name="photo"; filename="my %22best%22.jpg")"));
+        QCOMPARE(parts[4].disposition,
+                 QByteArray(R"(form-data; name="photo"; filename="my %22best%22.jpg")"));
         QCOMPARE(parts[4].body, photo);
     }
 
     void profileUploadWithoutOptionalParts()
     {
         ApiService api(m_fake.baseUrl());
-        m_fake.script("POST", "/student/profile", FakeReply::json(200, QJsonObject{{"student", studentJson()}}));
+        m_fake.script("POST", "/student/profile",
+                      FakeReply::json(200, QJsonObject {{"student", studentJson()}}));
         run(api.updateStudentProfile(std::nullopt, std::nullopt, "male", QByteArray(), QString("x.jpg")));
         auto parts = formParts(*m_fake.lastRequest("POST", "/student/profile"));
         QCOMPARE(parts.size(), 2);
@@ -589,7 +620,8 @@ private slots:
         run(api.updateStudentProfile(std::nullopt, std::nullopt, "male", QByteArray("img"), std::nullopt));
         parts = formParts(*m_fake.lastRequest("POST", "/student/profile"));
         QCOMPARE(parts.size(), 3);
-        QCOMPARE(parts[2].disposition, QByteArray(R"(form-data; name="photo"; filename="profile_photo.jpg")"));
+        QCOMPARE(parts[2].disposition,
+                 QByteArray(R"(form-data; name="photo"; filename="profile_photo.jpg")"));
     }
 
     void profileFailures_data()
@@ -597,11 +629,12 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("message"); // empty: a decoding failure
-        QTest::newRow("message") << 422 << QJsonObject{{"message", "The email has already been taken."}}
+        QTest::newRow("message") << 422 << QJsonObject {{"message", "The email has already been taken."}}
                                  << "The email has already been taken.";
-        QTest::newRow("no message") << 500 << QJsonObject{} << "Failed to update profile.";
-        QTest::newRow("201") << 201 << QJsonObject{{"student", studentJson()}} << "Failed to update profile.";
-        QTest::newRow("200 without student") << 200 << QJsonObject{} << "";
+        QTest::newRow("no message") << 500 << QJsonObject {} << "Failed to update profile.";
+        QTest::newRow("201") << 201 << QJsonObject {{"student", studentJson()}}
+                             << "Failed to update profile.";
+        QTest::newRow("200 without student") << 200 << QJsonObject {} << "";
     }
     void profileFailures()
     {
@@ -610,7 +643,8 @@ private slots:
         QFETCH(QString, message);
         ApiService api(m_fake.baseUrl());
         m_fake.script("POST", "/student/profile", FakeReply::json(status, body));
-        const auto outcome = run(api.updateStudentProfile(std::nullopt, std::nullopt, "male", std::nullopt, std::nullopt));
+        const auto outcome
+            = run(api.updateStudentProfile(std::nullopt, std::nullopt, "male", std::nullopt, std::nullopt));
         QVERIFY(outcome.error);
         if (message.isEmpty())
             QVERIFY(!outcome.error->isServiceFailure());

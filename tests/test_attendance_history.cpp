@@ -2,6 +2,7 @@
 
 #include "views/student_dashboard/attendance_history_tab.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/icon_label.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/status_badge.h"
 

@@ -1,4 +1,5 @@
 #include "support/fake_platform.h"
+#include "support/qr_scan.h"
 #include "support/widget_helpers.h"
 
 #include "platform/qr_image.h"
@@ -49,30 +50,6 @@ protected:
         return false;
     }
 };
-
-// What zbarimg reads from a picture; none when it is not installed.
-std::optional<QString> scanQr(const QImage &image, const QString &folder, QString *failure)
-{
-    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-    if (zbar.isEmpty())
-        return std::nullopt;
-    const QString path = folder + QStringLiteral("/qr.png");
-    image.save(path);
-    QProcess process;
-    process.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), path});
-    if (!process.waitForFinished(20000)) {
-        *failure = QStringLiteral("zbarimg did not finish");
-        return QString();
-    }
-    QByteArray out = process.readAllStandardOutput();
-    if (out.endsWith('\n'))
-        out.chop(1);
-    if (process.exitCode() != 0)
-        *failure = QStringLiteral("zbarimg exit %1: %2")
-                       .arg(process.exitCode())
-                       .arg(QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromUtf8(out);
-}
 
 // Only pure black and pure white: no module edge is smoothed.
 bool isCrisp(const QImage &picture)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace brevanta {
@@ -260,10 +262,11 @@ const char *const kInkProperty = "_brevantaInk";
 void applyInk(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
-    if (palette.color(QPalette::WindowText) == color && palette.color(QPalette::Text) == color)
+    if (palette.color(QPalette::WindowText) == color && palette.color(QPalette::Text) == color
+        && palette.color(QPalette::ButtonText) == color)
         return;
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, color);
     widget->setPalette(palette);
 }
 
@@ -296,14 +299,6 @@ protected:
 };
 
 } // namespace
-
-void AppTheme::setTextColor(QWidget *widget, const QColor &color)
-{
-    if (!widget->property(kInkProperty).isValid())
-        widget->installEventFilter(InkKeeper::instance());
-    widget->setProperty(kInkProperty, color);
-    applyInk(widget, color);
-}
 
 QColor AppTheme::withAlpha(QColor color, qreal alpha)
 {
@@ -537,6 +532,49 @@ QString AppTheme::styleSheet()
                           " background: transparent; border: none; }\n")
                .arg(err);
 
+    // --- Record screens: buttons in a meaning colour ---
+    {
+        const struct
+        {
+            const char *tone;
+            QColor fill;
+            QColor text;
+        } filled[]
+            = {{"success", successColor(), Qt::white}, {"highlight", hue(Hue::Yellow, 400), Qt::black}};
+        for (const auto &t : filled) {
+            const QString name = QString::fromLatin1(t.tone);
+            css += QStringLiteral("QPushButton[tone=\"%1\"] { background-color: %2; color: %3; }\n")
+                       .arg(name, hex(t.fill), hex(t.text));
+            css += QStringLiteral("QPushButton[tone=\"%1\"]:hover { background-color: %2; }\n")
+                       .arg(name, hex(t.fill.lighter(112)));
+            css += QStringLiteral("QPushButton[tone=\"%1\"]:disabled { background-color: %2; color: %3; }\n")
+                       .arg(name, disabledBg, disabledFg);
+            css += QStringLiteral("QPushButton[busy=\"true\"][tone=\"%1\"], "
+                                  "QPushButton[busy=\"true\"][tone=\"%1\"]:disabled"
+                                  " { color: transparent; }\n")
+                       .arg(name);
+        }
+        const struct
+        {
+            const char *tone;
+            QColor color;
+        } outlined[] = {{"success", successColor()}, {"info", secondary()}};
+        for (const auto &t : outlined) {
+            const QString name = QString::fromLatin1(t.tone);
+            css += QStringLiteral(
+                       "QPushButton[variant=\"outlined\"][tone=\"%1\"] { background-color: transparent;"
+                       " color: %2; border: 1px solid %2; }\n")
+                       .arg(name, hex(t.color));
+            css += QStringLiteral(
+                       "QPushButton[variant=\"outlined\"][tone=\"%1\"]:hover { background-color: %2; }\n")
+                       .arg(name, rgba(t.color, 0.1));
+            css += QStringLiteral(
+                       "QPushButton[variant=\"outlined\"][tone=\"%1\"]:disabled { background-color:"
+                       " transparent; color: %2; border-color: %2; }\n")
+                       .arg(name, disabledFg);
+        }
+        css += QStringLiteral("QPushButton[dense=\"true\"] { padding: 10px 12px; }\n");
+    }
     // --- Dialogs, pickers and form fields ---
     // Buttons in a meaning colour: filled, or coloured text with variant "text" (the confirming
     // button of a question, a green or red primary button).
@@ -584,6 +622,74 @@ QString AppTheme::styleSheet()
                .arg(px(40));
     return css;
 }
+
+// --- Hues and looks of the record screens ---
+
+QColor AppTheme::hue(Hue hue, int shade)
+{
+    // Shades 50, 100 ... 900, 950.
+    static constexpr int kShades[] = {50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 950};
+    static constexpr QRgb kTable[][11] = {
+        // Slate
+        {0xFFF8FAFC, 0xFFF1F5F9, 0xFFE2E8F0, 0xFFCBD5E1, 0xFF94A3B8, 0xFF64748B, 0xFF475569, 0xFF334155,
+         0xFF1E293B, 0xFF0F172A, 0xFF020617},
+        // Indigo
+        {0xFFEEF2FF, 0xFFE0E7FF, 0xFFC7D2FE, 0xFFA5B4FC, 0xFF818CF8, 0xFF6366F1, 0xFF4F46E5, 0xFF4338CA,
+         0xFF3730A3, 0xFF312E81, 0xFF1E1B4B},
+        // Green
+        {0xFFF0FDF4, 0xFFDCFCE7, 0xFFBBF7D0, 0xFF86EFAC, 0xFF4ADE80, 0xFF22C55E, 0xFF16A34A, 0xFF15803D,
+         0xFF166534, 0xFF14532D, 0xFF052E16},
+        // Cyan
+        {0xFFECFEFF, 0xFFCFFAFE, 0xFFA5F3FC, 0xFF67E8F9, 0xFF22D3EE, 0xFF06B6D4, 0xFF0891B2, 0xFF0E7490,
+         0xFF155E75, 0xFF164E63, 0xFF083344},
+        // Amber
+        {0xFFFFFBEB, 0xFFFEF3C7, 0xFFFDE68A, 0xFFFCD34D, 0xFFFBBF24, 0xFFF59E0B, 0xFFD97706, 0xFFB45309,
+         0xFF92400E, 0xFF78350F, 0xFF451A03},
+        // Yellow
+        {0xFFFEFCE8, 0xFFFEF9C3, 0xFFFEF08A, 0xFFFDE047, 0xFFFACC15, 0xFFEAB308, 0xFFCA8A04, 0xFFA16207,
+         0xFF854D0E, 0xFF713F12, 0xFF422006},
+        // Red
+        {0xFFFEF2F2, 0xFFFEE2E2, 0xFFFECACA, 0xFFFCA5A5, 0xFFF87171, 0xFFEF4444, 0xFFDC2626, 0xFFB91C1C,
+         0xFF991B1B, 0xFF7F1D1D, 0xFF450A0A},
+        // Blue
+        {0xFFEFF6FF, 0xFFDBEAFE, 0xFFBFDBFE, 0xFF93C5FD, 0xFF60A5FA, 0xFF3B82F6, 0xFF2563EB, 0xFF1D4ED8,
+         0xFF1E40AF, 0xFF1E3A8A, 0xFF172554},
+        // Blue grey
+        {0xFFECEFF1, 0xFFCFD8DC, 0xFFB0BEC5, 0xFF90A4AE, 0xFF78909C, 0xFF607D8B, 0xFF546E7A, 0xFF455A64,
+         0xFF37474F, 0xFF263238, 0xFF1A2327},
+    };
+    int best = 0;
+    for (int i = 1; i < 11; ++i)
+        if (std::abs(kShades[i] - shade) < std::abs(kShades[best] - shade))
+            best = i;
+    return QColor::fromRgba(kTable[static_cast<int>(hue)][best]);
+}
+
+void AppTheme::setTextColor(QWidget *widget, const QColor &color)
+{
+    if (!widget)
+        return;
+    // Kept across re-polishes, which reset the palette.
+    if (!widget->property(kInkProperty).isValid())
+        widget->installEventFilter(InkKeeper::instance());
+    widget->setProperty(kInkProperty, color);
+    applyInk(widget, color);
+}
+
+void AppTheme::setButtonTone(QWidget *button, const QString &tone)
+{
+    setStyleProperty(button, "tone", tone);
+}
+
+QFont AppTheme::monospaceFont(int pixelSize, QFont::Weight weight)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(scaled(pixelSize));
+    f.setWeight(weight);
+    return f;
+}
+
+// --- end ---
 
 void AppTheme::apply(QApplication &app)
 {

@@ -39,6 +39,7 @@ namespace brevanta {
 //   QPushButton      tone="error" | "success" | "warning"   filled in that colour; with variant="text",
 //                                                    its text in that colour
 // Keyboard focus: every button shows the focus ring while focused from the keyboard (KeyboardFocus).
+//   QPushButton      tone="success" | "highlight"    filled green or yellow; outlined "success" | "info"
 class AppTheme
 {
 public:
@@ -92,10 +93,6 @@ public:
     static QColor teal() { return QColor::fromRgba(0xFF009688); }
     static QColor cyan() { return QColor::fromRgba(0xFF00BCD4); }
     static QColor grey() { return QColor::fromRgba(0xFF9E9E9E); }
-    // Gives a label (or any widget drawing with WindowText) a meaning colour through its palette. The
-    // style sheet wins over it, so use it on widgets without a textStyle or tone property; give them a
-    // font with AppTheme::font(style) or customFont().
-    static void setTextColor(QWidget *widget, const QColor &color);
     // --- end of the student's accents ---
 
     // The ring every focusable control shows while it has keyboard focus (KeyboardFocus draws it on
@@ -162,6 +159,23 @@ public:
     // Installs the style, palette, default font, icon font and style sheet on the application. Call again
     // after setTextScale to resize the text.
     static void apply(QApplication &app);
+
+    // --- Hues and looks of the record screens (receipts, notifications, profile, ID card, ratings) ---
+    // Named hues in shades from 50 (lightest) to 950 (darkest), for chips, icons, the light printed
+    // ID card and gradients. A shade not in the table gives the nearest one listed.
+    enum class Hue { Slate, Indigo, Green, Cyan, Amber, Yellow, Red, Blue, BlueGrey };
+    static QColor hue(Hue hue, int shade = 500);
+    // A text colour for a widget whose text style leaves the colour open (a label given no textStyle
+    // or tone, an icon label): the palette's text roles.
+    static void setTextColor(QWidget *widget, const QColor &color);
+    // Buttons in a meaning colour, by the property "tone" (the style sheet matches it):
+    //   tone="success"    filled green          tone="highlight"  filled yellow, black text
+    //   variant="outlined" with tone="success" | "info": a green or cyan border and text.
+    //   dense="true" (set with setStyleProperty): less padding, for a long label in a fixed width.
+    static void setButtonTone(QWidget *button, const QString &tone);
+    // The system's fixed-width font at a size, for ids and references.
+    static QFont monospaceFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+    // --- end ---
 };
 
 } // namespace brevanta

@@ -8,6 +8,7 @@
 #include "views/student_dashboard/student_texts.h"
 #include "views/widgets/card.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/icon_label.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
@@ -231,7 +232,7 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     today->contentLayout()->addWidget(todayCaption);
     auto *todayRow = new QHBoxLayout;
     todayRow->setSpacing(AppTheme::spaceS);
-    m_todayIcon = new IconLabel(QStringLiteral("wifi_off"), AppTheme::amber(), 20, today);
+    m_todayIcon = new IconLabel(QStringLiteral("wifi_off"), 20, AppTheme::amber(), today);
     m_todayIcon->setObjectName(QStringLiteral("todayStatusIcon"));
     todayRow->addWidget(m_todayIcon);
     m_todayText = label(QStringLiteral("todayStatus"), AppTheme::customFont(15, QFont::Bold),
@@ -318,7 +319,7 @@ void AttendanceHistoryTab::rebuild()
     const QColor todayColor = today == TodayPunch::PunchedIn ? AppTheme::successColor() : AppTheme::amber();
     m_todayIcon->setIcon(today == TodayPunch::PunchedIn ? QStringLiteral("wifi")
                                                         : QStringLiteral("wifi_off"));
-    m_todayIcon->setColor(todayColor);
+    m_todayIcon->setIconColor(todayColor);
     m_todayText->setText(today == TodayPunch::PunchedIn        ? QStringLiteral("PUNCHED IN (Active)")
                              : today == TodayPunch::PunchedOut ? QStringLiteral("PUNCHED OUT")
                                                                : QStringLiteral("NOT PUNCHED IN"));

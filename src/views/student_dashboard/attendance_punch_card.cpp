@@ -6,6 +6,7 @@
 #include "views/student_dashboard/student_parts.h"
 #include "views/student_dashboard/student_texts.h"
 #include "views/widgets/busy_button.h"
+#include "views/widgets/icon_label.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/status_badge.h"
 
@@ -125,7 +126,7 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
     auto *titleLayout = new QHBoxLayout(titleLine);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(AppTheme::spaceS);
-    m_titleIcon = new IconLabel(QStringLiteral("wifi"), AppTheme::grey(), 22, titleLine);
+    m_titleIcon = new IconLabel(QStringLiteral("wifi"), 22, AppTheme::grey(), titleLine);
     titleLayout->addWidget(m_titleIcon);
     QLabel *title = label(QStringLiteral("punchTitle"), AppTheme::customFont(16, QFont::Bold),
                           AppTheme::textColor(), titleLine);
@@ -165,7 +166,7 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
     auto *networkLayout = new QHBoxLayout(networkLine);
     networkLayout->setContentsMargins(0, 0, 0, 0);
     networkLayout->setSpacing(AppTheme::spaceS);
-    m_networkIcon = new IconLabel(QStringLiteral("wifi_lock"), AppTheme::successColor(), 20, networkLine);
+    m_networkIcon = new IconLabel(QStringLiteral("wifi_lock"), 20, AppTheme::successColor(), networkLine);
     networkLayout->addWidget(m_networkIcon);
     m_networkTitle = label(QStringLiteral("punchNetworkTitle"), AppTheme::customFont(14, QFont::DemiBold),
                            AppTheme::textColor(), networkLine);
@@ -203,7 +204,7 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
     auto *footerLayout = new QHBoxLayout(footerLine);
     footerLayout->setContentsMargins(0, 0, 0, 0);
     footerLayout->setSpacing(AppTheme::spaceS);
-    m_footerIcon = new IconLabel(QStringLiteral("wifi_find"), AppTheme::mutedText(), 18, footerLine);
+    m_footerIcon = new IconLabel(QStringLiteral("wifi_find"), 18, AppTheme::mutedText(), footerLine);
     footerLayout->addWidget(m_footerIcon, 0, Qt::AlignVCenter);
     m_footerText = label(QStringLiteral("punchFooterText"), AppTheme::customFont(12), AppTheme::mutedText(),
                          footerLine);
@@ -235,7 +236,7 @@ void AttendancePunchCard::rebuild()
     setColors(AppTheme::surface(), state.punchedIn ? green : AppTheme::withAlpha(AppTheme::grey(), 0.45),
               1.5);
     m_titleIcon->setIcon(state.punchedIn ? QStringLiteral("wifi") : QStringLiteral("wifi_off"));
-    m_titleIcon->setColor(state.punchedIn ? green : AppTheme::grey());
+    m_titleIcon->setIconColor(state.punchedIn ? green : AppTheme::grey());
     if (state.punchedIn)
         m_badge->setBadge(QStringLiteral("PUNCHED IN (Active)"), green);
     else if (state.punchedOut())
@@ -259,7 +260,7 @@ void AttendancePunchCard::rebuild()
     const QColor networkColor = connected ? green : AppTheme::amber();
     m_network->setTint(networkColor, 0.08, 0.35);
     m_networkIcon->setIcon(connected ? QStringLiteral("wifi_lock") : QStringLiteral("wifi_off"));
-    m_networkIcon->setColor(networkColor);
+    m_networkIcon->setIconColor(networkColor);
     m_networkTitle->setText(connected ? QStringLiteral("Official Library Wi-Fi")
                                       : QStringLiteral("Not Library Wi-Fi"));
     m_networkBadge->setBadge(connected ? QStringLiteral("MATCHED") : QStringLiteral("IP MISMATCH"),
@@ -271,7 +272,7 @@ void AttendancePunchCard::rebuild()
     m_branchIp->setText(QStringLiteral("Library IP: ") + library);
 
     m_footerIcon->setIcon(state.punchedIn ? QStringLiteral("check_circle") : QStringLiteral("wifi_find"));
-    m_footerIcon->setColor(state.punchedIn ? green : AppTheme::mutedText());
+    m_footerIcon->setIconColor(state.punchedIn ? green : AppTheme::mutedText());
     m_footerText->setText(
         state.punchedIn
             ? QStringLiteral("Connected to Official Library Wi-Fi. Attendance actively recorded.")

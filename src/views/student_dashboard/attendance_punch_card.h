@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace brevanta {
 
+class IconLabel;
 class StatusBadge;
 class ResponsiveBox;
 class StudentDashboard;

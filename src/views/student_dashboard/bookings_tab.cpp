@@ -9,6 +9,7 @@
 #include "views/widgets/card.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/icon_label.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
@@ -132,7 +133,7 @@ BookingsTab::BookingsTab(StudentDashboard *dashboard, QWidget *parent)
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(AppTheme::spaceS);
-    titleRow->addWidget(new IconLabel(QStringLiteral("event_seat"), AppTheme::primary(), 28, this));
+    titleRow->addWidget(new IconLabel(QStringLiteral("event_seat"), 28, AppTheme::primary(), this));
     QLabel *title = label(QStringLiteral("bookingsTitle"), AppTheme::customFont(22, QFont::Bold),
                           AppTheme::textColor(), this);
     title->setText(QStringLiteral("My Seat Bookings"));
@@ -189,7 +190,7 @@ QWidget *BookingsTab::buildReservationCard()
     empty->setSpacing(AppTheme::spaceM);
     auto *emptyRow = new QHBoxLayout;
     emptyRow->setSpacing(AppTheme::spaceS);
-    emptyRow->addWidget(new IconLabel(QStringLiteral("warning"), AppTheme::amber(), 22, m_noReservation));
+    emptyRow->addWidget(new IconLabel(QStringLiteral("warning"), 22, AppTheme::amber(), m_noReservation));
     QLabel *none = label(QStringLiteral("noReservationText"), AppTheme::customFont(14), AppTheme::textColor(),
                          m_noReservation);
     none->setText(QStringLiteral("No active seat reservation right now."));
@@ -256,7 +257,7 @@ QWidget *BookingsTab::buildReservationCard()
     auto *pendingTitleRow = new QHBoxLayout;
     pendingTitleRow->setSpacing(AppTheme::spaceS);
     pendingTitleRow->addWidget(
-        new IconLabel(QStringLiteral("schedule"), AppTheme::amber(), 20, m_pendingBanner));
+        new IconLabel(QStringLiteral("schedule"), 20, AppTheme::amber(), m_pendingBanner));
     QLabel *pendingTitle = label(QStringLiteral("bookingsPendingTitle"),
                                  AppTheme::customFont(14, QFont::Bold), AppTheme::amber(), m_pendingBanner);
     pendingTitle->setText(QStringLiteral("Seat / Shift Change Request Pending"));

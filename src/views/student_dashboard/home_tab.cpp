@@ -12,6 +12,7 @@
 #include "views/widgets/decor.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
+#include "views/widgets/icon_label.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/selectable_tile.h"
 #include "views/widgets/status_badge.h"
@@ -118,7 +119,7 @@ QWidget *HomeTab::buildPendingBanner()
     m_pendingBanner->setObjectName(QStringLiteral("pendingChangeBanner"));
     m_pendingBanner->setTint(AppTheme::amber(), 0.1, 0.4);
     QVBoxLayout *column
-        = besideIcon(m_pendingBanner, new IconLabel(QStringLiteral("swap_horiz"), AppTheme::amber(), 24));
+        = besideIcon(m_pendingBanner, new IconLabel(QStringLiteral("swap_horiz"), 24, AppTheme::amber()));
     QLabel *title = label(QStringLiteral("pendingChangeTitle"), AppTheme::customFont(14, QFont::Bold),
                           AppTheme::amber(), m_pendingBanner);
     title->setText(QStringLiteral("Seat / Shift Change Request Pending"));
@@ -181,7 +182,7 @@ QWidget *HomeTab::buildFeeNotice()
     m_feeNotice->setObjectName(QStringLiteral("feeNotice"));
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(AppTheme::spaceS);
-    m_feeNoticeIcon = new IconLabel(QStringLiteral("warning"), AppTheme::errorColor(), 22, m_feeNotice);
+    m_feeNoticeIcon = new IconLabel(QStringLiteral("warning"), 22, AppTheme::errorColor(), m_feeNotice);
     titleRow->addWidget(m_feeNoticeIcon);
     m_feeNoticeTitle = label(QStringLiteral("feeNoticeTitle"), AppTheme::customFont(15, QFont::Bold),
                              AppTheme::errorColor(), m_feeNotice);
@@ -208,7 +209,7 @@ QWidget *HomeTab::buildLatestNotice()
     m_latestNotice->setObjectName(QStringLiteral("latestNotice"));
     m_latestNotice->setTint(AppTheme::amber(), 0.1, 0.4);
     QVBoxLayout *column
-        = besideIcon(m_latestNotice, new IconLabel(QStringLiteral("campaign"), AppTheme::amber(), 24));
+        = besideIcon(m_latestNotice, new IconLabel(QStringLiteral("campaign"), 24, AppTheme::amber()));
     QLabel *caption = label(QStringLiteral("latestNoticeCaption"), AppTheme::customFont(11, QFont::Bold),
                             AppTheme::amber(), m_latestNotice);
     caption->setText(QStringLiteral("IMPORTANT ANNOUNCEMENT"));
@@ -344,7 +345,7 @@ QWidget *HomeTab::buildRecentNotices()
         card->setObjectName(QStringLiteral("recentNotice%1").arg(i));
         auto *row = new QHBoxLayout;
         row->setSpacing(AppTheme::spaceM);
-        row->addWidget(new IconLabel(QStringLiteral("campaign"), AppTheme::amber(), 22, card), 0,
+        row->addWidget(new IconLabel(QStringLiteral("campaign"), 22, AppTheme::amber(), card), 0,
                        Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(AppTheme::spaceXs);
@@ -392,7 +393,7 @@ QWidget *HomeTab::buildBranchCard()
     auto *addressRow = new QHBoxLayout(m_branchAddressRow);
     addressRow->setContentsMargins(0, 0, 0, 0);
     addressRow->setSpacing(AppTheme::spaceS);
-    addressRow->addWidget(new IconLabel(QStringLiteral("location_on"), AppTheme::errorColor(), 18), 0,
+    addressRow->addWidget(new IconLabel(QStringLiteral("location_on"), 18, AppTheme::errorColor()), 0,
                           Qt::AlignTop);
     m_branchAddress = label(QStringLiteral("branchAddress"), AppTheme::customFont(13), AppTheme::mutedText(),
                             m_branchAddressRow);
@@ -475,7 +476,7 @@ void HomeTab::rebuild()
         m_feeNoticeTitle->setText(expired ? QStringLiteral("EXPIRED FEE NOTICE")
                                           : QStringLiteral("FEE PAYMENT DUE SOON"));
         AppTheme::setTextColor(m_feeNoticeTitle, color);
-        m_feeNoticeIcon->setColor(color);
+        m_feeNoticeIcon->setIconColor(color);
         AppTheme::setStyleProperty(m_feeNoticePay, "tone",
                                    expired ? QStringLiteral("error") : QStringLiteral("warning"));
         const QJsonValue flash = store.feeExpiryWarning->value(QStringLiteral("flash_message"));

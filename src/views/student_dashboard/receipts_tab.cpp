@@ -1,10 +1,420 @@
+#include "views/student_dashboard/receipts_tab.h"
+
+#include "platform/service_pages.h"
+#include "platform/url_launcher.h"
+#include "services/library_store.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/build_helpers.h"
+#include "views/widgets/decorated_box.h"
+#include "views/widgets/flow_layout.h"
+#include "views/widgets/icon_label.h"
+#include "views/widgets/record_list.h"
+#include "views/widgets/record_list_fit.h"
+#include "views/widgets/responsive_box.h"
+#include "views/widgets/section_heading.h"
+#include "views/widgets/stat_card.h"
+#include "views/widgets/status_badge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <exception>
 
 namespace brevanta {
 
+namespace {
+
+QString rupees(double amount)
+{
+    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
+}
+
+bool isRefund(const WalletTransaction &t)
+{
+    return t.referenceType == QLatin1String("refund")
+        || t.referenceType == QLatin1String("plan_downgrade_refund");
+}
+
+bool isApproved(const QString &status)
+{
+    return status == QLatin1String("confirmed") || status == QLatin1String("approved");
+}
+
+struct Chip
+{
+    QString text;
+    QColor color;
+};
+
+Chip bookingChip(const QString &status)
+{
+    if (status == QLatin1String("active"))
+        return {QStringLiteral("Paid & Approved"), AppTheme::successColor()};
+    if (status == QLatin1String("pending_approval"))
+        return {QStringLiteral("Pending Admin Approval"), AppTheme::warning()};
+    return {status.toUpper(), AppTheme::mutedText()};
+}
+
+Chip transactionChip(const WalletTransaction &t)
+{
+    if (isRefund(t))
+        return {QStringLiteral("REFUND CREDITED"), AppTheme::secondary()};
+    if (isApproved(t.status))
+        return {QStringLiteral("APPROVED & EXTENDED"), AppTheme::successColor()};
+    if (t.status == QLatin1String("pending"))
+        return {QStringLiteral("AWAITING ADMIN APPROVAL"), AppTheme::amber()};
+    return {QStringLiteral("REJECTED"), AppTheme::errorColor()};
+}
+
+StatusBadge *chip(const Chip &c, QWidget *parent, const QString &name)
+{
+    auto *badge = new StatusBadge(c.text, c.color, parent);
+    badge->setObjectName(name);
+    badge->setLook(StatusBadge::Look::Outlined);
+    return badge;
+}
+
+QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text = {})
+{
+    return brevanta::plainLabel(text, parent, name, false);
+}
+
+DecoratedBox *rowCard(QWidget *parent, const QString &name)
+{
+    auto *card = new DecoratedBox(parent);
+    card->setObjectName(name);
+    card->setColor(AppTheme::surface());
+    card->setBorder(AppTheme::hairline(), 1);
+    card->setRadius(AppTheme::cardRadius);
+    return card;
+}
+
+// The box in place of an empty list: an information icon and a line.
+QWidget *emptyBox(QWidget *parent, const QString &name, const QString &text)
+{
+    DecoratedBox *box = rowCard(parent, name);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
+    row->setSpacing(AppTheme::spaceM);
+    row->addWidget(new IconLabel(QStringLiteral("info"), 22, AppTheme::mutedText(), box));
+    QLabel *label = plainLabel(box, name + QStringLiteral("Text"), text);
+    label->setWordWrap(true);
+    AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyMedium);
+    row->addWidget(label, 1);
+    return box;
+}
+
+QPushButton *button(const QString &text, const QString &icon, const QColor &iconColor, QWidget *parent,
+                    const QString &name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setIcon(Icons::icon(icon, iconColor, 18));
+    return b;
+}
+
+} // namespace
+
+void _openPrintPdfUrl(const QString &url)
+{
+    // What the browser does with it is outside this program; a failure is not reported.
+    try {
+        openExternally(url);
+    } catch (...) { }
+}
+
 DashboardTab *StudentDashboard::_buildReceiptsTab()
 {
-    return placeholderTab(3);
+    return new ReceiptsTab(store(), this);
+}
+
+double ReceiptsTab::bookingFee(const Booking &booking)
+{
+    if (booking.planPrice)
+        return *booking.planPrice;
+    if (booking.libraryPlan)
+        return booking.libraryPlan->price;
+    return 0;
+}
+
+double ReceiptsTab::totalDeposited(const QList<WalletTransaction> &transactions,
+                                   const QList<Booking> &bookings)
+{
+    double total = 0;
+    for (const WalletTransaction &t : transactions)
+        if (t.type == QLatin1String("credit") && isApproved(t.status))
+            total += t.amount;
+    if (total == 0 && !bookings.isEmpty()) {
+        for (const Booking &b : bookings)
+            total += bookingFee(b);
+    }
+    return total;
+}
+
+bool ReceiptsTab::feesClear(const LibraryStore &store)
+{
+    const bool expiring = store.feeExpiryWarning
+        && store.feeExpiryWarning->value(QLatin1StringView("is_expiring_soon")) == QJsonValue(true);
+    // A total that is not a number fails the comparison and so counts as due.
+    return store.pendingFeesTotal <= 0 && !expiring;
+}
+
+ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidget *parent)
+    : DashboardTab(parent)
+    , m_store(store)
+    , m_dashboard(dashboard)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(AppTheme::spaceXl, AppTheme::spaceXl, AppTheme::spaceXl, 120);
+    layout->setSpacing(AppTheme::spaceL);
+
+    auto *heading
+        = new SectionHeading(QStringLiteral("receipt_long"), QStringLiteral("My Fee Receipts & Payments"),
+                             AppTheme::TextStyle::HeadlineMedium, this);
+    heading->setObjectName(QStringLiteral("receiptsHeading"));
+    heading->setSubtitle(QStringLiteral("Download Invoices & Fee Receipts for your seat reservations and fee "
+                                        "submissions."));
+    layout->addWidget(heading);
+
+    auto *summary = new ResponsiveBox(cardsSideBySideFrom, ResponsiveBox::Measure::Self, this);
+    summary->setObjectName(QStringLiteral("receiptsSummary"));
+    summary->setSpacings(AppTheme::spaceL, AppTheme::spaceM);
+    m_total = new StatCard(QStringLiteral("currency_rupee"), QStringLiteral("Total Fee Deposited"),
+                           AppTheme::primary(), summary);
+    m_total->setObjectName(QStringLiteral("receiptsTotal"));
+    m_seat = new StatCard(QStringLiteral("event_seat"), QStringLiteral("Current Seat Reservation"),
+                          AppTheme::successColor(), summary);
+    m_seat->setObjectName(QStringLiteral("receiptsSeat"));
+    m_validity = new StatCard(QStringLiteral("calendar_month"), QStringLiteral("Membership Validity"),
+                              AppTheme::amber(), summary);
+    m_validity->setObjectName(QStringLiteral("receiptsValidity"));
+    for (StatCard *card : {m_total, m_seat, m_validity})
+        summary->addWidget(card, 1);
+    layout->addWidget(summary);
+    layout->addSpacing(AppTheme::spaceS);
+
+    auto *receipts
+        = new SectionHeading(QStringLiteral("verified"), QStringLiteral("Official Seat Booking Receipts"),
+                             AppTheme::TextStyle::TitleLarge, this);
+    m_receiptCount = new StatusBadge(QString(), AppTheme::primary(), receipts);
+    m_receiptCount->setObjectName(QStringLiteral("receiptsCount"));
+    receipts->addTrailingWidget(m_receiptCount);
+    layout->addWidget(receipts);
+    m_noBookings = emptyBox(this, QStringLiteral("receiptsNoBookings"),
+                            QStringLiteral("No seat booking receipts generated yet."));
+    layout->addWidget(m_noBookings);
+    m_bookingList = new QWidget(this);
+    m_bookingList->setObjectName(QStringLiteral("receiptsBookings"));
+    m_bookingLayout = new QVBoxLayout(m_bookingList);
+    m_bookingLayout->setContentsMargins(0, 0, 0, 0);
+    m_bookingLayout->setSpacing(AppTheme::spaceM);
+    layout->addWidget(m_bookingList);
+    layout->addSpacing(AppTheme::spaceS);
+
+    auto *history
+        = new SectionHeading(QStringLiteral("history"), QStringLiteral("Fee Payment Approvals & History"),
+                             AppTheme::TextStyle::TitleLarge, this);
+    QPushButton *pay = button(QStringLiteral("Pay / UTR"), QStringLiteral("qr_code"),
+                              AppTheme::successColor(), history, QStringLiteral("receiptsPay"));
+    AppTheme::setStyleProperty(pay, "variant", QStringLiteral("outlined"));
+    AppTheme::setButtonTone(pay, QStringLiteral("success"));
+    connect(pay, &QPushButton::clicked, this, [this]() {
+        if (m_dashboard)
+            m_dashboard->_showRequestRechargeDialog();
+    });
+    history->addTrailingWidget(pay);
+    layout->addWidget(history);
+    m_transactions = new RecordList(this);
+    m_transactions->setObjectName(QStringLiteral("receiptsTransactions"));
+    m_transactions->setEmptyText(
+        {QStringLiteral("info"), QStringLiteral("No fee payment submission history available.")}, {});
+    // Every row is on show; a count would say nothing the rows do not.
+    m_transactions->setCountFormatter({});
+    m_transactions->setCompactBelow(520);
+    m_transactions->setActionsAlignment(Qt::AlignRight);
+    m_transactions->installEventFilter(this);
+    connect(m_transactions, &RecordList::actionTriggered, this, &ReceiptsTab::onTransactionAction);
+    layout->addWidget(m_transactions);
+    layout->addStretch(1);
+
+    rebuild();
+}
+
+void ReceiptsTab::rebuild()
+{
+    const LibraryStore &store = *m_store;
+    m_total->setValue(rupees(totalDeposited(store.walletTransactions, store.bookings)));
+
+    const std::optional<Booking> &active = store.activeBooking;
+    if (!active) {
+        m_seat->setValue(QStringLiteral("No Reserved Seat"), AppTheme::mutedText());
+        m_seat->setDetail(QString());
+    } else {
+        m_seat->setValue(QStringLiteral("Seat #") + active->seatNumber.value_or(QStringLiteral("N/A")),
+                         AppTheme::successColor());
+        m_seat->setDetail(active->shiftName, AppTheme::mutedText());
+    }
+    m_validity->setValue(active ? active->endDate : QStringLiteral("N/A"));
+    if (feesClear(store))
+        m_validity->setDetail(QStringLiteral("Active Membership"), AppTheme::successColor());
+    else
+        m_validity->setDetail(QStringLiteral("Fee Due / Expired"), AppTheme::errorColor());
+
+    m_receiptCount->setText(QString::number(store.bookings.size()) + QStringLiteral(" Receipt(s)"));
+    rebuildBookings();
+    rebuildTransactions();
+}
+
+void ReceiptsTab::rebuildBookings()
+{
+    const QList<Booking> &bookings = m_store->bookings;
+    m_noBookings->setVisible(bookings.isEmpty());
+    m_bookingList->setVisible(!bookings.isEmpty());
+    if (bookings == m_shownBookings)
+        return;
+    m_shownBookings = bookings;
+    clearLayout(m_bookingLayout);
+    for (const Booking &booking : bookings) {
+        DecoratedBox *card = rowCard(m_bookingList, QStringLiteral("receipt%1").arg(booking.id));
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
+        column->setSpacing(AppTheme::spaceS);
+
+        // The id and the chips wrap under each other when narrow; the fee keeps the line's end.
+        auto *first = new QHBoxLayout;
+        first->setSpacing(AppTheme::spaceS);
+        auto *tags = new QWidget(card);
+        auto *flow = new FlowLayout(tags, AppTheme::spaceS, 6);
+        flow->setContentsMargins(0, 0, 0, 0);
+        QLabel *id = plainLabel(tags, QStringLiteral("receiptId"), QStringLiteral("#%1").arg(booking.id));
+        id->setFont(AppTheme::monospaceFont(13, QFont::Bold));
+        flow->addWidget(id);
+        flow->addWidget(chip({QStringLiteral("Seat #") + booking.seatNumber.value_or(QStringLiteral("N/A")),
+                              AppTheme::successColor()},
+                             tags, QStringLiteral("receiptSeat")));
+        flow->addWidget(chip(bookingChip(booking.status), tags, QStringLiteral("receiptStatus")));
+        first->addWidget(tags, 1);
+        QLabel *fee = plainLabel(card, QStringLiteral("receiptFee"), rupees(bookingFee(booking)));
+        fee->setFont(AppTheme::customFont(16, QFont::Bold));
+        AppTheme::setTextColor(fee, AppTheme::successColor());
+        first->addWidget(fee, 0, Qt::AlignTop);
+        column->addLayout(first);
+
+        QLabel *plan = plainLabel(card, QStringLiteral("receiptPlan"),
+                                  booking.planName.value_or(QStringLiteral("Standard Plan")));
+        plan->setWordWrap(true);
+        plan->setFont(AppTheme::customFont(15, QFont::Bold));
+        column->addWidget(plan);
+        QLabel *period = plainLabel(card, QStringLiteral("receiptPeriod"),
+                                    QStringLiteral("Shift: ") + booking.shiftName + QStringLiteral(" • ")
+                                        + booking.startDate + QStringLiteral(" to ") + booking.endDate);
+        period->setWordWrap(true);
+        AppTheme::setTextStyle(period, AppTheme::TextStyle::BodyMedium);
+        column->addWidget(period);
+
+        // Side by side in equal widths, one above the other where their labels would not fit.
+        auto *buttons = new ResponsiveBox(buttonsSideBySideFrom, ResponsiveBox::Measure::Self, card);
+        buttons->setSpacings(AppTheme::spaceM, AppTheme::spaceS);
+        QPushButton *print = button(QStringLiteral("Print Receipt"), QStringLiteral("print"),
+                                    AppTheme::textColor(), buttons, QStringLiteral("receiptPrint"));
+        AppTheme::setStyleProperty(print, "variant", QStringLiteral("outlined"));
+        QPushButton *pdf = button(QStringLiteral("Download PDF"), QStringLiteral("picture_as_pdf"), Qt::white,
+                                  card, QStringLiteral("receiptPdf"));
+        AppTheme::setButtonTone(pdf, QStringLiteral("success"));
+        const qint64 bookingId = booking.id;
+        connect(print, &QPushButton::clicked, card, [bookingId]() {
+            _openPrintPdfUrl(receiptPageUrl(bookingId, ReceiptPage::Print).toString());
+        });
+        connect(pdf, &QPushButton::clicked, card, [bookingId]() {
+            _openPrintPdfUrl(receiptPageUrl(bookingId, ReceiptPage::DownloadPdf).toString());
+        });
+        for (QPushButton *b : {print, pdf}) {
+            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            buttons->addWidget(b, 1);
+        }
+        column->addWidget(buttons);
+        m_bookingLayout->addWidget(card);
+    }
+}
+
+QList<RecordRow> ReceiptsTab::transactionRows(const QList<WalletTransaction> &transactions)
+{
+    QList<RecordRow> rows;
+    rows.reserve(transactions.size());
+    int position = 0;
+    for (const WalletTransaction &t : transactions) {
+        RecordRow row;
+        // Ids are unique in the service's list; the position keeps keys apart when one is missing.
+        row.key = t.id > 0 ? QString::number(t.id) : QStringLiteral("-%1").arg(position);
+        ++position;
+        row.title = QStringLiteral("#%1").arg(t.id);
+        const Chip status = transactionChip(t);
+        row.badges = {{status.text, status.color}};
+        RecordLine amount(QStringLiteral("Fee Amount: ") + rupees(t.amount));
+        amount.color = isRefund(t) ? AppTheme::secondary() : QColor(Qt::white);
+        row.subtitles.append(amount);
+        if (t.utrNumber && !t.utrNumber->isEmpty()) {
+            RecordLine utr(QStringLiteral("UTR / Reference: ") + *t.utrNumber);
+            utr.monospace = true;
+            row.subtitles.append(utr);
+        }
+        row.subtitles.append(RecordLine(QStringLiteral("Date: ") + t.createdAt));
+        if (!t.screenshotUrl.isEmpty()) {
+            RecordAction slip;
+            slip.id = QString::fromLatin1(slipAction);
+            slip.text = QStringLiteral("View Slip Proof");
+            slip.icon = QStringLiteral("image");
+            slip.color = AppTheme::secondary();
+            slip.style = RecordAction::Style::Outlined;
+            row.actions = {slip};
+        }
+        row.filterKey = t.status;
+        rows.append(row);
+    }
+    return rows;
+}
+
+void ReceiptsTab::rebuildTransactions()
+{
+    const QList<WalletTransaction> &transactions = m_store->walletTransactions;
+    if (!m_transactionsBuilt || transactions != m_shownTransactions) {
+        m_transactionsBuilt = true;
+        m_shownTransactions = transactions;
+        m_slipAddresses.clear();
+        for (const WalletTransaction &t : transactions)
+            if (!t.screenshotUrl.isEmpty() && t.id > 0)
+                m_slipAddresses.insert(QString::number(t.id), t.screenshotUrl);
+        m_transactions->setRows(transactionRows(transactions));
+    }
+    fitTransactions();
+}
+
+void ReceiptsTab::fitTransactions()
+{
+    // Short histories are part of the page; a long one scrolls in a box of most of the window's height.
+    const int room = window() ? window()->height() * 3 / 4 : 600;
+    fitRecordListHeight(m_transactions, std::max(room, 240));
+}
+
+void ReceiptsTab::onTransactionAction(const QString &key, const QString &actionId)
+{
+    if (actionId == QLatin1String(slipAction) && m_slipAddresses.contains(key))
+        _openPrintPdfUrl(m_slipAddresses.value(key));
+}
+
+bool ReceiptsTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_transactions && event->type() == QEvent::Resize) {
+        auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            QMetaObject::invokeMethod(this, &ReceiptsTab::fitTransactions, Qt::QueuedConnection);
+    }
+    return DashboardTab::eventFilter(watched, event);
 }
 
 } // namespace brevanta

@@ -166,6 +166,14 @@ void BusyButton::resizeEvent(QResizeEvent *event)
     placeSpinner();
 }
 
+void BusyButton::setLabel(const QString &text)
+{
+    if (m_labelled)
+        m_idleText = text;
+    else
+        setText(text);
+}
+
 void BusyButton::placeSpinner()
 {
     const QSize s = m_spinner->sizeHint();

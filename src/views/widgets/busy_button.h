@@ -14,7 +14,9 @@ class Spinner;
 // spinner in place of its label; clicks in the meantime do nothing, also a second click delivered in
 // the same event-loop turn. A button that had the keyboard focus keeps it through the busy state: the
 // focus waits on its parent rather than moving on to the next control (where a second Enter or Space
-// would run that one), and comes back when the action ends.
+// would run that one), and comes back when the action ends. With a busy text the label stays readable
+// while busy: the spinner stands in front of that text, in place of the icon:
+//   save->setBusyText(QStringLiteral("Submitting..."));
 class BusyButton : public QPushButton
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
     // Shows or ends the busy state by hand, for actions the button does not run itself. Without the
     // spinner the button is only held disabled (the other buttons of a saving dialog).
     void setBusy(bool busy, bool showSpinner = true);
+    // Sets the label; while the busy text shows, the label is kept and shown once the action ends.
+    void setLabel(const QString &text);
 
     // A label to show while busy instead of the bare spinner ("Saving..."; the button's own text keeps
     // the label and puts the spinner where its icon was). With the spinner off, only the label changes.

@@ -7,58 +7,6 @@
 
 namespace brevanta {
 
-// --- IconLabel ---
-
-IconLabel::IconLabel(const QString &iconName, const QColor &color, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_name(iconName)
-    , m_color(color)
-    , m_size(size)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void IconLabel::setIcon(const QString &iconName)
-{
-    if (m_name == iconName)
-        return;
-    m_name = iconName;
-    update();
-}
-
-void IconLabel::setColor(const QColor &color)
-{
-    if (m_color == color)
-        return;
-    m_color = color;
-    update();
-}
-
-void IconLabel::setIconSize(int size)
-{
-    m_size = size;
-    updateGeometry();
-    update();
-}
-
-QSize IconLabel::sizeHint() const
-{
-    return {m_size, m_size};
-}
-
-void IconLabel::paintEvent(QPaintEvent *)
-{
-    if (m_name.isEmpty())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(Icons::font(m_size));
-    p.setPen(isEnabled() ? m_color : AppTheme::withAlpha(m_color, 0.38));
-    p.drawText(rect(), Qt::AlignCenter, Icons::glyph(m_name));
-}
-
 // --- TintBox ---
 
 TintBox::TintBox(QWidget *parent, int padding, int radius)

@@ -11,34 +11,6 @@ class QVBoxLayout;
 
 namespace brevanta {
 
-// A Material icon drawn in a colour at a size; decoration only (no focus, no clicks). Usage:
-//   auto *icon = new IconLabel(QStringLiteral("wifi"), AppTheme::successColor(), 20, this);
-//   icon->setIcon(QStringLiteral("wifi_off"));  icon->setColor(AppTheme::grey());   // on rebuild
-class IconLabel : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit IconLabel(const QString &iconName = {}, const QColor &color = Qt::white, int size = 20,
-                       QWidget *parent = nullptr);
-
-    void setIcon(const QString &iconName);
-    QString iconName() const { return m_name; }
-    void setColor(const QColor &color);
-    QColor color() const { return m_color; }
-    void setIconSize(int size);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_name;
-    QColor m_color;
-    int m_size;
-};
-
 // A rounded box filled with a colour and bordered in another: banners, notice boxes, coloured-border
 // cards. setTint() gives the usual look of a meaning colour (a faint fill, a stronger border). Usage:
 //   auto *banner = new TintBox(this);

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/keyboard_focus.h"
+#include "views/widgets/decorated_box.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -55,18 +56,8 @@ void PanelSurface::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     // The border's line lies inside the surface.
     const QRectF r = m_border.isValid() ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
-    const qreal tl = m_radii[0], tr = m_radii[1], br = m_radii[2], bl = m_radii[3];
-    QPainterPath path;
-    path.moveTo(r.left() + tl, r.top());
-    path.lineTo(r.right() - tr, r.top());
-    path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
-    path.lineTo(r.right(), r.bottom() - br);
-    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
-    path.lineTo(r.left() + bl, r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
-    path.lineTo(r.left(), r.top() + tl);
-    path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
-    path.closeSubpath();
+    const qreal radii[4] = {qreal(m_radii[0]), qreal(m_radii[1]), qreal(m_radii[2]), qreal(m_radii[3])};
+    const QPainterPath path = roundedRectPath(r, radii);
     p.fillPath(path, m_color);
     if (m_border.isValid())
         p.strokePath(path, QPen(m_border, 1));

@@ -215,7 +215,10 @@ function seedShowcase(db, images, hash) {
         reference_type: "wallet_recharge", reference_id: null, remarks: null, gateway: null,
         confirmed_by: row.status === "pending" ? null : "Kavita Rao",
     }, row));
-    tx({ amount: 500, utr_number: "412345678901", created_at: dates.instant(-40, 10, 5), remarks: "Wallet recharge" });
+    const proof = "/storage/proofs/slip-aarav-recharge.png";
+    tx({ amount: 500, utr_number: "412345678901", screenshot: proof, created_at: dates.instant(-40, 10, 5),
+         remarks: "Wallet recharge" });
+    images.define(proof, () => scene("PAYMENT SUCCESSFUL", "UTR 412345678901", proof, 360, 640));
     tx({ amount: 200, status: "rejected", utr_number: "412300000000", created_at: dates.instant(-25, 18),
          remarks: "UTR did not match any payment" });
     tx({ amount: 150, reference_type: "refund", created_at: dates.instant(-20, 12), remarks: "Refund for two closed days" });

@@ -1,0 +1,329 @@
+#include "views/student_dashboard/id_card.h"
+
+#include "platform/service_pages.h"
+#include "theme/app_theme.h"
+#include "views/student_dashboard/student_formats.h"
+#include "views/widgets/avatar.h"
+#include "views/widgets/elided_label.h"
+#include "views/widgets/flow_layout.h"
+#include "views/widgets/icon_label.h"
+#include "views/widgets/network_image.h"
+#include "views/widgets/qr_code_view.h"
+#include "views/widgets/status_badge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace brevanta {
+
+namespace {
+
+using Hue = AppTheme::Hue;
+
+constexpr int kBorder = 2;
+constexpr int kPad = 14;
+
+QColor slate(int shade)
+{
+    return AppTheme::hue(Hue::Slate, shade);
+}
+
+QLabel *textLabel(QWidget *parent, const QString &text, int pixels, QFont::Weight weight, const QColor &color)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::customFont(pixels, weight));
+    AppTheme::setTextColor(label, color);
+    return label;
+}
+
+ElidedLabel *elided(QWidget *parent, const QString &name, int pixels, QFont::Weight weight,
+                    const QColor &color)
+{
+    auto *label = new ElidedLabel(parent);
+    label->setObjectName(name);
+    label->setFont(AppTheme::customFont(pixels, weight));
+    AppTheme::setTextColor(label, color);
+    return label;
+}
+
+// A grey caption and its value; a long value wraps onto a second line and is cut there.
+ElidedLabel *detailLine(QWidget *parent, QVBoxLayout *column, const QString &caption, const QString &name)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(textLabel(parent, caption, 10, QFont::Normal, slate(500)), 0, Qt::AlignTop);
+    auto *value = new ElidedLabel(parent);
+    value->setMaximumLines(2);
+    value->setObjectName(name);
+    value->setFont(AppTheme::customFont(10, QFont::DemiBold));
+    AppTheme::setTextColor(value, slate(800));
+    row->addWidget(value, 1);
+    column->addLayout(row);
+    return value;
+}
+
+} // namespace
+
+StudentIdCard::StudentIdCard(QWidget *parent)
+    : DecoratedBox(parent)
+{
+    setObjectName(QStringLiteral("idCard"));
+    setColor(Qt::white);
+    setBorder(slate(200), kBorder);
+    setRadius(18);
+    // Its height follows its width (wrapped values), so it may grow past its preferred height.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
+    layout->setSpacing(0);
+
+    // Header band.
+    auto *header = new DecoratedBox(this);
+    header->setObjectName(QStringLiteral("idHeader"));
+    header->setGradient(AppTheme::hue(Hue::Indigo, 950), AppTheme::hue(Hue::Indigo, 800));
+    header->setEdgeLine(Qt::BottomEdge, AppTheme::primary(), 3);
+    header->setRadii(16, 16, 0, 0);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(kPad, 10, kPad, 10 + 3);
+    headerRow->setSpacing(10);
+    auto *logo = new Avatar(30, header);
+    logo->setFallbackIcon(QStringLiteral("menu_book"));
+    logo->setFallbackPixelSize(18);
+    logo->setColors(Qt::white, AppTheme::hue(Hue::Indigo, 900));
+    headerRow->addWidget(logo, 0, Qt::AlignVCenter);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    m_branch = elided(header, QStringLiteral("idBranchName"), 11, QFont::Black, Qt::white);
+    QFont branchFont = m_branch->font();
+    branchFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    m_branch->setFont(branchFont);
+    auto *subtitle
+        = elided(header, QStringLiteral("idSubtitle"), 9, QFont::Normal, AppTheme::withAlpha(Qt::white, 0.7));
+    subtitle->setFullText(QStringLiteral("Official Student Pass & ID Card"));
+    titles->addWidget(m_branch);
+    titles->addWidget(subtitle);
+    headerRow->addLayout(titles, 1);
+    auto *verified = new StatusBadge(QStringLiteral("VERIFIED"), AppTheme::hue(Hue::Yellow, 400), header);
+    verified->setObjectName(QStringLiteral("idVerified"));
+    verified->setLook(StatusBadge::Look::Filled);
+    verified->setTextColor(Qt::black);
+    verified->setRadius(4);
+    verified->setFontPixelSize(9);
+    headerRow->addWidget(verified, 0, Qt::AlignVCenter);
+    layout->addWidget(header);
+
+    // Body: photo, details, QR code; the address under them.
+    auto *body = new QWidget(this);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(kPad, kPad, kPad, kPad);
+    bodyColumn->setSpacing(10);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+
+    m_photoFrame = new DecoratedBox(body);
+    m_photoFrame->setObjectName(QStringLiteral("idPhotoFrame"));
+    m_photoFrame->setColor(slate(100));
+    m_photoFrame->setBorder(slate(200), 2);
+    m_photoFrame->setRadius(10);
+    m_photoFrame->setFixedSize(82, 104);
+    m_photoLayout = new QHBoxLayout(m_photoFrame);
+    m_photoLayout->setContentsMargins(2, 2, 2, 2);
+    row->addWidget(m_photoFrame, 0, Qt::AlignTop);
+    row->addSpacing(12);
+
+    auto *details = new QVBoxLayout;
+    details->setSpacing(4);
+    m_name = new ElidedLabel(body);
+    m_name->setMaximumLines(2);
+    m_name->setObjectName(QStringLiteral("idName"));
+    m_name->setFont(AppTheme::customFont(15, QFont::Black));
+    AppTheme::setTextColor(m_name, slate(900));
+    details->addWidget(m_name);
+    m_number = new StatusBadge(QString(), AppTheme::primary(), body);
+    m_number->setObjectName(QStringLiteral("idNumber"));
+    m_number->setLook(StatusBadge::Look::Filled);
+    m_number->setRadius(4);
+    m_number->setFontPixelSize(10);
+    details->addWidget(m_number, 0, Qt::AlignLeft);
+
+    // The chip moves under its caption when the column is narrow.
+    auto *seatBox = new QWidget(body);
+    auto *seatRow = new FlowLayout(seatBox, 6, 4);
+    seatRow->setContentsMargins(0, 0, 0, 0);
+    seatRow->addWidget(textLabel(seatBox, QStringLiteral("Reserved Seat:"), 10, QFont::Normal, slate(500)));
+    m_seatChip = new StatusBadge(QString(), AppTheme::hue(Hue::Green, 700), seatBox);
+    m_seatChip->setObjectName(QStringLiteral("idSeat"));
+    m_seatChip->setLook(StatusBadge::Look::Outlined);
+    m_seatChip->setRadius(4);
+    m_seatChip->setFontPixelSize(10);
+    seatRow->addWidget(m_seatChip);
+    m_notReserved = textLabel(seatBox, QStringLiteral("Not Reserved"), 10, QFont::DemiBold, slate(500));
+    m_notReserved->setObjectName(QStringLiteral("idNotReserved"));
+    seatRow->addWidget(m_notReserved);
+    details->addWidget(seatBox);
+    m_shift = detailLine(body, details, QStringLiteral("Shift: "), QStringLiteral("idShift"));
+    m_mobile = detailLine(body, details, QStringLiteral("Mobile: "), QStringLiteral("idMobile"));
+    m_gender = detailLine(body, details, QStringLiteral("Gender: "), QStringLiteral("idGender"));
+    details->addStretch(1);
+    row->addLayout(details, 1);
+    row->addSpacing(8);
+
+    auto *qrBox = new DecoratedBox(body);
+    m_qrBox = qrBox;
+    qrBox->setObjectName(QStringLiteral("idQrBox"));
+    qrBox->setColor(Qt::white);
+    qrBox->setBorder(slate(200), 1.5);
+    qrBox->setRadius(8);
+    auto *qrLayout = new QVBoxLayout(qrBox);
+    qrLayout->setContentsMargins(4 + 1, 4 + 1, 4 + 1, 4 + 1);
+    m_qr = new QrCodeView(qrBox);
+    m_qr->setObjectName(QStringLiteral("idQr"));
+    m_qr->setFixedSize(68, 68);
+    // The box's own padding is the quiet zone's room; a thin one keeps the modules large.
+    m_qr->setQuietZone(1);
+    m_qr->setAccessibleName(QStringLiteral("Verification QR code"));
+    qrLayout->addWidget(m_qr);
+    row->addWidget(qrBox, 0, Qt::AlignTop);
+    m_row = row;
+    m_bodyColumn = bodyColumn;
+    bodyColumn->addLayout(row);
+
+    m_addressRow = new QWidget(body);
+    m_addressRow->setObjectName(QStringLiteral("idAddressRow"));
+    auto *addressColumn = new QVBoxLayout(m_addressRow);
+    addressColumn->setContentsMargins(0, 0, 0, 0);
+    addressColumn->setSpacing(8);
+    auto *divider = new DecoratedBox(m_addressRow);
+    divider->setColor(slate(200));
+    divider->setFixedHeight(1);
+    addressColumn->addWidget(divider);
+    auto *addressLine = new QHBoxLayout;
+    addressLine->setSpacing(6);
+    addressLine->addWidget(
+        new IconLabel(QStringLiteral("location_on"), 14, AppTheme::errorColor(), m_addressRow), 0,
+        Qt::AlignTop);
+    m_address = new ElidedLabel(m_addressRow);
+    m_address->setMaximumLines(2);
+    m_address->setObjectName(QStringLiteral("idAddress"));
+    m_address->setFont(AppTheme::customFont(10));
+    AppTheme::setTextColor(m_address, slate(600));
+    addressLine->addWidget(m_address, 1);
+    addressColumn->addLayout(addressLine);
+    bodyColumn->addWidget(m_addressRow);
+    layout->addWidget(body);
+
+    // Footer band.
+    auto *footer = new DecoratedBox(this);
+    footer->setObjectName(QStringLiteral("idFooter"));
+    footer->setColor(slate(50));
+    footer->setEdgeLine(Qt::TopEdge, slate(200), 1);
+    footer->setRadii(0, 0, 16, 16);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(kPad, 8 + 1, kPad, 8);
+    footerRow->setSpacing(0);
+    footerRow->addWidget(textLabel(footer, QStringLiteral("Library Code: "), 10, QFont::Normal, slate(500)));
+    m_code = textLabel(footer, QString(), 10, QFont::Bold, slate(900));
+    m_code->setObjectName(QStringLiteral("idLibraryCode"));
+    footerRow->addWidget(m_code);
+    footerRow->addStretch(1);
+    auto *member = new StatusBadge(QStringLiteral("Valid Member"), AppTheme::hue(Hue::Green, 600), footer);
+    member->setObjectName(QStringLiteral("idValidMember"));
+    member->setLook(StatusBadge::Look::Filled);
+    member->setIcon(QStringLiteral("verified_user"));
+    member->setFontPixelSize(10);
+    footerRow->addWidget(member);
+    layout->addWidget(footer);
+
+    setStudent(std::nullopt, std::nullopt);
+}
+
+void StudentIdCard::setStudent(const std::optional<StudentModel> &student,
+                               const std::optional<Booking> &booking)
+{
+    m_student = student;
+    m_branch->setFullText(student && student->branchName ? student->branchName->toUpper()
+                                                         : QStringLiteral("OSSENDA DIVUROR URAVIVA"));
+    m_name->setFullText(student ? student->name.toUpper() : QStringLiteral("STUDENT NAME"));
+    m_number->setText(QStringLiteral("ID: ") + studentCardNumber(student ? student->id : 0));
+
+    const bool seated = booking && booking->seatNumber && !booking->seatNumber->isEmpty();
+    m_seatChip->setText(seated ? QStringLiteral("#") + *booking->seatNumber : QString());
+    m_seatChip->setVisible(seated);
+    m_notReserved->setVisible(!seated);
+    m_shift->setFullText(booking ? booking->shiftName : QStringLiteral("Full Day / All Shifts"));
+    m_mobile->setFullText(QStringLiteral("+91 ") + (student ? student->mobile : QStringLiteral("N/A")));
+    QString gender = student && student->gender ? *student->gender : QString();
+    if (gender.isEmpty())
+        gender = QStringLiteral("Male");
+    else
+        gender[0] = gender.at(0).toUpper();
+    m_gender->setFullText(gender);
+
+    const bool hasAddress = student && student->address && !student->address->trimmed().isEmpty();
+    m_address->setFullText(hasAddress ? *student->address : QString());
+    m_addressRow->setVisible(hasAddress);
+    m_code->setText(student && student->branchCode ? *student->branchCode : QStringLiteral("VELS"));
+
+    m_qr->setText(verificationText());
+    updatePhoto();
+}
+
+void StudentIdCard::setPickedPhoto(const std::optional<QString> &path)
+{
+    m_pickedPath = path;
+    updatePhoto();
+}
+
+void StudentIdCard::resizeEvent(QResizeEvent *event)
+{
+    DecoratedBox::resizeEvent(event);
+    // Too narrow for three columns, the details keep the room and the code stands under them.
+    const bool below = width() < qrBelowWidth;
+    if (below == (m_row->indexOf(m_qrBox) < 0))
+        return;
+    if (below) {
+        m_row->removeWidget(m_qrBox);
+        m_bodyColumn->insertWidget(1, m_qrBox, 0, Qt::AlignHCenter);
+    } else {
+        m_bodyColumn->removeWidget(m_qrBox);
+        m_row->addWidget(m_qrBox, 0, Qt::AlignTop);
+    }
+}
+
+QString StudentIdCard::verificationText() const
+{
+    return studentVerificationUrl(m_student ? m_student->id : 0).toString();
+}
+
+void StudentIdCard::updatePhoto()
+{
+    const bool picked = m_pickedPath.has_value();
+    const QString source = picked ? *m_pickedPath : (m_student ? m_student->photoUrl : QString());
+    if (m_photo && picked == m_shownPicked && source == m_shownPhoto)
+        return;
+    m_shownPicked = picked;
+    m_shownPhoto = source;
+    delete m_photo;
+    if (picked) {
+        m_photo = _localFileImageWidget(source, m_photoFrame);
+    } else {
+        // The stored photo; none, an empty address and a failed load show the person placeholder.
+        m_photo = new NetworkImage(m_photoFrame);
+        m_photo->setFit(NetworkImage::Fit::Cover);
+        m_photo->setPlaceholderColor(slate(400));
+        m_photo->setFailureIcon(QStringLiteral("person"), Qt::white, 40);
+        if (source.isEmpty())
+            m_photo->setImage(QImage());
+        else
+            m_photo->setUrl(QUrl(source));
+    }
+    m_photo->setObjectName(QStringLiteral("idPhoto"));
+    m_photo->setCornerRadius(8);
+    m_photoLayout->addWidget(m_photo);
+    m_photo->show();
+}
+
+} // namespace brevanta

@@ -1,0 +1,77 @@
+#include "views/widgets/stat_card.h"
+
+#include "theme/app_theme.h"
+#include "views/widgets/avatar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace brevanta {
+
+namespace {
+constexpr int kBar = 4;
+constexpr int kIcon = 44;
+
+QLabel *plainLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+} // namespace
+
+StatCard::StatCard(const QString &iconName, const QString &caption, const QColor &accent, QWidget *parent)
+    : DecoratedBox(parent)
+{
+    setColor(AppTheme::surface());
+    setRadius(AppTheme::cardRadius);
+    setBorder(AppTheme::hairline(), 1);
+    setEdgeLine(Qt::LeftEdge, accent, kBar);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(AppTheme::spaceL + kBar, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
+    row->setSpacing(AppTheme::spaceM + 2);
+
+    m_icon = new Avatar(kIcon, this);
+    m_icon->setObjectName(QStringLiteral("statIcon"));
+    m_icon->setFallbackIcon(iconName);
+    m_icon->setFallbackPixelSize(22);
+    m_icon->setColors(AppTheme::withAlpha(accent, 0.15), accent);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    m_caption = plainLabel(this, QStringLiteral("statCaption"));
+    m_caption->setText(caption);
+    m_caption->setFont(AppTheme::customFont(12, QFont::DemiBold));
+    AppTheme::setTextColor(m_caption, AppTheme::mutedText());
+    m_value = plainLabel(this, QStringLiteral("statValue"));
+    m_value->setFont(AppTheme::customFont(20, QFont::Bold));
+    m_detail = plainLabel(this, QStringLiteral("statDetail"));
+    m_detail->setFont(AppTheme::customFont(12, QFont::DemiBold));
+    m_detail->hide();
+    column->addWidget(m_caption);
+    column->addWidget(m_value);
+    column->addWidget(m_detail);
+    row->addLayout(column, 1);
+    setValue(QString());
+}
+
+void StatCard::setValue(const QString &text, const QColor &color)
+{
+    m_value->setText(text);
+    AppTheme::setTextColor(m_value, color.isValid() ? color : AppTheme::textColor());
+}
+
+void StatCard::setDetail(const QString &text, const QColor &color)
+{
+    m_detail->setText(text);
+    AppTheme::setTextColor(m_detail, color.isValid() ? color : AppTheme::mutedText());
+    m_detail->setVisible(!text.isEmpty());
+}
+
+} // namespace brevanta

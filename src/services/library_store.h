@@ -17,6 +17,14 @@ namespace brevanta {
 
 class NotificationSocketService;
 
+// What an action ended with: success, or the failure text it put into the error channel (after the
+// friendly mapping; set also when a silent refresh kept it out of the channel).
+struct ActionOutcome
+{
+    bool succeeded = false;
+    std::optional<QString> failureText;
+};
+
 // The one observable store of application state. Screens read its fields, call its operations and
 // rebuild on changed(); they never talk to the service themselves. Operations live in
 // library_store_*.cpp, one file per family.
@@ -118,6 +126,9 @@ public:
     QCoro::Task<bool> requestSeatShift(int newSeatId);
     QCoro::Task<bool> cancelStudentBooking(int bookingId);
     QCoro::Task<bool> changeStudentPlan(int bookingId, int planId);
+    // The same action, handing back its own failure text: the home layout takes the error channel's
+    // copy at the action's last notification, before a caller could read it.
+    QCoro::Task<ActionOutcome> changeStudentPlanOutcome(int bookingId, int planId);
     QCoro::Task<bool> updateStudentProfile(std::optional<QString> address, std::optional<QString> email,
                                            QString gender, std::optional<QByteArray> photoBytes,
                                            std::optional<QString> photoFileName);

@@ -392,20 +392,29 @@ QCoro::Task<bool> LibraryStore::cancelStudentBooking(int bookingId)
 
 QCoro::Task<bool> LibraryStore::changeStudentPlan(int bookingId, int planId)
 {
+    const ActionOutcome outcome = co_await changeStudentPlanOutcome(bookingId, planId);
+    co_return outcome.succeeded;
+}
+
+QCoro::Task<ActionOutcome> LibraryStore::changeStudentPlanOutcome(int bookingId, int planId)
+{
     const auto generation = sessionGeneration();
     _setLoading(true);
     _clearError();
     try {
         co_await api->changePlan(bookingId, planId);
     } catch (const ApiError &error) {
-        co_return failAction(*this, generation, _friendlyError(error));
+        const QString friendly = _friendlyError(error);
+        failAction(*this, generation, friendly);
+        // Exactly what the channel was given: its setter maps the text once more.
+        co_return ActionOutcome {false, _friendlyError(friendly)};
     }
     if (sessionGeneration() == generation)
         co_await loadStudentDashboard();
     if (sessionGeneration() == generation)
         co_await loadStudentWallet();
     _setLoading(false);
-    co_return true;
+    co_return ActionOutcome {true, std::nullopt};
 }
 
 QCoro::Task<bool> LibraryStore::updateStudentProfile(std::optional<QString> address,

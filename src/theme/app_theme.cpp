@@ -4,8 +4,10 @@
 #include "theme/keyboard_focus.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace brevanta {
 
@@ -251,6 +254,51 @@ void AppTheme::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radiu
     painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
     painter.restore();
 }
+
+namespace {
+
+const char *const kInkProperty = "_brevantaInk";
+
+void applyInk(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    if (palette.color(QPalette::WindowText) == color && palette.color(QPalette::Text) == color
+        && palette.color(QPalette::ButtonText) == color)
+        return;
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+// The style sheet resets a widget's palette when it polishes the widget (first shown, moved under
+// another parent): the ink is put back afterwards.
+class InkKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+    static InkKeeper *instance()
+    {
+        static QPointer<InkKeeper> keeper;
+        if (!keeper)
+            keeper = new InkKeeper(QCoreApplication::instance());
+        return keeper;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Polish || type == QEvent::StyleChange || type == QEvent::ParentChange) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const QVariant ink = widget->property(kInkProperty);
+            if (ink.isValid())
+                applyInk(widget, ink.value<QColor>());
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 QColor AppTheme::withAlpha(QColor color, qreal alpha)
 {
@@ -656,10 +704,11 @@ void AppTheme::setTextColor(QWidget *widget, const QColor &color)
 {
     if (!widget)
         return;
-    QPalette p = widget->palette();
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(role, color);
-    widget->setPalette(p);
+    // Kept across re-polishes, which reset the palette.
+    if (!widget->property(kInkProperty).isValid())
+        widget->installEventFilter(InkKeeper::instance());
+    widget->setProperty(kInkProperty, color);
+    applyInk(widget, color);
 }
 
 void AppTheme::setButtonTone(QWidget *button, const QString &tone)

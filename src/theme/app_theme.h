@@ -98,6 +98,12 @@ public:
     static QColor violet() { return QColor::fromRgba(0xFF9C27B0); } // purple
     static QColor neutral() { return QColor::fromRgba(0xFF9E9E9E); } // grey: no state, unknown state
     // --- end ---
+    // --- Accents of the student's screens: shortcut tiles, status chips, history cards ---
+    static QColor purple() { return QColor::fromRgba(0xFF9C27B0); }
+    static QColor teal() { return QColor::fromRgba(0xFF009688); }
+    static QColor cyan() { return QColor::fromRgba(0xFF00BCD4); }
+    static QColor grey() { return QColor::fromRgba(0xFF9E9E9E); }
+    // --- end of the student's accents ---
 
     // The ring every focusable control shows while it has keyboard focus (KeyboardFocus draws it on
     // buttons; fields have their focused border).

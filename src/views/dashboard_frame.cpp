@@ -195,8 +195,11 @@ void DashboardFrame::updateFill()
 
 bool DashboardFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_refresh->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_refresh->viewport() && event->type() == QEvent::Resize) {
+        // A scroll bar coming or going changes the room the capped column is centred in.
+        updateWidthCap();
         updateFill();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,10 +1,402 @@
+#include "views/student_dashboard/bookings_tab.h"
+
+#include "services/library_store.h"
+#include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/student_dashboard/student_parts.h"
+#include "views/student_dashboard/student_texts.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/card.h"
+#include "views/widgets/confirm_dialog.h"
+#include "views/widgets/decor.h"
+#include "views/widgets/icon_label.h"
+#include "views/widgets/record_list.h"
+#include "views/widgets/snack_bar.h"
+#include "views/widgets/status_badge.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace brevanta {
 
+using namespace student_parts;
+using namespace student_texts;
+
 DashboardTab *StudentDashboard::_buildBookingsListTab()
 {
-    return placeholderTab(1);
+    return new BookingsTab(this);
+}
+
+namespace {
+
+QColor historyStatusColor(const QString &status)
+{
+    if (status == QLatin1String("expired"))
+        return AppTheme::warning();
+    if (status == QLatin1String("completed"))
+        return AppTheme::grey();
+    if (status == QLatin1String("cancelled"))
+        return AppTheme::errorColor();
+    return AppTheme::successColor();
+}
+
+QLabel *captionOver(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent)
+{
+    QLabel *c = label(name + QStringLiteral("Caption"), AppTheme::customFont(11, QFont::DemiBold),
+                      AppTheme::mutedText(), parent);
+    c->setText(caption);
+    column->addWidget(c);
+    QLabel *value = label(name, AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), parent);
+    column->addWidget(value);
+    return value;
+}
+
+const QStringList kDetailCaptions = {QStringLiteral("Reserved Seat"), QStringLiteral("Plan / Package"),
+                                     QStringLiteral("Start Date"), QStringLiteral("Valid Until")};
+const QStringList kDetailNames = {QStringLiteral("reservedSeat"), QStringLiteral("reservedPlan"),
+                                  QStringLiteral("reservedStart"), QStringLiteral("reservedUntil")};
+
+// The confirmation with the booking's details; it deletes itself once closed.
+ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
+{
+    Confirmation question(QStringLiteral("Cancel Active Booking"),
+                          QStringLiteral("Are you sure you want to cancel your active seat booking?"),
+                          QStringLiteral("Keep Booking"), QStringLiteral("Yes, Cancel Seat"),
+                          Confirmation::Tone::Danger, true);
+    question.titleIcon = QStringLiteral("warning");
+    auto *dialog = new ConfirmDialog(dashboard, question);
+    dialog->setObjectName(QStringLiteral("cancelBookingDialog"));
+    dialog->setBasicWidth(440);
+    dialog->messageLabel()->setObjectName(QStringLiteral("cancelBookingQuestion"));
+    dialog->neutralButton()->setObjectName(QStringLiteral("keepBookingButton"));
+    dialog->confirmButton()->setObjectName(QStringLiteral("confirmCancelButton"));
+    auto *facts = new TintBox(dialog->body(), AppTheme::spaceM, 10);
+    facts->setObjectName(QStringLiteral("cancelBookingFacts"));
+    facts->setTint(AppTheme::errorColor(), 0.08, 0.3);
+    const QStringList lines = {
+        QStringLiteral("• Seat Number: Seat ") + seatNumberOr(booking),
+        QStringLiteral("• Current Plan: ") + booking.planName.value_or(QStringLiteral("N/A")),
+        QStringLiteral("• End Date: ") + booking.endDate,
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        QLabel *line = label(QStringLiteral("cancelBookingFact%1").arg(i),
+                             AppTheme::customFont(13, QFont::DemiBold), AppTheme::textColor(), facts);
+        line->setText(lines.at(i));
+        facts->contentLayout()->addWidget(line);
+    }
+    dialog->bodyLayout()->addWidget(facts);
+    QLabel *note = label(QStringLiteral("cancelBookingNote"), AppTheme::customFont(12), AppTheme::grey(),
+                         dialog->body());
+    note->setText(QStringLiteral(
+        "Upon cancellation, your seat will be released back to the library available inventory."));
+    dialog->bodyLayout()->addWidget(note);
+    return dialog;
+}
+
+} // namespace
+
+QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking, QPointer<BusyButton> button)
+{
+    // Nobody awaits this task: nothing may escape it.
+    try {
+        QPointer<StudentDashboard> self(this);
+        // Closing the dialog any other way than by its buttons gives no answer.
+        const ConfirmAnswer answer = co_await cancelDialog(this, booking)->ask();
+        if (!self || answer != ConfirmAnswer::Yes)
+            co_return;
+        if (button)
+            button->setBusy(true);
+        const bool cancelled = co_await store()->cancelStudentBooking(booking.id);
+        if (button)
+            button->setBusy(false);
+        if (!self)
+            co_return;
+        if (cancelled) {
+            SnackBar::show(this, QStringLiteral("Booking cancelled successfully."), SnackKind::Success);
+            rebuild();
+        } else {
+            SnackBar::show(this, store()->errorMessage().value_or(QStringLiteral("Failed to cancel booking")),
+                           SnackKind::Failure);
+        }
+    } catch (...) { }
+}
+
+BookingsTab::BookingsTab(StudentDashboard *dashboard, QWidget *parent)
+    : DashboardTab(parent)
+    , m_dashboard(dashboard)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceXl);
+    layout->setSpacing(AppTheme::spaceL);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(AppTheme::spaceS);
+    titleRow->addWidget(new IconLabel(QStringLiteral("event_seat"), 28, AppTheme::primary(), this));
+    QLabel *title = label(QStringLiteral("bookingsTitle"), AppTheme::customFont(22, QFont::Bold),
+                          AppTheme::textColor(), this);
+    title->setText(QStringLiteral("My Seat Bookings"));
+    titleRow->addWidget(title, 1);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(AppTheme::spaceXs);
+    titles->addLayout(titleRow);
+    QLabel *subtitle
+        = label(QStringLiteral("bookingsSubtitle"), AppTheme::customFont(13), AppTheme::mutedText(), this);
+    subtitle->setText(QStringLiteral(
+        "Manage your current active seat reservation, request seat shifts, or view booking history."));
+    titles->addWidget(subtitle);
+    layout->addLayout(titles);
+
+    layout->addWidget(buildReservationCard());
+
+    auto *historyRow = new QHBoxLayout;
+    historyRow->addWidget(
+        heading(QStringLiteral("My Bookings History"), QStringLiteral("historyHeading"), this), 1);
+    m_total = new Chip(QString(), this);
+    m_total->setObjectName(QStringLiteral("historyTotal"));
+    historyRow->addWidget(m_total, 0, Qt::AlignVCenter);
+    layout->addLayout(historyRow);
+
+    m_history = new RecordList(this);
+    m_history->setObjectName(QStringLiteral("bookingHistory"));
+    // The page scrolls the history with the reservation above it.
+    m_history->setFitsRows(true);
+    m_history->setCountFormatter({});
+    m_history->setEmptyText({QStringLiteral("history"), QStringLiteral("No booking history recorded yet.")},
+                            {});
+    layout->addWidget(m_history);
+    layout->addStretch(1);
+
+    m_wide = availableWidth() > wideAbove;
+    applyWidth();
+    rebuild();
+}
+
+QWidget *BookingsTab::buildReservationCard()
+{
+    auto *card = new Card(this);
+    card->setObjectName(QStringLiteral("reservationCard"));
+    QVBoxLayout *layout = card->contentLayout();
+    layout->setSpacing(AppTheme::spaceL);
+    layout->addWidget(
+        heading(QStringLiteral("Active Reservation"), QStringLiteral("reservationHeading"), card));
+
+    // Without a reservation.
+    m_noReservation = new QWidget(card);
+    m_noReservation->setObjectName(QStringLiteral("noReservation"));
+    auto *empty = new QVBoxLayout(m_noReservation);
+    empty->setContentsMargins(0, 0, 0, 0);
+    empty->setSpacing(AppTheme::spaceM);
+    auto *emptyRow = new QHBoxLayout;
+    emptyRow->setSpacing(AppTheme::spaceS);
+    emptyRow->addWidget(new IconLabel(QStringLiteral("warning"), 22, AppTheme::amber(), m_noReservation));
+    QLabel *none = label(QStringLiteral("noReservationText"), AppTheme::customFont(14), AppTheme::textColor(),
+                         m_noReservation);
+    none->setText(QStringLiteral("No active seat reservation right now."));
+    emptyRow->addWidget(none, 1);
+    empty->addLayout(emptyRow);
+    BusyButton *book = button(QStringLiteral("Book a Seat Now"), QStringLiteral("event_seat"), Look::Raised,
+                              QStringLiteral("bookSeatNowButton"), {}, m_noReservation);
+    connect(book, &QPushButton::clicked, this, [this] {
+        if (m_dashboard)
+            m_dashboard->jumpToTab(2);
+    });
+    empty->addWidget(book, 0, Qt::AlignLeft);
+    layout->addWidget(m_noReservation);
+
+    // With a reservation.
+    m_reservation = new QWidget(card);
+    m_reservation->setObjectName(QStringLiteral("reservation"));
+    auto *details = new QVBoxLayout(m_reservation);
+    details->setContentsMargins(0, 0, 0, 0);
+    details->setSpacing(AppTheme::spaceL);
+
+    m_wideDetails = new QWidget(m_reservation);
+    m_wideDetails->setObjectName(QStringLiteral("reservationDetailsWide"));
+    auto *wideRow = new QHBoxLayout(m_wideDetails);
+    wideRow->setContentsMargins(0, 0, 0, 0);
+    wideRow->setSpacing(AppTheme::spaceL);
+    for (int i = 0; i < kDetailCaptions.size(); ++i) {
+        if (i > 0)
+            wideRow->addWidget(new Divider(Qt::Vertical, m_wideDetails));
+        auto *column = new QVBoxLayout;
+        column->setSpacing(AppTheme::spaceXs);
+        m_wideValues.append(captionOver(column, kDetailCaptions.at(i),
+                                        kDetailNames.at(i) + QStringLiteral("Wide"), m_wideDetails));
+        wideRow->addLayout(column, 1);
+    }
+    details->addWidget(m_wideDetails);
+
+    m_compactDetails = new QWidget(m_reservation);
+    m_compactDetails->setObjectName(QStringLiteral("reservationDetailsCompact"));
+    auto *lines = new QVBoxLayout(m_compactDetails);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(AppTheme::spaceS);
+    for (int i = 0; i < kDetailCaptions.size(); ++i) {
+        if (i > 0)
+            lines->addWidget(new Divider(Qt::Horizontal, m_compactDetails));
+        auto *line = new QHBoxLayout;
+        line->setSpacing(AppTheme::spaceM);
+        QLabel *caption = label(kDetailNames.at(i) + QStringLiteral("CompactCaption"),
+                                AppTheme::customFont(13), AppTheme::mutedText(), m_compactDetails, false);
+        caption->setText(kDetailCaptions.at(i) + QLatin1Char(':'));
+        line->addWidget(caption, 0, Qt::AlignTop);
+        QLabel *value = label(kDetailNames.at(i) + QStringLiteral("Compact"),
+                              AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), m_compactDetails);
+        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        line->addWidget(value, 1);
+        lines->addLayout(line);
+        m_compactValues.append(value);
+    }
+    details->addWidget(m_compactDetails);
+
+    m_pendingBanner = new TintBox(m_reservation, AppTheme::spaceM);
+    m_pendingBanner->setObjectName(QStringLiteral("bookingsPendingBanner"));
+    m_pendingBanner->setTint(AppTheme::amber(), 0.1, 0.4);
+    auto *pendingTitleRow = new QHBoxLayout;
+    pendingTitleRow->setSpacing(AppTheme::spaceS);
+    pendingTitleRow->addWidget(
+        new IconLabel(QStringLiteral("schedule"), 20, AppTheme::amber(), m_pendingBanner));
+    QLabel *pendingTitle = label(QStringLiteral("bookingsPendingTitle"),
+                                 AppTheme::customFont(14, QFont::Bold), AppTheme::amber(), m_pendingBanner);
+    pendingTitle->setText(QStringLiteral("Seat / Shift Change Request Pending"));
+    pendingTitleRow->addWidget(pendingTitle, 1);
+    m_pendingBanner->contentLayout()->addLayout(pendingTitleRow);
+    m_pendingText = label(QStringLiteral("bookingsPendingText"), AppTheme::customFont(13),
+                          AppTheme::textColor(), m_pendingBanner);
+    m_pendingBanner->contentLayout()->addWidget(m_pendingText);
+    details->addWidget(m_pendingBanner);
+
+    auto *seatChange = new TintBox(m_reservation, AppTheme::spaceL);
+    seatChange->setObjectName(QStringLiteral("seatChangeBox"));
+    seatChange->setTint(AppTheme::primary(), 0.08, 0.3);
+    m_seatChangeLayout = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_seatChangeLayout->setSpacing(AppTheme::spaceM);
+    auto *seatTexts = new QVBoxLayout;
+    seatTexts->setSpacing(AppTheme::spaceXs);
+    QLabel *seatTitle = label(QStringLiteral("seatChangeTitle"), AppTheme::customFont(15, QFont::Bold),
+                              AppTheme::textColor(), seatChange);
+    seatTitle->setText(QStringLiteral("Request Seat Change / Shift"));
+    seatTexts->addWidget(seatTitle);
+    QLabel *seatText = label(QStringLiteral("seatChangeText"), AppTheme::customFont(13),
+                             AppTheme::mutedText(), seatChange);
+    seatText->setText(QStringLiteral(
+        "Want to move to a different seat or shift? Select a preferred seat from available library seats."));
+    seatTexts->addWidget(seatText);
+    m_seatChangeLayout->addLayout(seatTexts, 1);
+    m_seatChangeButton = button(QStringLiteral("Select New Seat / Shift"), QStringLiteral("swap_horiz"),
+                                Look::Raised, QStringLiteral("selectNewSeatButton"), {}, seatChange);
+    connect(m_seatChangeButton, &QPushButton::clicked, this, [this] {
+        if (m_dashboard && m_dashboard->store()->activeBooking)
+            m_dashboard->_showRequestSeatShiftSheet(*m_dashboard->store()->activeBooking);
+    });
+    m_seatChangeLayout->addWidget(m_seatChangeButton);
+    seatChange->contentLayout()->addLayout(m_seatChangeLayout);
+    details->addWidget(seatChange);
+
+    m_cancelRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_cancelButton = button(QStringLiteral("Cancel Reservation"), QStringLiteral("cancel"), Look::Danger,
+                            QStringLiteral("cancelReservationButton"), {}, m_reservation);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] {
+        if (m_dashboard && m_dashboard->store()->activeBooking && !m_cancelButton->isBusy())
+            m_dashboard->_handleCancelBooking(*m_dashboard->store()->activeBooking, m_cancelButton);
+    });
+    m_cancelRow->addWidget(m_cancelButton);
+    details->addLayout(m_cancelRow);
+    layout->addWidget(m_reservation);
+    return card;
+}
+
+int BookingsTab::availableWidth() const
+{
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    return width() - m.left() - m.right();
+}
+
+void BookingsTab::resizeEvent(QResizeEvent *event)
+{
+    DashboardTab::resizeEvent(event);
+    const bool wide = availableWidth() > wideAbove;
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    applyWidth();
+}
+
+void BookingsTab::applyWidth()
+{
+    m_wideDetails->setVisible(m_wide);
+    m_compactDetails->setVisible(!m_wide);
+    m_seatChangeLayout->setDirection(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_seatChangeLayout->setAlignment(m_seatChangeButton, m_wide ? Qt::AlignVCenter : Qt::Alignment());
+    if (m_wide) {
+        m_cancelButton->setFixedWidth(220);
+        m_cancelRow->setAlignment(m_cancelButton, Qt::AlignRight);
+    } else {
+        m_cancelButton->setMinimumWidth(0);
+        m_cancelButton->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_cancelRow->setAlignment(m_cancelButton, Qt::Alignment());
+    }
+}
+
+RecordRow BookingsTab::historyRow(const Booking &booking)
+{
+    const QColor color = historyStatusColor(booking.status);
+    RecordRow row;
+    row.key = QString::number(booking.id);
+    row.avatarIcon = QStringLiteral("event_seat");
+    row.avatarColor = color;
+    row.title = QStringLiteral("Seat ") + seatNumberOr(booking);
+    row.badges
+        = {{booking.status == QLatin1String("pending_approval") ? QStringLiteral("Pending Admin Approval")
+                                                                : booking.status.toUpper(),
+            color}};
+    row.subtitles = {
+        RecordLine(booking.seatType.toUpper() + QStringLiteral(" SEAT")),
+        RecordLine(QStringLiteral("PLAN NAME: ") + booking.planName.value_or(QStringLiteral("N/A")),
+                   QStringLiteral("star")),
+        RecordLine(QStringLiteral("PLAN PRICE: ") + rupees(bookingFee(booking)),
+                   QStringLiteral("currency_rupee")),
+        RecordLine(QStringLiteral("SHIFT / TIMING: ") + booking.shiftName, QStringLiteral("schedule")),
+        RecordLine(QStringLiteral("VALID DURATION: ") + booking.startDate + QStringLiteral(" to ")
+                       + booking.endDate,
+                   QStringLiteral("date_range")),
+    };
+    if (booking.status == QLatin1String("active"))
+        row.accent = AppTheme::cyan();
+    return row;
+}
+
+void BookingsTab::rebuild()
+{
+    if (!m_dashboard)
+        return;
+    const LibraryStore &store = *m_dashboard->store();
+    const std::optional<Booking> &booking = store.activeBooking;
+    m_noReservation->setVisible(!booking);
+    m_reservation->setVisible(booking.has_value());
+    if (booking) {
+        const QStringList values = {
+            booking->seatNumber ? QStringLiteral("#") + *booking->seatNumber : QStringLiteral("N/A"),
+            booking->planName.value_or(QStringLiteral("Standard Plan")),
+            booking->startDate,
+            booking->endDate,
+        };
+        const QColor until = isFeeDue(store) ? AppTheme::errorColor() : AppTheme::successColor();
+        for (const QList<QLabel *> &form : {m_wideValues, m_compactValues}) {
+            for (int i = 0; i < values.size(); ++i)
+                form.at(i)->setText(values.at(i));
+            AppTheme::setTextColor(form.last(), until);
+        }
+        const std::optional<SeatShiftRequest> pending = firstPendingRequest(store.pendingShiftRequests);
+        m_pendingBanner->setVisible(pending.has_value());
+        if (pending)
+            m_pendingText->setText(pendingChangeText(*pending));
+    }
+
+    m_total->setText(QStringLiteral("%1 Total").arg(store.bookings.size()));
+    m_history->setRecords(store.bookings, &BookingsTab::historyRow, RecordListModel::Remap::WhenListChanged);
 }
 
 } // namespace brevanta

@@ -4,6 +4,7 @@
 #include "views/dashboard_frame.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@ class OnlineCheckout;
 struct CheckoutSuccess;
 struct CheckoutError;
 struct CheckoutExternalWallet;
+class BusyButton;
 
 // Everything a signed-in student sees beside the home layout's navigation: eight tabs, one shown at a
 // time, in the order of the student's navigation list. The tab changes when the home layout passes a
@@ -97,8 +99,24 @@ public:
     // --- payments end ---
 
     // --- plan change (plan_change_sheet.cpp) ---
+    // Opens the sheet for the booking and returns at once.
     void _showChangePlanSheet(const Booking &booking);
+    // The sheet's confirmation: changes the plan and reports the outcome (a snack bar, or the
+    // insufficient-balance dialog); does nothing further once the dashboard is gone.
+    QCoro::Task<> _changePlan(Booking booking, int planId);
     // --- plan change end ---
+
+    // --- home, bookings and attendance history (home_tab.cpp, bookings_tab.cpp,
+    //     attendance_history_tab.cpp) ---
+    // Asks for confirmation, then cancels the booking and reports the outcome in a snack bar; the
+    // button, when given, is busy while the cancellation runs. Catches everything itself.
+    QCoro::Task<> _handleCancelBooking(Booking booking, QPointer<BusyButton> button = nullptr);
+    // Reloads the attendance and confirms it in a snack bar, whatever the outcome.
+    QCoro::Task<> _refreshAttendanceLog();
+    // A punch time or date-time text as a 12-hour time of day with seconds ("09:07:00 AM"); "—" for
+    // none; any text it cannot read comes back unchanged.
+    static QString _formatAttendanceTime(const std::optional<QString> &text);
+    // --- home, bookings and attendance history end ---
 
     // A tab still to be built: its title alone.
     static DashboardTab *placeholderTab(int index);

@@ -311,7 +311,14 @@ void RecordList::resizeEvent(QResizeEvent *event)
 void RecordList::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    PullToRefreshArea::attachToEnclosing(m_view);
+    // A list that fits its rows never scrolls: the page's own pull applies.
+    if (!m_view->fitsRows())
+        PullToRefreshArea::attachToEnclosing(m_view);
+}
+
+void RecordList::setFitsRows(bool fits)
+{
+    m_view->setFitsRows(fits);
 }
 
 void RecordList::setRowBusy(const QString &key, bool busy, const QString &actionId)

@@ -112,6 +112,9 @@ public:
     void setCompactBelow(int width, RecordListView::Measure measure = RecordListView::Measure::List);
     // Where compact rows put their buttons: Qt::AlignLeft or Qt::AlignRight.
     void setActionsAlignment(Qt::Alignment alignment);
+    // Every row at its full height inside a scrolling page, which then scrolls and refreshes it
+    // (RecordListView::setFitsRows); the tab does not fill the viewport then.
+    void setFitsRows(bool fits);
     // For lists whose rows all have the same shape: the view measures one row only.
     void setUniformRowHeights(bool uniform);
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 
 namespace brevanta {
@@ -348,6 +349,48 @@ void RecordListView::currentChanged(const QModelIndex &current, const QModelInde
 {
     QListView::currentChanged(current, previous);
     setFocusedAction(-1);
+    if (!m_fitsRows || !current.isValid())
+        return;
+    // The page scrolls a list that fits its rows: it brings the current row into view.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QRect row = visualRect(current);
+        const QPoint centre = viewport()->mapTo(area->widget(), row.center());
+        area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 8);
+        break;
+    }
+}
+
+void RecordListView::setFitsRows(bool fits)
+{
+    if (m_fitsRows == fits)
+        return;
+    m_fitsRows = fits;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    if (!fits) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    scheduleDelayedItemsLayout();
+}
+
+QSize RecordListView::sizeHint() const
+{
+    const QSize hint = QListView::sizeHint();
+    return m_fitsRows ? QSize(hint.width(), height()) : hint;
+}
+
+void RecordListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    if (!m_fitsRows)
+        return;
+    const int height = contentsSize().height() + 2 * frameWidth();
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
 }
 
 void RecordListView::contextMenuEvent(QContextMenuEvent *event)

@@ -33,6 +33,13 @@ public:
     void setCompactBelow(int width, Measure measure = Measure::List);
     bool isCompact() const;
 
+    // Lays every row out at its full height with no scroll bar of its own, for a list that is one part of
+    // a scrolling page (a history under the page's cards): the page scrolls it, the rows are still
+    // painted, never widgets. Its height follows its rows; the current row is kept in the page's view.
+    void setFitsRows(bool fits);
+    bool fitsRows() const { return m_fitsRows; }
+    QSize sizeHint() const override;
+
     // The button of the current row that has keyboard focus; -1 for the row itself.
     int focusedAction() const;
     void setFocusedAction(int action);
@@ -66,6 +73,7 @@ protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
     void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -93,6 +101,7 @@ private:
     int m_hoverAction = -1;
     QTimer m_spinner;
     int m_angle = 0;
+    bool m_fitsRows = false;
 };
 
 } // namespace brevanta

@@ -176,14 +176,48 @@ void SelectableTile::setIconSize(int size)
 
 void SelectableTile::setTitle(const QString &title)
 {
-    m_title->setText(title);
+    m_titleText = title;
+    showTitle();
     setText(title);
     refreshAccessibleText();
 }
 
 QString SelectableTile::title() const
 {
-    return m_title->text();
+    return m_titleText;
+}
+
+void SelectableTile::setTitleElided(bool elided)
+{
+    if (m_elideTitle == elided)
+        return;
+    m_elideTitle = elided;
+    m_title->setWordWrap(!elided);
+    // Cut to its width, the title must not ask for the width of its whole text.
+    m_title->setSizePolicy(elided ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    if (elided)
+        m_title->installEventFilter(this);
+    else
+        m_title->removeEventFilter(this);
+    showTitle();
+}
+
+void SelectableTile::showTitle()
+{
+    if (!m_elideTitle) {
+        m_title->setText(m_titleText);
+        return;
+    }
+    const QString shown = m_title->fontMetrics().elidedText(m_titleText, Qt::ElideRight, m_title->width());
+    m_title->setText(shown);
+    setToolTip(shown == m_titleText ? QString() : AppTheme::plainToolTip(m_titleText));
+}
+
+bool SelectableTile::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        showTitle();
+    return QAbstractButton::eventFilter(watched, event);
 }
 
 void SelectableTile::setSubtitle(const QString &subtitle)

@@ -50,6 +50,9 @@ public:
     QColor accent() const { return m_accent; }
     // Overrides the title's colour (white or the theme's text colour by default).
     void setTitleColor(const QColor &color);
+    // Keeps the title on one line, cut with an ellipsis when the tile is too narrow (shortcut tiles);
+    // title() and the accessible name keep the whole text.
+    void setTitleElided(bool elided);
     void setIndicator(Indicator indicator);
     void setDeselectable(bool deselectable);
     void setRadius(int radius);
@@ -63,6 +66,7 @@ public:
     Look look() const { return m_look; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -70,6 +74,7 @@ protected:
 
 private:
     void refreshLook();
+    void showTitle();
     void refreshAccessibleText();
     qreal borderWidth() const;
     QColor borderColor() const;
@@ -88,6 +93,8 @@ private:
     TileGlyph *m_icon;
     TileGlyph *m_mark;
     QLabel *m_title;
+    QString m_titleText;
+    bool m_elideTitle = false;
     QLabel *m_subtitle;
     QLabel *m_highlight;
     StatusBadge *m_badge;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "models/models.h"
+#include "views/dashboard_frame.h"
+
+#include <QList>
+#include <QPointer>
+
+class QBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace brevanta {
+
+class BusyButton;
+class Chip;
+class IconLabel;
+class RecordList;
+struct RecordRow;
+class StatusBadge;
+class StudentDashboard;
+class TintBox;
+
+// The student's bookings: the current reservation with its dates, a pending seat change, the way to
+// request one, the cancellation, and the history of every booking in a list of painted rows that the
+// page scrolls.
+class BookingsTab : public DashboardTab
+{
+    Q_OBJECT
+public:
+    // Wider than this the reservation's details stand in one row and its buttons beside their texts.
+    static constexpr int wideAbove = 650;
+
+    explicit BookingsTab(StudentDashboard *dashboard, QWidget *parent = nullptr);
+
+    void rebuild() override;
+    // The width the layout rules read: the tab's content width.
+    int availableWidth() const;
+    bool isWide() const { return m_wide; }
+    // One booking of the history as its row shows it.
+    static RecordRow historyRow(const Booking &booking);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildReservationCard();
+    void applyWidth();
+
+    QPointer<StudentDashboard> m_dashboard;
+    bool m_wide = false;
+
+    QWidget *m_noReservation = nullptr;
+    QWidget *m_reservation = nullptr;
+    QWidget *m_wideDetails = nullptr;
+    QWidget *m_compactDetails = nullptr;
+    QList<QLabel *> m_wideValues;
+    QList<QLabel *> m_compactValues;
+    TintBox *m_pendingBanner = nullptr;
+    QLabel *m_pendingText = nullptr;
+    QBoxLayout *m_seatChangeLayout = nullptr;
+    BusyButton *m_seatChangeButton = nullptr;
+    QBoxLayout *m_cancelRow = nullptr;
+    BusyButton *m_cancelButton = nullptr;
+
+    Chip *m_total = nullptr;
+    RecordList *m_history = nullptr;
+};
+
+} // namespace brevanta

@@ -390,6 +390,15 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QToolButton:hover { background-color: #14ffffff; }\n");
     css += QStringLiteral("QToolButton:pressed { background-color: #24ffffff; }\n");
 
+    // --- Looks of the administrators' seat, booking, plan and shift screens ---
+    css += QStringLiteral("QFrame[notice=\"warning\"] { background-color: %1; border: 1px solid %2;"
+                          " border-radius: %3px; }\n")
+               .arg(rgba(warning(), 0.1), rgba(warning(), 0.3))
+               .arg(buttonRadius);
+    css += QStringLiteral("QFrame[notice=\"warning\"] QLabel { background: transparent; border: none; }\n");
+    css += QStringLiteral("QLabel[tone=\"warning\"] { color: %1; }\n").arg(hex(warning()));
+    // --- end ---
+
     // Input fields: filled, radius 12; hairline while enabled, indigo when focused. The padding shrinks
     // as the border grows so the text does not move on focus.
     const QString fields = QStringLiteral(

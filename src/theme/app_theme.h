@@ -87,6 +87,13 @@ public:
     static QColor amber() { return QColor::fromRgba(0xFFFFC107); }
     static QColor amberDark() { return QColor::fromRgba(0xFFFFA000); }
 
+    // --- Looks of the administrators' seat, booking, plan and shift screens: the purple of premium
+    //     plans and the light blue of standard ones. In the style sheet: QFrame notice="warning" (an
+    //     orange-tinted box of requests awaiting a decision), QLabel tone="warning" (orange text) ---
+    static QColor purple() { return QColor::fromRgba(0xFF9C27B0); }
+    static QColor lightBlue() { return QColor::fromRgba(0xFF4FC3F7); }
+    // --- end ---
+
     // The ring every focusable control shows while it has keyboard focus (KeyboardFocus draws it on
     // buttons; fields have their focused border).
     static QColor focusRing() { return QColor::fromRgba(0xFFA5B4FC); }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -208,7 +209,8 @@ void DialogFrame::setTitleElided(bool elided)
         m_elidedTitle = new ElidedLabel(m_title->text(), m_titleRow);
         m_elidedTitle->setObjectName(QStringLiteral("dialogTitleElided"));
         AppTheme::setTextStyle(m_elidedTitle, AppTheme::TextStyle::DialogTitle);
-        static_cast<QHBoxLayout *>(m_titleRow->layout())->addWidget(m_elidedTitle, 1);
+        auto *titleLayout = static_cast<QHBoxLayout *>(m_titleRow->layout());
+        titleLayout->insertWidget(titleLayout->indexOf(m_title) + 1, m_elidedTitle, 1);
     }
     if (m_elidedTitle)
         m_elidedTitle->setVisible(elided);
@@ -232,6 +234,20 @@ void DialogFrame::setTitleIcon(const QString &iconName, const QColor &color)
     m_titleIcon->setPixmap(Icons::icon(iconName, color, size).pixmap(QSize(size, size), devicePixelRatioF()));
     m_titleIcon->show();
     scheduleLayout();
+}
+
+QToolButton *DialogFrame::addTitleCloseButton(const QString &accessibleName)
+{
+    auto *button = new QToolButton(m_titleRow);
+    button->setObjectName(QStringLiteral("dialogCloseButton"));
+    button->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::mutedText(), 22));
+    button->setToolTip(accessibleName);
+    button->setAccessibleName(accessibleName);
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QToolButton::clicked, this, &Overlay::reject);
+    static_cast<QHBoxLayout *>(m_titleRow->layout())->addWidget(button, 0, Qt::AlignTop);
+    scheduleLayout();
+    return button;
 }
 
 QLabel *DialogFrame::addMessage(const QString &text, const QString &objectName)

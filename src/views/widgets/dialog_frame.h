@@ -13,6 +13,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class QHBoxLayout;
+class QToolButton;
 
 namespace brevanta {
 
@@ -90,6 +91,9 @@ public:
     // One line cut with an ellipsis instead of wrapping (the full title in its tool tip).
     void setTitleElided(bool elided);
     QLabel *titleLabel() const;
+    // An icon button at the title's right end that closes the dialog as Escape does; it stays enabled
+    // while saving. Named "dialogCloseButton".
+    QToolButton *addTitleCloseButton(const QString &accessibleName = QStringLiteral("Close"));
 
     // A plain-text paragraph in the dialog's content style, added to the body.
     QLabel *addMessage(const QString &text, const QString &objectName = QStringLiteral("dialogMessage"));

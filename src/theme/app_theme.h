@@ -104,6 +104,9 @@ public:
     static QColor cyan() { return QColor::fromRgba(0xFF00BCD4); }
     static QColor grey() { return QColor::fromRgba(0xFF9E9E9E); }
     // --- end of the student's accents ---
+    // --- The light blue of standard plans (premium ones are purple) ---
+    static QColor lightBlue() { return QColor::fromRgba(0xFF4FC3F7); }
+    // --- end ---
 
     // The ring every focusable control shows while it has keyboard focus (KeyboardFocus draws it on
     // buttons; fields have their focused border).

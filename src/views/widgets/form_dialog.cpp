@@ -1,7 +1,9 @@
 #include "views/widgets/form_dialog.h"
 
 #include "services/library_store.h"
+#include "theme/app_theme.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -23,6 +25,27 @@ void FormDialog::addFormField(FormField *field)
     if (!field)
         return;
     bodyLayout()->addWidget(field);
+    joinForm(field);
+}
+
+QWidget *FormDialog::addFieldRow(const QList<FormField *> &fields)
+{
+    auto *row = new QWidget(body());
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(AppTheme::spaceM);
+    for (FormField *field : fields) {
+        // Equal shares whatever the captions ask for.
+        field->setSizePolicy(QSizePolicy::Ignored, field->sizePolicy().verticalPolicy());
+        layout->addWidget(field, 1, Qt::AlignTop);
+        joinForm(field);
+    }
+    bodyLayout()->addWidget(row);
+    return row;
+}
+
+void FormDialog::joinForm(FormField *field)
+{
     m_form.add(field);
     connect(field, &FormField::submitted, this, &FormDialog::submit);
     if (!m_focusSet && field->control()) {

@@ -49,6 +49,9 @@ public:
         return field;
     }
     void addFormField(FormField *field);
+    // Adds fields side by side in one row, sharing its width equally; each joins the form as addField's
+    // do ("Start Time" beside "End Time").
+    QWidget *addFieldRow(const QList<FormField *> &fields);
     // Adds any other widget (a summary box, a note) to the column.
     void addWidget(QWidget *widget);
     Form &form() { return m_form; }
@@ -80,6 +83,7 @@ signals:
     void submitFinished(bool success);
 
 private:
+    void joinForm(FormField *field);
     QCoro::Task<> runSubmit();
 
     QPointer<QWidget> m_opener;

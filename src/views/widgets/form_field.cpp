@@ -34,13 +34,13 @@ FormField::FormField(const QString &name, const QString &caption, QWidget *paren
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
 
-    m_caption = new QLabel(caption, this);
+    m_caption = new QLabel(this);
     m_caption->setObjectName(name + QStringLiteral("Label"));
     m_caption->setTextFormat(Qt::PlainText);
     m_caption->setWordWrap(true);
     m_caption->setProperty("fieldCaption", true);
     m_caption->setFont(AppTheme::baseFont());
-    m_caption->setVisible(!caption.isEmpty());
+    setCaptionText(caption);
     m_layout->addWidget(m_caption);
 
     m_error = smallLine(this, name + QStringLiteral("Error"), QStringLiteral("error"));
@@ -53,24 +53,30 @@ void FormField::setControl(QWidget *control, QWidget *container)
     m_control = control;
     control->setObjectName(m_name);
     if (control->accessibleName().isEmpty())
-        control->setAccessibleName(m_caption->text());
+        control->setAccessibleName(caption());
     m_caption->setBuddy(control);
     // Under the caption, above any help lines and the error.
     m_layout->insertWidget(m_layout->indexOf(m_caption) + 1, container ? container : control);
     setFocusProxy(control);
 }
 
+void FormField::setCaptionText(const QString &caption)
+{
+    // The caption is its control's buddy, which would turn an "&" into a shortcut mark.
+    m_caption->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    m_caption->setVisible(!caption.isEmpty());
+}
+
 void FormField::setCaption(const QString &caption)
 {
-    m_caption->setText(caption);
-    m_caption->setVisible(!caption.isEmpty());
+    setCaptionText(caption);
     if (m_control)
         m_control->setAccessibleName(caption);
 }
 
 QString FormField::caption() const
 {
-    return m_caption->text();
+    return m_caption->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 void FormField::setHelpText(const QString &text)

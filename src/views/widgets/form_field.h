@@ -59,6 +59,8 @@ protected:
     virtual void errorChanged(bool hasError);
 
 private:
+    void setCaptionText(const QString &caption);
+
     QString m_name;
     QVBoxLayout *m_layout;
     QLabel *m_caption;

@@ -46,7 +46,7 @@ struct Metrics
 {
     double scale = -1;
     quint32 generation = 0;
-    QFont title, line, mono, body, badge, trailing, action;
+    QFont title, line, lineBold, mono, body, badge, trailing, action;
     int titleH = 0, lineH = 0, bodyLineH = 0, badgeH = 0, trailingH = 0;
 };
 
@@ -58,6 +58,7 @@ const Metrics &metrics()
         ++m.generation;
         m.title = AppTheme::customFont(15, QFont::DemiBold);
         m.line = AppTheme::customFont(13);
+        m.lineBold = AppTheme::customFont(13, QFont::Bold);
         m.mono = m.line;
         m.mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
         m.mono.setStyleHint(QFont::Monospace);
@@ -72,6 +73,12 @@ const Metrics &metrics()
         m.trailingH = QFontMetrics(m.trailing).height();
     }
     return m;
+}
+
+const QFont &lineFont(const RecordLine &line)
+{
+    const Metrics &m = metrics();
+    return line.monospace ? m.mono : line.bold ? m.lineBold : m.line;
 }
 
 int padding(bool compact)
@@ -601,10 +608,11 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         QRect r = g.subtitles.at(i);
         const QColor color = line.color.isValid() ? line.color : AppTheme::mutedText();
         if (!line.icon.isEmpty()) {
-            paintGlyph(p, QRect(r.left(), r.top(), kLineIcon, r.height()), line.icon, kLineIcon, color);
+            paintGlyph(p, QRect(r.left(), r.top(), kLineIcon, r.height()), line.icon, kLineIcon,
+                       line.iconColor.isValid() ? line.iconColor : color);
             r.setLeft(r.left() + kLineIcon + 6);
         }
-        const QFont &font = line.monospace ? m.mono : m.line;
+        const QFont &font = lineFont(line);
         p.setFont(font);
         p.setPen(color);
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
@@ -711,7 +719,7 @@ bool RecordDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const
     for (qsizetype i = 0; area.isNull() && i < g.subtitles.size(); ++i) {
         const QRect r = g.subtitles.at(i);
         const RecordLine &line = row.subtitles.at(i);
-        const QFont &font = line.monospace ? metrics().mono : metrics().line;
+        const QFont &font = lineFont(line);
         if (r.contains(event->pos())
             && QFontMetrics(font).horizontalAdvance(line.text) > r.width() - kLineIcon - 6) {
             tip = line.text;

@@ -45,7 +45,12 @@ struct RecordBadge
     bool operator==(const RecordBadge &) const = default;
 };
 
-// A one-line text under the title, with an optional icon before it; muted unless it has a colour.
+// A one-line text under the title, with an optional icon before it; muted unless it has a colour. The
+// icon takes the line's colour unless it has its own; `bold` sets the text in bold:
+//     RecordLine occupant(QStringLiteral("Current Occupant: ") + name, QStringLiteral("person"),
+//                         AppTheme::textColor());
+//     occupant.iconColor = AppTheme::primary();
+//     occupant.bold = true;
 struct RecordLine
 {
     RecordLine() = default;
@@ -59,6 +64,8 @@ struct RecordLine
     QString icon = {};
     QColor color = {};
     bool monospace = false;
+    bool bold = false;
+    QColor iconColor = {};
 
     bool operator==(const RecordLine &) const = default;
 };

@@ -1,0 +1,183 @@
+#include "views/admin_dashboard/plan_dialogs.h"
+
+#include "models/value_parsers.h"
+#include "services/library_store.h"
+#include "views/admin_dashboard/seat_dialogs.h"
+#include "views/widgets/drop_down_field.h"
+#include "views/widgets/form_dialog.h"
+#include "views/widgets/labelled_field.h"
+#include "views/widgets/number_field.h"
+#include "views/widgets/snack_bar.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace brevanta {
+
+namespace {
+
+struct PlanFields
+{
+    LabelledField *name;
+    DropDownField *shift;
+    DropDownField *seatType;
+    NumberField *price;
+    NumberField *duration;
+    LabelledField *grace;
+    DropDownField *status = nullptr;
+};
+
+// The differences of the two dialogs' texts.
+struct PlanTexts
+{
+    bool create;
+    QString nameRequired;
+    QString shiftCaption;
+    QString wholeDay;
+    QString seatTypeCaption;
+};
+
+PlanFields addPlanFields(FormDialog *dialog, LibraryStore *store, const PlanTexts &texts)
+{
+    PlanFields f {};
+    f.name = dialog->addField(new LabelledField(QStringLiteral("planName"), QStringLiteral("Plan Name *")));
+    const QString nameRequired = texts.nameRequired;
+    f.name->setValidator([nameRequired](const QString &text) -> std::optional<QString> {
+        return text.trimmed().isEmpty() ? std::optional<QString>(nameRequired) : std::nullopt;
+    });
+
+    f.shift = dialog->addField(new DropDownField(QStringLiteral("shift"), texts.shiftCaption));
+    QList<DropDownField::Item> shifts {{QVariant(), texts.wholeDay}};
+    for (const QJsonObject &shift : store->shiftList) {
+        shifts.append({_parseInt(shift.value(QLatin1String("id"))),
+                       textOr(shift.value(QLatin1String("name")), {}) + QStringLiteral(" (")
+                           + textOr(shift.value(QLatin1String("formatted_timing")), {}) + QLatin1Char(')')});
+    }
+    f.shift->setItems(shifts);
+    f.shift->setValue(QVariant());
+    // A shift that is not loaded shows no choice, and is kept unless another is chosen.
+    f.shift->setUnlistedShown(false);
+
+    f.seatType = dialog->addField(new DropDownField(QStringLiteral("planSeatType"), texts.seatTypeCaption));
+    f.seatType->setItems(seatTypeItems());
+    f.seatType->setValue(QStringLiteral("general"));
+
+    f.price
+        = new NumberField(QStringLiteral("price"), QStringLiteral("Price (₹) *"), NumberField::Kind::Decimal);
+    f.price->setRequiredMessage(QStringLiteral("Price required"));
+    f.price->setInvalidMessage(QStringLiteral("Invalid price"));
+    f.price->setMinimum(0, QStringLiteral("Invalid price"));
+    f.price->setText(QStringLiteral("1000"));
+    f.duration = new NumberField(QStringLiteral("duration"), QStringLiteral("Duration (Days) *"),
+                                 NumberField::Kind::Integer);
+    f.duration->setRequiredMessage(QStringLiteral("Duration required"));
+    f.duration->setInvalidMessage(QStringLiteral("Min 1 day"));
+    f.duration->setMinimum(1, QStringLiteral("Min 1 day"));
+    f.duration->setMaximum(std::numeric_limits<int>::max(), QStringLiteral("Min 1 day"));
+    f.duration->setText(QStringLiteral("30"));
+    dialog->addFieldRow({f.price, f.duration});
+
+    f.grace = dialog->addField(
+        new LabelledField(QStringLiteral("gracePeriod"), QStringLiteral("Grace Period (Days)")));
+    f.grace->setText(QStringLiteral("0"));
+
+    if (texts.create) {
+        f.name->setPlaceholder(QStringLiteral("e.g. Monthly Standard (Morning Shift)"));
+        f.price->setPlaceholder(QStringLiteral("1000"));
+        f.duration->setPlaceholder(QStringLiteral("30"));
+        f.grace->setPlaceholder(QStringLiteral("0"));
+        f.grace->setHelpText(
+            QStringLiteral("Days after expiry before seat booking is automatically cancelled"));
+    }
+    return f;
+}
+
+std::optional<int> shiftIdOf(const DropDownField *shift)
+{
+    const QVariant value = shift->value();
+    return shift->hasValue() && value.isValid() ? std::optional<int>(value.toInt()) : std::nullopt;
+}
+
+int durationOf(const NumberField *duration)
+{
+    return int(std::clamp<qint64>(duration->intValue().value_or(0), 0, std::numeric_limits<int>::max()));
+}
+
+void setPlanButtons(FormDialog *dialog, LibraryStore *store, const QString &primaryText,
+                    const QString &busyText)
+{
+    dialog->setButtons(QStringLiteral("Cancel"), primaryText);
+    dialog->setPrimarySpinner(false);
+    dialog->primaryButton()->setBusyText(busyText);
+    // No banner: a failure the home layout has not shown yet goes into a red bar here.
+    dialog->setShowsErrorBanner(false);
+    QObject::connect(dialog, &FormDialog::submitFinished, dialog, [dialog, store](bool ok) {
+        if (!ok && store->errorMessage() && !store->errorMessage()->isEmpty())
+            SnackBar::show(dialog, *store->errorMessage(), SnackKind::Failure);
+    });
+}
+
+} // namespace
+
+int gracePeriodOf(const QString &text)
+{
+    const std::optional<double> value = NumberField::parse(text.trimmed(), NumberField::Kind::Integer);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        return 0;
+    return int(*value);
+}
+
+FormDialog *showAddPlanDialog(QWidget *opener, LibraryStore *store)
+{
+    auto *dialog = new FormDialog(opener, store, QStringLiteral("Create Library Membership Plan"),
+                                  DialogPreset::Entry);
+    dialog->setObjectName(QStringLiteral("addPlanDialog"));
+    const PlanFields f = addPlanFields(
+        dialog, store,
+        {true, QStringLiteral("Plan name is required"), QStringLiteral("Operating Shift & Timings"),
+         QStringLiteral("Full Day / All Shifts (24 Hours Access)"), QStringLiteral("Seat Type *")});
+    setPlanButtons(dialog, store, QStringLiteral("Create Plan"), QStringLiteral("Creating..."));
+    dialog->setSubmit(QStringLiteral("Library plan created successfully!"), QString(), [store, f]() {
+        return store->createLibraryPlan(f.name->trimmedText(), f.seatType->value().toString(),
+                                        f.price->value().value_or(0), durationOf(f.duration),
+                                        gracePeriodOf(f.grace->text()), shiftIdOf(f.shift));
+    });
+    dialog->open();
+    return dialog;
+}
+
+FormDialog *showEditPlanDialog(QWidget *opener, LibraryStore *store, const QJsonObject &plan)
+{
+    auto *dialog
+        = new FormDialog(opener, store, QStringLiteral("Edit Library Plan Details"), DialogPreset::Entry);
+    dialog->setObjectName(QStringLiteral("editPlanDialog"));
+    PlanFields f
+        = addPlanFields(dialog, store,
+                        {false, QStringLiteral("Plan name required"), QStringLiteral("Operating Shift"),
+                         QStringLiteral("Full Day / All Shifts (24 Hours)"), QStringLiteral("Seat Type")});
+    f.name->setText(textOr(plan.value(QLatin1String("name")), {}));
+    const std::optional<int> shiftId = _parseNullableInt(plan.value(QLatin1String("shift_id")));
+    f.shift->setValue(shiftId ? QVariant(*shiftId) : QVariant());
+    // A seat type or status the lists do not offer shows as an item of its own and is kept.
+    f.seatType->setValue(textOr(plan.value(QLatin1String("seat_type")), QStringLiteral("general")));
+    f.price->setText(textOr(plan.value(QLatin1String("price")), {}));
+    f.duration->setText(textOr(plan.value(QLatin1String("duration")), {}));
+    f.grace->setText(textOr(plan.value(QLatin1String("grace_period")), QStringLiteral("0")));
+    f.status = dialog->addField(new DropDownField(QStringLiteral("planStatus"), QStringLiteral("Status")));
+    f.status->setItems({{QStringLiteral("active"), QStringLiteral("Active")},
+                        {QStringLiteral("inactive"), QStringLiteral("Inactive")}});
+    f.status->setValue(textOr(plan.value(QLatin1String("status")), QStringLiteral("active")));
+
+    setPlanButtons(dialog, store, QStringLiteral("Save Changes"), QStringLiteral("Saving..."));
+    const int id = _parseInt(plan.value(QLatin1String("id")));
+    dialog->setSubmit(QStringLiteral("Library plan updated successfully!"), QString(), [store, f, id]() {
+        return store->updateLibraryPlan(id, f.name->trimmedText(), f.seatType->value().toString(),
+                                        f.price->value().value_or(0), durationOf(f.duration),
+                                        gracePeriodOf(f.grace->text()), shiftIdOf(f.shift),
+                                        f.status->value().toString());
+    });
+    dialog->open();
+    return dialog;
+}
+
+} // namespace brevanta

@@ -9,6 +9,7 @@
 #include "support/fake_service.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -37,7 +38,9 @@ void BM_AdminLoadUiStall(benchmark::State &state)
 {
     const bool offThread = state.range(0) != 0;
     brevanta::bench::ensureApplication();
-    FakeService fake;
+    // The service runs on a thread of its own: writing its 16 MB of replies is no work of the client's.
+    auto *service = new FakeService;
+    FakeService &fake = *service;
     fake.script("GET", "/admin/students",
                 FakeReply::raw(200, brevanta::bench::students(), "application/json"));
     fake.script("GET", "/admin/bookings",
@@ -45,6 +48,10 @@ void BM_AdminLoadUiStall(benchmark::State &state)
     fake.script("GET", "/admin/shift-requests",
                 FakeReply::raw(200, R"({"shift_requests":[]})", "application/json"));
     brevanta::setBaseUrlSetting(fake.baseUrl());
+    QThread serviceThread;
+    service->moveToThread(&serviceThread);
+    QObject::connect(&serviceThread, &QThread::finished, service, &QObject::deleteLater);
+    serviceThread.start();
     LibraryStore store;
     store.api->token = QStringLiteral("bench");
     store.api->offThreadBytes
@@ -72,11 +79,12 @@ void BM_AdminLoadUiStall(benchmark::State &state)
         const double ms = double(longest) / 1e6;
         worstMs = std::max(worstMs, ms);
         sumMs += ms;
-        fake.clearRequests();
     }
     if (store.adminStudents.size() != brevanta::bench::studentCount
         || store.adminBookings.size() != brevanta::bench::bookingCount)
         state.SkipWithError("the loaders did not fill the store");
+    serviceThread.quit();
+    serviceThread.wait();
     state.counters["longest_stall_ms"] = worstMs;
     state.counters["mean_longest_stall_ms"] = sumMs / double(state.iterations());
 }

@@ -106,8 +106,8 @@ QByteArray quotedHeaderValue(const QString &value)
 
 } // namespace
 
-// The body of one reply as it arrives, why the transport stopped it early if it did, and the
-// coroutine waiting for it.
+// Watches the size of one reply as it arrives, records why the transport stopped it early if it did,
+// and resumes the coroutine waiting for it.
 class ReplyReader final : public QObject
 {
 public:
@@ -121,8 +121,9 @@ public:
                 stop(ApiService::RawReply::Stop::TooLarge);
         });
         connect(reply, &QIODevice::readyRead, this, [this] {
-            body += m_reply->readAll();
-            if (body.size() > m_limit)
+            // The reply buffers the body; appending it here chunk by chunk would copy it over and over
+            // on the UI thread.
+            if (m_reply->bytesAvailable() > m_limit)
                 stop(ApiService::RawReply::Stop::TooLarge);
         });
         // From the event loop, not inside the reply's own signal: the resumed coroutine may end the
@@ -145,7 +146,6 @@ public:
         if (stopped != ApiService::RawReply::Stop::None || m_reply->isFinished())
             return;
         stopped = why;
-        body.clear();
         m_reply->abort();
         // A cancelled request ends its coroutine before the cancelling call returns.
         if (why == ApiService::RawReply::Stop::Cancelled)
@@ -154,7 +154,6 @@ public:
 
     QNetworkReply *reply() const { return m_reply; }
 
-    QByteArray body;
     ApiService::RawReply::Stop stopped = ApiService::RawReply::Stop::None;
 
 private:
@@ -306,9 +305,8 @@ QCoro::Task<ApiService::Response> ApiService::_exchange(QByteArray verb, QNetwor
         raw.status = status.toInt();
     raw.stop = reader->stopped;
     if (raw.stop == RawReply::Stop::None) {
-        raw.body = std::move(reader->body);
         if (reply->isOpen())
-            raw.body += reply->readAll();
+            raw.body = reply->readAll();
         if (raw.body.size() > maxReplyBytes)
             raw.stop = RawReply::Stop::TooLarge;
     }

@@ -346,9 +346,9 @@ private slots:
     {
         StoreFixture f;
         f.store->api->token = QStringLiteral("old-token");
-        f.fake.script("GET", "/admin/students",
-                      FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}, 400));
-        f.fake.script("DELETE", "/admin/bookings/9", FakeReply::json(200, QJsonObject {}, 400));
+        // Never answered, so no connection frees up and the rest stay queued until the logout.
+        f.fake.script("GET", "/admin/students", FakeReply::silent());
+        f.fake.script("DELETE", "/admin/bookings/9", FakeReply::silent());
         std::optional<bool> deleted;
         markResult(f.store->adminDeleteBooking(9), &deleted);
         QVERIFY(f.store->isLoading);
@@ -366,6 +366,9 @@ private slots:
         QVERIFY(!f.store->isLoading);
 
         // The next session's requests go out as usual, without the old token.
+        f.fake.clearScripts();
+        f.fake.script("GET", "/admin/students",
+                      FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}));
         run(f.store->loadAdminStudents());
         QCOMPARE(f.fake.requests().size(), 7);
         QVERIFY(!f.fake.requests().last().headers.contains("authorization"));

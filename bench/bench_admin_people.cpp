@@ -1,6 +1,7 @@
 // The administrator's two largest lists: 10,000 students and 20,000 bookings. Each is measured as a
 // bare JSON parse, as the parse into records plus the store update, and (with the fake service) as
 // the whole loader over loopback HTTP; one more run reports the memory the store holds them in.
+#include "admin_lists.h"
 #include "models/service_config.h"
 #include "services/api_service.h"
 #include "services/library_store.h"
@@ -21,85 +22,11 @@ using brevanta::ApiService;
 using brevanta::Booking;
 using brevanta::LibraryStore;
 using brevanta::StudentModel;
-
-constexpr int studentCount = 10'000;
-constexpr int bookingCount = 20'000;
-
-// The benchmark library owns main; the Qt objects need an application object all the same.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "brevanta_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
-
-// Bodies are written as text, not through QJsonArray, so that making them does not raise the peak
-// memory that the memory run reports.
-QByteArray studentsBody()
-{
-    QByteArray body = R"({"students":[)";
-    body.reserve(studentCount * 420);
-    for (int i = 1; i <= studentCount; ++i) {
-        if (i > 1)
-            body += ',';
-        body
-            += QStringLiteral(
-                   R"({"id":%1,"name":"Student %1","mobile":"9%2","email":"student%1@example.in","gender":"%3",)"
-                   R"("address":"House %1, Ring Road, Pune","student_code":"STU-%4","photo_url":"students/%1.jpg",)"
-                   R"("branch_id":1,"branch_name":"Central","wallet_balance":%5,"status":"active",)"
-                   R"("created_at":"2024-04-01T10:00:00Z","active_booking":{"seat_number":"A-%6","plan_name":"Monthly",)"
-                   R"("end_date":"2024-06-30","end_date_raw":"2024-06-30"}})")
-                   .arg(i)
-                   .arg(i, 9, 10, QLatin1Char('0'))
-                   .arg(i % 2 ? "female" : "male")
-                   .arg(i, 5, 10, QLatin1Char('0'))
-                   .arg((i % 50) * 10.5)
-                   .arg(i % 300)
-                   .toUtf8();
-    }
-    body += "]}";
-    return body;
-}
-
-QByteArray bookingsBody()
-{
-    QByteArray body = R"({"bookings":[)";
-    body.reserve(bookingCount * 600);
-    for (int i = 1; i <= bookingCount; ++i) {
-        if (i > 1)
-            body += ',';
-        body
-            += QStringLiteral(
-                   R"({"id":%1,"student_name":"Student %2","student_mobile":"9%3","seat_number":"A-%4",)"
-                   R"("seat":{"id":%4,"seat_number":"A-%4","type":"general","allowed_gender":"all","status":"active"},)"
-                   R"("plan_name":"Monthly","plan_price":1200,"shift_name":"Morning",)"
-                   R"("library_plan":{"id":%5,"name":"Monthly","price":1200,"duration":30,"seat_type":"general",)"
-                   R"("shift":{"id":1,"name":"Morning","start_time":"06:00","end_time":"12:00"}},)"
-                   R"("start_date":"2024-05-01","end_date":"2024-05-31","status":"%6"})")
-                   .arg(i)
-                   .arg(i % studentCount + 1)
-                   .arg(i % studentCount + 1, 9, 10, QLatin1Char('0'))
-                   .arg(i % 300 + 1)
-                   .arg(i % 4 + 1)
-                   .arg(i % 5 ? "active" : "expired")
-                   .toUtf8();
-    }
-    body += "]}";
-    return body;
-}
-
-const QByteArray &students()
-{
-    static const QByteArray body = studentsBody();
-    return body;
-}
-
-const QByteArray &bookings()
-{
-    static const QByteArray body = bookingsBody();
-    return body;
-}
+using brevanta::bench::bookingCount;
+using brevanta::bench::bookings;
+using brevanta::bench::ensureApplication;
+using brevanta::bench::studentCount;
+using brevanta::bench::students;
 
 struct MemoryStatus
 {

@@ -285,6 +285,32 @@ private slots:
         QCOMPARE(f.server.eventsOf("auth").size(), 1);
     }
 
+    // The client takes nothing larger than the server's own maxPayload: a larger message ends the
+    // connection before it is read whole.
+    void refusesAMessageAboveTheServersMaxPayload_data()
+    {
+        QTest::addColumn<QStringList>("transports");
+        QTest::newRow("websocket") << bothTransports;
+        QTest::newRow("polling") << pollingOnly;
+    }
+    void refusesAMessageAboveTheServersMaxPayload()
+    {
+        QFETCH(QStringList, transports);
+        Fixture f;
+        const QStringList options = transports + QStringList {"--max-payload", "20000"};
+        START(f, options);
+        f.service.connect("token");
+        QTRY_VERIFY(f.service.isConnected());
+
+        f.server.command({{"cmd", "emitLarge"}, {"size", 10000}});
+        QTRY_COMPARE(f.notifications.size(), 1);
+        QCOMPARE(f.notifications.first().value("blob").toString().size(), 10000);
+
+        f.server.command({{"cmd", "emitLarge"}, {"size", 60000}});
+        QTRY_COMPARE(f.service.state(), NotificationSocketService::State::Closed);
+        QCOMPARE(f.notifications.size(), 1);
+    }
+
     void closesWhenTheServerRefusesOrDrops()
     {
         Fixture f;

@@ -148,6 +148,51 @@ private slots:
         QCOMPARE(info->maxPayload, 1000000);
     }
 
+    // The heartbeat is pingInterval + pingTimeout without overflow; a maxPayload that is not a
+    // number of bytes refuses the connection, and a huge one is held to the client's ceiling.
+    void openPacketTimingsAndLimits_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("heartbeat");
+        QTest::addColumn<qint64>("limit");
+        const QByteArray sid = R"({"sid":"abc",)";
+        QTest::newRow("engine defaults")
+            << sid + R"("pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})" << true << 45000
+            << qint64(1000000);
+        QTest::newRow("timings near INT_MAX")
+            << sid + R"("pingInterval":2147483647,"pingTimeout":2147483646})" << true
+            << std::numeric_limits<int>::max() << defaultMaxPayload;
+        QTest::newRow("no maxPayload")
+            << sid + R"("pingInterval":300,"pingTimeout":200})" << true << 500 << defaultMaxPayload;
+        QTest::newRow("zero maxPayload") << sid + R"("pingInterval":300,"pingTimeout":200,"maxPayload":0})"
+                                         << true << 500 << defaultMaxPayload;
+        QTest::newRow("small maxPayload")
+            << sid + R"("pingInterval":300,"pingTimeout":200,"maxPayload":4096})" << true << 500
+            << qint64(4096);
+        QTest::newRow("huge maxPayload") << sid + R"("pingInterval":300,"pingTimeout":200,"maxPayload":1e15})"
+                                         << true << 500 << maxPayloadCeiling;
+        QTest::newRow("maxPayload 1e30")
+            << sid + R"("pingInterval":300,"pingTimeout":200,"maxPayload":1e30})" << false << 0 << qint64(0);
+        QTest::newRow("negative maxPayload")
+            << sid + R"("pingInterval":300,"pingTimeout":200,"maxPayload":-1})" << false << 0 << qint64(0);
+        QTest::newRow("maxPayload beyond a double")
+            << sid + R"("pingInterval":300,"pingTimeout":200,"maxPayload":1e999})" << false << 0 << qint64(0);
+    }
+    void openPacketTimingsAndLimits()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, valid);
+        QFETCH(int, heartbeat);
+        QFETCH(qint64, limit);
+        const auto info = OpenInfo::parse(data);
+        QCOMPARE(info.has_value(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(info->heartbeatMs(), heartbeat);
+        QCOMPARE(info->incomingLimit(), limit);
+    }
+
     void decodesSocketPackets_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -404,10 +404,14 @@ private slots:
         auto remove = f.store->deleteSeat(3);
         f.store->logout();
         run(std::move(load));
-        QVERIFY(run(std::move(remove)).value.value());
+        // The logout ended the deletion's request, so the action reports no success.
+        QCOMPARE(run(std::move(remove)).value, std::optional<bool>(false));
         QVERIFY(f.store->adminBookings.isEmpty());
         // Neither the second list nor the assets are asked for under the old session.
-        QCOMPARE(f.fake.requests().size(), 2);
+        QTest::qWait(200);
+        QVERIFY(f.fake.requests().size() <= 2);
+        QCOMPARE(f.fake.requestsTo("GET", "/admin/shift-requests").size(), 0);
+        QCOMPARE(f.fake.requestsTo("GET", "/admin/shifts").size(), 0);
         QVERIFY(!f.store->isLoading);
     }
 

@@ -67,6 +67,32 @@ private slots:
         QVERIFY(f.store->announcements.isEmpty());
     }
 
+    // The store keeps none of these keys, so no kind of value there may stop the overview's refresh.
+    void dashboardLoaderIgnoresTheKeysItDoesNotKeep_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::newRow("text") << QJsonValue("12 seats");
+        QTest::newRow("number") << QJsonValue(12);
+        QTest::newRow("object") << QJsonValue(QJsonObject {{"a", 1}});
+        QTest::newRow("boolean") << QJsonValue(true);
+    }
+    void dashboardLoaderIgnoresTheKeysItDoesNotKeep()
+    {
+        QFETCH(QJsonValue, value);
+        AdminStoreFixture f;
+        const QJsonObject body {{"stats", QJsonObject {{"total_students", 41}}},
+                                {"branches", QJsonArray {branchJson(1, "North", "n@upi")}},
+                                {"live_seats", value},
+                                {"pending_registrations", value},
+                                {"recent_bookings", value}};
+        f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, body));
+        run(f.store->loadAdminDashboard());
+        QVERIFY2(!f.store->errorMessage(), qPrintable(f.store->errorMessage().value_or(QString())));
+        QCOMPARE(f.store->dashboardStats.value("total_students"), QJsonValue(41));
+        QCOMPARE(f.store->branches.size(), 1);
+        QCOMPARE(f.sent().value(1), QString("GET /admin/bookings"));
+    }
+
     void dashboardLoaderFailureNotifies()
     {
         AdminStoreFixture f;

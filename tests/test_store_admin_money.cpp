@@ -370,8 +370,8 @@ private slots:
         QVERIFY(!f.store->errorMessage());
         QVERIFY(!f.store->isLoading);
         QCOMPARE(f.sent().count("GET /admin/wallet-transactions"), 0);
-        // Only the busy flag's drop notifies after the logout.
-        QCOMPARE(f.notifications, afterLogout + 1);
+        // The logout ended both requests and lowered the busy flag itself: nothing notifies after it.
+        QCOMPARE(f.notifications, afterLogout);
     }
 
     // A logout during the first of two reloads must not start the second one under the next session.

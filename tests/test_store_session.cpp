@@ -255,6 +255,16 @@ private slots:
         f.store->logout();
         run(std::move(persisting));
         QVERIFY(f.stores.keyValues->values.isEmpty());
+        // The logout's removal ran before the write completed; the token is removed again after it.
+        QVERIFY(!f.stores.credentials->values.contains("auth_token"));
+
+        // Signed in again meanwhile: the new session's token is the one kept, never the old one.
+        f.store->api->token = "first";
+        persisting = f.store->persistSession();
+        f.store->logout();
+        f.store->api->token = "second";
+        run(std::move(persisting));
+        QCOMPARE(f.stores.credentials->values.value("auth_token"), QString("second"));
     }
 
     void appConfig_data()

@@ -525,6 +525,21 @@ private slots:
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Card Exception: declined"));
     }
 
+    // A transport failure keeps the friendly table's text; cut into, a time-out would read
+    // "Timeoutthe server sent nothing ...".
+    void paymentActionsKeepTheFriendlyTransportText()
+    {
+        Fixture f;
+        f.store->api->transferTimeout = std::chrono::milliseconds(100);
+        f.fake.script("POST", "/student/razorpay/verify", FakeReply::silent());
+        f.fake.script("POST", "/student/wallet/recharge", FakeReply::silent());
+        const std::optional<QString> tooSlow("Server is taking too long to respond. Please try again.");
+        QCOMPARE(run(f.store->verifyRazorpayPayment("o", "p", "s", 1)).value, std::optional<bool>(false));
+        QCOMPARE(f.store->errorMessage(), tooSlow);
+        QCOMPARE(run(f.store->submitQrPayment("UTR", 10)).value, std::optional<bool>(false));
+        QCOMPARE(f.store->errorMessage(), tooSlow);
+    }
+
     void bookingTakesTheReplyThenReloads()
     {
         Fixture f;
@@ -639,8 +654,9 @@ private slots:
         QCOMPARE(f.store->pendingFeesTotal, 0.0);
         QVERIFY(!f.store->errorMessage());
         QVERIFY(!f.store->isLoading);
-        // Only the busy flag's drop notifies; no ping followed the dropped dashboard.
-        QCOMPARE(f.notifications, notificationsAtLogout + 1);
+        // The logout ended both requests and lowered the busy flag itself: nothing notifies after it,
+        // and no ping followed the dropped dashboard.
+        QCOMPARE(f.notifications, notificationsAtLogout);
         QCOMPARE(f.fake.requests().size(), 2);
     }
 };

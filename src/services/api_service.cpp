@@ -1,15 +1,11 @@
 #include "services/api_service.h"
 
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
-
-#include <QCoroNetworkReply>
 
 namespace brevanta {
 
@@ -27,10 +23,16 @@ ApiService::ApiService(const QString &baseUrl, std::optional<QString> token,
 {
     // Sessions are carried by the bearer token alone.
     m_network->setCookieJar(nullptr);
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A redirect would carry the bearer header (and a POST's body) to wherever it points, and turn a
+    // refused action into a GET of some landing page. A 3xx is a status like any other.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-ApiService::~ApiService() = default;
+ApiService::~ApiService()
+{
+    // Coroutines waiting on a reply must end before the client does, or they never resume.
+    shutDown();
+}
 
 QList<std::pair<QByteArray, QByteArray>> ApiService::_headers() const
 {
@@ -39,136 +41,6 @@ QList<std::pair<QByteArray, QByteArray>> ApiService::_headers() const
     if (token)
         headers.append({"Authorization", "Bearer " + token->toUtf8()});
     return headers;
-}
-
-QString transportFailureText(int networkError, const QString &detail)
-{
-    switch (QNetworkReply::NetworkError(networkError)) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("SocketException: Connection refused (%1)").arg(detail);
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("SocketException: Failed host lookup (%1)").arg(detail);
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("SocketException: Connection reset by peer (%1)").arg(detail);
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
-        return QStringLiteral("TimeoutException: the connection timed out (%1)").arg(detail);
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("HandshakeException: %1").arg(detail);
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return QStringLiteral("SocketException: Network is unreachable (%1)").arg(detail);
-    case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("SocketException: connection aborted (%1)").arg(detail);
-    default:
-        return QStringLiteral("ClientException: %1").arg(detail);
-    }
-}
-
-QCoro::Task<ApiService::Response> ApiService::_send(QByteArray verb, QString path,
-                                                   std::optional<OrderedJson> body)
-{
-    QNetworkRequest request(QUrl(baseUrl + path));
-    for (const auto &[name, value] : _headers())
-        request.setRawHeader(name, value);
-    QByteArray payload;
-    if (body) {
-        request.setRawHeader("Content-Type", "application/json; charset=utf-8");
-        payload = body->toJson();
-    }
-    QNetworkReply *reply = body ? m_network->sendCustomRequest(request, verb, payload)
-                                : m_network->sendCustomRequest(request, verb);
-    co_await qCoro(reply).waitForFinished();
-    reply->deleteLater();
-    Response response;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw ApiError::transport(transportFailureText(reply->error(), reply->errorString()));
-    response.status = status.toInt();
-    response.body = reply->readAll();
-    co_return response;
-}
-
-QCoro::Task<ApiService::Response> ApiService::_get(QString path)
-{
-    co_return co_await _send("GET", std::move(path), std::nullopt);
-}
-
-QCoro::Task<ApiService::Response> ApiService::_delete(QString path, std::optional<OrderedJson> body)
-{
-    co_return co_await _send("DELETE", std::move(path), std::move(body));
-}
-
-QCoro::Task<ApiService::Response> ApiService::_post(QString path, std::optional<OrderedJson> body)
-{
-    co_return co_await _send("POST", std::move(path), std::move(body));
-}
-
-QCoro::Task<ApiService::Response> ApiService::_put(QString path, OrderedJson body)
-{
-    co_return co_await _send("PUT", std::move(path), std::move(body));
-}
-
-QCoro::Task<ApiService::Response> ApiService::_patch(QString path, OrderedJson body)
-{
-    co_return co_await _send("PATCH", std::move(path), std::move(body));
-}
-
-namespace {
-// A quoted value of a Content-Disposition header: quotes, backslashes and line breaks in a file name
-// must not end the header or start a new one.
-QByteArray quotedHeaderValue(const QString &value)
-{
-    QByteArray out = "\"";
-    for (const QChar c : value) {
-        if (c == QLatin1Char('"'))
-            out += "%22";
-        else if (c == QLatin1Char('\\'))
-            out += "%5C";
-        else if (c == QLatin1Char('\r'))
-            out += "%0D";
-        else if (c == QLatin1Char('\n'))
-            out += "%0A";
-        else
-            out += QString(c).toUtf8();
-    }
-    out += '"';
-    return out;
-}
-} // namespace
-
-QCoro::Task<ApiService::Response> ApiService::_postMultipart(QString path,
-                                                            QList<std::pair<QString, QString>> fields,
-                                                            QList<MultipartFile> files)
-{
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto &[name, value] : fields) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedHeaderValue(name));
-        part.setBody(value.toUtf8());
-        multipart->append(part);
-    }
-    for (const auto &file : files) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedHeaderValue(file.fieldName)
-                                                     + "; filename=" + quotedHeaderValue(file.fileName));
-        part.setRawHeader("Content-Type", file.contentType);
-        part.setBody(file.bytes);
-        multipart->append(part);
-    }
-    QNetworkRequest request(QUrl(baseUrl + path));
-    request.setRawHeader("Accept", "application/json");
-    if (token)
-        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-    QNetworkReply *reply = m_network->post(request, multipart);
-    multipart->setParent(reply);
-    co_await qCoro(reply).waitForFinished();
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw ApiError::transport(transportFailureText(reply->error(), reply->errorString()));
-    co_return Response{status.toInt(), reply->readAll()};
 }
 
 // --- response shapes ---
@@ -185,7 +57,13 @@ bool ApiService::_isSuccess(const Response &response, std::initializer_list<int>
 QJsonObject ApiService::_bodyObject(const Response &response)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(response.body, &error);
+    QJsonDocument document;
+    if (response.parsed) {
+        error = response.parsed->error;
+        document = response.parsed->document;
+    } else {
+        document = QJsonDocument::fromJson(response.body, &error);
+    }
     if (error.error != QJsonParseError::NoError)
         throw ApiError::transport(QStringLiteral("FormatException: %1 (at offset %2)")
                                       .arg(error.errorString())

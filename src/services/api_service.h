@@ -5,6 +5,7 @@
 #include "models/ordered_json.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -13,14 +14,19 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
 
 namespace brevanta {
+
+class ReplyReader;
 
 // The outcome of a student sign-in: the service refuses a sign-in with a result, not a failure.
 struct StudentLoginResult
@@ -57,11 +63,48 @@ public:
     std::optional<QString> token;
     std::function<void()> onAccountDeactivated;
 
+    // A body that was parsed as JSON before it reached its response shape (large replies are parsed
+    // on the worker thread).
+    struct ParsedBody
+    {
+        QJsonDocument document;
+        QJsonParseError error {};
+    };
     struct Response
     {
         int status = 0;
         QByteArray body;
+        std::shared_ptr<const ParsedBody> parsed {}; // none: parsed where it is read
     };
+
+    // What the HTTP layer reported for one finished reply, before it counts as a response.
+    struct RawReply
+    {
+        enum class Stop { None, Cancelled, TooLarge };
+        int networkError = 0; // QNetworkReply::NetworkError
+        QString errorString;
+        std::optional<int> status;
+        QByteArray body;
+        Stop stop = Stop::None;
+    };
+
+    // No real reply comes near this; a larger one is refused instead of filling the memory.
+    static constexpr qint64 defaultMaxReplyBytes = 64 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds defaultTransferTimeout = std::chrono::seconds(60);
+    static constexpr qsizetype defaultOffThreadBytes = 256 * 1024;
+
+    // A request whose transfer stalls this long without data fails as a time-out.
+    std::chrono::milliseconds transferTimeout = defaultTransferTimeout;
+    qint64 maxReplyBytes = defaultMaxReplyBytes;
+    // Successful replies at least this large are parsed, and their list records built, on the worker
+    // thread, so that the window keeps painting while they are read.
+    qsizetype offThreadBytes = defaultOffThreadBytes;
+
+    // Ends every request still in flight or waiting for a connection: each fails at once with a
+    // transport failure, and none of them reaches the wire afterwards.
+    void abortRequests();
+    // Ends every request as abortRequests() does and refuses new ones; used when the owner goes.
+    void shutDown();
 
     QList<std::pair<QByteArray, QByteArray>> _headers() const;
     QJsonObject _decode(const Response &response) const;
@@ -328,6 +371,17 @@ public:
     QCoro::Task<Response> _postMultipart(QString path, QList<std::pair<QString, QString>> fields,
                                          QList<MultipartFile> files);
     QCoro::Task<Response> _send(QByteArray verb, QString path, std::optional<OrderedJson> body);
+    // Sends one request and reads its reply. The body is sent so that the HTTP layer cannot send the
+    // request a second time; redirects are not followed.
+    QCoro::Task<Response> _exchange(QByteArray verb, QNetworkRequest request, QByteArray payload);
+    // The response a finished reply gives, or its transport failure: a reply that failed after its
+    // headers (cut short, timed out, refused for its size) is a failure, not its status.
+    static Response _responseFrom(const RawReply &reply);
+    // Whether a Content-Length header announces more than `limit` bytes.
+    static bool _announcesMoreThan(const QByteArray &contentLength, qint64 limit);
+    // A multipart/form-data body and its content type.
+    static std::pair<QByteArray, QByteArray> _multipartBody(const QList<std::pair<QString, QString>> &fields,
+                                                            const QList<MultipartFile> &files);
 
     // --- response shapes ---
     static bool _isSuccess(const Response &response, std::initializer_list<int> statuses = {200});
@@ -348,6 +402,43 @@ public:
             result.append(T::fromJson(object));
         return result;
     }
+    // The list shape with its records built on the worker thread when the reply is large. Make the
+    // task in a statement of its own and await it in the next: GCC 12 cannot carry the
+    // QStringLiteral temporaries of the arguments across a co_await in the same expression.
+    template<typename T>
+    QCoro::Task<QList<T>> _listShapeOffThread(Response response, QStringList keys, QString fixedText,
+                                              bool required = false)
+    {
+        if (!_isSuccess(response) || response.body.size() < offThreadBytes)
+            co_return _listShape<T>(response, keys, fixedText, required);
+        auto records
+            = _offThread<QList<T>>(std::function<QList<T>()>([response, keys, fixedText, required]() {
+                  return _listShape<T>(response, keys, fixedText, required);
+              }));
+        co_return co_await std::move(records);
+    }
+    // Runs `work` on the worker thread and resumes with its result (or its ApiError) on this thread.
+    // Jobs run one at a time in the order they were started, so replies are applied in the order
+    // they arrived. No closure may be a temporary of an awaited expression: GCC 12 destroys it twice.
+    template<typename T> QCoro::Task<T> _offThread(std::function<T()> work)
+    {
+        auto outcome = std::make_shared<std::pair<std::optional<T>, std::optional<ApiError>>>();
+        std::function<void()> job = [work = std::move(work), outcome]() {
+            try {
+                outcome->first.emplace(work());
+            } catch (const ApiError &error) {
+                outcome->second = error;
+            }
+        };
+        auto running = _runOffThread(std::move(job));
+        co_await std::move(running);
+        if (outcome->second)
+            throw *outcome->second;
+        co_return std::move(*outcome->first);
+    }
+    // Runs `work` on the worker thread; fails with the cancellation text when the client shut down
+    // meanwhile. Anything but ApiError that `work` throws becomes a transport failure.
+    QCoro::Task<void> _runOffThread(std::function<void()> work);
     static QList<QJsonObject> _mapListShape(const Response &response, const QStringList &keys,
                                             const QString &fixedText);
     static QJsonObject _mapShape(const Response &response, const QString &fixedText);
@@ -362,6 +453,8 @@ public:
 
 private:
     QNetworkAccessManager *m_network = nullptr;
+    QList<ReplyReader *> m_inFlight;
+    bool m_closed = false;
 };
 
 // The text a transport failure carries: worded so that the store's friendly-message table

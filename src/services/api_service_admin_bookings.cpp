@@ -33,8 +33,9 @@ OrderedJson planBody(const QString &name, std::optional<int> shiftId, const QStr
 QCoro::Task<QList<Booking>> ApiService::adminGetBookings()
 {
     const Response response = co_await _get(QStringLiteral("/admin/bookings"));
-    co_return _listShape<Booking>(response, {QStringLiteral("bookings")},
-                                  QStringLiteral("Failed to load bookings."));
+    auto records = _listShapeOffThread<Booking>(response, {QStringLiteral("bookings")},
+                                                QStringLiteral("Failed to load bookings."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<Booking> ApiService::adminAddBooking(int studentId, int seatId, int planId)
@@ -76,8 +77,9 @@ QCoro::Task<void> ApiService::adminDeleteBooking(int bookingId)
 QCoro::Task<QList<SeatShiftRequest>> ApiService::adminGetShiftRequests()
 {
     const Response response = co_await _get(QStringLiteral("/admin/shift-requests"));
-    co_return _listShape<SeatShiftRequest>(response, {QStringLiteral("shift_requests")},
-                                           QStringLiteral("Failed to load shift requests."));
+    auto records = _listShapeOffThread<SeatShiftRequest>(response, {QStringLiteral("shift_requests")},
+                                                         QStringLiteral("Failed to load shift requests."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<void> ApiService::adminApproveShift(int requestId)
@@ -99,7 +101,9 @@ QCoro::Task<void> ApiService::adminRejectShift(int requestId)
 QCoro::Task<QList<Seat>> ApiService::adminGetSeats()
 {
     const Response response = co_await _get(QStringLiteral("/admin/seats"));
-    co_return _listShape<Seat>(response, {QStringLiteral("seats")}, QStringLiteral("Failed to load seats."));
+    auto records = _listShapeOffThread<Seat>(response, {QStringLiteral("seats")},
+                                             QStringLiteral("Failed to load seats."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<Seat> ApiService::adminAddSeat(QString seatNumber, int branchId, std::optional<QString> floor,
@@ -155,8 +159,9 @@ QCoro::Task<void> ApiService::adminDeleteSeat(int seatId)
 QCoro::Task<QList<Shift>> ApiService::adminGetShifts()
 {
     const Response response = co_await _get(QStringLiteral("/admin/shifts"));
-    co_return _listShape<Shift>(response, {QStringLiteral("shifts")},
-                                QStringLiteral("Failed to load shifts."));
+    auto records = _listShapeOffThread<Shift>(response, {QStringLiteral("shifts")},
+                                              QStringLiteral("Failed to load shifts."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<QList<QJsonObject>> ApiService::fetchShifts()
@@ -198,8 +203,10 @@ QCoro::Task<void> ApiService::deleteShift(int shiftId)
 QCoro::Task<QList<LibraryPlan>> ApiService::adminGetPlans()
 {
     const Response response = co_await _get(QStringLiteral("/admin/library-plans"));
-    co_return _listShape<LibraryPlan>(response, {QStringLiteral("plans"), QStringLiteral("library_plans")},
-                                      QStringLiteral("Failed to load plans."));
+    auto records = _listShapeOffThread<LibraryPlan>(
+        response, {QStringLiteral("plans"), QStringLiteral("library_plans")},
+        QStringLiteral("Failed to load plans."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<QList<QJsonObject>> ApiService::fetchLibraryPlansList()

@@ -24,6 +24,17 @@ QList<QJsonValue> valueList(const QJsonObject &body, const QString &key)
     return QList<QJsonValue>(array.begin(), array.end());
 }
 
+// The list under `key` when it is one; empty for anything else. For values the store does not keep,
+// whose kind must not fail the overview.
+QList<QJsonValue> listOrEmpty(const QJsonObject &body, const QString &key)
+{
+    const QJsonValue value = body.value(key);
+    if (!value.isArray())
+        return {};
+    const QJsonArray array = value.toArray();
+    return QList<QJsonValue>(array.begin(), array.end());
+}
+
 // The object under `key`; none when absent or null.
 std::optional<QJsonObject> optionalObject(const QJsonObject &body, const QString &key)
 {
@@ -82,9 +93,9 @@ ApiService::AdminDashboard ApiService::_adminDashboardFrom(const QJsonObject &bo
     result.announcements = valueList(body, QStringLiteral("announcements"));
     result.studentsWithPendingFees = valueList(body, QStringLiteral("students_with_pending_fees"));
     result.expiringStudents = valueList(body, QStringLiteral("expiring_students"));
-    result.liveSeats = valueList(body, QStringLiteral("live_seats"));
-    result.pendingRegistrations = valueList(body, QStringLiteral("pending_registrations"));
-    result.recentBookings = valueList(body, QStringLiteral("recent_bookings"));
+    result.liveSeats = listOrEmpty(body, QStringLiteral("live_seats"));
+    result.pendingRegistrations = listOrEmpty(body, QStringLiteral("pending_registrations"));
+    result.recentBookings = listOrEmpty(body, QStringLiteral("recent_bookings"));
     return result;
 }
 
@@ -240,8 +251,9 @@ QCoro::Task<bool> ApiService::deleteGalleryPhoto(int photoId)
 QCoro::Task<QList<Notice>> ApiService::adminGetNotices()
 {
     const Response response = co_await _get(QStringLiteral("/admin/notices"));
-    co_return _listShape<Notice>(response, {QStringLiteral("notices")},
-                                 QStringLiteral("Failed to load notices."));
+    auto records = _listShapeOffThread<Notice>(response, {QStringLiteral("notices")},
+                                               QStringLiteral("Failed to load notices."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<void> ApiService::adminUpdateNotice(int noticeId, OrderedJson fields)

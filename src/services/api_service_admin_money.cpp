@@ -53,15 +53,18 @@ QCoro::Task<void> ApiService::deleteExpense(int entryId)
 QCoro::Task<QList<WalletTransaction>> ApiService::adminGetPendingRecharges()
 {
     const Response response = co_await _get(QStringLiteral("/admin/pending-recharges"));
-    co_return _listShape<WalletTransaction>(response, {QStringLiteral("pending_recharges")},
-                                            QStringLiteral("Failed to load pending recharges."));
+    auto records = _listShapeOffThread<WalletTransaction>(
+        response, {QStringLiteral("pending_recharges")}, QStringLiteral("Failed to load pending recharges."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<QList<WalletTransaction>> ApiService::adminGetWalletTransactions()
 {
     const Response response = co_await _get(QStringLiteral("/admin/wallet-transactions"));
-    co_return _listShape<WalletTransaction>(response, {QStringLiteral("transactions")},
-                                            QStringLiteral("Failed to load wallet transactions history."));
+    auto records = _listShapeOffThread<WalletTransaction>(
+        response, {QStringLiteral("transactions")},
+        QStringLiteral("Failed to load wallet transactions history."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<void> ApiService::adminConfirmRecharge(int transactionId, std::optional<QString> utrNumber)

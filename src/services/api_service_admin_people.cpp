@@ -57,8 +57,9 @@ QString queryValue(const QString &value)
 QCoro::Task<QList<StudentModel>> ApiService::adminListStudents()
 {
     const Response response = co_await _get(QStringLiteral("/admin/students"));
-    co_return _listShape<StudentModel>(response, {QStringLiteral("students")},
-                                       QStringLiteral("Failed to load student list."));
+    auto records = _listShapeOffThread<StudentModel>(response, {QStringLiteral("students")},
+                                                     QStringLiteral("Failed to load student list."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<StudentModel> ApiService::adminAddStudent(QString name, std::optional<QString> email,
@@ -205,8 +206,9 @@ QCoro::Task<QList<AdminAttendanceRecord>> ApiService::getAdminAttendance(QString
     if (search && !search->isEmpty())
         path += QStringLiteral("&search=") + queryValue(*search);
     const Response response = co_await _get(path);
-    co_return _listShape<AdminAttendanceRecord>(response, {QStringLiteral("attendance")},
-                                                QStringLiteral("Failed to load attendance."));
+    auto records = _listShapeOffThread<AdminAttendanceRecord>(response, {QStringLiteral("attendance")},
+                                                              QStringLiteral("Failed to load attendance."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<void> ApiService::updateAttendance(int studentId, QString date, QString status)
@@ -223,8 +225,9 @@ QCoro::Task<void> ApiService::updateAttendance(int studentId, QString date, QStr
 QCoro::Task<QList<StudentModel>> ApiService::fetchRecycleBin()
 {
     const Response response = co_await _get(QStringLiteral("/admin/recycle-bin"));
-    co_return _listShape<StudentModel>(response, {QStringLiteral("deleted_students")},
-                                       QStringLiteral("Failed to load recycle bin."));
+    auto records = _listShapeOffThread<StudentModel>(response, {QStringLiteral("deleted_students")},
+                                                     QStringLiteral("Failed to load recycle bin."));
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<void> ApiService::restoreStudentFromRecycleBin(int studentId)

@@ -146,22 +146,25 @@ QCoro::Task<ApiService::StudentWallet> ApiService::fetchStudentWallet()
 QCoro::Task<QList<LibraryPlan>> ApiService::fetchPlans()
 {
     const Response response = co_await _get(QStringLiteral("/student/plans"));
-    co_return _listShape<LibraryPlan>(response, {QStringLiteral("plans")},
-                                      QStringLiteral("Failed to load plans."), true);
+    auto records = _listShapeOffThread<LibraryPlan>(response, {QStringLiteral("plans")},
+                                                    QStringLiteral("Failed to load plans."), true);
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<QList<Seat>> ApiService::fetchSeats()
 {
     const Response response = co_await _get(QStringLiteral("/student/seats"));
-    co_return _listShape<Seat>(response, {QStringLiteral("seats")}, QStringLiteral("Failed to load seats."),
-                               true);
+    auto records = _listShapeOffThread<Seat>(response, {QStringLiteral("seats")},
+                                             QStringLiteral("Failed to load seats."), true);
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<QList<Booking>> ApiService::fetchBookings()
 {
     const Response response = co_await _get(QStringLiteral("/student/bookings"));
-    co_return _listShape<Booking>(response, {QStringLiteral("bookings")},
-                                  QStringLiteral("Failed to load bookings."), true);
+    auto records = _listShapeOffThread<Booking>(response, {QStringLiteral("bookings")},
+                                                QStringLiteral("Failed to load bookings."), true);
+    co_return co_await std::move(records);
 }
 
 QCoro::Task<QJsonObject> ApiService::fetchStudentNotifications()

@@ -72,8 +72,10 @@ QCoro::Task<std::optional<QJsonObject>> BackgroundAttendanceService::performPing
         ApiService api(baseUrlSetting(), *token);
         try {
             co_return co_await api.pingAttendance();
-        } catch (const ApiError &) {
-        }
+        } catch (const ApiError &) { }
+        // A logout while the ping ran removed the token: nothing more goes out with it.
+        if (co_await credentials->read(QStringLiteral("auth_token")) != token)
+            co_return std::nullopt;
         // The history request follows a failed ping; its reply and failure are of no use here.
         try {
             co_await api.fetchAttendanceHistory();

@@ -6,6 +6,7 @@
 #include "services/notification_socket_service.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 
 namespace brevanta {
 
@@ -27,6 +28,14 @@ std::optional<QJsonObject> savedObject(const KeyValueStore &store, const QString
     if (!document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+// Writes the token, or removes it when there is none; false when the storage refused.
+QCoro::Task<bool> saveToken(std::shared_ptr<CredentialStore> credentials, std::optional<QString> token)
+{
+    if (token)
+        co_return co_await credentials->write(tokenKey, *token);
+    co_return co_await credentials->remove(tokenKey);
 }
 
 bool containsAny(const QString &text, std::initializer_list<const char *> words)
@@ -54,7 +63,14 @@ LibraryStore::LibraryStore(QObject *parent)
     };
 }
 
-LibraryStore::~LibraryStore() = default;
+LibraryStore::~LibraryStore()
+{
+    // Operations still waiting on the service end now, while the store is whole; each sees a new
+    // session generation and leaves the fields alone.
+    m_shuttingDown = true;
+    ++m_sessionGeneration;
+    api->shutDown();
+}
 
 void LibraryStore::_onAccountDeactivated()
 {
@@ -108,16 +124,26 @@ QString LibraryStore::_friendlyError(const QString &errorText)
 
 QCoro::Task<void> LibraryStore::persistSession()
 {
+    const QPointer<LibraryStore> self(this);
     auto credentials = credentialStore();
     auto values = keyValueStore();
     const auto generation = sessionGeneration();
     try {
-        if (api->token) {
-            if (!co_await credentials->write(tokenKey, *api->token))
+        std::optional<QString> saved = api->token;
+        bool written = co_await saveToken(credentials, saved);
+        if (!self)
+            co_return;
+        // A logout (or another sign-in) while the token was written may have had its own keychain job
+        // finish first: bring the saved token in line with the session as it is now, so a signed-out
+        // user's token is never left behind.
+        while (api->token != saved) {
+            saved = api->token;
+            written = co_await saveToken(credentials, saved);
+            if (!self)
                 co_return;
-        } else {
-            co_await credentials->remove(tokenKey);
         }
+        if (saved && !written)
+            co_return;
         // A logout while the token was written has cleared the session; writing the rest now would
         // leave the signed-out user's records on disk.
         if (sessionGeneration() != generation)
@@ -142,9 +168,10 @@ QCoro::Task<void> LibraryStore::persistSession()
 
 QCoro::Task<void> LibraryStore::initPersistence()
 {
+    const QPointer<LibraryStore> self(this);
     try {
         const auto token = co_await credentialStore()->read(tokenKey);
-        if (!token || token->isEmpty())
+        if (!self || !token || token->isEmpty())
             co_return;
         auto values = keyValueStore();
         api->token = *token;
@@ -246,7 +273,10 @@ QCoro::Task<bool> LibraryStore::loginAsAdmin(QString email, QString otp)
     otpEmail.reset();
     if (api->token)
         socketService->connect(*api->token);
+    const QPointer<LibraryStore> self(this);
     co_await persistSession();
+    if (!self)
+        co_return true;
     _setLoading(false);
     notifyListeners();
     co_return true;
@@ -275,7 +305,10 @@ QCoro::Task<StudentLoginResult> LibraryStore::loginAsStudent(QString mobile, QSt
         activeRole = QStringLiteral("student");
         if (api->token)
             socketService->connect(*api->token);
+        const QPointer<LibraryStore> self(this);
         co_await persistSession();
+        if (!self)
+            co_return result;
     } else {
         setErrorMessage(result.message);
     }
@@ -312,11 +345,11 @@ void LibraryStore::logout()
 {
     socketService->disconnect();
     ++m_sessionGeneration;
+    api->token.reset();
     // Neither removal is awaited; both complete later.
     credentialStore()->remove(tokenKey);
     keyValueStore()->clear();
 
-    api->token.reset();
     currentUser.reset();
     currentStudent.reset();
     activeBranch.reset();
@@ -324,6 +357,11 @@ void LibraryStore::logout()
     otpEmail.reset();
     isOtpSent = false;
     _resetUserState();
+    // Requests of the session still running, or still waiting for a connection, carry its token:
+    // none of them may reach the service now. Their operations end at once and find the session gone;
+    // the busy flag they held is down before this returns.
+    isLoading = false;
+    api->abortRequests();
     notifyListeners();
 }
 

@@ -35,7 +35,12 @@ public:
     explicit LibraryStore(QObject *parent = nullptr);
     ~LibraryStore() override;
 
-    void notifyListeners() { emit changed(); }
+    // Silent once the store is being destroyed: operations it ends then must not reach the screens.
+    void notifyListeners()
+    {
+        if (!m_shuttingDown)
+            emit changed();
+    }
 
     // --- session (library_store.cpp) ---
     ApiService *api = nullptr;
@@ -298,6 +303,7 @@ private:
 
     std::optional<QString> m_errorMessage;
     quint64 m_sessionGeneration = 0;
+    bool m_shuttingDown = false;
 };
 
 } // namespace brevanta

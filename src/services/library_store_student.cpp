@@ -2,6 +2,8 @@
 #include "services/store_support.h"
 #include "services/student_json.h"
 
+#include <QPointer>
+
 #include <cmath>
 
 namespace brevanta {
@@ -10,9 +12,13 @@ using store_support::failAction;
 
 namespace {
 
-// The payment actions show the service's text without any "Exception: " left in it.
-QString withoutExceptionPrefixes(const ApiError &error)
+// The payment actions show the service's text without any "Exception: " left in it. A transport
+// failure keeps the friendly table's text: cutting into "HandshakeException: ..." would leave a text
+// the table no longer recognises.
+QString paymentFailureText(const ApiError &error)
 {
+    if (!error.isServiceFailure())
+        return LibraryStore::_friendlyError(error);
     return error.textForm().remove(QStringLiteral("Exception: "));
 }
 
@@ -336,7 +342,7 @@ QCoro::Task<bool> LibraryStore::verifyRazorpayPayment(QString orderId, QString p
     try {
         co_await api->verifyRazorpayPayment(orderId, paymentId, signature, transactionId);
     } catch (const ApiError &error) {
-        co_return failAction(*this, generation, withoutExceptionPrefixes(error));
+        co_return failAction(*this, generation, paymentFailureText(error));
     }
     if (sessionGeneration() == generation)
         co_await loadStudentDashboard();
@@ -352,7 +358,7 @@ QCoro::Task<bool> LibraryStore::submitQrPayment(QString utrNumber, double amount
     try {
         co_await api->submitQrPayment(utrNumber, amount);
     } catch (const ApiError &error) {
-        co_return failAction(*this, generation, withoutExceptionPrefixes(error));
+        co_return failAction(*this, generation, paymentFailureText(error));
     }
     if (sessionGeneration() == generation)
         co_await loadStudentDashboard();
@@ -433,7 +439,10 @@ QCoro::Task<bool> LibraryStore::updateStudentProfile(std::optional<QString> addr
     }
     if (sessionGeneration() == generation) {
         currentStudent = student;
+        const QPointer<LibraryStore> self(this);
         co_await persistSession();
+        if (!self)
+            co_return true;
     }
     _setLoading(false);
     co_return true;

@@ -1,6 +1,6 @@
 // Socket.IO server for the notification socket tests.
 //
-// Options: --transports websocket,polling  --ping-interval MS  --ping-timeout MS
+// Options: --transports websocket,polling  --ping-interval MS  --ping-timeout MS  --max-payload BYTES
 // Listens on a free loopback port and reports what it sees as JSON lines on stdout, each with the
 // sockets connected to the default namespace ("count") and the open Engine.IO sessions ("engineCount"):
 //   {"type":"listening","port":N}
@@ -14,6 +14,7 @@
 //   {"cmd":"emit","event":"notification","args":[...]}  emit to every connected socket
 //   {"cmd":"kick"}   disconnect every socket from the server side
 //   {"cmd":"stall"}  stop sending pings, so clients must presume the connection dead
+//   {"cmd":"emitLarge","size":N}  emit a "notification" whose payload holds a text of N characters
 // The token "rejected-token" is refused by the auth middleware.
 "use strict";
 
@@ -45,6 +46,8 @@ io = new Server(httpServer, {
     transports: option("--transports", "polling,websocket").split(","),
     pingInterval: Number(option("--ping-interval", "25000")),
     pingTimeout: Number(option("--ping-timeout", "20000")),
+    // Sent to clients as the open packet's maxPayload.
+    maxHttpBufferSize: Number(option("--max-payload", "1000000")),
     serveClient: false,
 });
 
@@ -87,6 +90,9 @@ readline.createInterface({ input: process.stdin }).on("line", (line) => {
     switch (command.cmd) {
     case "emit":
         io.emit(command.event, ...command.args);
+        break;
+    case "emitLarge":
+        io.emit("notification", { blob: "x".repeat(command.size) });
         break;
     case "kick":
         io.disconnectSockets(true);

@@ -79,6 +79,76 @@ FakeReply FakeReply::raw(int status, const QByteArray &body, const QByteArray &c
     return {status, body, contentType, delayMs};
 }
 
+FakeReply FakeReply::redirect(int status, const QByteArray &location)
+{
+    FakeReply reply {status, "<html><body>Moved</body></html>", "text/html", 0};
+    reply.headers = {{"Location", location}};
+    return reply;
+}
+
+FakeReply FakeReply::closeAfterRead()
+{
+    FakeReply reply;
+    reply.kind = Kind::CloseAfterRead;
+    return reply;
+}
+
+FakeReply FakeReply::silent()
+{
+    FakeReply reply;
+    reply.kind = Kind::Silent;
+    return reply;
+}
+
+FakeReply FakeReply::dripping(int status, const QByteArray &body, int intervalMs)
+{
+    FakeReply reply {status, body, "application/json", 0};
+    reply.kind = Kind::Dripping;
+    reply.dripIntervalMs = intervalMs;
+    return reply;
+}
+
+FakeReply FakeReply::cutBody(int status, const QByteArray &body)
+{
+    FakeReply reply {status, body, "application/json", 0};
+    reply.kind = Kind::CutBody;
+    return reply;
+}
+
+FakeReply FakeReply::unsized(int status, const QByteArray &body)
+{
+    FakeReply reply {status, body, "application/json", 0};
+    reply.kind = Kind::Unsized;
+    return reply;
+}
+
+namespace {
+// The status line and headers of a reply written straight to the socket.
+QByteArray rawHead(const FakeReply &reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    if (reply.kind == FakeReply::Kind::Unsized)
+        head += "Connection: close\r\n";
+    else
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    return head + "\r\n";
+}
+
+// Writes the body one byte per interval while the connection lasts.
+void drip(QPointer<QTcpSocket> socket, QByteArray rest, int intervalMs, QObject *context)
+{
+    if (!socket || rest.isEmpty())
+        return;
+    socket->write(rest.left(1));
+    QTimer::singleShot(intervalMs, context, [socket, rest = rest.mid(1), intervalMs, context]() {
+        drip(socket, rest, intervalMs, context);
+    });
+}
+} // namespace
+
 FakeService::FakeService()
 {
     m_port = listen(QHostAddress::LocalHost, 0);
@@ -161,10 +231,41 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         ++found->used;
     }
 
+    switch (reply.kind) {
+    case FakeReply::Kind::Normal:
+        break;
+    case FakeReply::Kind::CloseAfterRead:
+        socket->disconnectFromHost();
+        return true;
+    case FakeReply::Kind::Silent:
+        return true;
+    case FakeReply::Kind::Dripping:
+        socket->write(rawHead(reply));
+        drip(socket, reply.body, reply.dripIntervalMs, this);
+        return true;
+    case FakeReply::Kind::CutBody:
+        socket->write(rawHead(reply) + reply.body.left(reply.body.size() / 2));
+        socket->disconnectFromHost();
+        return true;
+    case FakeReply::Kind::Unsized:
+        socket->write(rawHead(reply) + reply.body);
+        socket->disconnectFromHost();
+        return true;
+    }
+
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     auto send = [responder, reply]() {
-        responder->write(reply.body, reply.contentType,
-                         static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        if (reply.headers.isEmpty()) {
+            responder->write(reply.body, reply.contentType,
+                             static_cast<QHttpServerResponder::StatusCode>(reply.status));
+            return;
+        }
+        responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        responder->writeHeader("Content-Type", reply.contentType);
+        responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        for (const auto &[name, value] : reply.headers)
+            responder->writeHeader(name, value);
+        responder->writeBody(reply.body);
     };
     if (reply.delayMs > 0) {
         QPointer<QTcpSocket> guard(socket);

@@ -32,15 +32,35 @@ struct RecordedRequest
 // A scripted reply.
 struct FakeReply
 {
+    // How the reply goes out; all but Normal stand for a broken or hostile server.
+    enum class Kind {
+        Normal,
+        CloseAfterRead, // reads the request, then closes the connection without a word
+        Silent, // reads the request and never answers
+        Dripping, // the headers, then the body one byte per dripIntervalMs
+        CutBody, // headers announcing the whole body, half of it, then the connection closes
+        Unsized, // headers without a length, the whole body, then the connection closes
+    };
+
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
     int delayMs = 0;
+    Kind kind = Kind::Normal;
+    QList<std::pair<QByteArray, QByteArray>> headers {}; // sent besides Content-Type
+    int dripIntervalMs = 0;
 
     static FakeReply json(int status, const QJsonObject &object, int delayMs = 0);
     static FakeReply json(int status, const QJsonArray &array, int delayMs = 0);
     static FakeReply raw(int status, const QByteArray &body, const QByteArray &contentType = "text/html",
                          int delayMs = 0);
+    // A redirect to `location` with a small HTML body, as web servers send them.
+    static FakeReply redirect(int status, const QByteArray &location);
+    static FakeReply closeAfterRead();
+    static FakeReply silent();
+    static FakeReply dripping(int status, const QByteArray &body, int intervalMs);
+    static FakeReply cutBody(int status, const QByteArray &body);
+    static FakeReply unsized(int status, const QByteArray &body);
 };
 
 // A scriptable stand-in for the REST service on a loopback port. Replies are scripted per method and

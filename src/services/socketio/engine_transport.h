@@ -21,6 +21,9 @@ public:
     virtual void open() = 0;
     virtual void send(const QList<EnginePacket> &packets) = 0;
     virtual QString name() const = 0;
+    // The largest message (WebSocket) or body (polling) taken from the server; a larger one fails the
+    // transport. defaultMaxPayload until the server's open packet names its own.
+    virtual void setIncomingLimit(qint64 bytes) = 0;
 
     // Detaches the transport from everything listening to it, closes it politely so the server learns
     // at once, and deletes it when that is done or after a short grace period.

@@ -4,6 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace brevanta::socketio {
 
 namespace {
@@ -79,10 +83,31 @@ std::optional<OpenInfo> OpenInfo::parse(const QByteArray &data)
         info.upgrades.append(upgrade.toString());
     info.pingInterval = object.value(QLatin1String("pingInterval")).toInt();
     info.pingTimeout = object.value(QLatin1String("pingTimeout")).toInt();
-    info.maxPayload = qint64(object.value(QLatin1String("maxPayload")).toDouble());
+    const QJsonValue maxPayload = object.value(QLatin1String("maxPayload"));
+    if (maxPayload.isDouble()) {
+        // Converting a double beyond qint64 is undefined; such a limit is no limit a server means.
+        const double bytes = maxPayload.toDouble();
+        constexpr double largestExact = 9007199254740992.0; // 2^53
+        if (!std::isfinite(bytes) || bytes < 0 || bytes > largestExact)
+            return std::nullopt;
+        info.maxPayload = qint64(bytes);
+    }
     if (info.sid.isEmpty() || info.pingInterval <= 0 || info.pingTimeout <= 0)
         return std::nullopt;
     return info;
+}
+
+int OpenInfo::heartbeatMs() const
+{
+    const qint64 sum = qint64(pingInterval) + qint64(pingTimeout);
+    return int(std::clamp<qint64>(sum, 1, std::numeric_limits<int>::max()));
+}
+
+qint64 OpenInfo::incomingLimit() const
+{
+    if (maxPayload <= 0)
+        return defaultMaxPayload;
+    return qMin(maxPayload, maxPayloadCeiling);
 }
 
 } // namespace brevanta::socketio

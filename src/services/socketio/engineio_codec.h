@@ -38,6 +38,12 @@ QByteArray encodePollingPayload(const QList<EnginePacket> &packets);
 // None when any packet of the body is malformed: a half-understood body is not used.
 std::optional<QList<EnginePacket>> decodePollingPayload(QByteArrayView body);
 
+// What the client accepts in one WebSocket message or one polling body before the server has said
+// otherwise, and when it names no limit: Engine.IO's own default.
+constexpr qint64 defaultMaxPayload = 1'000'000;
+// The most the client accepts whatever the server names: it only ever reads small notifications.
+constexpr qint64 maxPayloadCeiling = 16 * 1024 * 1024;
+
 // The data of the server's open packet.
 struct OpenInfo
 {
@@ -47,8 +53,15 @@ struct OpenInfo
     int pingTimeout = 0; // ms
     qint64 maxPayload = 0; // bytes; 0 when the server sets no limit
 
-    // None when the data is not an object with a session id and positive ping timings.
+    // None when the data is not an object with a session id and positive ping timings, or names a
+    // maxPayload that is not a finite number from 0 to 2^53.
     static std::optional<OpenInfo> parse(const QByteArray &data);
+
+    // How long the client waits for the next ping before it presumes the server gone:
+    // pingInterval + pingTimeout, added without overflow and kept within a timer's range.
+    int heartbeatMs() const;
+    // The size of the largest message or polling body the client takes from this server.
+    qint64 incomingLimit() const;
 };
 
 } // namespace brevanta::socketio

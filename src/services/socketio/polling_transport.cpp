@@ -8,7 +8,10 @@ namespace brevanta::socketio {
 PollingTransport::PollingTransport(const QUrl &url, QObject *parent)
     : EngineTransport(parent)
     , m_url(url)
-{ }
+{
+    // The session's first POST carries the token in its CONNECT packet; a redirect would hand it on.
+    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
 
 QNetworkRequest PollingTransport::request() const
 {
@@ -28,6 +31,21 @@ QNetworkRequest PollingTransport::request() const
     return request;
 }
 
+void PollingTransport::limitReply(QNetworkReply *reply)
+{
+    const auto tooLarge = [this, reply] {
+        bool ok = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        return (ok && announced > m_limit) || reply->bytesAvailable() > m_limit;
+    };
+    const auto check = [this, reply, tooLarge] {
+        if (!m_closing && !m_failed && tooLarge())
+            fail();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, check);
+    connect(reply, &QIODevice::readyRead, this, check);
+}
+
 void PollingTransport::open()
 {
     poll();
@@ -39,6 +57,7 @@ void PollingTransport::poll()
         return;
     ++m_requestCount;
     m_pollReply = m_network.get(request());
+    limitReply(m_pollReply);
     connect(m_pollReply, &QNetworkReply::finished, this, &PollingTransport::onPollFinished);
 }
 
@@ -102,6 +121,7 @@ void PollingTransport::flush()
     post.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
     m_postReply = m_network.post(post, encodePollingPayload(m_outbox));
     m_outbox.clear();
+    limitReply(m_postReply);
     connect(m_postReply, &QNetworkReply::finished, this, &PollingTransport::onPostFinished);
 }
 
@@ -145,6 +165,8 @@ void PollingTransport::fail()
     m_failed = true;
     if (m_pollReply)
         m_pollReply->abort();
+    if (m_postReply)
+        m_postReply->abort();
     emit failed();
 }
 

@@ -21,12 +21,15 @@ public:
     void open() override;
     void send(const QList<EnginePacket> &packets) override;
     QString name() const override { return QStringLiteral("polling"); }
+    void setIncomingLimit(qint64 bytes) override { m_limit = bytes; }
 
 protected:
     void beginClose() override;
 
 private:
     QNetworkRequest request() const;
+    // Fails the transport as soon as a reply announces or brings more than the limit.
+    void limitReply(QNetworkReply *reply);
     void poll();
     void onPollFinished();
     void flush();
@@ -40,6 +43,7 @@ private:
     QPointer<QNetworkReply> m_pollReply;
     QPointer<QNetworkReply> m_postReply;
     quint64 m_requestCount = 0;
+    qint64 m_limit = defaultMaxPayload;
     bool m_closing = false;
     bool m_failed = false;
 };

@@ -122,7 +122,8 @@ bool SocketIoClient::handlePacket(const EnginePacket &packet)
             return false;
         }
         m_engineOpen = true;
-        m_heartbeat.start(info->pingInterval + info->pingTimeout);
+        m_heartbeat.start(info->heartbeatMs());
+        m_transport->setIncomingLimit(info->incomingLimit());
         SocketPacket join;
         join.type = SocketType::Connect;
         join.data = m_options.auth;

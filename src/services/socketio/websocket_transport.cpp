@@ -6,6 +6,7 @@ WebSocketTransport::WebSocketTransport(const QUrl &url, QObject *parent)
     : EngineTransport(parent)
     , m_url(url)
 {
+    setIncomingLimit(defaultMaxPayload);
     connect(&m_socket, &QWebSocket::textMessageReceived, this, &WebSocketTransport::onTextMessage);
     connect(&m_socket, &QWebSocket::binaryMessageReceived, this, &WebSocketTransport::onBinaryMessage);
     connect(&m_socket, &QWebSocket::disconnected, this, &WebSocketTransport::onGone);
@@ -16,6 +17,13 @@ WebSocketTransport::WebSocketTransport(const QUrl &url, QObject *parent)
     connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             &WebSocketTransport::onGone);
 #endif
+}
+
+void WebSocketTransport::setIncomingLimit(qint64 bytes)
+{
+    // A larger message closes the socket with "too much data" before it is buffered whole.
+    m_socket.setMaxAllowedIncomingMessageSize(quint64(bytes));
+    m_socket.setMaxAllowedIncomingFrameSize(quint64(bytes));
 }
 
 void WebSocketTransport::open()

@@ -17,6 +17,7 @@ public:
     void open() override;
     void send(const QList<EnginePacket> &packets) override;
     QString name() const override { return QStringLiteral("websocket"); }
+    void setIncomingLimit(qint64 bytes) override;
 
 protected:
     void beginClose() override;

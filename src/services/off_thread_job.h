@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+
+#include <coroutine>
+#include <functional>
+
+namespace brevanta {
+
+// One piece of work on the worker thread, awaited on the UI thread. Every job runs on the same single
+// worker, one at a time in the order started, so results come back in that order too.
+class OffThreadJob : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OffThreadJob(QObject *parent = nullptr);
+
+    void start(std::function<void()> work);
+
+    // co_await job->finished(): resumes on the UI thread once the work is done, from the event loop
+    // (never inside a signal of the job, which its awaiting coroutine may delete).
+    struct Awaiter
+    {
+        OffThreadJob *job;
+        bool await_ready() const noexcept { return job->m_resumed; }
+        void await_suspend(std::coroutine_handle<> waiting) { job->m_waiting = waiting; }
+        void await_resume() const noexcept { }
+    };
+    Awaiter finished() { return Awaiter {this}; }
+
+    // Waits for the work to end and resumes the awaiting coroutine at once: the owner is going away,
+    // and what waits on it must end before it does.
+    void finishNow();
+
+private:
+    void resume();
+
+    QFutureWatcher<void> m_watcher;
+    std::coroutine_handle<> m_waiting;
+    bool m_resumed = false;
+};
+
+} // namespace brevanta

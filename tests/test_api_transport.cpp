@@ -1,0 +1,402 @@
+// The REST client against broken and hostile servers: redirects, connections that close or stall,
+// replies cut short or too large.
+#include "services/api_service.h"
+#include "services/background_attendance_service.h"
+#include "support/endpoint_cases.h"
+#include "support/test_env.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString unableToConnect
+    = QStringLiteral("Unable to connect to server. Please check your internet connection and try again.");
+const QString tooSlow = QStringLiteral("Server is taking too long to respond. Please try again.");
+
+// One operation of each kind of request the client sends.
+enum class Call { Get, Post, Put, Patch, PatchWithoutBody, Delete, Multipart };
+
+struct Endpoint
+{
+    QString method;
+    QString path;
+};
+
+Endpoint endpointOf(Call call)
+{
+    switch (call) {
+    case Call::Get:
+        return {"GET", "/admin/students"};
+    case Call::Post:
+        return {"POST", "/admin/bookings/7/cancel"};
+    case Call::Put:
+        return {"PUT", "/admin/gallery/3"};
+    case Call::Patch:
+        return {"PATCH", "/admin/seats/3/status"};
+    case Call::PatchWithoutBody:
+        return {"PATCH", "/admin/notifications/3/toggle-status"};
+    case Call::Delete:
+        return {"DELETE", "/admin/staff/4"};
+    case Call::Multipart:
+        return {"POST", "/admin/gallery"};
+    }
+    return {};
+}
+
+// Not a coroutine itself: GCC 12 cannot carry the literals of these calls across a co_await.
+QCoro::Task<void> callEndpoint(ApiService *api, Call call)
+{
+    switch (call) {
+    case Call::Get:
+        return discardResult(api->adminListStudents());
+    case Call::Post:
+        return api->adminCancelBooking(7, true);
+    case Call::Put:
+        return discardResult(api->updateGalleryPhoto(3, "Hall", 1));
+    case Call::Patch:
+        return discardResult(api->adminUpdateSeatStatus(3, "inactive"));
+    case Call::PatchWithoutBody:
+        return api->adminToggleNotification(3);
+    case Call::Delete:
+        return discardResult(api->deleteStaffMember(4));
+    case Call::Multipart:
+        break;
+    }
+    return discardResult(
+        api->uploadGalleryPhotos({{QStringLiteral("hall.jpg"), QByteArray("JPEG")}}, "Hall"));
+}
+
+void addCallRows()
+{
+    QTest::addColumn<Call>("call");
+    QTest::newRow("GET") << Call::Get;
+    QTest::newRow("POST") << Call::Post;
+    QTest::newRow("PUT") << Call::Put;
+    QTest::newRow("PATCH") << Call::Patch;
+    QTest::newRow("PATCH without body") << Call::PatchWithoutBody;
+    QTest::newRow("DELETE") << Call::Delete;
+    QTest::newRow("multipart") << Call::Multipart;
+}
+
+QCoro::Task<void> markDone(QCoro::Task<void> task, bool *done)
+{
+    co_await std::move(task);
+    *done = true;
+}
+
+QCoro::Task<void> markResult(QCoro::Task<bool> task, std::optional<bool> *result)
+{
+    *result = co_await std::move(task);
+}
+
+QCoro::Task<void> listAndMark(ApiService *api, bool *done)
+{
+    try {
+        co_await api->adminListStudents();
+    } catch (const ApiError &) { }
+    *done = true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(brevanta::testing::FakeReply)
+
+class ApiTransportTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        setBaseUrlSetting(m_fake.baseUrl());
+        m_fake.clearScripts();
+        m_fake.clearRequests();
+        m_elsewhere.clearScripts();
+        m_elsewhere.clearRequests();
+    }
+
+    // A redirect is a status like any other: nothing follows it, so the bearer header (and a POST's
+    // body) goes nowhere but to the service, and a redirected action fails.
+    void redirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameOrigin");
+        for (const int status : {301, 302, 303, 307, 308}) {
+            QTest::addRow("%d elsewhere", status) << status << false;
+            QTest::addRow("%d same origin", status) << status << true;
+        }
+    }
+    void redirectsAreNotFollowed()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, sameOrigin);
+        StoreFixture f;
+        FakeService &target = sameOrigin ? f.fake : m_elsewhere;
+        const QByteArray location = (target.rootUrl() + "/landing").toUtf8();
+        f.fake.script("POST", "/admin/bookings/7/cancel", FakeReply::redirect(status, location));
+        f.fake.script("GET", "/admin/students", FakeReply::redirect(status, location));
+        f.store->api->token = QStringLiteral("secret-token");
+        f.store->adminStudents = {StudentModel::fromJson(QJsonObject {{"id", 1}, {"name", "Asha"}})};
+        const auto cancelled = run(f.store->adminCancelBooking(7, false));
+        QCOMPARE(cancelled.value, std::optional<bool>(false));
+        QVERIFY(f.store->errorMessage());
+        // A redirected reload keeps the list it had.
+        run(f.store->loadAdminStudents());
+        QCOMPARE(f.store->adminStudents.size(), 1);
+        QCOMPARE(f.store->errorMessage().value_or("none"), QString("Failed to load student list."));
+
+        // The attendance ping's own client follows nothing either.
+        f.stores.credentials->values.insert("auth_token", "secret-token");
+        f.fake.script("POST", "/student/attendance/ping", FakeReply::redirect(status, location));
+        f.fake.script("GET", "/student/attendance", FakeReply::redirect(status, location));
+        BackgroundAttendanceService ping;
+        QCOMPARE(QCoro::waitFor(ping.performPing()), std::nullopt);
+
+        QTest::qWait(50);
+        for (const auto &request : target.requests())
+            QVERIFY2(!request.path.endsWith("/landing"), qPrintable(request.method + " " + request.path));
+        QVERIFY(m_elsewhere.requests().isEmpty());
+        QCOMPARE(f.fake.requests().size(), 4);
+    }
+
+    // The HTTP layer sends a request again by itself when the connection closes before any reply;
+    // a payment, a booking or an upload would reach the service twice.
+    void aDroppedConnectionIsOneAttempt_data() { addCallRows(); }
+    void aDroppedConnectionIsOneAttempt()
+    {
+        QFETCH(Call, call);
+        const Endpoint endpoint = endpointOf(call);
+        m_fake.script(endpoint.method, endpoint.path, FakeReply::closeAfterRead());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
+        const auto outcome = run(callEndpoint(&api, call));
+        QVERIFY(outcome.error);
+        QVERIFY(!outcome.error->isServiceFailure());
+        QCOMPARE(LibraryStore::_friendlyError(*outcome.error), unableToConnect);
+        QTest::qWait(50);
+        QCOMPARE(m_fake.requestsTo(endpoint.method, endpoint.path).size(), 1);
+        QCOMPARE(m_fake.requests().size(), 1);
+    }
+
+    // The single attempt still carries everything a request must: its body and its headers.
+    void aRequestStillCarriesItsBodyAndHeaders_data() { addCallRows(); }
+    void aRequestStillCarriesItsBodyAndHeaders()
+    {
+        QFETCH(Call, call);
+        const Endpoint endpoint = endpointOf(call);
+        m_fake.script(endpoint.method, endpoint.path,
+                      FakeReply::json(
+                          200, QJsonObject {{"students", QJsonArray {}}, {"seat", QJsonObject {{"id", 3}}}}));
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
+        const auto outcome = run(callEndpoint(&api, call));
+        QVERIFY2(!outcome.error, qPrintable(outcome.errorText()));
+        const auto request = m_fake.lastRequest(endpoint.method, endpoint.path);
+        QVERIFY(request);
+        QCOMPARE(request->header("authorization"), QByteArray("Bearer tok"));
+        QCOMPARE(request->header("content-length"), QByteArray::number(request->body.size()));
+        const bool carriesBody = call != Call::Get && call != Call::PatchWithoutBody && call != Call::Delete;
+        QCOMPARE(!request->body.isEmpty(), carriesBody);
+    }
+
+    // A server that accepts and never answers, or drips its reply slower than the time limit, fails
+    // the request with the "taking too long" text instead of keeping it (and the busy flag) up.
+    void aStalledReplyTimesOut_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("silent") << FakeReply::silent();
+        QTest::newRow("dripping") << FakeReply::dripping(200, R"({"students":[]})", 600);
+    }
+    void aStalledReplyTimesOut()
+    {
+        QFETCH(FakeReply, reply);
+        StoreFixture f;
+        f.store->api->transferTimeout = 150ms;
+        f.fake.script("POST", "/admin/bookings/7/cancel", reply);
+        f.fake.script("GET", "/admin/students", reply);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(run(f.store->adminCancelBooking(7, false)).value, std::optional<bool>(false));
+        QVERIFY(!f.store->isLoading);
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>(tooSlow));
+        run(f.store->loadAdminStudents());
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>(tooSlow));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The limit is on the time without data, not on the whole transfer.
+    void aSlowButSteadyReplyCompletes()
+    {
+        m_fake.script("GET", "/admin/students", FakeReply::dripping(200, R"({"students":[{"id":5}]})", 20));
+        ApiService api(m_fake.baseUrl());
+        api.transferTimeout = 300ms;
+        const auto outcome = run(api.adminListStudents());
+        QVERIFY2(outcome.value, qPrintable(outcome.errorText()));
+        QCOMPARE(outcome.value->size(), 1);
+    }
+
+    // A connection that closes in the middle of the body is a transport failure even though the
+    // status arrived.
+    void aReplyCutAfterItsHeadersFails()
+    {
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
+        m_fake.script("DELETE", "/admin/staff/4",
+                      FakeReply::cutBody(200, R"({"message":"Staff member deleted","success":true})"));
+        auto deleted = run(api.deleteStaffMember(4));
+        QVERIFY(!deleted.value);
+        QVERIFY(deleted.error && !deleted.error->isServiceFailure());
+        QCOMPARE(LibraryStore::_friendlyError(*deleted.error), unableToConnect);
+
+        // Its first half happens to be a complete JSON object: still no (empty) list.
+        const QByteArray emptyList = R"({"students":[]})";
+        m_fake.script("GET", "/admin/students",
+                      FakeReply::cutBody(200, emptyList + QByteArray(emptyList.size(), ' ')));
+        const auto listed = run(api.adminListStudents());
+        QVERIFY(!listed.value);
+        QVERIFY(listed.error && !listed.error->isServiceFailure());
+
+        // A refusal cut short fails as the transport failure too, not with the refusal's text.
+        m_fake.script("DELETE", "/admin/staff/5", FakeReply::cutBody(422, R"({"message":"Cannot delete"})"));
+        const auto refused = run(api.deleteStaffMember(5));
+        QVERIFY(refused.error && !refused.error->isServiceFailure());
+    }
+
+    // A reply larger than any real one is refused, whether it announces its length or not.
+    void anOversizedReplyIsRefused_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        const QByteArray big = R"({"students":[)" + QByteArray(5000, ' ') + "]}";
+        QTest::newRow("announced") << FakeReply::raw(200, big, "application/json");
+        QTest::newRow("unannounced") << FakeReply::unsized(200, big);
+    }
+    void anOversizedReplyIsRefused()
+    {
+        QFETCH(FakeReply, reply);
+        m_fake.script("GET", "/admin/students", reply);
+        ApiService api(m_fake.baseUrl());
+        api.maxReplyBytes = 1000;
+        const auto outcome = run(api.adminListStudents());
+        QVERIFY(outcome.error);
+        QCOMPARE(LibraryStore::_friendlyError(*outcome.error),
+                 QString("The server's reply is too large to be read."));
+
+        // Within the limit the same reply is read whole. (A body that ends with the connection is
+        // left out here: Qt may take such a close for one before the reply, a race of its own.)
+        if (reply.kind == FakeReply::Kind::Unsized)
+            return;
+        api.maxReplyBytes = ApiService::defaultMaxReplyBytes;
+        const auto read = run(api.adminListStudents());
+        QVERIFY2(read.value, qPrintable(read.errorText()));
+        QVERIFY(read.value->isEmpty());
+    }
+
+    // Large replies are read on the worker thread; what comes back is the same as on this thread.
+    void aLargeReplyReadsTheSameOffTheUiThread()
+    {
+        QJsonArray students;
+        for (int i = 1; i <= 3000; ++i)
+            students.append(QJsonObject {{"id", i},
+                                         {"name", QStringLiteral("Student %1").arg(i)},
+                                         {"photo_url", QStringLiteral("students/%1.jpg").arg(i)}});
+        m_fake.script("GET", "/admin/students", FakeReply::json(200, QJsonObject {{"students", students}}));
+        ApiService api(m_fake.baseUrl());
+        QVERIFY(m_fake.requests().isEmpty());
+        const auto offThread = run(api.adminListStudents());
+        api.offThreadBytes = std::numeric_limits<qsizetype>::max();
+        const auto onThread = run(api.adminListStudents());
+        QVERIFY(offThread.value && onThread.value);
+        QCOMPARE(offThread.value->size(), 3000);
+        QCOMPARE(*offThread.value, *onThread.value);
+
+        // A malformed large body fails with the same text either way.
+        m_fake.script(
+            "GET", "/admin/students",
+            FakeReply::raw(200, R"({"students":[)" + QByteArray(300'000, ' ') + "x]}", "application/json"));
+        const auto badOnThread = run(api.adminListStudents());
+        api.offThreadBytes = ApiService::defaultOffThreadBytes;
+        const auto badOffThread = run(api.adminListStudents());
+        QVERIFY(badOnThread.error && badOffThread.error);
+        QCOMPARE(badOffThread.errorText(), badOnThread.errorText());
+    }
+
+    // Ending a client ends every request it still waits on: their callers resume with a failure, the
+    // ones waiting for a free connection never go out.
+    void destroyingTheClientEndsItsRequests()
+    {
+        m_fake.script("GET", "/admin/students", FakeReply::silent());
+        auto api = std::make_unique<ApiService>(m_fake.baseUrl(), QStringLiteral("tok"));
+        std::array<bool, 8> done {};
+        for (bool &flag : done)
+            listAndMark(api.get(), &flag);
+        QTRY_COMPARE(m_fake.requests().size(), 6); // the rest wait for a connection
+        api.reset();
+        QVERIFY(std::all_of(done.begin(), done.end(), [](bool flag) { return flag; }));
+        QTest::qWait(100);
+        QCOMPARE(m_fake.requests().size(), 6);
+    }
+
+    // Logout ends the session's requests, in flight or queued behind the connection limit: none
+    // reaches the service afterwards with the token it cleared, and the busy flag is down at once.
+    void logoutEndsTheSessionsRequests()
+    {
+        StoreFixture f;
+        f.store->api->token = QStringLiteral("old-token");
+        // Never answered, so no connection frees up and the rest stay queued until the logout.
+        f.fake.script("GET", "/admin/students", FakeReply::silent());
+        f.fake.script("DELETE", "/admin/bookings/9", FakeReply::silent());
+        std::optional<bool> deleted;
+        markResult(f.store->adminDeleteBooking(9), &deleted);
+        QVERIFY(f.store->isLoading);
+        for (int i = 0; i < 9; ++i)
+            f.store->loadAdminStudents();
+        QTRY_COMPARE(f.fake.requests().size(), 6);
+
+        f.store->logout();
+        QVERIFY(!f.store->isLoading);
+        QCOMPARE(deleted, std::optional<bool>(false));
+        QVERIFY(!f.store->errorMessage());
+        QTest::qWait(600);
+        QCOMPARE(f.fake.requests().size(), 6);
+        QVERIFY(f.store->adminStudents.isEmpty());
+        QVERIFY(!f.store->isLoading);
+
+        // The next session's requests go out as usual, without the old token.
+        f.fake.clearScripts();
+        f.fake.script("GET", "/admin/students",
+                      FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}));
+        run(f.store->loadAdminStudents());
+        QCOMPARE(f.fake.requests().size(), 7);
+        QVERIFY(!f.fake.requests().last().headers.contains("authorization"));
+    }
+
+    // Destroying the store with operations waiting on the service ends them; none is left hanging.
+    void destroyingTheStoreEndsItsOperations()
+    {
+        StoreFixture f;
+        f.store->api->token = QStringLiteral("tok");
+        f.fake.script("GET", "/admin/students", FakeReply::silent());
+        f.fake.script("POST", "/admin/bookings/7/cancel", FakeReply::silent());
+        bool loaded = false;
+        std::optional<bool> cancelled;
+        markDone(f.store->loadAdminStudents(), &loaded);
+        markResult(f.store->adminCancelBooking(7, false), &cancelled);
+        QTRY_COMPARE(f.fake.requests().size(), 2);
+        int notificationsBefore = f.notifications;
+        f.store.reset();
+        QVERIFY(loaded);
+        QCOMPARE(cancelled, std::optional<bool>(false));
+        QCOMPARE(f.notifications, notificationsBefore);
+    }
+
+private:
+    FakeService m_fake;
+    FakeService m_elsewhere;
+};
+
+QTEST_GUILESS_MAIN(ApiTransportTest)
+#include "test_api_transport.moc"

@@ -237,11 +237,13 @@ ApiService::Response ApiService::_responseFrom(const RawReply &reply)
 void ApiService::abortRequests()
 {
     // Aborting resumes the reply's coroutine at once, which takes the reply off the list and may
-    // start other requests; only those in flight now are stopped.
+    // start other requests; only those in flight now are stopped. Newest first: aborting a request on
+    // the wire frees its connection, and the network thread would start a queued one on it before that
+    // one's own abort arrives.
     const QList<QPointer<ReplyReader>> readers(m_inFlight.begin(), m_inFlight.end());
-    for (const auto &reader : readers) {
-        if (reader)
-            reader->stop(RawReply::Stop::Cancelled);
+    for (auto it = readers.crbegin(); it != readers.crend(); ++it) {
+        if (*it)
+            (*it)->stop(RawReply::Stop::Cancelled);
     }
 }
 

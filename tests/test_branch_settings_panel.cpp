@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QtTest>
 
@@ -94,10 +95,19 @@ struct PanelHarness
     }
     void open(bool waitForLoad = true)
     {
-        panel = new BranchSettingsPanel(f.store.get(), host->screen);
+        panel = new BranchSettingsPanel(f.store.get());
         auto *layout = new QVBoxLayout(host->screen);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(panel);
+        if (panel->fillsViewport()) {
+            layout->addWidget(panel);
+        } else {
+            // As the dashboard frame holds a tab: scrolling at its natural height.
+            auto *scroll = new QScrollArea(host->screen);
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidget(panel);
+            layout->addWidget(scroll);
+        }
         QObject::connect(f.store.get(), &LibraryStore::changed, panel, &BranchSettingsPanel::rebuild);
         panel->show();
         if (waitForLoad)

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace brevanta;
@@ -56,10 +57,19 @@ template<typename Panel> struct Harness
     }
     void open()
     {
-        panel = new Panel(f.store.get(), host->screen);
+        panel = new Panel(f.store.get());
         auto *layout = new QVBoxLayout(host->screen);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(panel);
+        if (panel->fillsViewport()) {
+            layout->addWidget(panel);
+        } else {
+            // As the dashboard frame holds a tab: scrolling at its natural height.
+            auto *scroll = new QScrollArea(host->screen);
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidget(panel);
+            layout->addWidget(scroll);
+        }
         QObject::connect(f.store.get(), &LibraryStore::changed, panel, &Panel::rebuild);
         panel->show();
     }

@@ -7,12 +7,50 @@
 #include "views/widgets/form_dialog.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QJsonArray>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <memory>
 
 namespace brevanta {
+
+namespace {
+
+// A check box with a label that wraps (a check box's own text neither wraps nor shows "&"); a click on
+// the label ticks the box, as on the box itself.
+class CheckRow : public QWidget
+{
+public:
+    CheckRow(QCheckBox *box, const QString &text)
+        : m_box(box)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 2, 0, 2);
+        layout->setSpacing(AppTheme::spaceS);
+        box->setAccessibleName(text);
+        layout->addWidget(box, 0, Qt::AlignTop);
+        auto *label = new QLabel(text, this);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        layout->addWidget(label, 1);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()))
+            m_box->click();
+    }
+
+private:
+    QCheckBox *m_box;
+};
+
+} // namespace
 
 const QList<StaffManagementPanel::Permission> &StaffManagementPanel::permissions()
 {
@@ -68,10 +106,10 @@ void StaffManagementPanel::_showConfigurePermissionsDialog(const QJsonObject &st
 
     QList<QCheckBox *> boxes;
     for (const Permission &permission : permissions()) {
-        auto *box = new QCheckBox(permission.label);
+        auto *box = new QCheckBox;
         box->setObjectName(permission.key);
         box->setChecked(held.contains(permission.key));
-        dialog->addWidget(box);
+        dialog->addWidget(new CheckRow(box, permission.label));
         boxes.append(box);
     }
     const auto boxFor = [boxes](const QString &key) {

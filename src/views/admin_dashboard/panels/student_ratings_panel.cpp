@@ -138,6 +138,8 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
     listCard->contentLayout()->addLayout(head);
     m_list = new RecordList(listCard);
     m_list->setObjectName(QStringLiteral("ratingsList"));
+    // The card's badge already counts the rows.
+    m_list->setCountFormatter([](int, int) { return QString(); });
     const EmptyState::Text empty {
         QStringLiteral("reviews"), QStringLiteral("No Student Reviews Received Yet"),
         QStringLiteral("Student ratings and reviews submitted from mobile apps will appear "

@@ -36,7 +36,9 @@ QWidget *statItem(const QString &label, const QString &iconName, const QColor &c
     tile->setIcon(iconName);
     tile->setRadius(8);
     layout->addWidget(tile);
-    layout->addWidget(textLabel(label, AppTheme::TextStyle::BodyLarge, {}, row), 1);
+    auto *caption = textLabel(label, AppTheme::TextStyle::BodyLarge, {}, row);
+    caption->setMinimumWidth(60); // wraps rather than widening a narrow column
+    layout->addWidget(caption, 1);
     *value = textLabel(QStringLiteral("0"), AppTheme::TextStyle::TitleLarge, valueName, row);
     AppTheme::setStyleProperty(*value, "tone", tone);
     (*value)->setWordWrap(false);

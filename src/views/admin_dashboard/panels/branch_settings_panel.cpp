@@ -198,7 +198,10 @@ QWidget *BranchSettingsPanel::buildFormCard()
 
     auto *wifiBlock = new QVBoxLayout;
     wifiBlock->setSpacing(AppTheme::spaceXs);
-    auto *wifiRow = new QHBoxLayout;
+    // The button moves under the field in a narrow window, where both would not fit on one line.
+    auto *wifiRow = new ResponsiveBox(600, ResponsiveBox::Measure::Window, card);
+    wifiRow->setSpacings(AppTheme::spaceS, AppTheme::spaceXs);
+    wifiRow->setAlignments(Qt::AlignVCenter, Qt::AlignRight);
     m_wifiIp
         = new LabelledField(QStringLiteral("wifiIp"), QStringLiteral("Branch WiFi IP Address(es)"), card);
     m_wifiIp->setPlaceholder(QStringLiteral("e.g. 192.168.1.1, 103.21.45.10"));
@@ -207,8 +210,8 @@ QWidget *BranchSettingsPanel::buildFormCard()
     addIp->setObjectName(QStringLiteral("addMyIpButton"));
     Icons::setLeadingIcon(addIp, QStringLiteral("wifi"), AppTheme::primary(), 18);
     connect(addIp, &QPushButton::clicked, this, &BranchSettingsPanel::addWifiAddress);
-    wifiRow->addWidget(addIp, 0, Qt::AlignVCenter);
-    wifiBlock->addLayout(wifiRow);
+    wifiRow->addWidget(addIp);
+    wifiBlock->addWidget(wifiRow);
     wifiBlock->addWidget(mutedLine(QStringLiteral("When student mobile apps connect to this WiFi network, "
                                                   "automated Punch IN & Punch OUT attendance is recorded."),
                                    {}, card));
@@ -273,8 +276,11 @@ QWidget *BranchSettingsPanel::buildFormCard()
 
     layout->addWidget(divider(card));
     auto *amenitiesHead = new QHBoxLayout;
-    amenitiesHead->addWidget(
-        textLabel(QStringLiteral("Amenities & Facilities"), AppTheme::TextStyle::TitleLarge, {}, card), 1);
+    auto *amenitiesTitle
+        = textLabel(QStringLiteral("Amenities & Facilities"), AppTheme::TextStyle::TitleLarge, {}, card);
+    // Wraps beside the button in a narrow window instead of widening the card.
+    amenitiesTitle->setMinimumWidth(80);
+    amenitiesHead->addWidget(amenitiesTitle, 1);
     auto *addFacility
         = new BusyButton(QStringLiteral("Add Custom Facility"), BusyButton::Variant::Outlined, card);
     addFacility->setObjectName(QStringLiteral("addFacilityButton"));

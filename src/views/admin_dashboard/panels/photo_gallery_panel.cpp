@@ -322,6 +322,7 @@ void PhotoGalleryPanel::rebuildSelection()
             rebuildSelection();
         });
         m_previews->addWidget(preview);
+        preview->show();
     }
     m_upload->setText(count <= 1 ? QStringLiteral("Upload Selected Photo")
                                  : QStringLiteral("Upload Selected ") + QString::number(count)

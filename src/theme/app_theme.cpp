@@ -655,6 +655,18 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QSpinBox[timeBox=\"true\"], QSpinBox[timeBox=\"true\"]:focus { font-size: %1;"
                           " font-weight: 600; padding: 0px; }\n")
                .arg(px(40));
+
+    // --- Admin branch, staff and gallery panels ---
+    // A label in the warning orange (counts, a pending figure).
+    css += QStringLiteral("QLabel[tone=\"warning\"] { color: %1; }\n").arg(hex(warning()));
+    // The current row of a list of field-coloured rows: tinted and bordered in the primary colour.
+    css += QStringLiteral("QFrame[panel=\"field\"][current=\"true\"] { background-color: %1; border: 1px solid %2; }\n")
+               .arg(rgba(primary(), 0.12), hex(primary()));
+    // A dark box behind an image preview (banner, gallery tile).
+    css += QStringLiteral("QFrame[imageBox=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: %3px; }\n")
+               .arg(hex(background()), rgba(Qt::white, 0.1))
+               .arg(fieldRadius);
+    // --- end ---
     return css;
 }
 

@@ -1,10 +1,537 @@
+#include "views/admin_dashboard/panels/photo_gallery_panel.h"
+
+#include "models/value_parsers.h"
+#include "services/library_store.h"
+#include "theme/keyboard_focus.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/panels/panel_parts.h"
+#include "views/widgets/action_sheet.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/card.h"
+#include "views/widgets/confirm_dialog.h"
+#include "views/widgets/elided_label.h"
+#include "views/widgets/empty_state.h"
+#include "views/widgets/flow_layout.h"
+#include "views/widgets/labelled_field.h"
+#include "views/widgets/network_image.h"
+#include "views/widgets/responsive_box.h"
+#include "views/widgets/snack_bar.h"
+#include "views/widgets/status_badge.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace brevanta {
 
+using namespace panel_parts;
+
+namespace {
+
+constexpr ImagePickOptions pickOptions {1920, 1080, 85};
+constexpr int tileGap = 16;
+
+std::optional<int> photoId(const QJsonObject &photo)
+{
+    const QJsonValue id = photo.value(QStringLiteral("id"));
+    return id.isDouble() ? _parseNullableInt(id) : std::nullopt;
+}
+
+QString captionOf(const QJsonObject &photo)
+{
+    return textOr(photo.value(QStringLiteral("caption")), QString());
+}
+
+QUrl photoUrl(const QJsonObject &photo)
+{
+    return QUrl(resolveImageUrl(textOr(photo.value(QStringLiteral("image_url")), QString())));
+}
+
+} // namespace
+
+PhotoSelectionArea::PhotoSelectionArea(QWidget *parent)
+    : QFrame(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(140);
+    setAccessibleName(QStringLiteral("Select photos"));
+    AppTheme::setStyleProperty(this, "panel", QStringLiteral("field"));
+}
+
+void PhotoSelectionArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()))
+        emit activated();
+}
+
+void PhotoSelectionArea::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit activated();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void PhotoSelectionArea::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (KeyboardFocus::showsRing(this)) {
+        QPainter painter(this);
+        AppTheme::paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), AppTheme::fieldRadius);
+    }
+}
+
+PhotoGalleryPanel::PhotoGalleryPanel(LibraryStore *store, QWidget *parent)
+    : DashboardTab(parent)
+    , m_store(store)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setSpacing(AppTheme::spaceXl);
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(AppTheme::spaceXs);
+    titles->addWidget(textLabel(QStringLiteral("Library Photo Gallery"), AppTheme::TextStyle::HeadlineMedium,
+                                QStringLiteral("galleryTitle"), this));
+    titles->addWidget(
+        mutedLine(QStringLiteral("Upload photos of your study hall, reading rooms, amenities, and "
+                                 "infrastructure for prospective students."),
+                  {}, this));
+    header->addLayout(titles, 1);
+    m_countBadge = new StatusBadge(QStringLiteral("0 Photo(s)"), AppTheme::primary(), this);
+    m_countBadge->setObjectName(QStringLiteral("galleryCountBadge"));
+    header->addWidget(m_countBadge, 0, Qt::AlignTop);
+    m_layout->addLayout(header);
+
+    m_cards = new ResponsiveBox(800, ResponsiveBox::Measure::Window, this);
+    m_cards->setSpacings(AppTheme::spaceXl, AppTheme::spaceXl);
+    m_cards->setAlignments(Qt::AlignTop, {});
+    m_cards->addWidget(buildUploadCard(), 2);
+    m_cards->addWidget(buildGalleryCard(), 4);
+    m_layout->addWidget(m_cards);
+    m_layout->addStretch();
+
+    rebuildSelection();
+    rebuild();
+    m_store->loadGalleryPhotos();
+}
+
+QWidget *PhotoGalleryPanel::buildUploadCard()
+{
+    auto *card = new Card(this);
+    card->setObjectName(QStringLiteral("galleryUploadCard"));
+    auto *layout = card->contentLayout();
+    layout->setSpacing(AppTheme::spaceL);
+    layout->addWidget(
+        textLabel(QStringLiteral("Upload Library Photos"), AppTheme::TextStyle::TitleLarge, {}, card));
+
+    m_selectionArea = new PhotoSelectionArea(card);
+    m_selectionArea->setObjectName(QStringLiteral("photoSelectionArea"));
+    connect(m_selectionArea, &PhotoSelectionArea::activated, this,
+            &PhotoGalleryPanel::_showPickerBottomSheet);
+    auto *areaLayout = new QVBoxLayout(m_selectionArea);
+    areaLayout->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
+
+    m_emptySelection = new QWidget(m_selectionArea);
+    m_emptySelection->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *emptyLayout = new QVBoxLayout(m_emptySelection);
+    emptyLayout->setContentsMargins(0, 0, 0, 0);
+    emptyLayout->addWidget(
+        iconLabel(QStringLiteral("add_photo_alternate"), AppTheme::primary(), 36, m_emptySelection), 0,
+        Qt::AlignHCenter);
+    auto *clickText = textLabel(QStringLiteral("Click to select photo(s) from gallery or camera"),
+                                AppTheme::TextStyle::BodyLarge, {}, m_emptySelection);
+    clickText->setAlignment(Qt::AlignHCenter);
+    emptyLayout->addWidget(clickText);
+    auto *supports = mutedLine(
+        QStringLiteral("Supports selecting multiple photos at once (JPG, PNG, WebP Max 4MB each)"), {},
+        m_emptySelection);
+    supports->setAlignment(Qt::AlignHCenter);
+    emptyLayout->addWidget(supports);
+    areaLayout->addWidget(m_emptySelection);
+
+    m_filledSelection = new QWidget(m_selectionArea);
+    auto *filledLayout = new QVBoxLayout(m_filledSelection);
+    filledLayout->setContentsMargins(0, 0, 0, 0);
+    filledLayout->setSpacing(AppTheme::spaceM);
+    auto *countRow = new QHBoxLayout;
+    m_selectedCount
+        = textLabel({}, AppTheme::TextStyle::BodyLarge, QStringLiteral("selectedCount"), m_filledSelection);
+    m_selectedCount->setAttribute(Qt::WA_TransparentForMouseEvents);
+    countRow->addWidget(m_selectedCount, 1);
+    auto *clear = new BusyButton(QStringLiteral("Clear All"), BusyButton::Variant::Text, m_filledSelection);
+    clear->setObjectName(QStringLiteral("clearSelectionButton"));
+    AppTheme::setStyleProperty(clear, "tone", QStringLiteral("error"));
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_selectedImages.clear();
+        rebuildSelection();
+    });
+    countRow->addWidget(clear);
+    filledLayout->addLayout(countRow);
+    auto *previewBox = new QWidget(m_filledSelection);
+    previewBox->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_previews = new FlowLayout(previewBox, AppTheme::spaceS, AppTheme::spaceS);
+    filledLayout->addWidget(previewBox);
+    auto *more = mutedLine(QStringLiteral("+ Click to add more photos"), QStringLiteral("addMoreLine"),
+                           m_filledSelection);
+    more->setAttribute(Qt::WA_TransparentForMouseEvents);
+    filledLayout->addWidget(more);
+    areaLayout->addWidget(m_filledSelection);
+    layout->addWidget(m_selectionArea);
+
+    m_caption = new LabelledField(QStringLiteral("photoCaption"),
+                                  QStringLiteral("Photo Caption / Label (Optional)"), card);
+    m_caption->setPlaceholder(QStringLiteral("e.g. Silent Reading Zone / AC Hall"));
+    layout->addWidget(m_caption);
+
+    m_upload = new BusyButton(QStringLiteral("Upload Selected Photo"), card);
+    m_upload->setObjectName(QStringLiteral("uploadPhotosButton"));
+    m_upload->setMinimumHeight(46);
+    m_upload->setBusyText(QStringLiteral("Uploading..."));
+    Icons::setLeadingIcon(m_upload, QStringLiteral("cloud_upload"), AppTheme::onPrimary(), 20);
+    m_upload->setAction([this] { return _handleUpload(); });
+    connect(m_caption, &FormField::submitted, m_upload, &QPushButton::click);
+    layout->addWidget(m_upload);
+    return card;
+}
+
+QWidget *PhotoGalleryPanel::buildGalleryCard()
+{
+    auto *card = new Card(this);
+    card->setObjectName(QStringLiteral("galleryGridCard"));
+    auto *layout = card->contentLayout();
+    layout->setSpacing(AppTheme::spaceL);
+    auto *head = new QHBoxLayout;
+    head->addWidget(
+        textLabel(QStringLiteral("Uploaded Gallery Photos"), AppTheme::TextStyle::TitleLarge, {}, card), 1);
+    auto *order = new QFrame(card);
+    order->setObjectName(QStringLiteral("galleryOrderSwitch"));
+    AppTheme::setStyleProperty(order, "segmented", true);
+    auto *orderRow = new QHBoxLayout(order);
+    orderRow->setContentsMargins(2, 2, 2, 2);
+    orderRow->setSpacing(2);
+    m_asc = new BusyButton(QStringLiteral("ASC"), order);
+    m_asc->setObjectName(QStringLiteral("orderAscButton"));
+    m_desc = new BusyButton(QStringLiteral("DESC"), order);
+    m_desc->setObjectName(QStringLiteral("orderDescButton"));
+    // A tap on either part loads again, also on the part already chosen.
+    connect(m_asc, &QPushButton::clicked, this,
+            [this] { m_store->loadGalleryPhotos(QStringLiteral("asc")); });
+    connect(m_desc, &QPushButton::clicked, this,
+            [this] { m_store->loadGalleryPhotos(QStringLiteral("desc")); });
+    orderRow->addWidget(m_asc);
+    orderRow->addWidget(m_desc);
+    head->addWidget(order);
+    layout->addLayout(head);
+
+    auto *empty = new EmptyState(card);
+    empty->setObjectName(QStringLiteral("galleryEmpty"));
+    empty->setText(
+        {QStringLiteral("photo_library"), QStringLiteral("No Gallery Photos Uploaded Yet"),
+         QStringLiteral("Use the form to upload pictures of your study halls, amenities, and reading "
+                        "rooms.")});
+    m_emptyGallery = empty;
+    layout->addWidget(m_emptyGallery);
+    m_grid = new QWidget(card);
+    m_grid->setObjectName(QStringLiteral("galleryGrid"));
+    m_gridLayout = new QGridLayout(m_grid);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setSpacing(tileGap);
+    m_grid->installEventFilter(this);
+    layout->addWidget(m_grid);
+    return card;
+}
+
+void PhotoGalleryPanel::resizeEvent(QResizeEvent *event)
+{
+    DashboardTab::resizeEvent(event);
+    const int windowWidth = window()->width();
+    const int margin = windowWidth < 800 ? 12 : 24;
+    m_layout->setContentsMargins(margin, margin, margin, margin);
+    const int columns = windowWidth >= 600 ? 2 : 1;
+    if (columns != m_columns) {
+        m_columns = columns;
+        layoutGrid();
+    }
+}
+
+bool PhotoGalleryPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        sizeTiles();
+    return DashboardTab::eventFilter(watched, event);
+}
+
+void PhotoGalleryPanel::sizeTiles()
+{
+    // Tiles keep their shape: 1.05 times as wide as high.
+    const int tileWidth = (m_grid->width() - (m_columns - 1) * tileGap) / std::max(1, m_columns);
+    for (auto *tile : std::as_const(m_tiles))
+        tile->setFixedHeight(std::max(200, static_cast<int>(tileWidth / 1.05)));
+}
+
+void PhotoGalleryPanel::rebuild()
+{
+    m_countBadge->setText(QString::number(m_store->galleryPhotos.size()) + QStringLiteral(" Photo(s)"));
+    updateOrderSwitch();
+    if (m_store->galleryPhotos != m_shownPhotos || m_tiles.isEmpty())
+        rebuildGrid();
+}
+
+void PhotoGalleryPanel::updateOrderSwitch()
+{
+    const bool ascending = m_store->galleryOrder == QLatin1String("asc");
+    m_asc->setVariant(ascending ? BusyButton::Variant::Raised : BusyButton::Variant::Text);
+    m_desc->setVariant(m_store->galleryOrder == QLatin1String("desc") ? BusyButton::Variant::Raised
+                                                                      : BusyButton::Variant::Text);
+    m_asc->setProperty("selected", ascending);
+    m_desc->setProperty("selected", !ascending);
+}
+
+void PhotoGalleryPanel::rebuildSelection()
+{
+    const int count = static_cast<int>(m_selectedImages.size());
+    m_emptySelection->setVisible(count == 0);
+    m_filledSelection->setVisible(count > 0);
+    m_selectedCount->setText(QString::number(count) + QStringLiteral(" Photo(s) Selected"));
+    m_previews->clear();
+    QWidget *box = m_previews->parentWidget();
+    for (int i = 0; i < count; ++i) {
+        auto *preview = new QWidget(box);
+        preview->setFixedSize(70, 70);
+        auto *image = new NetworkImage(preview);
+        image->setGeometry(0, 0, 70, 70);
+        image->setFit(NetworkImage::Fit::Cover);
+        image->setCornerRadius(8);
+        image->setImage(QImage::fromData(m_selectedImages.at(i).bytes));
+        auto *remove = new QToolButton(preview);
+        remove->setObjectName(QStringLiteral("removeSelected%1").arg(i));
+        remove->setAccessibleName(QStringLiteral("Remove ") + m_selectedImages.at(i).fileName);
+        remove->setIcon(Icons::icon(QStringLiteral("cancel"), AppTheme::errorColor(), 18));
+        remove->setAutoRaise(true);
+        remove->setGeometry(70 - 24, 2, 22, 22);
+        connect(remove, &QToolButton::clicked, this, [this, i] {
+            if (i < m_selectedImages.size())
+                m_selectedImages.removeAt(i);
+            rebuildSelection();
+        });
+        m_previews->addWidget(preview);
+        preview->show();
+    }
+    m_upload->setText(count <= 1 ? QStringLiteral("Upload Selected Photo")
+                                 : QStringLiteral("Upload Selected ") + QString::number(count)
+                              + QStringLiteral(" Photos"));
+}
+
+void PhotoGalleryPanel::rebuildGrid()
+{
+    m_shownPhotos = m_store->galleryPhotos;
+    qDeleteAll(m_tiles);
+    m_tiles.clear();
+    for (int i = 0; i < m_shownPhotos.size(); ++i)
+        m_tiles.append(photoTile(m_shownPhotos.at(i), i));
+    m_emptyGallery->setVisible(m_shownPhotos.isEmpty());
+    m_grid->setVisible(!m_shownPhotos.isEmpty());
+    layoutGrid();
+}
+
+void PhotoGalleryPanel::layoutGrid()
+{
+    for (int i = 0; i < m_tiles.size(); ++i)
+        m_gridLayout->addWidget(m_tiles.at(i), i / m_columns, i % m_columns);
+    for (int c = 0; c < 2; ++c)
+        m_gridLayout->setColumnStretch(c, c < m_columns ? 1 : 0);
+    sizeTiles();
+}
+
+QWidget *PhotoGalleryPanel::photoTile(const QJsonObject &photo, int position)
+{
+    auto *tile = new Card(m_grid, false);
+    tile->setObjectName(QStringLiteral("photoTile%1").arg(position));
+    auto *layout = tile->contentLayout();
+    layout->setContentsMargins(0, 0, 0, AppTheme::spaceS);
+    layout->setSpacing(AppTheme::spaceXs);
+    auto *image = new NetworkImage(tile);
+    image->setObjectName(QStringLiteral("photoImage"));
+    image->setFit(NetworkImage::Fit::Cover);
+    image->setCornerRadius(AppTheme::cardRadius);
+    image->setFailureIcon(QStringLiteral("broken_image"), AppTheme::mutedText());
+    image->setUrl(photoUrl(photo));
+    image->setMinimumHeight(80);
+    layout->addWidget(image, 1);
+    auto *order = new StatusBadge(
+        QStringLiteral("Order: #") + QString::number(_parseInt(photo.value(QStringLiteral("sort_order")), 0)),
+        AppTheme::background(), image);
+    order->setObjectName(QStringLiteral("photoOrder"));
+    order->setLook(StatusBadge::Look::Filled);
+    order->adjustSize();
+    order->move(8, 8);
+    const QString caption = captionOf(photo);
+    auto *captionLabel = new ElidedLabel(caption.isEmpty() ? QStringLiteral("Library Photo") : caption, tile);
+    captionLabel->setObjectName(QStringLiteral("photoCaption"));
+    QFont bold = captionLabel->font();
+    bold.setBold(true);
+    captionLabel->setFont(bold);
+    captionLabel->setContentsMargins(AppTheme::spaceS, 0, AppTheme::spaceS, 0);
+    layout->addWidget(captionLabel);
+    auto *created = new ElidedLabel(textOr(photo.value(QStringLiteral("created_at")), QString()), tile);
+    AppTheme::setStyleProperty(created, "tone", QStringLiteral("muted"));
+    created->setContentsMargins(AppTheme::spaceS, 0, AppTheme::spaceS, 0);
+    layout->addWidget(created);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(AppTheme::spaceS, 0, AppTheme::spaceS, 0);
+    buttons->setSpacing(AppTheme::spaceXs);
+    const struct
+    {
+        const char *name;
+        QString text;
+        const char *tone;
+    } specs[] = {{"viewPhotoButton", QStringLiteral("View"), nullptr},
+                 {"editPhotoButton", QStringLiteral("Edit"), "warning"},
+                 {"deletePhotoButton", QStringLiteral("Del"), "error"}};
+    for (const auto &spec : specs) {
+        auto *button = new BusyButton(spec.text, BusyButton::Variant::Outlined, tile);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        if (spec.tone)
+            AppTheme::setStyleProperty(button, "tone", QString::fromLatin1(spec.tone));
+        buttons->addWidget(button, 1);
+        const QString name = button->objectName();
+        connect(button, &QPushButton::clicked, this, [this, photo, name] {
+            if (name == QLatin1String("viewPhotoButton"))
+                _showFullImageModal(photo);
+            else if (name == QLatin1String("editPhotoButton"))
+                _showEditDialog(photo);
+            else
+                deletePhoto(photo);
+        });
+    }
+    layout->addLayout(buttons);
+    return tile;
+}
+
+void PhotoGalleryPanel::_showPickerBottomSheet()
+{
+    askPickerSource();
+}
+
+QCoro::Task<> PhotoGalleryPanel::askPickerSource()
+{
+    QPointer<PhotoGalleryPanel> self(this);
+    try {
+        auto *sheet = new ActionSheet(this);
+        sheet->setObjectName(QStringLiteral("photoPickerSheet"));
+        sheet->addChoice(QStringLiteral("multiple"), QStringLiteral("photo_library"),
+                         QStringLiteral("Choose Multiple Photos from Gallery"),
+                         QStringLiteral("Select multiple photos at once from your gallery"));
+        sheet->addDivider();
+        sheet->addChoice(QStringLiteral("single"), QStringLiteral("image"),
+                         QStringLiteral("Choose Single Photo from Gallery"));
+        sheet->addChoice(QStringLiteral("camera"), QStringLiteral("photo_camera"),
+                         QStringLiteral("Take Photo with Camera"));
+        const std::optional<QString> chosen = co_await sheet->ask();
+        if (!self || !chosen)
+            co_return;
+        if (*chosen == QLatin1String("multiple"))
+            _pickMultiImages();
+        else
+            _pickSingleImage(*chosen == QLatin1String("camera") ? ImageSource::Camera : ImageSource::Gallery);
+    } catch (...) { }
+}
+
+QCoro::Task<> PhotoGalleryPanel::_pickSingleImage(ImageSource source)
+{
+    QPointer<PhotoGalleryPanel> self(this);
+    try {
+        const auto picked = co_await imagePicker()->pickImage(source, pickOptions);
+        if (!self || !picked)
+            co_return;
+        m_selectedImages.append(*picked);
+        rebuildSelection();
+    } catch (const ImagePickError &error) {
+        if (self)
+            SnackBar::show(self, QStringLiteral("Failed to pick image: ") + error.message(),
+                           SnackKind::Failure);
+    } catch (...) { }
+}
+
+QCoro::Task<> PhotoGalleryPanel::_pickMultiImages()
+{
+    QPointer<PhotoGalleryPanel> self(this);
+    try {
+        const QList<PickedImage> picked = co_await imagePicker()->pickMultipleImages(pickOptions);
+        if (!self || picked.isEmpty())
+            co_return;
+        m_selectedImages.append(picked);
+        rebuildSelection();
+    } catch (const ImagePickError &error) {
+        if (self)
+            SnackBar::show(self, QStringLiteral("Failed to pick multiple images: ") + error.message(),
+                           SnackKind::Failure);
+    } catch (...) { }
+}
+
+QCoro::Task<> PhotoGalleryPanel::_handleUpload()
+{
+    QPointer<PhotoGalleryPanel> self(this);
+    if (m_selectedImages.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Please select at least one photo to upload."),
+                       SnackKind::Warning);
+        co_return;
+    }
+    // The upload is the selection as it stands now; a success clears the selection, photos picked
+    // meanwhile included.
+    const QList<PickedImage> uploading = m_selectedImages;
+    QList<ApiService::ImageFile> files;
+    for (const PickedImage &image : uploading)
+        files.append({image.path, image.bytes});
+    m_isUploading = true;
+    const bool uploaded = co_await m_store->uploadGalleryPhotos(files, m_caption->trimmedText());
+    if (!self)
+        co_return;
+    m_isUploading = false;
+    if (uploaded) {
+        m_selectedImages.clear();
+        m_caption->setText({});
+        rebuildSelection();
+        SnackBar::show(this,
+                       QString::number(uploading.size())
+                           + QStringLiteral(" photo(s) uploaded to gallery successfully!"),
+                       SnackKind::Success);
+    } else if (const auto &error = m_store->errorMessage()) {
+        SnackBar::show(this, *error, SnackKind::Failure);
+    }
+}
+
+QCoro::Task<> PhotoGalleryPanel::deletePhoto(QJsonObject photo)
+{
+    QPointer<PhotoGalleryPanel> self(this);
+    try {
+        const std::optional<int> id = photoId(photo);
+        if (!id)
+            co_return;
+        const ConfirmAnswer answer
+            = co_await ConfirmDialog::ask(this,
+                                          {QStringLiteral("Delete Photo?"),
+                                           QStringLiteral("Are you sure you want to remove this photo from "
+                                                          "the gallery?"),
+                                           QStringLiteral("Cancel"), QStringLiteral("Delete")});
+        if (!self || answer != ConfirmAnswer::Yes)
+            co_return;
+        const bool deleted = co_await m_store->deleteGalleryPhoto(*id);
+        if (self && deleted)
+            SnackBar::show(this, QStringLiteral("Gallery photo deleted successfully."), SnackKind::Plain);
+    } catch (...) { }
+}
+
 DashboardTab *AdminDashboard::_buildLibraryPhotoGalleryTab()
 {
-    return placeholderTab(2);
+    return new PhotoGalleryPanel(store());
 }
 
 } // namespace brevanta

@@ -1,10 +1,216 @@
+#include "views/admin_dashboard/panels/student_ratings_panel.h"
+
+#include "models/value_parsers.h"
+#include "services/library_store.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/panels/panel_parts.h"
+#include "views/widgets/avatar.h"
+#include "views/widgets/card.h"
+#include "views/widgets/confirm_dialog.h"
+#include "views/widgets/elided_label.h"
+#include "views/widgets/record_list.h"
+#include "views/widgets/responsive_box.h"
+#include "views/widgets/snack_bar.h"
+#include "views/widgets/status_badge.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
 
 namespace brevanta {
 
+using namespace panel_parts;
+
+namespace {
+
+std::optional<int> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != static_cast<double>(static_cast<long long>(number)))
+        return std::nullopt;
+    return _parseNullableInt(value);
+}
+
+RecordRow ratingRow(const QJsonObject &rating, int position)
+{
+    const std::optional<int> id = wholeNumber(rating.value(QStringLiteral("id")));
+    const QString name = textOr(rating.value(QStringLiteral("student_name")), QStringLiteral("Student"));
+    RecordRow row;
+    row.key = id ? QString::number(*id) : QStringLiteral("row:%1").arg(position);
+    row.title = name;
+    row.avatarText = Avatar::initialOf(textOr(rating.value(QStringLiteral("student_name")), QString()));
+    row.avatarColor = AppTheme::amberDark();
+    row.badges = {{QString::number(wholeNumber(rating.value(QStringLiteral("rating"))).value_or(5))
+                       + QStringLiteral(" / 5"),
+                   AppTheme::amber(), QStringLiteral("star")}};
+    if (const auto email = textOrNone(rating.value(QStringLiteral("student_email"))))
+        row.subtitles.append(RecordLine(*email));
+    row.subtitles.append(
+        RecordLine(textOr(rating.value(QStringLiteral("created_at")), QString()) + QStringLiteral(" (")
+                       + textOr(rating.value(QStringLiteral("time_ago")), QString()) + QLatin1Char(')'),
+                   QStringLiteral("schedule"), AppTheme::mutedText()));
+    const QString review = textOr(rating.value(QStringLiteral("review")), QString());
+    // Shown as sent: a review of blanks still counts as a review.
+    row.body = review.isEmpty() ? QStringLiteral("No text review provided.")
+                                : QStringLiteral("\u201C") + review + QStringLiteral("\u201D");
+    row.bodyLines = 6;
+    row.actions = {{QStringLiteral("delete"),
+                    QStringLiteral("Delete"),
+                    QStringLiteral("delete"),
+                    {},
+                    AppTheme::errorColor(),
+                    RecordAction::Style::Outlined,
+                    id.has_value()}};
+    return row;
+}
+
+// One summary box: a symbol on a tinted square, the label in small capitals, the value on one line.
+QWidget *overviewBox(const QString &label, const QString &iconName, const QColor &color,
+                     const QString &valueName, ElidedLabel **value, QWidget *parent)
+{
+    auto *card = new Card(parent);
+    card->setObjectName(valueName + QStringLiteral("Box"));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(AppTheme::spaceM);
+    auto *tile = new StatusBadge(card);
+    tile->setColor(color);
+    tile->setIcon(iconName);
+    tile->setRadius(8);
+    row->addWidget(tile);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *caption = mutedLine(label, {}, card);
+    QFont small = caption->font();
+    small.setBold(true);
+    small.setCapitalization(QFont::AllUppercase);
+    caption->setFont(small);
+    texts->addWidget(caption);
+    *value = new ElidedLabel(card);
+    (*value)->setObjectName(valueName);
+    AppTheme::setTextStyle(*value, AppTheme::TextStyle::TitleLarge);
+    texts->addWidget(*value);
+    row->addLayout(texts, 1);
+    card->contentLayout()->addLayout(row);
+    return card;
+}
+
+} // namespace
+
+StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
+    : DashboardTab(parent)
+    , m_store(store)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setSpacing(AppTheme::spaceL);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(AppTheme::spaceS);
+    titleRow->addWidget(iconLabel(QStringLiteral("star_half"), AppTheme::amber(), 28, this));
+    titleRow->addWidget(textLabel(QStringLiteral("Student Ratings & Reviews"),
+                                  AppTheme::TextStyle::HeadlineMedium, QStringLiteral("ratingsTitle"), this),
+                        1);
+    m_layout->addLayout(titleRow);
+    m_subtitle = mutedLine({}, QStringLiteral("ratingsSubtitle"), this);
+    m_layout->addWidget(m_subtitle);
+
+    auto *boxes = new ResponsiveBox(600, ResponsiveBox::Measure::Window, this);
+    boxes->setSpacings(16, 12);
+    boxes->addWidget(overviewBox(QStringLiteral("Average Rating"), QStringLiteral("star"), AppTheme::amber(),
+                                 QStringLiteral("averageRating"), &m_average, boxes),
+                     1);
+    boxes->addWidget(overviewBox(QStringLiteral("Total Reviews"), QStringLiteral("chat_bubble"),
+                                 AppTheme::primary(), QStringLiteral("totalReviews"), &m_total, boxes),
+                     1);
+    boxes->addWidget(overviewBox(QStringLiteral("Branch"), QStringLiteral("apartment"),
+                                 AppTheme::successColor(), QStringLiteral("ratingsBranch"), &m_branch, boxes),
+                     1);
+    m_layout->addWidget(boxes);
+
+    auto *listCard = new Card(this);
+    listCard->setObjectName(QStringLiteral("ratingsListCard"));
+    auto *head = new QHBoxLayout;
+    head->addWidget(
+        textLabel(QStringLiteral("Student Reviews List"), AppTheme::TextStyle::TitleLarge, {}, listCard), 1);
+    m_countBadge = new StatusBadge(QStringLiteral("0 Review(s)"), AppTheme::amber(), listCard);
+    m_countBadge->setObjectName(QStringLiteral("ratingsCountBadge"));
+    head->addWidget(m_countBadge);
+    listCard->contentLayout()->addLayout(head);
+    m_list = new RecordList(listCard);
+    m_list->setObjectName(QStringLiteral("ratingsList"));
+    // The card's badge already counts the rows.
+    m_list->setCountFormatter([](int, int) { return QString(); });
+    const EmptyState::Text empty {
+        QStringLiteral("reviews"), QStringLiteral("No Student Reviews Received Yet"),
+        QStringLiteral("Student ratings and reviews submitted from mobile apps will appear "
+                       "here.")};
+    m_list->setEmptyText(empty, empty);
+    connect(m_list, &RecordList::actionTriggered, this, [this](const QString &key, const QString &actionId) {
+        if (actionId == QLatin1String("delete"))
+            deleteRating(key);
+    });
+    listCard->contentLayout()->addWidget(m_list, 1);
+    m_layout->addWidget(listCard, 1);
+
+    rebuild();
+    m_store->loadAdminRatings();
+}
+
+void StudentRatingsPanel::resizeEvent(QResizeEvent *event)
+{
+    DashboardTab::resizeEvent(event);
+    const int margin = window()->width() < 600 ? 12 : 24;
+    m_layout->setContentsMargins(margin, margin, margin, margin);
+}
+
+void StudentRatingsPanel::rebuild()
+{
+    const QJsonObject summary = m_store->adminRatingsData.value_or(QJsonObject());
+    QString branch = QStringLiteral("Branch");
+    if (const auto name = textOrNone(summary.value(QStringLiteral("branch_name"))))
+        branch = *name;
+    else if (m_store->branchProfile)
+        branch = m_store->branchProfile->name;
+    m_subtitle->setText(QStringLiteral("View and manage student feedback and rating reviews for ") + branch
+                        + QLatin1Char('.'));
+    m_average->setFullText(textOr(summary.value(QStringLiteral("avg_rating")), QStringLiteral("5.0"))
+                           + QStringLiteral(" / 5"));
+    m_total->setFullText(textOr(summary.value(QStringLiteral("total_ratings")), QStringLiteral("0")));
+    m_branch->setFullText(branch);
+
+    const QList<QJsonObject> &ratings = m_store->adminRatings;
+    QList<RecordRow> rows;
+    rows.reserve(ratings.size());
+    for (int i = 0; i < ratings.size(); ++i)
+        rows.append(ratingRow(ratings.at(i), i));
+    m_list->setRows(rows);
+    m_countBadge->setText(QString::number(ratings.size()) + QStringLiteral(" Review(s)"));
+}
+
+QCoro::Task<> StudentRatingsPanel::deleteRating(QString key)
+{
+    QPointer<StudentRatingsPanel> self(this);
+    try {
+        bool ok = false;
+        const int id = key.toInt(&ok);
+        if (!ok)
+            co_return;
+        const ConfirmAnswer answer = co_await ConfirmDialog::ask(
+            this,
+            {QStringLiteral("Delete Review?"),
+             QStringLiteral("Are you sure you want to delete this student rating review?"),
+             QStringLiteral("Cancel"), QStringLiteral("Delete")});
+        if (!self || answer != ConfirmAnswer::Yes)
+            co_return;
+        const bool deleted = co_await m_store->deleteStudentRating(id);
+        if (self && deleted)
+            SnackBar::show(this, QStringLiteral("Student review deleted successfully."), SnackKind::Plain);
+    } catch (...) { }
+}
+
 DashboardTab *AdminDashboard::_buildStudentRatingsTab()
 {
-    return placeholderTab(3);
+    return new StudentRatingsPanel(store());
 }
 
 } // namespace brevanta

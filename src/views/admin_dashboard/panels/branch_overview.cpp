@@ -1,0 +1,215 @@
+// The side column of the library settings panel: the branch counts and the administrator's branches.
+#include "views/admin_dashboard/panels/branch_settings_panel.h"
+
+#include "services/library_store.h"
+#include "views/admin_dashboard/panels/panel_parts.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/card.h"
+#include "views/widgets/elided_label.h"
+#include "views/widgets/form_dialog.h"
+#include "views/widgets/labelled_field.h"
+#include "views/widgets/multi_line_field.h"
+#include "views/widgets/snack_bar.h"
+#include "views/widgets/status_badge.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace brevanta {
+
+using namespace panel_parts;
+
+namespace {
+
+// One row of the counts card: a symbol on a tinted square, the label, the value in the row's colour.
+QWidget *statItem(const QString &label, const QString &iconName, const QColor &color, const QString &tone,
+                  const QString &valueName, QLabel **value, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, AppTheme::spaceS, 0, AppTheme::spaceS);
+    layout->setSpacing(AppTheme::spaceM);
+    auto *tile = new StatusBadge(row);
+    tile->setColor(color);
+    tile->setIcon(iconName);
+    tile->setRadius(8);
+    layout->addWidget(tile);
+    auto *caption = textLabel(label, AppTheme::TextStyle::BodyLarge, {}, row);
+    caption->setMinimumWidth(60); // wraps rather than widening a narrow column
+    layout->addWidget(caption, 1);
+    *value = textLabel(QStringLiteral("0"), AppTheme::TextStyle::TitleLarge, valueName, row);
+    AppTheme::setStyleProperty(*value, "tone", tone);
+    (*value)->setWordWrap(false);
+    layout->addWidget(*value);
+    return row;
+}
+
+} // namespace
+
+QWidget *BranchSettingsPanel::buildSideColumn()
+{
+    auto *column = new QWidget(m_page);
+    column->setObjectName(QStringLiteral("branchSideColumn"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(AppTheme::spaceXl);
+
+    auto *overview = new Card(column);
+    overview->setObjectName(QStringLiteral("branchOverviewCard"));
+    auto *overviewLayout = overview->contentLayout();
+    overviewLayout->addWidget(
+        textLabel(QStringLiteral("Branch Overview"), AppTheme::TextStyle::TitleLarge, {}, overview));
+    overviewLayout->addWidget(statItem(QStringLiteral("Total Seats Configured"), QStringLiteral("event_seat"),
+                                       AppTheme::primary(), QStringLiteral("primary"),
+                                       QStringLiteral("seatCount"), &m_seatCount, overview));
+    overviewLayout->addWidget(divider(overview));
+    overviewLayout->addWidget(statItem(QStringLiteral("Active Bookings"), QStringLiteral("bookmark_added"),
+                                       AppTheme::successColor(), QStringLiteral("success"),
+                                       QStringLiteral("activeBookingCount"), &m_bookingCount, overview));
+    overviewLayout->addWidget(divider(overview));
+    overviewLayout->addWidget(statItem(QStringLiteral("Total Enrolled Students"), QStringLiteral("groups"),
+                                       AppTheme::warning(), QStringLiteral("warning"),
+                                       QStringLiteral("studentCount"), &m_studentCount, overview));
+    layout->addWidget(overview);
+
+    auto *branches = new Card(column);
+    branches->setObjectName(QStringLiteral("myBranchesCard"));
+    auto *branchesLayout = branches->contentLayout();
+    branchesLayout->setSpacing(AppTheme::spaceM);
+    branchesLayout->addWidget(
+        textLabel(QStringLiteral("My Branches"), AppTheme::TextStyle::TitleLarge, {}, branches));
+    auto *add = new BusyButton(QStringLiteral("Add Branch"), branches);
+    add->setObjectName(QStringLiteral("addBranchButton"));
+    AppTheme::setStyleProperty(add, "tone", QStringLiteral("success"));
+    Icons::setLeadingIcon(add, QStringLiteral("add"), Qt::white, 18);
+    connect(add, &QPushButton::clicked, this, &BranchSettingsPanel::_showAddBranchModal);
+    branchesLayout->addWidget(add, 0, Qt::AlignRight);
+    m_branchRows = new QVBoxLayout;
+    m_branchRows->setSpacing(AppTheme::spaceS);
+    branchesLayout->addLayout(m_branchRows);
+    layout->addWidget(branches);
+    layout->addStretch();
+    return column;
+}
+
+void BranchSettingsPanel::rebuildSideColumn(const std::optional<Branch> &branch)
+{
+    m_seatCount->setText(QString::number(m_store->adminSeats.size()));
+    const auto active = std::count_if(m_store->adminBookings.cbegin(), m_store->adminBookings.cend(),
+                                      [](const Booking &b) { return b.status == QLatin1String("active"); });
+    m_bookingCount->setText(QString::number(active));
+    m_studentCount->setText(QString::number(m_store->adminStudents.size()));
+
+    // A handful of rows: rebuilt whole.
+    qDeleteAll(m_branchRowWidgets);
+    m_branchRowWidgets.clear();
+    QWidget *parent = m_branchRows->parentWidget();
+    for (const Branch &row : std::as_const(m_store->branches)) {
+        const bool current = branch && branch->id == row.id;
+        auto *frame = new QFrame(parent);
+        frame->setObjectName(QStringLiteral("branchRow%1").arg(row.id));
+        AppTheme::setStyleProperty(frame, "panel", QStringLiteral("field"));
+        if (current)
+            AppTheme::setStyleProperty(frame, "current", true);
+        auto *layout = new QHBoxLayout(frame);
+        layout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceS, AppTheme::spaceM, AppTheme::spaceS);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *name = new ElidedLabel(row.name, frame);
+        name->setObjectName(QStringLiteral("branchRowName"));
+        AppTheme::setStyleProperty(name, "tone",
+                                   current ? QStringLiteral("primary") : QStringLiteral("text"));
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        texts->addWidget(name);
+        auto *code = new ElidedLabel(QStringLiteral("Code: ") + row.libraryCode, frame);
+        AppTheme::setStyleProperty(code, "tone", QStringLiteral("muted"));
+        texts->addWidget(code);
+        layout->addLayout(texts, 1);
+        if (current) {
+            auto *tag = new StatusBadge(QStringLiteral("Active"), AppTheme::successColor(), frame);
+            tag->setObjectName(QStringLiteral("activeBranchTag"));
+            tag->setIcon(QStringLiteral("check"));
+            layout->addWidget(tag);
+        } else {
+            auto *switchButton
+                = new BusyButton(QStringLiteral("Switch"), BusyButton::Variant::Outlined, frame);
+            switchButton->setObjectName(QStringLiteral("switchBranchButton"));
+            switchButton->setAccessibleName(QStringLiteral("Switch to ") + row.name);
+            connect(switchButton, &QPushButton::clicked, this, [this, row] { _switchBranch(row); });
+            layout->addWidget(switchButton);
+        }
+        m_branchRows->addWidget(frame);
+        m_branchRowWidgets.append(frame);
+    }
+}
+
+QCoro::Task<> BranchSettingsPanel::_switchBranch(Branch branch)
+{
+    QPointer<BranchSettingsPanel> self(this);
+    try {
+        const bool switched = co_await m_store->switchAdminBranch(branch);
+        if (!self || !switched)
+            co_return;
+        _updateControllersFromBranch(m_store->branchProfile.value_or(branch));
+        rebuild();
+        SnackBar::show(this, QStringLiteral("Switched active branch to ") + branch.name, SnackKind::Success);
+    } catch (...) { }
+}
+
+void BranchSettingsPanel::_showAddBranchModal()
+{
+    auto *dialog = new FormDialog(this, m_store, QStringLiteral("Add New Branch"));
+    dialog->setObjectName(QStringLiteral("addBranchDialog"));
+    dialog->setTitleIcon(QStringLiteral("add_business"), AppTheme::successColor());
+    auto *name = dialog->addField(
+        new LabelledField(QStringLiteral("newBranchName"), QStringLiteral("Branch Name *")));
+    name->setPlaceholder(QStringLiteral("e.g. City Central Library - Koramangala"));
+    name->setValidator([](const QString &v) -> std::optional<QString> {
+        if (v.trimmed().isEmpty())
+            return QStringLiteral("Please enter branch name");
+        return std::nullopt;
+    });
+    auto *code = dialog->addField(
+        new LabelledField(QStringLiteral("newBranchCode"), QStringLiteral("Library Code (Optional)")));
+    code->setPlaceholder(QStringLiteral("e.g. CCL002"));
+    auto *contact = dialog->addField(
+        new LabelledField(QStringLiteral("newBranchContact"), QStringLiteral("Contact Number *")));
+    contact->setPlaceholder(QStringLiteral("10-digit mobile number"));
+    contact->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    contact->setValidator([](const QString &v) -> std::optional<QString> {
+        if (v.trimmed().size() != 10)
+            return QStringLiteral("Enter valid 10-digit mobile number");
+        return std::nullopt;
+    });
+    auto *address = dialog->addField(
+        new MultiLineField(QStringLiteral("newBranchAddress"), QStringLiteral("Branch Address *"), 3));
+    address->setPlaceholder(QStringLiteral("Full branch physical address"));
+    address->setValidator([](const QString &v) -> std::optional<QString> {
+        if (v.trimmed().isEmpty())
+            return QStringLiteral("Please enter branch address");
+        return std::nullopt;
+    });
+    dialog->setButtons(QStringLiteral("Cancel"), QStringLiteral("Create Branch"));
+    dialog->primaryButton()->setObjectName(QStringLiteral("createBranchButton"));
+    AppTheme::setStyleProperty(dialog->primaryButton(), "tone", QStringLiteral("success"));
+    Icons::setLeadingIcon(dialog->primaryButton(), QStringLiteral("check"), Qt::white, 18);
+    // The dialog stays open while the branch is created, so a failed add keeps what was typed.
+    dialog->setShowsErrorBanner(true);
+    dialog->setSubmit({}, QStringLiteral("Failed to add branch."),
+                      [store = m_store, name, contact, address, code] {
+                          return store->addAdminBranch(name->trimmedText(), contact->trimmedText(),
+                                                       address->trimmedText(), code->trimmedText());
+                      });
+    dialog->setSuccessMessage([name] {
+        return SnackMessage {QStringLiteral("Branch '") + name->trimmedText()
+                                 + QStringLiteral("' added successfully!"),
+                             SnackKind::Success};
+    });
+    dialog->open();
+}
+
+} // namespace brevanta

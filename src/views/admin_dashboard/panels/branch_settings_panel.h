@@ -1,0 +1,124 @@
+#pragma once
+
+#include "models/account.h"
+#include "views/dashboard_frame.h"
+#include "views/widgets/form_field.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace brevanta {
+
+class BusyButton;
+class ChoiceChipsField;
+class ElidedLabel;
+class LabelledField;
+class MultiLineField;
+class NetworkImage;
+class ResponsiveBox;
+class StatusBadge;
+class SwitchField;
+class Spinner;
+
+// The "Library Settings" tab: the working branch's profile form with its banner (branch_banner.cpp), and
+// beside it the branch counts and the administrator's branches (branch_overview.cpp).
+class BranchSettingsPanel : public DashboardTab
+{
+    Q_OBJECT
+public:
+    static const QStringList defaultFacilities;
+
+    explicit BranchSettingsPanel(LibraryStore *store, QWidget *parent = nullptr);
+
+    void rebuild() override;
+
+    // The branch the form edits: the loaded profile, else the administrator's entry for the working
+    // branch; none when neither is known (the form then cannot be saved).
+    std::optional<Branch> _panelBranch() const;
+    void _updateControllersFromBranch(const Branch &branch);
+    QCoro::Task<> _handleSave();
+    void _showAddCustomFacilityDialog();
+    void _showChangeBannerDialog();
+    void _showBannerUrlDialog();
+    QCoro::Task<> _pickAndUploadBanner(bool camera);
+    void _showAddBranchModal();
+    QCoro::Task<> _switchBranch(Branch branch);
+    QCoro::Task<> _addBranch(QString name, QString contact, QString address, QString code);
+
+    bool isLoadingProfile() const { return m_isLoadingProfile; }
+    QStringList facilityOptions() const { return m_facilityOptions; }
+    QStringList selectedAmenities() const;
+    QString bannerImageText() const { return m_bannerImage; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> loadProfile();
+    QWidget *buildFormCard();
+    QWidget *buildBannerBlock();
+    QWidget *buildSideColumn();
+    void rebuildBanner(const std::optional<Branch> &branch);
+    void rebuildSideColumn(const std::optional<Branch> &branch);
+    void updateUpiPreview();
+    void updateMargins();
+    void setFacilityItems();
+    void addWifiAddress();
+
+    LibraryStore *m_store;
+    bool m_isLoadingProfile = true;
+    bool m_filled = false;
+    QStringList m_facilityOptions;
+
+    // The branch's values the form carries through a save without a field of their own.
+    QString m_description;
+    QString m_headName;
+    QString m_headDesignation;
+    QString m_lat;
+    QString m_lng;
+    QString m_bannerImage;
+
+    QWidget *m_loadingView = nullptr;
+    QWidget *m_page = nullptr;
+    QVBoxLayout *m_pageLayout = nullptr;
+    QFrame *m_formCard = nullptr;
+    ResponsiveBox *m_columns = nullptr;
+    Form m_form;
+    LabelledField *m_name = nullptr;
+    QLabel *m_code = nullptr;
+    MultiLineField *m_address = nullptr;
+    LabelledField *m_mapUrl = nullptr;
+    LabelledField *m_contact = nullptr;
+    LabelledField *m_wifiIp = nullptr;
+    LabelledField *m_upiId = nullptr;
+    LabelledField *m_payeeName = nullptr;
+    QFrame *m_upiPreview = nullptr;
+    QLabel *m_upiChip = nullptr;
+    QLabel *m_payeeChip = nullptr;
+    ChoiceChipsField *m_amenities = nullptr;
+    SwitchField *m_isPublic = nullptr;
+    QLabel *m_unknownBranch = nullptr;
+    BusyButton *m_save = nullptr;
+
+    // Banner block.
+    QStackedLayout *m_bannerStack = nullptr;
+    NetworkImage *m_bannerImageView = nullptr;
+    ElidedLabel *m_bannerFailedAddress = nullptr;
+    QString m_bannerShown;
+
+    // Side column.
+    QLabel *m_seatCount = nullptr;
+    QLabel *m_bookingCount = nullptr;
+    QLabel *m_studentCount = nullptr;
+    QVBoxLayout *m_branchRows = nullptr;
+    QList<QWidget *> m_branchRowWidgets;
+};
+
+} // namespace brevanta

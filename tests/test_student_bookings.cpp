@@ -26,9 +26,9 @@ QColor inkOf(QWidget *widget)
     return widget ? widget->palette().color(QPalette::WindowText) : QColor();
 }
 
-BookingsTab *bookingsTab(const Screen &s)
+StudentBookingsTab *bookingsTab(const Screen &s)
 {
-    return qobject_cast<BookingsTab *>(s.tab());
+    return qobject_cast<StudentBookingsTab *>(s.tab());
 }
 
 // Resizes the window so that the tab's content is exactly `available` wide.
@@ -85,14 +85,14 @@ private slots:
     void widthRuleAt650()
     {
         Screen s(withHistory(), 1, QSize(800, 700));
-        setAvailableWidth(s, BookingsTab::wideAbove);
-        QCOMPARE(bookingsTab(s)->availableWidth(), BookingsTab::wideAbove);
+        setAvailableWidth(s, StudentBookingsTab::wideAbove);
+        QCOMPARE(bookingsTab(s)->availableWidth(), StudentBookingsTab::wideAbove);
         QVERIFY(!bookingsTab(s)->isWide());
         QVERIFY(s.shows("reservationDetailsCompact"));
         QWidget *seatButton = s.find("selectNewSeatButton");
         QWidget *seatText = s.find("seatChangeText");
         QVERIFY(seatButton->y() > seatText->y() + seatText->height() - 1);
-        setAvailableWidth(s, BookingsTab::wideAbove + 1);
+        setAvailableWidth(s, StudentBookingsTab::wideAbove + 1);
         QVERIFY(bookingsTab(s)->isWide());
         QVERIFY(s.shows("reservationDetailsWide"));
         QVERIFY(seatButton->x() > seatText->x() + seatText->width() - 1);

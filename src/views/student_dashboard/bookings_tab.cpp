@@ -26,7 +26,7 @@ using namespace student_texts;
 
 DashboardTab *StudentDashboard::_buildBookingsListTab()
 {
-    return new BookingsTab(this);
+    return new StudentBookingsTab(this);
 }
 
 namespace {
@@ -123,7 +123,7 @@ QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking, QPointer<B
     } catch (...) { }
 }
 
-BookingsTab::BookingsTab(StudentDashboard *dashboard, QWidget *parent)
+StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *parent)
     : DashboardTab(parent)
     , m_dashboard(dashboard)
 {
@@ -173,7 +173,7 @@ BookingsTab::BookingsTab(StudentDashboard *dashboard, QWidget *parent)
     rebuild();
 }
 
-QWidget *BookingsTab::buildReservationCard()
+QWidget *StudentBookingsTab::buildReservationCard()
 {
     auto *card = new Card(this);
     card->setObjectName(QStringLiteral("reservationCard"));
@@ -219,7 +219,7 @@ QWidget *BookingsTab::buildReservationCard()
     wideRow->setSpacing(AppTheme::spaceL);
     for (int i = 0; i < kDetailCaptions.size(); ++i) {
         if (i > 0)
-            wideRow->addWidget(new Divider(Qt::Vertical, m_wideDetails));
+            wideRow->addWidget(new HairlineRule(Qt::Vertical, m_wideDetails));
         auto *column = new QVBoxLayout;
         column->setSpacing(AppTheme::spaceXs);
         m_wideValues.append(captionOver(column, kDetailCaptions.at(i),
@@ -235,7 +235,7 @@ QWidget *BookingsTab::buildReservationCard()
     lines->setSpacing(AppTheme::spaceS);
     for (int i = 0; i < kDetailCaptions.size(); ++i) {
         if (i > 0)
-            lines->addWidget(new Divider(Qt::Horizontal, m_compactDetails));
+            lines->addWidget(new HairlineRule(Qt::Horizontal, m_compactDetails));
         auto *line = new QHBoxLayout;
         line->setSpacing(AppTheme::spaceM);
         QLabel *caption = label(kDetailNames.at(i) + QStringLiteral("CompactCaption"),
@@ -308,13 +308,13 @@ QWidget *BookingsTab::buildReservationCard()
     return card;
 }
 
-int BookingsTab::availableWidth() const
+int StudentBookingsTab::availableWidth() const
 {
     const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
     return width() - m.left() - m.right();
 }
 
-void BookingsTab::resizeEvent(QResizeEvent *event)
+void StudentBookingsTab::resizeEvent(QResizeEvent *event)
 {
     DashboardTab::resizeEvent(event);
     const bool wide = availableWidth() > wideAbove;
@@ -324,7 +324,7 @@ void BookingsTab::resizeEvent(QResizeEvent *event)
     applyWidth();
 }
 
-void BookingsTab::applyWidth()
+void StudentBookingsTab::applyWidth()
 {
     m_wideDetails->setVisible(m_wide);
     m_compactDetails->setVisible(!m_wide);
@@ -340,7 +340,7 @@ void BookingsTab::applyWidth()
     }
 }
 
-RecordRow BookingsTab::historyRow(const Booking &booking)
+RecordRow StudentBookingsTab::historyRow(const Booking &booking)
 {
     const QColor color = historyStatusColor(booking.status);
     RecordRow row;
@@ -368,7 +368,7 @@ RecordRow BookingsTab::historyRow(const Booking &booking)
     return row;
 }
 
-void BookingsTab::rebuild()
+void StudentBookingsTab::rebuild()
 {
     if (!m_dashboard)
         return;
@@ -396,7 +396,7 @@ void BookingsTab::rebuild()
     }
 
     m_total->setText(QStringLiteral("%1 Total").arg(store.bookings.size()));
-    m_history->setRecords(store.bookings, &BookingsTab::historyRow, RecordListModel::Remap::WhenListChanged);
+    m_history->setRecords(store.bookings, &StudentBookingsTab::historyRow, RecordListModel::Remap::WhenListChanged);
 }
 
 } // namespace brevanta

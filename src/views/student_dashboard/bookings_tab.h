@@ -24,14 +24,14 @@ class TintBox;
 // The student's bookings: the current reservation with its dates, a pending seat change, the way to
 // request one, the cancellation, and the history of every booking in a list of painted rows that the
 // page scrolls.
-class BookingsTab : public DashboardTab
+class StudentBookingsTab : public DashboardTab
 {
     Q_OBJECT
 public:
     // Wider than this the reservation's details stand in one row and its buttons beside their texts.
     static constexpr int wideAbove = 650;
 
-    explicit BookingsTab(StudentDashboard *dashboard, QWidget *parent = nullptr);
+    explicit StudentBookingsTab(StudentDashboard *dashboard, QWidget *parent = nullptr);
 
     void rebuild() override;
     // The width the layout rules read: the tab's content width.

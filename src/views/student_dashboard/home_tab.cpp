@@ -399,7 +399,7 @@ QWidget *HomeTab::buildBranchCard()
                             m_branchAddressRow);
     addressRow->addWidget(m_branchAddress, 1);
     cardLayout->addWidget(m_branchAddressRow);
-    cardLayout->addWidget(new Divider(Qt::Horizontal, card));
+    cardLayout->addWidget(new HairlineRule(Qt::Horizontal, card));
 
     auto *codeRow = new QHBoxLayout;
     codeRow->setSpacing(AppTheme::spaceS);

@@ -56,9 +56,9 @@ void TintBox::paintEvent(QPaintEvent *)
     p.drawRoundedRect(r, m_radius, m_radius);
 }
 
-// --- Divider ---
+// --- HairlineRule ---
 
-Divider::Divider(Qt::Orientation orientation, QWidget *parent)
+HairlineRule::HairlineRule(Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent)
     , m_orientation(orientation)
 {
@@ -72,12 +72,12 @@ Divider::Divider(Qt::Orientation orientation, QWidget *parent)
     }
 }
 
-QSize Divider::sizeHint() const
+QSize HairlineRule::sizeHint() const
 {
     return m_orientation == Qt::Horizontal ? QSize(16, 1) : QSize(1, 16);
 }
 
-void Divider::paintEvent(QPaintEvent *)
+void HairlineRule::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), AppTheme::hairline());

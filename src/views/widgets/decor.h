@@ -47,12 +47,13 @@ private:
     int m_radius;
 };
 
-// A hairline rule between sections, horizontal (1 pixel high) or vertical (1 pixel wide).
-class Divider : public QWidget
+// A hairline rule between sections, horizontal (1 pixel high) or vertical (1 pixel wide); Divider draws
+// a softer line that can carry a caption.
+class HairlineRule : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Divider(Qt::Orientation orientation = Qt::Horizontal, QWidget *parent = nullptr);
+    explicit HairlineRule(Qt::Orientation orientation = Qt::Horizontal, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
 protected:

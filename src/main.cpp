@@ -29,11 +29,9 @@ QCoro::Task<void> startUp(brevanta::LibraryStore *store)
 {
     // The saved session is restored before anything is drawn, so a signed-in user sees the home at once.
     co_await store->initPersistence();
-    auto *window = new QMainWindow;
+    QMainWindow *window = brevanta::createMainWindow(store);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // No size of our own: the window opens at its content's natural size and the user may make it any size.
-    window->setCentralWidget(new brevanta::RootView(store, window));
-    window->show();
+    brevanta::showMainWindow(window);
     store->loadAppConfig();
 }
 

@@ -3,16 +3,22 @@
 #include "support/widget_helpers.h"
 
 #include "services/library_store.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
 #include "views/auth_view.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/elided_label.h"
+#include "views/widgets/network_image.h"
 #include "views/widgets/pager.h"
 #include "views/widgets/snack_bar.h"
+#include "views/widgets/spinner.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -66,6 +72,14 @@ struct AuthHarness
         auto *frame = find<QFrame>(box);
         auto *label = find<QLabel>(box + QStringLiteral("Text"));
         return frame && label && frame->isVisible() && label->text() == text;
+    }
+    // A banner at an address nothing answers, so it never loads.
+    void showBanner(const QString &appName)
+    {
+        f.store->loginBannerUrl = f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
+        f.store->appName = appName;
+        f.store->tagline = QStringLiteral("Your seat, your focus, your success");
+        f.store->notifyListeners();
     }
     void goTo(const QString &tabOrLink)
     {
@@ -193,16 +207,77 @@ private slots:
         }
     }
 
-    void passwordEyeShowsAndHides()
+    void passwordEye()
     {
         AuthHarness h;
         QLineEdit *password = h.edit("student_password_field");
         BREVANTA_FIND(eye, QToolButton, h.view.get(), "student_password_fieldToggle");
+        const auto showsGlyph = [eye](const char *name) {
+            const QImage wanted
+                = Icons::icon(QString::fromLatin1(name), AppTheme::mutedText(), 20).pixmap(20, 20).toImage();
+            return eye->icon().pixmap(20, 20).toImage() == wanted;
+        };
+        // The closed eye while the text is hidden, the open one while it shows.
         QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QVERIFY(showsGlyph("visibility_off"));
         QCOMPARE(eye->accessibleName(), QString("Show password"));
-        eye->click();
+
+        // Reachable from the keyboard: Tab from the field, then Space.
+        password->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(password, Qt::Key_Tab);
+        QTRY_VERIFY(eye->hasFocus());
+        QTest::keyClick(eye, Qt::Key_Space);
         QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        QVERIFY(showsGlyph("visibility"));
         QCOMPARE(eye->accessibleName(), QString("Hide password"));
+        h.shot(QStringLiteral("login_eye_focused"));
+        QTest::keyClick(eye, Qt::Key_Return);
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+    }
+
+    void tabWalksTheVisibleControlsInOrder_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("login") << QString()
+                               << QStringList {"studentPortalTab",
+                                               "staffAdminTab",
+                                               "student_mobile_field",
+                                               "student_password_field",
+                                               "student_password_fieldToggle",
+                                               "studentLoginButton",
+                                               "signUpLink"};
+        QTest::newRow("staff and admin")
+            << "staffAdminTab"
+            << QStringList {"studentPortalTab", "staffAdminTab", "admin_email_field", "adminSubmitButton"};
+        QTest::newRow("registration")
+            << "signUpLink"
+            << QStringList {"studentPortalTab", "staffAdminTab", "cancelRegisterButton", "regName",
+                            "regMobile",        "regEmail",      "regPassword",          "regPasswordToggle",
+                            "regConfirm",       "regAddress",    "registerButton"};
+    }
+    void tabWalksTheVisibleControlsInOrder()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, order);
+        AuthHarness h(QSize(1024, 600));
+        if (!page.isEmpty())
+            h.goTo(page);
+        BREVANTA_FIND(first, QWidget, h.view.get(), order.first());
+        first->setFocus(Qt::TabFocusReason);
+        QStringList visited;
+        for (int i = 0; i <= order.size(); ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            // Every stop is a control that shows its focus: no scroll area, no hidden page.
+            QVERIFY2(qobject_cast<QAbstractButton *>(focus) || qobject_cast<QLineEdit *>(focus),
+                     focus->metaObject()->className());
+            QVERIFY2(focus->isVisible(), qPrintable(focus->objectName()));
+            visited << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        // Round the page and back to the start.
+        QCOMPARE(visited, order + QStringList {order.first()});
     }
 
     void roleTabsClearTheErrorBox()
@@ -252,6 +327,9 @@ private slots:
         QTest::newRow("650 high") << QSize(700, 650) << false << false << 460;
         QTest::newRow("649 high") << QSize(700, 649) << false << false << 430;
         QTest::newRow("narrowest") << QSize(360, 640) << false << false << 430;
+        QTest::newRow("smallest window") << QSize(360, 550) << false << false << 430;
+        QTest::newRow("1024x600") << QSize(1024, 600) << true << true << 430;
+        QTest::newRow("1280x800") << QSize(1280, 800) << true << true << 460;
     }
     void layouts()
     {
@@ -261,10 +339,8 @@ private slots:
         QFETCH(int, pagerHeight);
         AuthHarness h(size);
         if (banner) {
-            // An address nothing answers: the layout does not depend on the image.
-            h.f.store->loginBannerUrl = h.f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
-            h.f.store->appName = QStringLiteral("City Library");
-            h.f.store->notifyListeners();
+            // The layout does not depend on the image.
+            h.showBanner(QStringLiteral("City Library"));
         }
         QCOMPARE(h.view->isWideLayout(), wide);
         QCOMPARE(h.find("bannerPane")->isVisible(), wide);
@@ -272,19 +348,229 @@ private slots:
         QVERIFY(h.find("authCard")->width() <= AuthView::cardMaxWidth);
         if (wide)
             QCOMPARE(h.find<QLabel>("bannerTitle")->text(), QString("City Library"));
-        // Nothing is clipped on the narrowest card: the link fits whole, the role tabs cut their labels.
+        // Nothing is cut or clipped: the link fits whole and inside the window, the role tabs show their
+        // whole labels (on two lines where one is too short).
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         auto *link = h.find<QPushButton>("signUpLink");
         QVERIFY2(link->sizeHint().width() <= link->width(), qPrintable(QString::number(link->width())));
+        const QRect linkInView(link->mapTo(h.view.get(), QPoint(0, 0)), link->size());
+        QVERIFY2(h.view->rect().contains(linkInView), qPrintable(QString::number(linkInView.bottom())));
         for (const char *name : {"studentPortalTab", "staffAdminTab"}) {
-            auto *tab = h.find<QPushButton>(name);
-            const int textWidth = tab->fontMetrics().horizontalAdvance(tab->text().replace("&&", "&"));
-            QVERIFY2(textWidth + tab->iconSize().width() <= tab->width(), name);
+            auto *tab = h.find<RoleTab>(name);
+            QVERIFY(tab);
+            QCOMPARE(tab->shownLines().join(QLatin1Char(' ')), tab->label());
+            for (const QString &line : tab->shownLines()) {
+                const int room
+                    = tab->width() - 2 * RoleTab::sidePadding - RoleTab::iconSize - Icons::labelGap;
+                QVERIFY2(tab->fontMetrics().horizontalAdvance(line) <= room, qPrintable(line));
+            }
         }
         h.shot(QStringLiteral("layout_%1x%2%3")
                    .arg(size.width())
                    .arg(size.height())
                    .arg(banner ? "_banner" : ""));
+    }
+
+    void retryClearsTheOldErrorAsItStarts_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("student login") << "student login";
+        QTest::newRow("send otp") << "send otp";
+        QTest::newRow("verify otp") << "verify otp";
+    }
+    void retryClearsTheOldErrorAsItStarts()
+    {
+        QFETCH(QString, action);
+        AuthHarness h;
+        QString path = QStringLiteral("/auth/student/login");
+        QString box = QStringLiteral("loginErrorBox");
+        QString button = QStringLiteral("studentLoginButton");
+        if (action == QLatin1String("student login")) {
+            typeInto(h.edit("student_mobile_field"), "9000000001");
+            typeInto(h.edit("student_password_field"), "pw");
+        } else {
+            box = QStringLiteral("adminErrorBox");
+            button = QStringLiteral("adminSubmitButton");
+            path = QStringLiteral("/auth/admin/send-otp");
+            h.goTo("staffAdminTab");
+            typeInto(h.edit("admin_email_field"), "ravi@library.in");
+            if (action == QLatin1String("verify otp")) {
+                h.f.fake.script("POST", path, FakeReply::json(200, QJsonObject {}));
+                click(h.find(button));
+                QTRY_VERIFY(h.find("otpStep")->isVisible());
+                QTRY_VERIFY(h.find(button)->isEnabled());
+                typeInto(h.edit("otp_field"), "123456");
+                path = QStringLiteral("/auth/admin/login");
+            }
+        }
+        // Both attempts fail with the same text; the second one takes a while.
+        h.f.fake.script("POST", path, FakeReply::json(401, QJsonObject {{"message", "Refused"}}));
+        click(h.find(button));
+        QTRY_VERIFY(h.errorBoxShows(box, "Refused"));
+        QTRY_VERIFY(h.find(button)->isEnabled());
+        h.f.fake.clearScripts();
+        h.f.fake.script("POST", path, FakeReply::json(401, QJsonObject {{"message", "Refused"}}, 300));
+        click(h.find(button));
+        QVERIFY(!h.find(box)->isVisible());
+        QVERIFY(!h.find(button)->isEnabled());
+        QTRY_VERIFY(h.errorBoxShows(box, "Refused"));
+    }
+
+    void aPageLeftBehindKeepsNothingTyped()
+    {
+        AuthHarness h;
+        h.f.fake.script("POST", "/auth/student/login",
+                        FakeReply::json(401, QJsonObject {{"message", "Wrong password"}}));
+        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject {}));
+        // A failed login saves the mobile number; the password typed after it is never saved.
+        typeInto(h.edit("student_mobile_field"), "9000000001");
+        typeInto(h.edit("student_password_field"), "first");
+        click(h.find("studentLoginButton"));
+        QTRY_VERIFY(h.find("studentLoginButton")->isEnabled());
+        typeInto(h.edit("student_mobile_field"), "9111111111");
+        typeInto(h.edit("student_password_field"), "second");
+        h.goTo("staffAdminTab");
+        // Nothing stays in the page now hidden.
+        QCOMPARE(h.edit("student_password_field")->text(), QString());
+
+        typeInto(h.edit("admin_email_field"), "ravi@library.in");
+        click(h.find("adminSubmitButton"));
+        QTRY_VERIFY(h.find("otpStep")->isVisible());
+        typeInto(h.edit("otp_field"), "123");
+        h.goTo("studentPortalTab");
+        QCOMPARE(h.edit("otp_field")->text(), QString());
+        QCOMPARE(h.edit("student_mobile_field")->text(), QString("9000000001"));
+        QCOMPARE(h.edit("student_password_field")->text(), QString());
+
+        h.goTo("signUpLink");
+        typeInto(h.edit("regName"), "Asha");
+        typeInto(h.edit("regPassword"), "pass1");
+        typeInto(h.edit("regConfirm"), "pass1");
+        click(h.find("registerButton")); // invalid: the mobile is missing
+        QVERIFY(!h.errorOf("regMobile").isEmpty());
+        h.goTo("cancelRegisterButton");
+        for (const char *name : {"regName", "regPassword", "regConfirm"})
+            QCOMPARE(h.edit(name)->text(), QString());
+        h.goTo("signUpLink");
+        QCOMPARE(h.errorOf("regMobile"), QString());
+
+        // The staff page comes back on the e-mail step with the address that was sent to.
+        h.goTo("staffAdminTab");
+        QVERIFY(h.find("admin_email_field")->isVisible());
+        QCOMPARE(h.edit("admin_email_field")->text(), QString("ravi@library.in"));
+    }
+
+    void anInvalidFieldOutOfSightIsScrolledToAndFocused_data()
+    {
+        QTest::addColumn<QStringList>("values"); // name, mobile, e-mail, password, confirmation
+        QTest::addColumn<bool>("startAtBottom");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("confirmation below")
+            << QStringList {"Asha", "9000000001", "", "pass1", "pass2"} << false << "regConfirm";
+        QTest::newRow("name above") << QStringList {"", "9000000001", "", "pass1", "pass1"} << true
+                                    << "regName";
+    }
+    void anInvalidFieldOutOfSightIsScrolledToAndFocused()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(bool, startAtBottom);
+        QFETCH(QString, focused);
+        AuthHarness h(QSize(360, 550));
+        h.goTo("signUpLink");
+        const QStringList fields {"regName", "regMobile", "regEmail", "regPassword", "regConfirm"};
+        for (int i = 0; i < fields.size(); ++i)
+            typeInto(h.edit(fields.at(i)), values.at(i));
+        BREVANTA_FIND(scroll, QScrollArea, h.view.get(), "registerFields");
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the fields fit without scrolling at this size");
+        bar->setValue(startAtBottom ? bar->maximum() : 0);
+        BREVANTA_FIND(field, QWidget, h.view.get(), focused + QStringLiteral("Field"));
+        const auto inSight = [&]() {
+            const QRect shown(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        QVERIFY(!inSight());
+
+        click(h.find("registerButton"));
+        QVERIFY(!h.errorOf(focused).isEmpty());
+        QTRY_VERIFY(h.edit(focused)->hasFocus());
+        QVERIFY(inSight());
+        h.shot(QStringLiteral("register_scrolled_to_") + QTest::currentDataTag());
+    }
+
+    void bannerShowsNoSpinnerAndKeepsALongNameOnTwoLines_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void bannerShowsNoSpinnerAndKeepsALongNameOnTwoLines()
+    {
+        QFETCH(QSize, size);
+        AuthHarness h(size);
+        // Neither the spinner while it loads nor the broken-image sign after shows through the
+        // translucent title box.
+        h.showBanner(QStringLiteral("Saraswati Study Library and Reading Room"));
+        QVERIFY(h.view->isWideLayout());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        BREVANTA_FIND(image, NetworkImage, h.view.get(), "bannerImage");
+        QCOMPARE(image->state(), NetworkImage::State::Loading);
+        for (auto *spinner : h.find("bannerPane")->findChildren<Spinner *>())
+            QVERIFY(!spinner->isVisible());
+        QTRY_COMPARE(image->state(), NetworkImage::State::Failed);
+        QVERIFY(!image->isVisible());
+        BREVANTA_FIND(title, QLabel, h.view.get(), "bannerTitle");
+        const int lineHeight = title->fontMetrics().lineSpacing();
+        QVERIFY2(title->height() < 3 * lineHeight, qPrintable(QString::number(title->height())));
+        h.shot(QStringLiteral("banner_long_name_") + QTest::currentDataTag());
+    }
+
+    void everyPageFitsTheCommonWindowSizes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("360x550") << QSize(360, 550);
+        QTest::newRow("1024x600") << QSize(1024, 600);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void everyPageFitsTheCommonWindowSizes()
+    {
+        QFETCH(QSize, size);
+        AuthHarness h(size);
+        h.showBanner(QStringLiteral("City Library"));
+        h.f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject {}));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        // The page's last control can be brought into the window, by scrolling the page where it must.
+        const auto reachable = [&h](const QString &name) {
+            QWidget *widget = h.find(name);
+            for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+                if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+                    scroll->ensureWidgetVisible(widget, 0, 0);
+                    break;
+                }
+            }
+            const QRect rect(widget->mapTo(h.view.get(), QPoint(0, 0)), widget->size());
+            return widget->isVisible() && h.view->rect().contains(rect);
+        };
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(h.view->rect().contains(
+            QRect(h.find("authCard")->mapTo(h.view.get(), QPoint(0, 0)), h.find("authCard")->size())));
+        QVERIFY(reachable("signUpLink"));
+        h.shot(QStringLiteral("login_") + tag);
+        h.goTo("signUpLink");
+        QVERIFY(reachable("registerButton"));
+        QVERIFY(reachable("regAddress"));
+        h.shot(QStringLiteral("register_") + tag);
+        h.goTo("staffAdminTab");
+        QVERIFY(reachable("adminSubmitButton"));
+        h.shot(QStringLiteral("admin_") + tag);
+        typeInto(h.edit("admin_email_field"), "ravi@library.in");
+        click(h.find("adminSubmitButton"));
+        QTRY_VERIFY(h.find("otpStep")->isVisible());
+        QTRY_VERIFY(h.find("adminSubmitButton")->isEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(reachable("resendOtpButton"));
+        QVERIFY(reachable("adminSubmitButton"));
+        h.shot(QStringLiteral("otp_") + tag);
     }
 
     // --- registration ---
@@ -504,6 +790,8 @@ private slots:
                 "A 6-digit OTP was sent to ravi@library.in. Please check your inbox and enter it below."));
         QCOMPARE(h.find<ElidedLabel>("otpAddress")->fullText(), QString("ravi@library.in"));
         QCOMPARE(button->accessibleName(), QString("Verify & Login"));
+        // The code is the next thing to type.
+        QTRY_VERIFY(h.edit("otp_field")->hasFocus());
         h.shot(QStringLiteral("admin_otp_step"));
 
         // The field takes no seventh character and the check wants six.

@@ -13,9 +13,14 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
 
+#include "theme/keyboard_focus.h"
+
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
 
@@ -179,6 +184,42 @@ private slots:
         QCOMPARE(h.home->dashboard()->currentIndex(), 16);
         QVERIFY(h.tile(QStringLiteral("drawerContents"), 16)->isSelected());
         QCOMPARE(h.tile(QStringLiteral("drawerContents"), 16)->shownIcon(), QString("delete_sweep"));
+        // The focus goes back to the menu button, quietly after mouse clicks.
+        QTRY_VERIFY(menu->hasFocus());
+        QVERIFY(!KeyboardFocus::showsRing(menu));
+    }
+
+    void drawerFromTheKeyboard()
+    {
+        HomeHarness h(QStringLiteral("student"), QSize(700, 600));
+        BREVANTA_FIND(menu, QToolButton, h.home.get(), "menuButton");
+        menu->clearFocus();
+        menu->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menu, Qt::Key_Space);
+        QVERIFY(h.home->drawer() && h.home->drawer()->isOpen());
+        NavTile *first = h.tile(QStringLiteral("drawerContents"), 0);
+        QVERIFY(first->hasFocus());
+        QVERIFY(KeyboardFocus::showsRing(first));
+        // Tab goes round the drawer: the tiles, then its log-out, then the first tile again.
+        QStringList visited;
+        for (int i = 0; i < 10; ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited,
+                 (QStringList {"navTile0", "navTile1", "navTile2", "navTile3", "navTile4", "navTile5",
+                               "navTile6", "navTile7", "sidebarLogoutButton", "navTile0"}));
+        QCOMPARE(QApplication::focusWidget(), h.tile(QStringLiteral("drawerContents"), 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(h.home->selectedIndex(), 1);
+        QVERIFY(!h.home->drawer()->isOpen());
+        QTRY_VERIFY(menu->hasFocus());
+        QVERIFY(KeyboardFocus::showsRing(menu));
+        // Escape closes it too.
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(h.home->drawer()->isOpen());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!h.home->drawer()->isOpen());
     }
 
     void sidebarTileOnlySelects()
@@ -186,11 +227,14 @@ private slots:
         HomeHarness h(QStringLiteral("student"));
         NavTile *notifications = h.tile(QStringLiteral("sidebarContents"), 6);
         QVERIFY(notifications);
-        QCOMPARE(notifications->shownIcon(), QString("notifications_none"));
+        // Outlined while not selected, filled once selected.
+        QCOMPARE(notifications->shownIcon(), QString("notifications"));
+        QVERIFY(notifications->showsOutlinedIcon());
         click(notifications);
         QCOMPARE(h.home->selectedIndex(), 6);
         QCOMPARE(h.heading(), QString("Notifications"));
         QCOMPARE(notifications->shownIcon(), QString("notifications"));
+        QVERIFY(!notifications->showsOutlinedIcon());
         QCOMPARE(h.home->dashboard()->currentIndex(), 6);
         QVERIFY(!h.home->drawer());
         QTest::qWait(250);
@@ -279,7 +323,155 @@ private slots:
         QCOMPARE(h.find<ElidedLabel>("sidebarUserDetail")->fullText(), detail);
         QCOMPARE(h.find<QLabel>("sidebarAvatar")->text(), avatar);
         QCOMPARE(h.find<QLabel>("sidebarRole")->text(), subtitle);
-        QCOMPARE(h.find<QLabel>("sidebarAppName")->text(), QString("BREVANTA"));
+        QCOMPARE(h.find<ElidedLabel>("sidebarAppName")->fullText(), QString("BREVANTA"));
+    }
+
+    void sidebarHeaderKeepsALongNameToTwoLines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << "Brevanta" << 1 << false;
+        QTest::newRow("two lines") << "Saraswati Study Library" << 2 << false;
+        QTest::newRow("longer") << "Saraswati Study Library and Reading Room of the City" << 2 << true;
+        QTest::newRow("one long word") << "Vidyasagarpustakalayam" << 2 << false;
+    }
+    void sidebarHeaderKeepsALongNameToTwoLines()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, lines);
+        QFETCH(bool, elided);
+        HomeHarness h(QStringLiteral("admin"));
+        h.f.store->appName = name;
+        h.f.store->notifyListeners();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        BREVANTA_FIND(label, ElidedLabel, h.home.get(), "sidebarAppName");
+        BREVANTA_FIND(role, QLabel, h.home.get(), "sidebarRole");
+        QCOMPARE(label->shownLines().size(), lines);
+        QCOMPARE(label->isElided(), elided);
+        for (const QString &line : label->shownLines())
+            QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(),
+                     qPrintable(line));
+        // Every line shown gets its height, and the role line stands below the name.
+        QVERIFY(label->height() >= lines * label->fontMetrics().lineSpacing());
+        QVERIFY(role->geometry().top() >= label->geometry().bottom());
+        if (elided)
+            h.shot(QStringLiteral("sidebar_long_name"));
+    }
+
+    void navigationLabelsShowWhole_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("admin") << "admin";
+        QTest::newRow("student") << "student";
+    }
+    void navigationLabelsShowWhole()
+    {
+        QFETCH(QString, role);
+        HomeHarness h(role);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (NavTile *tile : h.find<SidebarContents>("sidebarContents")->tiles()) {
+            // A long label takes a second line rather than an ellipsis; its tile grows to hold it.
+            const QStringList lines = tile->shownLines();
+            QCOMPARE(lines.join(QLatin1Char(' ')), tile->item().label);
+            QVERIFY(tile->height() >= lines.size() * tile->fontMetrics().lineSpacing());
+        }
+        h.home->_onDashboardIndexChanged(3);
+        QTest::qWait(NavTile::animationMs + 50);
+        h.shot(QStringLiteral("labels_") + role);
+    }
+
+    void drawerScrollsToTheSelectedItem()
+    {
+        HomeHarness h(QStringLiteral("admin"), QSize(360, 550));
+        h.home->_onDashboardIndexChanged(16);
+        click(h.find("menuButton"));
+        QTest::qWait(300);
+        NavTile *tile = h.tile(QStringLiteral("drawerContents"), 16);
+        QVERIFY(tile);
+        auto *scroll = testing::findChild<QScrollArea>(h.home->drawer(), "sidebarNavScroll");
+        QVERIFY(scroll);
+        const QRect shown(tile->mapTo(scroll->viewport(), QPoint(0, 0)), tile->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(QString::number(shown.top())));
+        // The keyboard goes on from the selected tile, without a ring after a click.
+        QVERIFY(tile->hasFocus());
+        QVERIFY(!KeyboardFocus::showsRing(tile));
+        h.shot(QStringLiteral("drawer_scrolled_360x550"));
+    }
+
+    void tabGoesSidebarTopBarContent_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QStringList>("start");
+        QTest::newRow("wide") << QSize(1200, 800)
+                              << QStringList {"navTile0",   "navTile1",    "navTile2",
+                                              "navTile3",   "navTile4",    "navTile5",
+                                              "navTile6",   "navTile7",    "sidebarLogoutButton",
+                                              "syncButton", "logoutButton"};
+        QTest::newRow("compact") << QSize(700, 800)
+                                 << QStringList {"menuButton", "syncButton", "logoutButton"};
+    }
+    void tabGoesSidebarTopBarContent()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QStringList, start);
+        HomeHarness h(QStringLiteral("student"), size);
+        BREVANTA_FIND(first, QWidget, h.home.get(), start.first());
+        // The window may have focused it by itself, quietly.
+        first->clearFocus();
+        first->setFocus(Qt::TabFocusReason);
+        QStringList visited;
+        for (int i = 0; i < start.size(); ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QVERIFY2(focus->isVisible(), qPrintable(focus->objectName()));
+            QVERIFY2(KeyboardFocus::showsRing(focus), qPrintable(focus->objectName()));
+            visited << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(visited, start);
+        // Then the dashboard's own controls.
+        QVERIFY(h.home->dashboard()->isAncestorOf(QApplication::focusWidget()));
+        h.shot(QStringLiteral("focus_order_") + QTest::currentDataTag());
+    }
+
+    void snackBarsKeepClearOfTheLogOut_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("drawer");
+        QTest::addColumn<QString>("logout");
+        QTest::newRow("wide sidebar") << QSize(1280, 800) << false << "sidebarContents";
+        QTest::newRow("narrow with drawer") << QSize(360, 550) << true << "drawerContents";
+        QTest::newRow("wider with drawer") << QSize(900, 600) << true << "drawerContents";
+    }
+    void snackBarsKeepClearOfTheLogOut()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, drawer);
+        QFETCH(QString, logout);
+        HomeHarness h(QStringLiteral("admin"), size);
+        if (drawer) {
+            click(h.find("menuButton"));
+            QTest::qWait(300);
+        }
+        h.f.store->setErrorMessage(QStringLiteral("Failed to load the students of this branch."));
+        h.f.store->notifyListeners();
+        SnackBarHost *host = SnackBarHost::existing(h.home.get());
+        QVERIFY(host && host->isShowing());
+        QObject *root
+            = drawer ? static_cast<QObject *>(h.home->drawer()) : static_cast<QObject *>(h.home.get());
+        auto *contents = testing::findChild<SidebarContents>(root, logout);
+        QVERIFY(contents);
+        QPushButton *button = contents->logoutButton();
+        const QRect logoutRect(button->mapTo(h.home.get(), QPoint(0, 0)), button->size());
+        QVERIFY(!host->geometry().intersects(logoutRect));
+        QVERIFY(host->width() <= SnackBarHost::maxWidth);
+        QVERIFY(h.home->rect().contains(host->geometry()));
+        if (!drawer) {
+            // Beside the sidebar, not over it.
+            QVERIFY(host->geometry().left() >= HomeLayout::sidebarWidth);
+        }
+        h.shot(QStringLiteral("snack_bar_") + QString(QTest::currentDataTag()).replace(' ', '_'));
     }
 
     void studentWithoutNameShowsQuestionMark()
@@ -512,9 +704,87 @@ private slots:
         StoreFixture f;
         RootView root(f.store.get());
         showWindow(&root, window);
-        // The window is not held to the content's minimum; the screen inside is laid out at no less.
+        // The view alone keeps any size it is given; the screen inside is laid out at no less.
         QCOMPARE(root.size(), window);
         QCOMPARE(root.currentScreen()->size(), content);
+    }
+
+    void frameFitsTheCommonWindowSizes_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QSize>("size");
+        for (const char *role : {"student", "admin"}) {
+            for (const QSize &size : {QSize(360, 550), QSize(1024, 600), QSize(1280, 800)})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1 %2x%3").arg(role).arg(size.width()).arg(size.height())))
+                    << QString::fromLatin1(role) << size;
+        }
+    }
+    void frameFitsTheCommonWindowSizes()
+    {
+        QFETCH(QString, role);
+        QFETCH(QSize, size);
+        HomeHarness h(role, size);
+        const QString tag = QString(QTest::currentDataTag()).replace(' ', '_');
+        const auto inWindow = [&h](QWidget *widget) {
+            return widget && widget->isVisible()
+                && h.home->rect().contains(QRect(widget->mapTo(h.home.get(), QPoint(0, 0)), widget->size()));
+        };
+        QVERIFY(inWindow(h.find("logoutButton")));
+        QVERIFY(inWindow(h.find("syncButton")));
+        SidebarContents *contents = h.find<SidebarContents>("sidebarContents");
+        if (!h.home->isWide()) {
+            QVERIFY(inWindow(h.find("menuButton")));
+            click(h.find("menuButton"));
+            QTest::qWait(300);
+            contents = testing::findChild<SidebarContents>(h.home->drawer(), "drawerContents");
+        }
+        QVERIFY(contents);
+        QVERIFY(inWindow(contents->logoutButton()));
+        QVERIFY(inWindow(contents->tiles().first()));
+        h.shot(QStringLiteral("frame_") + tag);
+    }
+
+    void firstWindowFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("1280x800 laptop") << QSize(1280, 760) << QSize(1152, 684);
+        QTest::newRow("1024x600 netbook") << QSize(1024, 570) << QSize(921, 530);
+        QTest::newRow("full hd") << QSize(1920, 1040) << QSize(1280, 800);
+        QTest::newRow("smaller than the minimum") << QSize(800, 500) << QSize(720, 550);
+    }
+    void firstWindowFitsTheScreen()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, expected);
+        const QSize size = initialWindowSize(available);
+        QCOMPARE(size, expected.expandedTo(RootView::minimumContentSize));
+        if (available.width() >= 1280)
+            QVERIFY(size.width() > HomeLayout::wideBreakpoint);
+    }
+
+    void windowHoldsTheMinimumAndOpensComfortably()
+    {
+        applyTheme();
+        StoreFixture f;
+        std::unique_ptr<QMainWindow> window(createMainWindow(f.store.get()));
+        QCOMPARE(window->minimumSize(), RootView::minimumContentSize);
+        window->resize(300, 400);
+        QCOMPARE(window->size(), RootView::minimumContentSize);
+        showMainWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect available = window->screen()->availableGeometry();
+        QCOMPARE(window->size(), initialWindowSize(available.size()));
+        QVERIFY(available.contains(window->frameGeometry()));
+        // The sign-in screen fills the window, its sign-up link inside it.
+        auto *root = qobject_cast<RootView *>(window->centralWidget());
+        QVERIFY(root);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(root->currentScreen()->size(), root->size());
+        auto *link = testing::findChild<QWidget>(root, "signUpLink");
+        QVERIFY(
+            QRect(QPoint(0, 0), root->size()).contains(QRect(link->mapTo(root, QPoint(0, 0)), link->size())));
     }
 
     void textScaleIsClamped_data()

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/navigation.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -41,6 +42,26 @@ private slots:
         QCOMPARE(Icons::codepoint("dashboard"), char32_t(0xe871));
         QCOMPARE(Icons::glyph("no_such_icon"), QString());
         QVERIFY(!Icons::icon("star", AppTheme::primary()).pixmap(24, 24).isNull());
+    }
+
+    void navigationGlyphsHaveTheirOutlinedForm()
+    {
+        QVERIFY2(Icons::hasOutlined(), "the outlined icon font did not load");
+        QVERIFY(Icons::family(Icons::Style::Outlined) != Icons::family(Icons::Style::Filled));
+        const QFontMetrics outlined(Icons::font(24, Icons::Style::Outlined));
+        int differing = 0;
+        for (const auto *items : {&Navigation::studentItems(), &Navigation::adminItems()}) {
+            for (const NavItem &item : *items) {
+                QVERIFY2(outlined.inFontUcs4(Icons::codepoint(item.icon)), qPrintable(item.icon));
+                const auto draw = [&item](Icons::Style style) {
+                    return Icons::icon(item.icon, Qt::white, 24, style).pixmap(24, 24).toImage();
+                };
+                if (draw(Icons::Style::Outlined) != draw(Icons::Style::Filled))
+                    ++differing;
+            }
+        }
+        // Most glyphs change (a few, like the half star, are the same in both styles).
+        QVERIFY2(differing >= 20, qPrintable(QString::number(differing)));
     }
 
     void textStylesFollowTheTextScale()

@@ -2,10 +2,16 @@
 #include "support/widget_helpers.h"
 
 #include "models/api_error.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "theme/keyboard_focus.h"
+#include "views/auth_view.h"
+#include "views/home_sidebar.h"
 #include "views/widgets/bottom_sheet.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/drawer.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/pager.h"
@@ -13,6 +19,7 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
@@ -23,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -79,6 +87,60 @@ struct WindowWithButton
     }
 };
 
+// One button of each kind the screens use, made by name.
+QAbstractButton *makeButton(const QString &kind, QWidget *parent)
+{
+    if (kind == QLatin1String("icon")) {
+        auto *button = new QToolButton(parent);
+        button->setIcon(Icons::icon(QStringLiteral("sync"), AppTheme::mutedText(), 22));
+        button->setIconSize(QSize(22, 22));
+        button->setFixedSize(38, 38);
+        return button;
+    }
+    if (kind == QLatin1String("tile"))
+        return new NavTile(
+            NavItem {QStringLiteral("store"), QStringLiteral("store"), QStringLiteral("Settings")}, 1,
+            parent);
+    if (kind == QLatin1String("role tab"))
+        return new RoleTab(QStringLiteral("Staff & Admin"), QStringLiteral("admin_panel_settings"), parent);
+    if (kind == QLatin1String("busy"))
+        return new BusyButton(QStringLiteral("Save"), parent);
+    auto *button = new QPushButton(QStringLiteral("Continue"), parent);
+    if (kind == QLatin1String("chip")) {
+        button->setCheckable(true);
+        AppTheme::setStyleProperty(button, "chip", true);
+    } else if (kind != QLatin1String("raised")) {
+        AppTheme::setStyleProperty(button, "variant", kind);
+    }
+    return button;
+}
+
+// A window holding a field and a button, for the keyboard tests.
+struct FocusWindow
+{
+    QWidget window;
+    QLineEdit *field = nullptr;
+    QAbstractButton *button = nullptr;
+    QPushButton *next = nullptr;
+    int nextClicks = 0;
+
+    explicit FocusWindow(const QString &kind)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        field = new QLineEdit(&window);
+        layout->addWidget(field);
+        button = makeButton(kind, &window);
+        button->setObjectName(QStringLiteral("probe"));
+        layout->addWidget(button);
+        next = new QPushButton(QStringLiteral("Next"), &window);
+        layout->addWidget(next);
+        layout->addStretch(1);
+        QObject::connect(next, &QPushButton::clicked, &window, [this] { ++nextClicks; });
+        showWindow(&window, QSize(320, 240));
+    }
+    QImage grabButton() const { return button->grab().toImage(); }
+};
+
 struct LayoutRequestCounter : QObject
 {
     int count = 0;
@@ -132,6 +194,100 @@ private slots:
         QTRY_VERIFY(!button->isBusy());
     }
 
+    void focusShowsOnEveryButtonKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind :
+             {"raised", "outlined", "text", "danger", "chip", "busy", "icon", "tile", "role tab"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void focusShowsOnEveryButtonKind()
+    {
+        QFETCH(QString, kind);
+        FocusWindow w(kind);
+        w.field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(w.field->hasFocus());
+        const QImage rest = w.grabButton();
+
+        // From the keyboard: the ring shows.
+        QTest::keyClick(w.field, Qt::Key_Tab);
+        QTRY_VERIFY(w.button->hasFocus());
+        QVERIFY(KeyboardFocus::showsRing(w.button));
+        const QImage focused = w.grabButton();
+        QVERIFY(focused != rest);
+        // The ring's colour stands at the edge.
+        const QColor edge = focused.pixelColor(focused.width() / 2, 1);
+        QVERIFY2(std::abs(edge.blue() - AppTheme::focusRing().blue()) < 40 && edge.red() > 120,
+                 qPrintable(edge.name()));
+        saveScreenshot(&w.window, QStringLiteral("focus_ring_") + QString(kind).replace(' ', '_'));
+
+        // From a mouse press: no ring until a key is pressed on it.
+        w.field->setFocus(Qt::OtherFocusReason);
+        w.button->setFocus(Qt::MouseFocusReason);
+        QVERIFY(w.button->hasFocus());
+        QVERIFY(!KeyboardFocus::showsRing(w.button));
+        QCOMPARE(w.grabButton(), rest);
+    }
+
+    void enterAndSpaceRunAFocusedButtonOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("key");
+        for (const char *kind : {"raised", "icon", "tile", "role tab", "chip"}) {
+            for (const auto &[name, key] :
+                 {std::pair {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(kind, name)))
+                    << QString::fromLatin1(kind) << int(key);
+        }
+    }
+    void enterAndSpaceRunAFocusedButtonOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, key);
+        FocusWindow w(kind);
+        QSignalSpy clicks(w.button, &QAbstractButton::clicked);
+        w.button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w.button->hasFocus());
+        QTest::keyClick(w.button, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(clicks.size(), 1);
+        // A held key repeats its press, never its click.
+        QTest::keyPress(w.button, Qt::Key(key));
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(w.button, &repeat);
+        }
+        QTest::keyRelease(w.button, Qt::Key(key));
+        QCOMPARE(clicks.size(), 2);
+        QCOMPARE(w.nextClicks, 0);
+    }
+
+    void busyButtonKeepsTheFocusAndRunsOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void busyButtonKeepsTheFocusAndRunsOnce()
+    {
+        QFETCH(int, key);
+        FocusWindow w(QStringLiteral("busy"));
+        auto *button = static_cast<BusyButton *>(w.button);
+        int runs = 0;
+        button->setAction([&runs] { return countAfterDelay(&runs, 100ms); });
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        // Pressed again while busy: neither the button nor the control after it runs.
+        QTest::keyClick(button, Qt::Key(key));
+        QVERIFY(button->isBusy());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(runs, 1);
+        QCOMPARE(w.nextClicks, 0);
+        QTRY_VERIFY(!button->isBusy());
+        QVERIFY(button->hasFocus());
+        QVERIFY(KeyboardFocus::showsRing(button));
+    }
+
     void busyButtonRecoversFromAFailedAction()
     {
         BusyButton button(QStringLiteral("Save"));
@@ -150,6 +306,158 @@ private slots:
         button.setEnabled(false);
         button.setBusy(false);
         QVERIFY(!button.isEnabled());
+    }
+
+    void snackBarNamesItselfByItsText()
+    {
+        QWidget window;
+        QVERIFY(showWindow(&window, QSize(400, 300)));
+        SnackBar::show(&window, QStringLiteral("Saved."), SnackKind::Success, 30);
+        SnackBar::show(&window, QStringLiteral("Could not save."), SnackKind::Failure, 30);
+        SnackBarHost *host = SnackBarHost::existing(&window);
+        QVERIFY(host);
+        QCOMPARE(host->accessibleName(), QString("Saved."));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(host);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), QString("Saved."));
+        QTRY_COMPARE(host->accessibleName(), QString("Could not save."));
+        QCOMPARE(face->text(QAccessible::Name), QString("Could not save."));
+    }
+
+    void snackBarKeepsClearOfMarkedWidgets_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QRect>("kept");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("side panel, room beside") << QSize(1100, 600) << QRect(0, 0, 250, 600) << true;
+        QTest::newRow("button low, room beside") << QSize(900, 600) << QRect(16, 540, 218, 40) << true;
+        QTest::newRow("button low, narrow window") << QSize(360, 600) << QRect(16, 540, 218, 40) << false;
+    }
+    void snackBarKeepsClearOfMarkedWidgets()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QRect, kept);
+        QFETCH(bool, beside);
+        QWidget w;
+        auto *obstacle = new QWidget(&w);
+        obstacle->setGeometry(kept);
+        SnackBarHost::keepClear(obstacle);
+        QVERIFY(showWindow(&w, window));
+        SnackBar::show(&w, QStringLiteral("A message long enough to want the whole width of the window."),
+                       SnackKind::Info, 1000);
+        SnackBarHost *host = SnackBarHost::existing(&w);
+        const QRect bar = host->geometry();
+        QVERIFY(!bar.intersects(kept));
+        QVERIFY(w.rect().contains(bar));
+        QVERIFY(bar.width() <= SnackBarHost::maxWidth);
+        if (beside) {
+            QVERIFY(bar.left() > kept.right());
+            // Centred in the room beside, at the bottom.
+            QVERIFY(std::abs((bar.left() - kept.right()) - (w.width() - bar.right())) <= 2);
+            QVERIFY(bar.bottom() > kept.top());
+        } else {
+            QVERIFY(bar.bottom() < kept.top());
+        }
+        // It follows the window.
+        w.resize(window.width() + 200, window.height());
+        QTRY_VERIFY(!host->geometry().intersects(kept));
+        host->clearAll();
+    }
+
+    void elidedLabelWrapsToItsLineLimit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits") << "City Library" << 1 << false;
+        QTest::newRow("two lines") << "City Library of the Old Town" << 2 << false;
+        QTest::newRow("too long") << "City Library of the Old Town by the River and the Market" << 2 << true;
+        QTest::newRow("long word") << "Vidyasagarpustakalayam" << 2 << false;
+    }
+    void elidedLabelWrapsToItsLineLimit()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(bool, elided);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new ElidedLabel(&window);
+        label->setMaximumLines(2);
+        label->setFullText(text);
+        auto *below = new QLabel(QStringLiteral("below"), &window);
+        layout->addWidget(label);
+        layout->addWidget(below);
+        layout->addStretch(1);
+        QVERIFY(showWindow(&window, QSize(140 + 2 * layout->contentsMargins().left(), 200)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(label->shownLines().size(), lines);
+        QCOMPARE(label->isElided(), elided);
+        QCOMPARE(label->fullText(), text);
+        QCOMPARE(label->accessibleName(), text);
+        if (!elided)
+            QCOMPARE(label->shownLines().join(QString()).remove(' '), QString(text).remove(' '));
+        for (const QString &line : label->shownLines())
+            QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(),
+                     qPrintable(line));
+        QVERIFY(below->geometry().top()
+                >= label->geometry().top() + lines * label->fontMetrics().lineSpacing());
+    }
+
+    void passwordToggleShowsTheClosedEyeWhileHidden()
+    {
+        QWidget window;
+        auto *field = new LabelledField(QStringLiteral("secret"), QStringLiteral("Password"), &window);
+        field->setPasswordMode(true);
+        QVERIFY(showWindow(&window, QSize(300, 120)));
+        BREVANTA_FIND(toggle, QToolButton, &window, "secretToggle");
+        const auto shows = [toggle](const char *name) {
+            return toggle->icon().pixmap(20, 20).toImage()
+                == Icons::icon(QString::fromLatin1(name), AppTheme::mutedText(), 20).pixmap(20, 20).toImage();
+        };
+        QVERIFY(!field->isPasswordVisible());
+        QVERIFY(shows("visibility_off"));
+        toggle->click();
+        QVERIFY(field->isPasswordVisible());
+        QVERIFY(shows("visibility"));
+    }
+
+    void leadingIconStandsEightFromItsLabel()
+    {
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("LOG OUT"), &window);
+        Icons::setLeadingIcon(button, QStringLiteral("stop"), QColor(Qt::red), 18);
+        AppTheme::setStyleProperty(button, "variant", QStringLiteral("outlined"));
+        button->move(10, 10);
+        QVERIFY(showWindow(&window, QSize(300, 100)));
+        const QImage image = button->grab().toImage();
+        // The last column with the icon's red, and the first after it with the label's light grey.
+        int iconRight = -1;
+        int textLeft = -1;
+        // Only solid pixels of the middle rows: the button's hairline border is white too.
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = image.height() / 2 - 6; y <= image.height() / 2 + 6; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 160)
+                    continue;
+                if (c.red() > 150 && c.green() < 80 && c.blue() < 80)
+                    iconRight = x;
+                else if (iconRight >= 0 && textLeft < 0 && c.red() > 150 && c.green() > 150 && c.blue() > 150)
+                    textLeft = x;
+            }
+        }
+        QVERIFY(iconRight > 0 && textLeft > iconRight);
+        // The glyph stands inside its square: measure from the square's edge.
+        const QImage alone = Icons::icon(QStringLiteral("stop"), Qt::red, 18).pixmap(18, 18).toImage();
+        int glyphRight = -1;
+        for (int x = 0; x < alone.width(); ++x) {
+            for (int y = 0; y < alone.height(); ++y) {
+                if (alone.pixelColor(x, y).alpha() >= 160)
+                    glyphRight = x;
+            }
+        }
+        QVERIFY(glyphRight > 0);
+        const int gap = textLeft - (iconRight + (alone.width() - 1 - glyphRight)) - 1;
+        QVERIFY2(gap >= Icons::labelGap - 2 && gap <= Icons::labelGap + 2, qPrintable(QString::number(gap)));
     }
 
     void snackBarsQueueInOrderAndSurviveContentSwap()

@@ -1,12 +1,14 @@
 #include "theme/app_theme.h"
 
 #include "theme/icons.h"
+#include "theme/keyboard_focus.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
@@ -191,6 +193,14 @@ void AppTheme::setTextStyle(QWidget *widget, TextStyle style)
     setStyleProperty(widget, "textStyle", textStyleName(style));
 }
 
+QString AppTheme::plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space: pre-wrap\">") + text.toHtmlEscaped()
+        + QStringLiteral("</p>");
+}
+
 void AppTheme::markPage(QWidget *widget)
 {
     if (!widget)
@@ -292,6 +302,38 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QLabel[tone=\"error\"] { color: %1; }\n").arg(err);
     css += QStringLiteral("QLabel[tone=\"success\"] { color: %1; }\n").arg(ok);
     css += QStringLiteral("QLabel[tone=\"primary\"] { color: %1; }\n").arg(prim);
+    css += QStringLiteral("QLabel[tone=\"text\"] { color: %1; }\n").arg(text);
+    css += QStringLiteral("QLabel[tone=\"white\"] { color: #ffffff; }\n");
+    css += QStringLiteral("QLabel[tone=\"whiteMuted\"] { color: %1; }\n").arg(rgba(Qt::white, 0.75));
+
+    // Surfaces of the frame: bars, boxes, badges.
+    css += QStringLiteral(
+               "QFrame[bar=\"side\"] { background-color: %1; border: none; border-right: 1px solid %2; }\n")
+               .arg(surf, line);
+    css += QStringLiteral(
+               "QFrame[bar=\"top\"] { background-color: %1; border: none; border-bottom: 1px solid %2; }\n")
+               .arg(surf, line);
+    css += QStringLiteral("QFrame[panel=\"field\"] { background-color: %1; border: 1px solid %2; "
+                          "border-radius: %3px; }\n")
+               .arg(fill, line)
+               .arg(fieldRadius);
+    css += QStringLiteral("QFrame[glass=\"true\"] { background-color: %1; border: 1px solid %2; "
+                          "border-radius: 20px; }\n")
+               .arg(rgba(Qt::black, 0.35), rgba(Qt::white, 0.15));
+    css += QStringLiteral(
+               "QFrame[segmented=\"true\"] { background-color: %1; border: none; border-radius: %2px; }\n")
+               .arg(fill)
+               .arg(fieldRadius);
+    css += QStringLiteral("QFrame[divider=\"true\"] { background-color: %1; border: none; }\n").arg(line);
+    css += QStringLiteral("QLabel[badge=\"primary\"] { color: %1; background-color: %2; border-radius: 8px;"
+                          " padding: 4px 10px; }\n")
+               .arg(prim, rgba(primary(), 0.15));
+    css += QStringLiteral(
+               "QLabel[iconTile=\"primary\"] { color: %1; background-color: %2; border-radius: 10px; }\n")
+               .arg(prim, rgba(primary(), 0.15));
+    css += QStringLiteral(
+               "QLabel[avatar=\"true\"] { color: #ffffff; background-color: %1; border-radius: 18px; }\n")
+               .arg(prim);
 
     // Buttons: raised by default, outlined and text by property.
     css += QStringLiteral(
@@ -320,6 +362,13 @@ QString AppTheme::styleSheet()
     css += QStringLiteral(
                "QPushButton[variant=\"text\"]:disabled { color: %1; background-color: transparent; }\n")
                .arg(disabledFg);
+    css += QStringLiteral("QPushButton[flush=\"true\"] { padding-left: 0px; padding-right: 0px; }\n");
+    css += QStringLiteral(
+               "QPushButton[variant=\"danger\"] { background-color: %1; color: %2; border: 1px solid %3;"
+               " padding: 10px 16px; }\n")
+               .arg(rgba(errorColor(), 0.10), err, rgba(errorColor(), 0.6));
+    css += QStringLiteral("QPushButton[variant=\"danger\"]:hover { background-color: %1; }\n")
+               .arg(rgba(errorColor(), 0.18));
     // A busy button keeps its size; its spinner stands where the label was.
     css += QStringLiteral(
         "QPushButton[busy=\"true\"], QPushButton[busy=\"true\"]:disabled { color: transparent; }\n");
@@ -369,20 +418,13 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QPushButton[tone=\"info\"]:disabled { background-color: %1; color: %2; }\n")
                .arg(disabledBg, disabledFg);
     css += QStringLiteral("QPushButton[busy=\"true\"][tone=\"info\"] { color: transparent; }\n");
-    // The segments of a SegmentedBar: the chosen one filled, the others plain; and a hairline divider.
-    css += QStringLiteral("QWidget[segmentedBar=\"true\"] { background-color: %1; border: 1px solid %2;"
-                          " border-radius: %3px; }\n")
-               .arg(fill, line)
-               .arg(buttonRadius + 2);
+    // The segments of a SegmentedBar (on a segmented="true" track): the chosen one filled, the others plain.
     css += QStringLiteral("QPushButton[segment=\"true\"] { background-color: transparent; color: %1;"
                           " padding: 10px 12px; font-weight: 600; }\n")
                .arg(muted);
     css += QStringLiteral("QPushButton[segment=\"true\"]:hover { background-color: #0dffffff; }\n");
     css += QStringLiteral("QPushButton[segment=\"true\"]:checked { background-color: %1; color: #ffffff; }\n")
                .arg(prim);
-    css += QStringLiteral("QFrame[divider=\"true\"] { background-color: %1; border: none; min-height: 1px;"
-                          " max-height: 1px; }\n")
-               .arg(line);
     // Icon-only buttons.
     css += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 18px; "
                           "padding: 6px; color: %1; }\n")
@@ -494,6 +536,7 @@ void AppTheme::apply(QApplication &app)
     app.setFont(f);
     Icons::ensureLoaded();
     app.setStyleSheet(styleSheet());
+    KeyboardFocus::install(app);
 }
 
 } // namespace brevanta

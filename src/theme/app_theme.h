@@ -21,15 +21,28 @@ namespace brevanta {
 //   QWidget          page="true"                     translucent page background
 //   QPushButton      variant="outlined" | "text"     the outlined and text buttons (default: raised)
 //   QLabel           textStyle="headlineLarge" ...   colour of a text style (setTextStyle sets the font too)
-//   QLabel           tone="muted" | "error" | "success" | "primary"
+//   QLabel           tone="text" | "muted" | "error" | "success" | "primary" | "white" | "whiteMuted"
+//                                                    a text colour; also the colour of an icon-font glyph
 //   QLineEdit ...    error="true"                    a field whose validation failed
 //   QFrame           errorBox="true"                 a red box for a failure text (its QLabels red)
+//   QFrame           bar="side" | "top"              the surface of a sidebar (hairline at its right) or
+//                                                    of a top bar (hairline at its bottom)
+//   QFrame           panel="field"                   a rounded box in the field colour with a hairline
+//   QFrame           glass="true"                    a translucent dark box over an image (radius 20)
+//   QFrame           segmented="true"                the track of a segmented switch (radius 12)
+//   QFrame           divider="true"                  a hairline rule (give it a height of 1)
+//   QLabel           badge="primary"                 small primary text on a primary tint, radius 8
+//   QLabel           iconTile="primary"              an icon glyph on a primary tint, radius 10
+//   QLabel           avatar="true"                   a letter on a primary disc 36 across
+//   QPushButton      variant="danger"                red text on a faint red box with a red border
+//   QPushButton      flush="true"                    a text button without side padding
 //   QFrame           tint="primary" | "success" | "warning" | "error" | "info" | "muted"
 //                                                    a box in a faint tint of that colour, with its border
 //   QPushButton      variant="outlined" + tone="error" | "success" | "warning" | "info" | "primary"
 //                                                    the outline and label in that colour; tone="info" alone
 //                                                    fills the button blue
-//   QFrame           divider="true"                  a hairline between parts of a card
+//   QPushButton      segment="true"                  a segment of SegmentedBar (the chosen one filled)
+// Keyboard focus: every button shows the focus ring while focused from the keyboard (KeyboardFocus).
 class AppTheme
 {
 public:
@@ -84,7 +97,8 @@ public:
     static QColor amber() { return QColor::fromRgba(0xFFFFC107); }
     static QColor amberDark() { return QColor::fromRgba(0xFFFFA000); }
 
-    // The ring every focusable control shows while it has keyboard focus.
+    // The ring every focusable control shows while it has keyboard focus (KeyboardFocus draws it on
+    // buttons; fields have their focused border).
     static QColor focusRing() { return QColor::fromRgba(0xFFA5B4FC); }
     static constexpr int focusRingWidth = 2;
     // Draws the focus ring just inside `rect`, for widgets that paint themselves.
@@ -137,6 +151,8 @@ public:
     static void setTextStyle(QWidget *widget, TextStyle style);
     // Sets a dynamic property the style sheet matches and re-polishes the widget so the change shows.
     static void setStyleProperty(QWidget *widget, const char *name, const QVariant &value);
+    // A text for setToolTip that shows as typed: Qt renders a tool tip that looks like HTML as rich text.
+    static QString plainToolTip(const QString &text);
     // Marks a widget as a page: it paints the translucent page background.
     static void markPage(QWidget *widget);
 

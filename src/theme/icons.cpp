@@ -1,5 +1,6 @@
 #include "theme/icons.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -30,12 +31,26 @@ constexpr IconEntry kIcons[] = {
 const QString kSystemFont
     = QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
 const QString kBundledFont = QStringLiteral("MaterialIcons-Regular.ttf");
+// Built into the program (src/theme/fonts).
+const QString kOutlinedFont = QStringLiteral(":/brevanta/fonts/MaterialIconsOutlined-Regular.otf");
+// Qt lays a push button's icon out this far from its label.
+constexpr int kQtIconGap = 4;
 
 struct FontState
 {
     bool tried = false;
     QString family;
+    QString outlinedFamily;
 };
+
+QString loadFamily(const QString &path)
+{
+    if (!QFile::exists(path))
+        return {};
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    return families.value(0);
+}
 
 FontState &fontState()
 {
@@ -46,10 +61,14 @@ FontState &fontState()
 class GlyphIconEngine : public QIconEngine
 {
 public:
-    GlyphIconEngine(QString glyph, QColor color, int size)
+    // A leading icon draws its glyph in the square at the left of its rect; the rest is the gap to the
+    // label.
+    GlyphIconEngine(QString glyph, QColor color, int size, Icons::Style style, bool leading)
         : m_glyph(std::move(glyph))
         , m_color(std::move(color))
         , m_size(size)
+        , m_style(style)
+        , m_leading(leading)
     { }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
@@ -62,8 +81,10 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::TextAntialiasing);
         painter->setPen(c);
-        painter->setFont(Icons::font(std::min(rect.width(), rect.height())));
-        painter->drawText(rect, Qt::AlignCenter, m_glyph);
+        const int side = std::min(rect.width(), rect.height());
+        painter->setFont(Icons::font(side, m_style));
+        painter->drawText(m_leading ? QRect(rect.topLeft(), QSize(side, rect.height())) : rect,
+                          Qt::AlignCenter, m_glyph);
         painter->restore();
     }
 
@@ -85,12 +106,17 @@ public:
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
     {
+        if (m_leading && !size.isEmpty())
+            return size;
         const int side = std::min(size.width(), size.height());
         return side > 0 ? QSize(side, side) : QSize(m_size, m_size);
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(m_size, m_size)}; }
-    QIconEngine *clone() const override { return new GlyphIconEngine(m_glyph, m_color, m_size); }
+    QIconEngine *clone() const override
+    {
+        return new GlyphIconEngine(m_glyph, m_color, m_size, m_style, m_leading);
+    }
     QString key() const override { return QStringLiteral("brevanta-glyph"); }
     bool isNull() override { return m_glyph.isEmpty(); }
 
@@ -98,6 +124,8 @@ private:
     QString m_glyph;
     QColor m_color;
     int m_size;
+    Icons::Style m_style;
+    bool m_leading;
 };
 
 } // namespace
@@ -110,21 +138,22 @@ bool Icons::ensureLoaded()
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false; // fonts need a GUI application; try again once there is one
     state.tried = true;
+    state.outlinedFamily = loadFamily(kOutlinedFont);
     // A packaged build ships the font beside the program; a development build finds the system's copy.
-    const QStringList candidates {QDir(QCoreApplication::applicationDirPath()).filePath(kBundledFont),
-                                  kSystemFont};
-    for (const QString &path : candidates) {
-        if (!QFile::exists(path))
-            continue;
-        const int id = QFontDatabase::addApplicationFont(path);
-        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-        if (!families.isEmpty()) {
-            state.family = families.first();
+    for (const QString &path :
+         {QDir(QCoreApplication::applicationDirPath()).filePath(kBundledFont), kSystemFont}) {
+        state.family = loadFamily(path);
+        if (!state.family.isEmpty())
             return true;
-        }
     }
     qWarning("Material Icons font not found; icons will not show");
     return false;
+}
+
+bool Icons::hasOutlined()
+{
+    ensureLoaded();
+    return !fontState().outlinedFamily.isEmpty();
 }
 
 bool Icons::isAvailable()
@@ -132,10 +161,11 @@ bool Icons::isAvailable()
     return ensureLoaded();
 }
 
-QString Icons::family()
+QString Icons::family(Style style)
 {
     ensureLoaded();
-    return fontState().family;
+    const FontState &state = fontState();
+    return style == Style::Outlined && !state.outlinedFamily.isEmpty() ? state.outlinedFamily : state.family;
 }
 
 char32_t Icons::codepoint(const QString &name)
@@ -157,19 +187,28 @@ QString Icons::glyph(const QString &name)
     return QString::fromUcs4(&cp, 1);
 }
 
-QFont Icons::font(int pixelSize)
+QFont Icons::font(int pixelSize, Style style)
 {
-    ensureLoaded();
-    QFont f(fontState().family.isEmpty() ? QStringLiteral("Material Icons") : fontState().family);
+    const QString name = family(style);
+    QFont f(name.isEmpty() ? QStringLiteral("Material Icons") : name);
     f.setPixelSize(std::max(1, pixelSize));
     f.setStyleStrategy(QFont::NoFontMerging);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
-QIcon Icons::icon(const QString &name, const QColor &color, int size)
+QIcon Icons::icon(const QString &name, const QColor &color, int size, Style style)
 {
-    return QIcon(new GlyphIconEngine(glyph(name), color, size));
+    return QIcon(new GlyphIconEngine(glyph(name), color, size, style, false));
+}
+
+void Icons::setLeadingIcon(QAbstractButton *button, const QString &name, const QColor &color, int size)
+{
+    if (!button)
+        return;
+    const int width = size + labelGap - kQtIconGap;
+    button->setIcon(QIcon(new GlyphIconEngine(glyph(name), color, size, Style::Filled, true)));
+    button->setIconSize(QSize(width, size));
 }
 
 } // namespace brevanta

@@ -5,27 +5,40 @@
 #include <QIcon>
 #include <QString>
 
+class QAbstractButton;
+
 namespace brevanta {
 
 // The Material Icons font. Icons are named as in the font's catalogue ("dashboard", "event_seat", ...).
+// Two styles share its code points: the filled one (the system's package) and the outlined one, built
+// into the program; where the outlined font is missing, the filled one stands in.
 class Icons
 {
 public:
-    // Loads the font once: first the copy next to the executable, then the system's package.
-    // Returns whether it is available.
+    enum class Style { Filled, Outlined };
+
+    // Loads the fonts once: the filled one first from the copy next to the executable, then from the
+    // system's package. Returns whether the filled font is available.
     static bool ensureLoaded();
     static bool isAvailable();
-    static QString family();
+    static bool hasOutlined();
+    static QString family(Style style = Style::Filled);
 
     // The code point of an icon, or 0 for an unknown name.
     static char32_t codepoint(const QString &name);
     static bool contains(const QString &name) { return codepoint(name) != 0; }
     // The icon's character as text for a label in the icon font; empty for an unknown name.
     static QString glyph(const QString &name);
-    static QFont font(int pixelSize);
+    static QFont font(int pixelSize, Style style = Style::Filled);
     // The icon painted in a colour; it stays sharp at every size and pixel ratio and greys out when
     // its widget is disabled.
-    static QIcon icon(const QString &name, const QColor &color, int size = 24);
+    static QIcon icon(const QString &name, const QColor &color, int size = 24, Style style = Style::Filled);
+
+    // The space between an icon and its label, everywhere.
+    static constexpr int labelGap = 8;
+    // Gives a button an icon before its label, labelGap from it (Qt's own gap is narrower).
+    static void setLeadingIcon(QAbstractButton *button, const QString &name, const QColor &color,
+                               int size = 20);
 };
 
 } // namespace brevanta

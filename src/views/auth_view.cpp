@@ -5,10 +5,12 @@
 #include "theme/icons.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/pager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,80 +29,156 @@ namespace brevanta {
 
 namespace {
 
-QString rgba(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
-// The banner's shade: transparent at the top to black at 40 % at the bottom.
+// The banner's shade: transparent at the top to black at 40 % at the bottom, over the surface colour
+// until the image has loaded.
 class BannerShade : public QWidget
 {
 public:
     using QWidget::QWidget;
+    void setBackdrop(bool backdrop)
+    {
+        m_backdrop = backdrop;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        if (m_backdrop)
+            p.fillRect(rect(), AppTheme::surface());
         QLinearGradient gradient(0, 0, 0, height());
         gradient.setColorAt(0, Qt::transparent);
-        gradient.setColorAt(1, QColor::fromRgba(0x66000000));
+        gradient.setColorAt(1, AppTheme::withAlpha(Qt::black, 0.4));
         p.fillRect(rect(), gradient);
-    }
-};
-
-// A role segment. On a narrow card its label is cut with an ellipsis rather than clipped at both ends.
-class RoleTab : public QPushButton
-{
-public:
-    static constexpr int sidePadding = 8;
-    static constexpr int iconGap = 4;
-
-    RoleTab(const QString &text, QWidget *parent)
-        : QPushButton(parent)
-        , m_fullText(text)
-    {
-        setAccessibleName(text);
-        fitText();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QPushButton::resizeEvent(event);
-        fitText();
     }
 
 private:
-    void fitText()
-    {
-        const int room = width() - 2 * sidePadding - (icon().isNull() ? 0 : iconSize().width() + iconGap);
-        const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, std::max(0, room));
-        // "&" would mark a shortcut.
-        setText(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    }
-
-    QString m_fullText;
+    bool m_backdrop = true;
 };
 
-QScrollArea *scrollingPage(QWidget *content, const QString &name)
+QScrollArea *enclosingScrollArea(QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w))
+            return scroll;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// --- RoleTab ---
+
+RoleTab::RoleTab(const QString &label, const QString &icon, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_label(label)
+    , m_icon(icon)
+{
+    // No setText: its "&" would make a keyboard shortcut.
+    setAccessibleName(label);
+    // Checkable so screen readers tell the selected tab; the screen sets the state on every rebuild.
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    // Repainted as the pointer comes and goes.
+    setAttribute(Qt::WA_Hover);
+    setProperty("focusRadius", radius);
+    setFont(AppTheme::customFont(14, QFont::DemiBold));
+    // Equal halves; the height follows the label's lines.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void RoleTab::setSelected(bool selected)
+{
+    setChecked(selected);
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    setProperty("selected", selected);
+    update();
+}
+
+int RoleTab::textRoom(int width) const
+{
+    return width - 2 * sidePadding - iconSize - Icons::labelGap;
+}
+
+QStringList RoleTab::shownLines() const
+{
+    return ElidedLabel::wrapLines(m_label, font(), textRoom(width()), 2);
+}
+
+QSize RoleTab::sizeHint() const
+{
+    const int width = 2 * sidePadding + iconSize + Icons::labelGap + fontMetrics().horizontalAdvance(m_label);
+    return {width, heightForWidth(width)};
+}
+
+QSize RoleTab::minimumSizeHint() const
+{
+    return {0, heightForWidth(sizeHint().width())};
+}
+
+bool RoleTab::hasHeightForWidth() const
+{
+    return true;
+}
+
+int RoleTab::heightForWidth(int width) const
+{
+    const auto lines = ElidedLabel::wrapLines(m_label, font(), textRoom(width), 2).size();
+    const int text = static_cast<int>(lines) * fontMetrics().lineSpacing();
+    return std::max(text, iconSize) + 2 * verticalPadding;
+}
+
+void RoleTab::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = Qt::transparent;
+    if (m_selected)
+        fill = underMouse() ? AppTheme::primary().lighter(110) : AppTheme::primary();
+    else if (underMouse())
+        fill = AppTheme::withAlpha(AppTheme::textColor(), 0.06);
+    if (fill.alpha() > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+    const QColor fg = m_selected ? QColor(Qt::white) : AppTheme::mutedText();
+    // Icon and label stand centred together.
+    const QStringList lines = shownLines();
+    int textWidth = 0;
+    for (const QString &line : lines)
+        textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(line));
+    const int block = iconSize + Icons::labelGap + textWidth;
+    const int left = std::max(sidePadding, (width() - block) / 2);
+    Icons::icon(m_icon, fg, iconSize).paint(&p, QRect(left, (height() - iconSize) / 2, iconSize, iconSize));
+    p.setPen(fg);
+    p.setFont(font());
+    const int textLeft = left + iconSize + Icons::labelGap;
+    p.drawText(QRect(textLeft, 0, std::max(0, width() - sidePadding - textLeft), height()),
+               Qt::AlignLeft | Qt::AlignVCenter, lines.join(QLatin1Char('\n')));
+}
+
+// --- AuthView ---
+
+QScrollArea *AuthView::scrollingPage(QWidget *content, const QString &name)
 {
     auto *scroll = new QScrollArea;
     scroll->setObjectName(name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No tab stop of its own: Tab goes through the fields and buttons inside.
+    scroll->setFocusPolicy(Qt::NoFocus);
     content->setProperty("scrollContent", true);
     scroll->setWidget(content);
     return scroll;
 }
-
-} // namespace
 
 AuthView::AuthView(LibraryStore *store, std::function<void()> onLoginSuccess, QWidget *parent)
     : QWidget(parent)
@@ -148,21 +226,29 @@ QWidget *AuthView::_buildBanner()
     m_bannerImage->setPlaceholderColor(AppTheme::surface());
     m_bannerImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     grid->addWidget(m_bannerImage, 0, 0);
-    grid->addWidget(new BannerShade(pane), 0, 0);
+    auto *shade = new BannerShade(pane);
+    grid->addWidget(shade, 0, 0);
+    // The image's own loading spinner and broken-image sign would show through the translucent title
+    // box in the middle: the image shows once it has loaded, the surface colour until then.
+    const auto showLoaded = [this, shade](NetworkImage::State state) {
+        m_bannerImage->setVisible(state == NetworkImage::State::Loaded);
+        shade->setBackdrop(state != NetworkImage::State::Loaded);
+    };
+    connect(m_bannerImage, &NetworkImage::stateChanged, this, showLoaded);
+    showLoaded(m_bannerImage->state());
 
     auto *box = new QFrame(pane);
     box->setObjectName(QStringLiteral("bannerBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#bannerBox { background-color: %1; border: 1px solid %2;"
-                                      " border-radius: 20px; }")
-                           .arg(rgba(Qt::black, 0.35), rgba(Qt::white, 0.15)));
+    AppTheme::setStyleProperty(box, "glass", true);
     box->setMaximumWidth(460);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(32, 28, 32, 28);
     boxLayout->setSpacing(10);
     auto *icon = new QLabel(Icons::glyph(QStringLiteral("local_library")), box);
     icon->setFont(Icons::font(64));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
+    AppTheme::setStyleProperty(icon, "tone", QStringLiteral("white"));
     boxLayout->addWidget(icon);
     m_bannerTitle = new QLabel(box);
     m_bannerTitle->setObjectName(QStringLiteral("bannerTitle"));
@@ -170,7 +256,7 @@ QWidget *AuthView::_buildBanner()
     m_bannerTitle->setAlignment(Qt::AlignCenter);
     m_bannerTitle->setWordWrap(true);
     m_bannerTitle->setFont(AppTheme::customFont(28, QFont::Bold));
-    m_bannerTitle->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
+    AppTheme::setStyleProperty(m_bannerTitle, "tone", QStringLiteral("white"));
     boxLayout->addWidget(m_bannerTitle);
     m_bannerTagline = new QLabel(box);
     m_bannerTagline->setObjectName(QStringLiteral("bannerTagline"));
@@ -178,10 +264,21 @@ QWidget *AuthView::_buildBanner()
     m_bannerTagline->setAlignment(Qt::AlignCenter);
     m_bannerTagline->setWordWrap(true);
     m_bannerTagline->setFont(AppTheme::customFont(15));
-    m_bannerTagline->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(rgba(Qt::white, 0.75)));
+    AppTheme::setStyleProperty(m_bannerTagline, "tone", QStringLiteral("whiteMuted"));
     boxLayout->addWidget(m_bannerTagline);
-    grid->addWidget(box, 0, 0, Qt::AlignCenter);
+
+    // The box takes the pane's width up to its maximum, so a long name wraps on the box's full width
+    // rather than on a word-wrapped label's narrow guess; the stretches centre it.
+    auto *centre = new QVBoxLayout;
+    centre->setContentsMargins(24, 24, 24, 24);
+    centre->addStretch(1);
+    auto *boxRow = new QHBoxLayout;
+    boxRow->addStretch(1);
+    boxRow->addWidget(box, 100);
+    boxRow->addStretch(1);
+    centre->addLayout(boxRow);
+    centre->addStretch(1);
+    grid->addLayout(centre, 0, 0);
     return pane;
 }
 
@@ -202,6 +299,7 @@ QWidget *AuthView::_buildFormCard()
     m_pager->addPage(_buildStudentRegisterPanel());
     m_pager->addPage(_buildAdminLoginPanel());
     connect(m_pager, &Pager::currentChanged, this, &AuthView::onPageReported);
+    connect(m_pager, &Pager::animationFinished, this, &AuthView::onPagerSettled);
     layout->addWidget(m_pager);
     return m_card;
 }
@@ -210,29 +308,22 @@ QWidget *AuthView::_buildRoleTabs()
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("roleTabs"));
-    bar->setStyleSheet(QStringLiteral("QFrame#roleTabs { background-color: %1; border-radius: 12px; }")
-                           .arg(AppTheme::fieldFill().name()));
+    AppTheme::setStyleProperty(bar, "segmented", true);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
-    auto makeTab = [bar, layout](const QString &text, const QString &name) {
-        auto *tab = new RoleTab(text, bar);
-        tab->setObjectName(name);
-        tab->setCursor(Qt::PointingHandCursor);
-        // Equal halves that may squeeze their text on a narrow pane.
-        tab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        tab->setIconSize(QSize(18, 18));
-        layout->addWidget(tab, 1);
-        return tab;
-    };
-    m_studentTab = makeTab(QStringLiteral("Student Portal"), QStringLiteral("studentPortalTab"));
-    m_adminTab = makeTab(QStringLiteral("Staff & Admin"), QStringLiteral("staffAdminTab"));
+    m_studentTab = new RoleTab(QStringLiteral("Student Portal"), QStringLiteral("school"), bar);
+    m_studentTab->setObjectName(QStringLiteral("studentPortalTab"));
+    layout->addWidget(m_studentTab, 1);
+    m_adminTab = new RoleTab(QStringLiteral("Staff & Admin"), QStringLiteral("admin_panel_settings"), bar);
+    m_adminTab->setObjectName(QStringLiteral("staffAdminTab"));
+    layout->addWidget(m_adminTab, 1);
     // The tabs stay active while a sign-in runs.
-    connect(m_studentTab, &QPushButton::clicked, this, [this]() {
+    connect(m_studentTab, &QAbstractButton::clicked, this, [this]() {
         m_store->resetOtpState();
         goToPage(LoginPage);
     });
-    connect(m_adminTab, &QPushButton::clicked, this, [this]() {
+    connect(m_adminTab, &QAbstractButton::clicked, this, [this]() {
         m_store->resetOtpState();
         goToPage(AdminPage);
     });
@@ -300,7 +391,7 @@ QWidget *AuthView::_buildStudentLoginPanel()
     m_signUpLink->setCursor(Qt::PointingHandCursor);
     m_signUpLink->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     // Without side padding the text fits the card of the narrowest form pane.
-    m_signUpLink->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
+    AppTheme::setStyleProperty(m_signUpLink, "flush", true);
     connect(m_signUpLink, &QPushButton::clicked, this, [this]() {
         m_store->resetOtpState();
         goToPage(RegisterPage);
@@ -319,7 +410,7 @@ QLabel *AuthView::makeTitle(const QString &text, const QString &name, QWidget *p
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(AppTheme::customFont(22, QFont::Bold));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::textColor().name()));
+    AppTheme::setStyleProperty(label, "tone", QStringLiteral("text"));
     return label;
 }
 
@@ -338,16 +429,12 @@ QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, QLabel **te
 {
     auto *box = new QFrame(parent);
     box->setObjectName(name);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: 10px; }")
-            .arg(name, rgba(AppTheme::errorColor(), 0.10), rgba(AppTheme::errorColor(), 0.30)));
+    AppTheme::setStyleProperty(box, "errorBox", true);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(10);
+    layout->setSpacing(Icons::labelGap);
     auto *icon = new QLabel(Icons::glyph(QStringLiteral("error")), box);
     icon->setFont(Icons::font(20));
-    icon->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                            .arg(AppTheme::errorColor().name()));
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto *text = new QLabel(box);
     text->setObjectName(name + QStringLiteral("Text"));
@@ -355,8 +442,6 @@ QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, QLabel **te
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setFont(AppTheme::customFont(13, QFont::Bold));
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                            .arg(AppTheme::errorColor().name()));
     layout->addWidget(text, 1);
     box->hide();
     *textLabel = text;
@@ -378,7 +463,6 @@ BusyButton *AuthView::makeMainButton(const QString &text, const QString &name, Q
     button->setObjectName(name);
     button->setFixedHeight(buttonHeight);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setIconSize(QSize(20, 20));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -389,8 +473,11 @@ QAction *AuthView::addEyeButton(LabelledField *field, std::function<void()> togg
     field->lineEdit()->addAction(eye, QLineEdit::TrailingPosition);
     connect(eye, &QAction::triggered, this, [toggled = std::move(toggled)]() { toggled(); });
     for (QObject *object : eye->associatedObjects()) {
-        if (auto *button = qobject_cast<QToolButton *>(object))
+        if (auto *button = qobject_cast<QToolButton *>(object)) {
             button->setObjectName(field->lineEdit()->objectName() + QStringLiteral("Toggle"));
+            // A tab stop right after its field; a click leaves the focus in the field.
+            button->setFocusPolicy(Qt::TabFocus);
+        }
     }
     updateEyeButton(eye, true);
     return eye;
@@ -424,7 +511,10 @@ void AuthView::updateMainButton(BusyButton *button, const QString &text, const Q
     button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
     button->setAccessibleName(text);
     // The spinner stands in place of the label, so the icon goes too.
-    button->setIcon(busy ? QIcon() : Icons::icon(icon, Qt::white, 20));
+    if (busy || icon.isEmpty())
+        button->setIcon(QIcon());
+    else
+        Icons::setLeadingIcon(button, icon, Qt::white, 20);
     button->setBusy(busy);
 }
 
@@ -437,19 +527,93 @@ bool AuthView::isBusy() const
 
 void AuthView::goToPage(Page page)
 {
+    const bool moving = page != m_currentPage;
+    if (moving)
+        prefillPage(page);
     m_currentPage = page;
-    prefillPage(page);
     rebuild();
     m_pager->animateToPage(page);
+    if (moving)
+        focusPageStart(page);
+}
+
+void AuthView::focusPageStart(Page page)
+{
+    // The focus goes with the page: to its first field, not to whatever follows the control left behind.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && !isAncestorOf(focus))
+        return;
+    QLineEdit *first = nullptr;
+    switch (page) {
+    case LoginPage:
+        first
+            = m_loginMobile->text().isEmpty() ? m_loginMobile->lineEdit() : m_loginPasswordField->lineEdit();
+        break;
+    case RegisterPage:
+        first = m_regNameField->lineEdit();
+        break;
+    case AdminPage:
+        first = m_store->isOtpSent ? m_otpField->lineEdit() : m_adminEmailField->lineEdit();
+        break;
+    }
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void AuthView::prefillPage(Page page)
 {
     // A page shows the values its fields were last saved with.
-    if (page == LoginPage && !m_mobile.isEmpty())
+    if (page == LoginPage)
         m_loginMobile->setText(m_mobile);
-    if (page == AdminPage && !m_store->isOtpSent && !m_adminEmail.isEmpty())
+    if (page == AdminPage && !m_store->isOtpSent)
         m_adminEmailField->setText(m_adminEmail);
+}
+
+void AuthView::clearPage(Page page)
+{
+    // A page left behind keeps nothing typed, a password least of all; coming back shows only the saved
+    // mobile number or address.
+    switch (page) {
+    case LoginPage:
+        m_loginMobile->setText(m_mobile);
+        m_loginPasswordField->setText(QString());
+        m_loginForm.clearErrors();
+        break;
+    case RegisterPage:
+        for (LabelledField *field : m_registerForm.fields())
+            field->setText(QString());
+        m_registerForm.clearErrors();
+        break;
+    case AdminPage:
+        m_adminEmailField->setText(m_adminEmail);
+        m_adminEmailField->setErrorText(QString());
+        m_otpField->setText(QString());
+        m_otpField->setErrorText(QString());
+        break;
+    }
+}
+
+void AuthView::onPagerSettled()
+{
+    for (Page page : {LoginPage, RegisterPage, AdminPage}) {
+        if (page != m_currentPage)
+            clearPage(page);
+    }
+}
+
+void AuthView::focusFirstInvalid(const Form &form)
+{
+    for (LabelledField *field : form.fields()) {
+        if (field->errorText().isEmpty())
+            continue;
+        // The error lines just shown move the fields: lay them out before scrolling to one.
+        if (QScrollArea *scroll = enclosingScrollArea(field)) {
+            if (QLayout *layout = scroll->widget()->layout())
+                layout->activate();
+            scroll->ensureWidgetVisible(field, 0, 8);
+        }
+        field->lineEdit()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void AuthView::onPageReported(int page)
@@ -463,20 +627,8 @@ void AuthView::onPageReported(int page)
 void AuthView::rebuild()
 {
     const bool studentSide = m_currentPage == LoginPage || m_currentPage == RegisterPage;
-    const auto styleTab = [](QPushButton *tab, bool selected, const QString &icon) {
-        const QColor fg = selected ? QColor(Qt::white) : AppTheme::mutedText();
-        tab->setIcon(Icons::icon(icon, fg, 18));
-        tab->setProperty("selected", selected);
-        tab->setStyleSheet(
-            QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
-                           " border-radius: 9px; padding: 10px %4px; font-weight: 600; }"
-                           " QPushButton:hover { background-color: %3; }")
-                .arg(selected ? AppTheme::primary().name() : QStringLiteral("transparent"), fg.name(),
-                     selected ? AppTheme::primary().lighter(110).name() : rgba(AppTheme::textColor(), 0.06))
-                .arg(RoleTab::sidePadding));
-    };
-    styleTab(m_studentTab, studentSide, QStringLiteral("school"));
-    styleTab(m_adminTab, !studentSide, QStringLiteral("admin_panel_settings"));
+    m_studentTab->setSelected(studentSide);
+    m_adminTab->setSelected(!studentSide);
 
     // Student login.
     m_loginPasswordField->lineEdit()->setEchoMode(m_obscureLoginPassword ? QLineEdit::Password
@@ -542,6 +694,12 @@ void AuthView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateLayoutMode();
+    // The mobile number is the first thing to type.
+    if (!m_focusPlaced) {
+        m_focusPlaced = true;
+        if (!isAncestorOf(window()->focusWidget()) && m_currentPage == LoginPage)
+            m_loginMobile->lineEdit()->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 // --- student login ---
@@ -550,12 +708,17 @@ QCoro::Task<> AuthView::_handleStudentLogin()
 {
     if (isBusy())
         co_return;
-    if (!m_loginForm.validateAll())
+    if (!m_loginForm.validateAll()) {
+        focusFirstInvalid(m_loginForm);
         co_return;
+    }
     m_mobile = m_loginMobile->trimmedText();
     m_loginPassword = m_loginPasswordField->trimmedText();
     QPointer<AuthView> self(this);
     m_actionRunning = true;
+    // The store clears the old text only after its first notification: the box goes as the attempt
+    // starts, so a failure with the same text shows again rather than seeming to do nothing.
+    m_store->setErrorMessage(std::nullopt);
     rebuild();
     const StudentLoginResult result = co_await m_store->loginAsStudent(m_mobile, m_loginPassword);
     if (!self)

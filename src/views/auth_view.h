@@ -2,6 +2,7 @@
 
 #include "views/widgets/labelled_field.h"
 
+#include <QAbstractButton>
 #include <QCoroTask>
 #include <QWidget>
 
@@ -21,6 +22,41 @@ class ElidedLabel;
 class LibraryStore;
 class NetworkImage;
 class Pager;
+
+// One half of the sign-in screen's role switch: an icon and a label, filled with the primary colour
+// while selected. A label that does not fit one line wraps onto a second, and the tab grows.
+class RoleTab : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    static constexpr int iconSize = 18;
+    static constexpr int sidePadding = 8;
+    static constexpr int verticalPadding = 10;
+    static constexpr int radius = 9;
+
+    RoleTab(const QString &label, const QString &icon, QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    // The label's lines as drawn at the tab's width.
+    QStringList shownLines() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int textRoom(int width) const;
+
+    QString m_label;
+    QString m_icon;
+    bool m_selected = false;
+};
 
 // The sign-in screen, shown while the REST client holds no token: the student portal (login and
 // registration) and the staff and administrator console (e-mail one-time password), in a card with a
@@ -66,6 +102,7 @@ private:
     QWidget *_buildAdminLoginPanel();
 
     // Shared pieces of the pages.
+    static QScrollArea *scrollingPage(QWidget *content, const QString &name);
     QLabel *makeTitle(const QString &text, const QString &name, QWidget *parent);
     QLabel *makeSubtitle(const QString &text, const QString &name, QWidget *parent);
     QFrame *makeErrorBox(const QString &name, QWidget *parent, QLabel **textLabel);
@@ -79,7 +116,12 @@ private:
 
     void goToPage(Page page);
     void prefillPage(Page page);
+    void clearPage(Page page);
     void onPageReported(int page);
+    void onPagerSettled();
+    void focusPageStart(Page page);
+    // Scrolls the first field with an error into view and puts the focus in it.
+    void focusFirstInvalid(const Form &form);
     void updateLayoutMode();
     void updateAdminStep();
     bool isBusy() const;
@@ -104,6 +146,7 @@ private:
     bool m_shownOtpStep = false;
     bool m_wideLayout = false;
     bool m_compactCard = false;
+    bool m_focusPlaced = false;
 
     // Frame.
     QScrollArea *m_formScroll = nullptr;
@@ -113,8 +156,8 @@ private:
     QLabel *m_bannerTagline = nullptr;
     Card *m_card = nullptr;
     Pager *m_pager = nullptr;
-    QPushButton *m_studentTab = nullptr;
-    QPushButton *m_adminTab = nullptr;
+    RoleTab *m_studentTab = nullptr;
+    RoleTab *m_adminTab = nullptr;
 
     // Student login.
     Form m_loginForm;

@@ -60,30 +60,28 @@ QWidget *AuthView::_buildAdminLoginPanel()
     otpLayout->setSpacing(10);
     auto *addressBar = new QFrame(m_otpStep);
     addressBar->setObjectName(QStringLiteral("otpAddressBar"));
-    addressBar->setStyleSheet(
-        QStringLiteral("QFrame#otpAddressBar { background-color: %1; border: 1px solid %2;"
-                       " border-radius: 10px; }")
-            .arg(AppTheme::fieldFill().name(), AppTheme::hairline().name(QColor::HexArgb)));
+    AppTheme::setStyleProperty(addressBar, "panel", QStringLiteral("field"));
     auto *barLayout = new QHBoxLayout(addressBar);
     barLayout->setContentsMargins(12, 4, 4, 4);
     barLayout->setSpacing(8);
     auto *mailIcon = new QLabel(Icons::glyph(QStringLiteral("email")), addressBar);
     mailIcon->setFont(Icons::font(18));
-    mailIcon->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                .arg(AppTheme::mutedText().name()));
+    AppTheme::setStyleProperty(mailIcon, "tone", QStringLiteral("muted"));
     barLayout->addWidget(mailIcon);
     m_otpAddress = new ElidedLabel(addressBar);
     m_otpAddress->setObjectName(QStringLiteral("otpAddress"));
-    m_otpAddress->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                    .arg(AppTheme::textColor().name()));
+    AppTheme::setStyleProperty(m_otpAddress, "tone", QStringLiteral("text"));
     barLayout->addWidget(m_otpAddress, 1);
     m_changeEmail = new QPushButton(QStringLiteral("Change"), addressBar);
     m_changeEmail->setObjectName(QStringLiteral("changeEmailButton"));
     m_changeEmail->setProperty("variant", QStringLiteral("text"));
     m_changeEmail->setCursor(Qt::PointingHandCursor);
     connect(m_changeEmail, &QPushButton::clicked, this, [this]() {
-        if (!isBusy())
-            m_store->resetOtpState();
+        if (isBusy())
+            return;
+        m_store->resetOtpState();
+        // "Change" itself goes with the OTP step; the address it brings back takes the focus.
+        m_adminEmailField->lineEdit()->setFocus(Qt::OtherFocusReason);
     });
     barLayout->addWidget(m_changeEmail);
     otpLayout->addWidget(addressBar);
@@ -125,14 +123,7 @@ QWidget *AuthView::_buildAdminLoginPanel()
     layout->addWidget(m_adminButton);
     layout->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("adminPage"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    content->setProperty("scrollContent", true);
-    scroll->setWidget(content);
-    return scroll;
+    return scrollingPage(content, QStringLiteral("adminPage"));
 }
 
 void AuthView::updateAdminStep()
@@ -183,24 +174,32 @@ QCoro::Task<> AuthView::_handleAdminSendOtp()
     }
     QPointer<AuthView> self(this);
     m_actionRunning = true;
+    // The old text goes as the new attempt starts (the store clears it only after notifying).
+    m_store->setErrorMessage(std::nullopt);
     rebuild();
-    co_await m_store->sendAdminOtp(m_adminEmail);
+    const bool sent = co_await m_store->sendAdminOtp(m_adminEmail);
     if (!self)
         co_return;
     m_actionRunning = false;
     rebuild();
+    // The next thing to type is the code.
+    if (sent && m_store->isOtpSent && m_currentPage == AdminPage)
+        m_otpField->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> AuthView::_handleAdminLogin()
 {
     if (isBusy())
         co_return;
-    if (!m_otpField->validate())
+    if (!m_otpField->validate()) {
+        m_otpField->lineEdit()->setFocus(Qt::OtherFocusReason);
         co_return;
+    }
     m_otp = m_otpField->trimmedText();
     const QString email = m_store->otpEmail.value_or(m_adminEmail);
     QPointer<AuthView> self(this);
     m_actionRunning = true;
+    m_store->setErrorMessage(std::nullopt);
     rebuild();
     const bool signedIn = co_await m_store->loginAsAdmin(email, m_otp);
     if (!self)

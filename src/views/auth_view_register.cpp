@@ -48,9 +48,9 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     AppTheme::setStyleProperty(badge, "tone", QStringLiteral("error"));
     header->addWidget(badge);
     header->addStretch(1);
-    m_cancelRegister = new QPushButton(Icons::icon(QStringLiteral("arrow_back"), AppTheme::primary(), 18),
-                                       QStringLiteral("Cancel"), page);
+    m_cancelRegister = new QPushButton(QStringLiteral("Cancel"), page);
     m_cancelRegister->setObjectName(QStringLiteral("cancelRegisterButton"));
+    Icons::setLeadingIcon(m_cancelRegister, QStringLiteral("arrow_back"), AppTheme::primary(), 18);
     m_cancelRegister->setProperty("variant", QStringLiteral("text"));
     m_cancelRegister->setCursor(Qt::PointingHandCursor);
     // Back to the login page; the OTP state and the store's message stay as they are.
@@ -141,14 +141,7 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     m_registerForm = Form {m_regNameField,     m_regMobileField,  m_regEmailField,
                            m_regPasswordField, m_regConfirmField, m_regAddressField};
 
-    auto *scroll = new QScrollArea(page);
-    scroll->setObjectName(QStringLiteral("registerFields"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fields->setProperty("scrollContent", true);
-    scroll->setWidget(fields);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(scrollingPage(fields, QStringLiteral("registerFields")), 1);
     layout->addSpacing(12);
 
     m_registerButton
@@ -164,8 +157,10 @@ QCoro::Task<> AuthView::_handleStudentRegister()
 {
     if (isBusy())
         co_return;
-    if (!m_registerForm.validateAll())
+    if (!m_registerForm.validateAll()) {
+        focusFirstInvalid(m_registerForm);
         co_return;
+    }
     m_regName = m_regNameField->trimmedText();
     m_mobile = m_regMobileField->trimmedText();
     m_regEmail = m_regEmailField->trimmedText();
@@ -224,6 +219,7 @@ QCoro::Task<> AuthView::_handleStudentRegister()
     }
     prefillPage(LoginPage);
     m_pager->animateToPage(LoginPage);
+    focusPageStart(LoginPage);
     SnackBar::show(
         this,
         m_store->errorMessage().value_or(QStringLiteral("Account created! Tap Student Login to continue.")),

@@ -3,6 +3,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "theme/keyboard_focus.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/home_sidebar.h"
 #include "views/navigation.h"
@@ -23,15 +24,6 @@
 namespace brevanta {
 
 namespace {
-
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
 
 QCoro::Task<> fetchBookingsOf(LibraryStore *store)
 {
@@ -90,9 +82,9 @@ HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWid
     m_sidebar = new QFrame(this);
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
     m_sidebar->setFixedWidth(sidebarWidth);
-    m_sidebar->setStyleSheet(
-        QStringLiteral("QFrame#sidebar { background-color: %1; border-right: 1px solid %2; }")
-            .arg(AppTheme::surface().name(), rgba(AppTheme::hairline())));
+    AppTheme::setStyleProperty(m_sidebar, "bar", QStringLiteral("side"));
+    // Snack bars float beside the sidebar, never over its log-out.
+    SnackBarHost::keepClear(m_sidebar);
     auto *sidebarLayout = new QVBoxLayout(m_sidebar);
     sidebarLayout->setContentsMargins(0, 0, 1, 0);
     m_sidebarContents = new SidebarContents(store, m_sidebar);
@@ -135,9 +127,7 @@ QWidget *HomeLayout::buildTopBar()
 {
     m_topBar = new QFrame(this);
     m_topBar->setObjectName(QStringLiteral("topBar"));
-    m_topBar->setStyleSheet(
-        QStringLiteral("QFrame#topBar { background-color: %1; border-bottom: 1px solid %2; }")
-            .arg(AppTheme::surface().name(), rgba(AppTheme::hairline())));
+    AppTheme::setStyleProperty(m_topBar, "bar", QStringLiteral("top"));
     m_topBarLayout = new QHBoxLayout(m_topBar);
     m_topBarLayout->setSpacing(8);
 
@@ -145,6 +135,7 @@ QWidget *HomeLayout::buildTopBar()
     m_menuButton->setObjectName(QStringLiteral("menuButton"));
     m_menuButton->setIcon(Icons::icon(QStringLiteral("menu"), Qt::white, 24));
     m_menuButton->setIconSize(QSize(24, 24));
+    m_menuButton->setFixedSize(38, 38);
     m_menuButton->setAccessibleName(QStringLiteral("Open navigation menu"));
     m_menuButton->setToolTip(QStringLiteral("Open navigation menu"));
     connect(m_menuButton, &QToolButton::clicked, this, &HomeLayout::openDrawer);
@@ -153,14 +144,12 @@ QWidget *HomeLayout::buildTopBar()
     m_topBarIcon = new QLabel(Icons::glyph(QStringLiteral("local_library")), m_topBar);
     m_topBarIcon->setObjectName(QStringLiteral("topBarIcon"));
     m_topBarIcon->setFont(Icons::font(24));
-    m_topBarIcon->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(AppTheme::primary().name()));
+    AppTheme::setStyleProperty(m_topBarIcon, "tone", QStringLiteral("primary"));
     m_topBarLayout->addWidget(m_topBarIcon);
 
     m_heading = new ElidedLabel(m_topBar);
     m_heading->setObjectName(QStringLiteral("heading"));
-    m_heading->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                 .arg(AppTheme::textColor().name()));
+    AppTheme::setStyleProperty(m_heading, "tone", QStringLiteral("text"));
     m_topBarLayout->addWidget(m_heading, 1);
 
     m_syncButton = new QToolButton(m_topBar);
@@ -181,11 +170,7 @@ QWidget *HomeLayout::buildTopBar()
     m_roleBadge->setObjectName(QStringLiteral("roleBadge"));
     m_roleBadge->setTextFormat(Qt::PlainText);
     m_roleBadge->setFont(AppTheme::customFont(11, QFont::Bold));
-    QColor tint = AppTheme::primary();
-    tint.setAlphaF(0.15);
-    m_roleBadge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 8px;"
-                                              " padding: 4px 10px; }")
-                                   .arg(AppTheme::primary().name(), rgba(tint)));
+    AppTheme::setStyleProperty(m_roleBadge, "badge", QStringLiteral("primary"));
     m_roleBadge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_topBarLayout->addWidget(m_roleBadge, 0, Qt::AlignVCenter);
 
@@ -240,8 +225,23 @@ void HomeLayout::rebuild()
             m_isRefreshing ? QIcon() : Icons::icon(QStringLiteral("sync"), AppTheme::mutedText(), 22));
         m_syncSpinner->setVisible(m_isRefreshing);
         updateRoleView();
+        if (m_selectedIndex != m_shownIndex) {
+            m_shownIndex = m_selectedIndex;
+            m_sidebarContents->scrollToSelected();
+        }
     } while (m_rebuildAgain);
     m_rebuilding = false;
+}
+
+bool HomeLayout::focusNextPrevChild(bool next)
+{
+    // Tab walks the sidebar, then the top bar, then the dashboard.
+    QList<QWidget *> order;
+    if (m_sidebar->isVisible())
+        order += m_sidebarContents->tabStops();
+    order += KeyboardFocus::tabStops(m_topBar);
+    order += KeyboardFocus::tabStops(m_body);
+    return KeyboardFocus::moveFocus(order, next) || QWidget::focusNextPrevChild(next);
 }
 
 void HomeLayout::updateRoleView()
@@ -275,7 +275,7 @@ void HomeLayout::updateRoleView()
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignCenter);
             label->setWordWrap(true);
-            label->setStyleSheet(QStringLiteral("color: white;"));
+            AppTheme::setStyleProperty(label, "tone", QStringLiteral("white"));
             m_diagnostic = label;
         }
         QWidget *shown = m_dashboard ? static_cast<QWidget *>(m_dashboard.data()) : m_diagnostic.data();
@@ -322,13 +322,20 @@ void HomeLayout::openDrawer()
         m_drawer = new Drawer(this, sidebarWidth);
         m_drawerContents = new SidebarContents(m_store, m_drawer->content());
         m_drawerContents->setObjectName(QStringLiteral("drawerContents"));
+        m_drawerContents->setFocusCycles(true);
         m_drawer->contentLayout()->addWidget(m_drawerContents);
         connect(m_drawerContents, &SidebarContents::itemChosen, this,
                 [this](int index) { chooseItem(index, true); });
         connect(m_drawerContents, &SidebarContents::logoutRequested, this, &HomeLayout::_handleLogout);
         m_drawerContents->rebuild(m_selectedIndex);
+        SnackBarHost::keepClear(m_drawerContents->logoutButton());
     }
+    // Opened from the keyboard, the focus shows on the selected tile; opened by a click, it waits there.
+    const bool fromKeyboard = KeyboardFocus::showsRing(m_menuButton);
     m_drawer->open();
+    m_drawerContents->scrollToSelected();
+    if (NavTile *tile = m_drawerContents->selectedTile())
+        tile->setFocus(fromKeyboard ? Qt::TabFocusReason : Qt::MouseFocusReason);
 }
 
 void HomeLayout::_onStoreChanged()

@@ -69,6 +69,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     enum class RoleView { None, Student, Admin, Other };
@@ -87,6 +88,7 @@ private:
     RefreshLoaders m_refreshLoaders;
 
     int m_selectedIndex = 0;
+    int m_shownIndex = -1;
     QTimer m_refreshTimer;
     bool m_isRefreshing = false;
     bool m_silentRunning = false;

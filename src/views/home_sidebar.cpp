@@ -3,6 +3,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "theme/keyboard_focus.h"
 #include "views/widgets/elided_label.h"
 
 #include <QFrame>
@@ -18,12 +19,6 @@ namespace brevanta {
 
 namespace {
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
 QColor mix(const QColor &from, const QColor &to, qreal t)
 {
     return QColor::fromRgbF(
@@ -31,17 +26,14 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
         from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
-constexpr int kTileHeight = 44;
 constexpr int kIconSize = 20;
+constexpr int kLeftPad = 12;
+constexpr int kRightPad = 10;
+constexpr int kDot = 6;
+constexpr int kDotGap = 8;
+constexpr int kVerticalPad = 8;
+constexpr int kRadius = 10;
+constexpr int kMaxLines = 2;
 
 } // namespace
 
@@ -53,11 +45,17 @@ NavTile::NavTile(const NavItem &item, int index, QWidget *parent)
     , m_index(index)
 {
     setObjectName(QStringLiteral("navTile%1").arg(index));
-    setText(item.label);
+    // No setText: the "&" of "Rate & Review" would make an Alt shortcut. The label is painted.
     setAccessibleName(item.label);
+    // Checkable so screen readers tell the selected item; the layout sets the state on every rebuild.
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    setProperty("focusRadius", kRadius);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     m_animation.setDuration(animationMs);
     m_animation.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -68,6 +66,7 @@ NavTile::NavTile(const NavItem &item, int index, QWidget *parent)
 
 void NavTile::setSelected(bool selected)
 {
+    setChecked(selected);
     if (m_selected == selected)
         return;
     m_selected = selected;
@@ -83,28 +82,54 @@ void NavTile::setSelected(bool selected)
     }
 }
 
+bool NavTile::showsOutlinedIcon() const
+{
+    return !m_selected && Icons::hasOutlined();
+}
+
+QFont NavTile::labelFont(bool selected) const
+{
+    return AppTheme::customFont(14, selected ? QFont::Bold : QFont::Normal);
+}
+
+QRect NavTile::textRect(int width, int height) const
+{
+    // The dot's room is kept also while not selected, so a label wraps alike in both states.
+    const int left = kLeftPad + kIconSize + Icons::labelGap;
+    const int right = width - kRightPad - kDot - kDotGap;
+    return {left, 0, std::max(0, right - left), height};
+}
+
+QStringList NavTile::shownLines() const
+{
+    return ElidedLabel::wrapLines(m_item.label, labelFont(m_selected), textRect(width(), height()).width(),
+                                  kMaxLines);
+}
+
+bool NavTile::hasHeightForWidth() const
+{
+    return true;
+}
+
+int NavTile::heightForWidth(int width) const
+{
+    // Measured at the normal weight, so tiles keep one rhythm; a label that takes a second line only in
+    // bold, once selected, still fits the minimum height.
+    const QFont font = labelFont(false);
+    const auto lines
+        = ElidedLabel::wrapLines(m_item.label, font, textRect(width, 0).width(), kMaxLines).size();
+    const int text = static_cast<int>(lines) * QFontMetrics(font).lineSpacing() + 2 * kVerticalPad;
+    return std::max(minimumHeight, text);
+}
+
 QSize NavTile::sizeHint() const
 {
-    return {220, kTileHeight};
+    return {220, heightForWidth(220)};
 }
 
 QSize NavTile::minimumSizeHint() const
 {
-    return {80, kTileHeight};
-}
-
-void NavTile::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void NavTile::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    return {80, minimumHeight};
 }
 
 void NavTile::paintEvent(QPaintEvent *)
@@ -114,34 +139,29 @@ void NavTile::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QColor primary = AppTheme::primary();
     QPainterPath path;
-    path.addRoundedRect(box, 10, 10);
+    path.addRoundedRect(box, kRadius, kRadius);
     if (m_progress > 0) {
-        p.fillPath(path, withAlpha(primary, 0.15 * m_progress));
-        p.setPen(QPen(withAlpha(primary, 0.30 * m_progress), 1));
+        p.fillPath(path, AppTheme::withAlpha(primary, 0.15 * m_progress));
+        p.setPen(QPen(AppTheme::withAlpha(primary, 0.30 * m_progress), 1));
         p.drawPath(path);
-    } else if (m_hovered || hasFocus()) {
-        p.fillPath(path, withAlpha(AppTheme::textColor(), 0.05));
+    } else if (underMouse()) {
+        p.fillPath(path, AppTheme::withAlpha(AppTheme::textColor(), 0.05));
     }
 
-    const int left = 14;
-    const QRect iconRect(left, (height() - kIconSize) / 2, kIconSize, kIconSize);
+    const QRect iconRect(kLeftPad, (height() - kIconSize) / 2, kIconSize, kIconSize);
     p.setPen(mix(AppTheme::mutedText(), primary, m_progress));
-    p.setFont(Icons::font(kIconSize));
+    p.setFont(Icons::font(kIconSize, showsOutlinedIcon() ? Icons::Style::Outlined : Icons::Style::Filled));
     p.drawText(iconRect, Qt::AlignCenter, Icons::glyph(shownIcon()));
 
-    const int dot = 6;
-    const int textLeft = iconRect.right() + 14;
-    const int textRight = width() - 12 - (m_selected ? dot + 10 : 0);
-    QFont font = AppTheme::customFont(14, m_selected ? QFont::Bold : QFont::Normal);
+    const QFont font = labelFont(m_selected);
     p.setFont(font);
     p.setPen(mix(AppTheme::mutedText(), Qt::white, m_progress));
-    const QRect textRect(textLeft, 0, std::max(0, textRight - textLeft), height());
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(font).elidedText(m_item.label, Qt::ElideRight, textRect.width()));
+    p.drawText(textRect(width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
+               shownLines().join(QLatin1Char('\n')));
     if (m_selected) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(primary, m_progress));
-        p.drawEllipse(QPointF(width() - 12 - dot / 2.0, height() / 2.0), dot / 2.0, dot / 2.0);
+        p.setBrush(AppTheme::withAlpha(primary, m_progress));
+        p.drawEllipse(QPointF(width() - kRightPad - kDot / 2.0, height() / 2.0), kDot / 2.0, kDot / 2.0);
     }
 }
 
@@ -181,18 +201,16 @@ SidebarContents::SidebarContents(LibraryStore *store, QWidget *parent)
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFont(Icons::font(22));
-    badge->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 10px; }")
-                             .arg(rgba(withAlpha(AppTheme::primary(), 0.15)), AppTheme::primary().name()));
+    AppTheme::setStyleProperty(badge, "iconTile", QStringLiteral("primary"));
     header->addWidget(badge, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_appName = new QLabel(this);
+    // A long name takes two lines and ends in an ellipsis; the role line stays below it.
+    m_appName = new ElidedLabel(this);
     m_appName->setObjectName(QStringLiteral("sidebarAppName"));
-    m_appName->setTextFormat(Qt::PlainText);
-    m_appName->setWordWrap(true);
+    m_appName->setMaximumLines(2);
     m_appName->setFont(AppTheme::customFont(15, QFont::Black));
-    m_appName->setMaximumHeight(QFontMetrics(m_appName->font()).lineSpacing() * 2 + 2);
-    m_appName->setStyleSheet(QStringLiteral("color: white;"));
+    AppTheme::setStyleProperty(m_appName, "tone", QStringLiteral("white"));
     titles->addWidget(m_appName);
     m_roleSubtitle = new QLabel(this);
     m_roleSubtitle->setObjectName(QStringLiteral("sidebarRole"));
@@ -207,9 +225,7 @@ SidebarContents::SidebarContents(LibraryStore *store, QWidget *parent)
     // The signed-in account.
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("sidebarUserCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#sidebarUserCard { background-color: %1; border: 1px solid %2;"
-                                       " border-radius: 12px; }")
-                            .arg(AppTheme::fieldFill().name(), rgba(AppTheme::hairline())));
+    AppTheme::setStyleProperty(card, "panel", QStringLiteral("field"));
     auto *cardLayout = new QHBoxLayout(card);
     cardLayout->setContentsMargins(12, 10, 12, 10);
     cardLayout->setSpacing(10);
@@ -219,22 +235,19 @@ SidebarContents::SidebarContents(LibraryStore *store, QWidget *parent)
     m_avatar->setFixedSize(36, 36);
     m_avatar->setAlignment(Qt::AlignCenter);
     m_avatar->setFont(AppTheme::customFont(15, QFont::Bold));
-    m_avatar->setStyleSheet(
-        QStringLiteral("QLabel { background-color: %1; color: white; border-radius: 18px; }")
-            .arg(AppTheme::primary().name()));
+    AppTheme::setStyleProperty(m_avatar, "avatar", true);
     cardLayout->addWidget(m_avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     m_displayName = new ElidedLabel(card);
     m_displayName->setObjectName(QStringLiteral("sidebarUserName"));
     m_displayName->setFont(AppTheme::customFont(14, QFont::Bold));
-    m_displayName->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
+    AppTheme::setStyleProperty(m_displayName, "tone", QStringLiteral("white"));
     names->addWidget(m_displayName);
     m_secondLine = new ElidedLabel(card);
     m_secondLine->setObjectName(QStringLiteral("sidebarUserDetail"));
     m_secondLine->setFont(AppTheme::customFont(12));
-    m_secondLine->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                    .arg(AppTheme::mutedText().name()));
+    AppTheme::setStyleProperty(m_secondLine, "tone", QStringLiteral("muted"));
     names->addWidget(m_secondLine);
     cardLayout->addLayout(names, 1);
     layout->addWidget(card);
@@ -248,39 +261,35 @@ SidebarContents::SidebarContents(LibraryStore *store, QWidget *parent)
     layout->addWidget(caption);
     layout->addSpacing(8);
 
-    // The navigation list scrolls once it is taller than the room it has.
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("sidebarNavScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The navigation list scrolls once it is taller than the room it has. The area itself is no tab
+    // stop: Tab walks the tiles, and the area follows the focused one.
+    m_navScroll = new QScrollArea(this);
+    m_navScroll->setObjectName(QStringLiteral("sidebarNavScroll"));
+    m_navScroll->setWidgetResizable(true);
+    m_navScroll->setFrameShape(QFrame::NoFrame);
+    m_navScroll->setFocusPolicy(Qt::NoFocus);
+    m_navScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tileBox = new QWidget;
     m_tileBox->setProperty("scrollContent", true);
     m_tileLayout = new QVBoxLayout(m_tileBox);
     m_tileLayout->setContentsMargins(0, 0, 0, 0);
     m_tileLayout->setSpacing(4);
     m_tileLayout->addStretch(1);
-    scroll->setWidget(m_tileBox);
-    layout->addWidget(scroll, 1);
+    m_navScroll->setWidget(m_tileBox);
+    layout->addWidget(m_navScroll, 1);
 
     auto *divider = new QFrame(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background-color: %1;").arg(rgba(AppTheme::hairline())));
+    AppTheme::setStyleProperty(divider, "divider", true);
     layout->addSpacing(8);
     layout->addWidget(divider);
     layout->addSpacing(12);
 
-    m_logout = new QPushButton(Icons::icon(QStringLiteral("logout"), AppTheme::errorColor(), 18),
-                               QStringLiteral("LOG OUT"), this);
+    m_logout = new QPushButton(QStringLiteral("LOG OUT"), this);
     m_logout->setObjectName(QStringLiteral("sidebarLogoutButton"));
     m_logout->setCursor(Qt::PointingHandCursor);
-    m_logout->setStyleSheet(
-        QStringLiteral("QPushButton#sidebarLogoutButton { background-color: %1; color: %2;"
-                       " border: 1px solid %3; border-radius: 10px; padding: 10px 16px; }"
-                       " QPushButton#sidebarLogoutButton:hover { background-color: %4; }")
-            .arg(rgba(withAlpha(AppTheme::errorColor(), 0.10)), AppTheme::errorColor().name(),
-                 rgba(withAlpha(AppTheme::errorColor(), 0.6)),
-                 rgba(withAlpha(AppTheme::errorColor(), 0.18))));
+    Icons::setLeadingIcon(m_logout, QStringLiteral("logout"), AppTheme::errorColor(), 18);
+    AppTheme::setStyleProperty(m_logout, "variant", QStringLiteral("danger"));
     connect(m_logout, &QPushButton::clicked, this, &SidebarContents::logoutRequested);
     layout->addWidget(m_logout);
 }
@@ -304,10 +313,45 @@ void SidebarContents::rebuildTiles(const QList<NavItem> &items)
     }
 }
 
+QList<QWidget *> SidebarContents::tabStops() const
+{
+    QList<QWidget *> stops;
+    for (NavTile *tile : m_tiles)
+        stops.append(tile);
+    stops.append(m_logout);
+    return stops;
+}
+
+bool SidebarContents::focusNextPrevChild(bool next)
+{
+    // The tiles are made after the log-out, so the focus chain alone would visit it first.
+    if (m_focusCycles && KeyboardFocus::moveFocus(tabStops(), next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+NavTile *SidebarContents::selectedTile() const
+{
+    for (NavTile *tile : m_tiles) {
+        if (tile->isSelected())
+            return tile;
+    }
+    return nullptr;
+}
+
+void SidebarContents::scrollToSelected()
+{
+    if (NavTile *tile = selectedTile()) {
+        // The layout must have placed the tile first.
+        m_tileBox->layout()->activate();
+        m_navScroll->ensureWidgetVisible(tile, 0, 8);
+    }
+}
+
 void SidebarContents::rebuild(int selectedIndex)
 {
     const QString &role = m_store->activeRole;
-    m_appName->setText(m_store->appName.toUpper());
+    m_appName->setFullText(m_store->appName.toUpper());
     m_roleSubtitle->setText(Navigation::roleSubtitle(role).toUpper());
     const SidebarAccount account = sidebarAccount(*m_store);
     m_avatar->setText(account.avatarLetter);

@@ -3,8 +3,8 @@
 namespace brevanta::Navigation {
 
 namespace {
-// The icon font has one (filled) style. Where it also carries an outlined glyph of the same icon, the
-// unselected tile uses it; otherwise both states share the glyph and differ in colour only.
+// A tile draws `icon` in the outlined style and `activeIcon` in the filled one. The outlined font draws
+// "bookmark" filled, so that item names the outline glyph itself.
 NavItem item(const char *label, const char *icon, const char *activeIcon = nullptr)
 {
     return NavItem {QString::fromLatin1(icon), QString::fromLatin1(activeIcon ? activeIcon : icon),
@@ -21,7 +21,7 @@ const QList<NavItem> &studentItems()
         item("Receipts", "receipt_long"),
         item("Attendance History", "history_toggle_off"),
         item("Rate & Review", "star_outline", "star"),
-        item("Notifications", "notifications_none", "notifications"),
+        item("Notifications", "notifications"),
         item("My Profile", "account_circle"),
     };
     return items;
@@ -35,7 +35,7 @@ const QList<NavItem> &adminItems()
         item("Library Photo Gallery", "photo_library"),
         item("Student Ratings & Reviews", "star_half"),
         item("Staff Management", "badge"),
-        item("Students", "people_outline", "people"),
+        item("Students", "people"),
         item("Registration Requests", "how_to_reg"),
         item("Attendance (WiFi)", "fact_check"),
         item("Manage Seats", "event_seat"),

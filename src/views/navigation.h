@@ -9,8 +9,8 @@ namespace brevanta {
 // role's dashboard.
 struct NavItem
 {
-    QString icon; // shown while not selected
-    QString activeIcon; // shown while selected
+    QString icon; // shown while not selected, in the outlined style
+    QString activeIcon; // shown while selected, in the filled style
     QString label; // the tile's label and the top bar's heading while selected
 };
 

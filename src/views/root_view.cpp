@@ -4,6 +4,8 @@
 #include "views/auth_view.h"
 #include "views/home_layout.h"
 
+#include <QGuiApplication>
+#include <QMainWindow>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -30,9 +32,11 @@ void RootView::rebuild()
     m_signedIn = signedIn;
     QWidget *next = nullptr;
     if (signedIn)
-        next = new HomeLayout(m_store, [this]() { rebuild(); }, this);
+        next = new HomeLayout(
+            m_store, [this]() { rebuild(); }, this);
     else
-        next = new AuthView(m_store, [this]() { rebuild(); }, this);
+        next = new AuthView(
+            m_store, [this]() { rebuild(); }, this);
     if (m_screen) {
         m_screen->hide();
         m_screen->deleteLater();
@@ -44,12 +48,8 @@ void RootView::rebuild()
 
 QSize RootView::sizeHint() const
 {
-    // The window opens at a comfortable size the platform may change: most of the screen, up to a
-    // laptop-sized window, and never less than the content's own minimum.
-    QSize hint(1280, 800);
-    if (const QScreen *screen = this->screen())
-        hint = hint.boundedTo(screen->availableSize() * 0.9);
-    return hint.expandedTo(minimumContentSize);
+    const QScreen *screen = this->screen();
+    return initialWindowSize(screen ? screen->availableSize() : QSize(1280, 800));
 }
 
 void RootView::resizeEvent(QResizeEvent *event)
@@ -63,6 +63,41 @@ void RootView::placeScreen()
     // No layout: a layout would hand the content's minimum on to the window.
     if (m_screen)
         m_screen->setGeometry(QRect(QPoint(0, 0), size().expandedTo(minimumContentSize)));
+}
+
+QSize initialWindowSize(const QSize &available)
+{
+    // Room for a title bar and the frame, which the size does not include.
+    constexpr int frameWidth = 16;
+    constexpr int frameHeight = 40;
+    const int width = std::min({1280, available.width() * 9 / 10, available.width() - frameWidth});
+    const int height = std::min({800, available.height() * 9 / 10, available.height() - frameHeight});
+    return QSize(width, height).expandedTo(RootView::minimumContentSize);
+}
+
+QMainWindow *createMainWindow(LibraryStore *store)
+{
+    auto *window = new QMainWindow;
+    // On the window itself, so no window manager can make it smaller and cut the screen off.
+    window->setMinimumSize(RootView::minimumContentSize);
+    window->setCentralWidget(new RootView(store, window));
+    return window;
+}
+
+void showMainWindow(QMainWindow *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    // Without a size of our own the window would open at two thirds of the screen, too small for the
+    // wide layout on a laptop.
+    window->resize(initialWindowSize(available.size()));
+    window->show();
+    // The frame is known once shown: centre it on the free area, its title bar never above it.
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(available.center());
+    frame.moveTop(std::max(frame.top(), available.top()));
+    frame.moveLeft(std::max(frame.left(), available.left()));
+    window->move(frame.topLeft());
 }
 
 double clampTextScale(std::optional<double> platformScale)

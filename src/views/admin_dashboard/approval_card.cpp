@@ -141,6 +141,7 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
 
     auto *divider = new QFrame(this);
     AppTheme::setStyleProperty(divider, "divider", true);
+    divider->setFixedHeight(1);
     layout->addWidget(divider);
 
     // The UTR given, the time, and the slip.

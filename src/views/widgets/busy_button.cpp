@@ -1,10 +1,10 @@
 #include "views/widgets/busy_button.h"
 
 #include "theme/app_theme.h"
+#include "theme/keyboard_focus.h"
 #include "views/widgets/spinner.h"
 
 #include <QEvent>
-#include <QPointer>
 
 #include <exception>
 
@@ -87,14 +87,42 @@ void BusyButton::setBusy(bool busy, bool showSpinner)
     if (busy)
         m_wantEnabled = !testAttribute(Qt::WA_ForceDisabled);
     m_busy = busy;
+    if (busy)
+        holdFocus();
     m_applying = true;
     QPushButton::setEnabled(!busy && m_wantEnabled);
     m_applying = false;
+    if (!busy)
+        restoreFocus();
     const bool spinner = busy && showSpinner;
     AppTheme::setStyleProperty(this, "busy", spinner);
     placeSpinner();
     m_spinner->setVisible(spinner);
     emit busyChanged(busy);
+}
+
+void BusyButton::holdFocus()
+{
+    // A disabled widget hands its focus to the next one in the chain; the parent takes it instead.
+    QWidget *holder = parentWidget();
+    if (!hasFocus() || !holder)
+        return;
+    m_focusRing = KeyboardFocus::showsRing(this);
+    m_focusHolder = holder;
+    holder->setFocus(Qt::OtherFocusReason);
+}
+
+void BusyButton::restoreFocus()
+{
+    QWidget *holder = m_focusHolder;
+    m_focusHolder = nullptr;
+    if (!holder || !isEnabled() || !isVisible())
+        return;
+    // Only when nothing else took the focus in the meantime.
+    const QWidget *focus = window()->focusWidget();
+    if (focus && focus != holder)
+        return;
+    setFocus(m_focusRing ? Qt::OtherFocusReason : Qt::MouseFocusReason);
 }
 
 void BusyButton::setEnabled(bool enabled)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QPushButton>
 
 #include <functional>
@@ -11,7 +12,9 @@ class Spinner;
 
 // A push button whose action is a task. While the action runs the button is disabled and shows a small
 // spinner in place of its label; clicks in the meantime do nothing, also a second click delivered in
-// the same event-loop turn.
+// the same event-loop turn. A button that had the keyboard focus keeps it through the busy state: the
+// focus waits on its parent rather than moving on to the next control (where a second Enter or Space
+// would run that one), and comes back when the action ends.
 class BusyButton : public QPushButton
 {
     Q_OBJECT
@@ -52,9 +55,15 @@ private:
 
     Action m_action;
     Spinner *m_spinner = nullptr;
+    void holdFocus();
+    void restoreFocus();
+
     bool m_busy = false;
     bool m_wantEnabled = true;
     bool m_applying = false;
+    // The parent holding this button's focus while it is busy, and whether the focus showed its ring.
+    QPointer<QWidget> m_focusHolder;
+    bool m_focusRing = false;
 };
 
 } // namespace brevanta

@@ -1,7 +1,10 @@
 #include "views/widgets/elided_label.h"
 
+#include "theme/app_theme.h"
+
 #include <QEvent>
 #include <QFontMetrics>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -30,6 +33,62 @@ void ElidedLabel::setFullText(const QString &text)
     updateGeometry();
 }
 
+void ElidedLabel::setMaximumLines(int lines)
+{
+    lines = std::max(1, lines);
+    if (lines == m_maxLines)
+        return;
+    m_maxLines = lines;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(lines > 1);
+    setSizePolicy(policy);
+    updateShown();
+    updateGeometry();
+}
+
+QStringList ElidedLabel::wrapLines(const QString &text, const QFont &font, int width, int maxLines,
+                                   bool *elided)
+{
+    const QFontMetrics metrics(font);
+    width = std::max(width, 0);
+    QStringList lines;
+    bool cut = false;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last line takes the rest of the text, cut to fit.
+            const QString rest = text.mid(line.textStart()).trimmed();
+            const QString shown = metrics.elidedText(rest, Qt::ElideRight, width);
+            cut = shown != rest;
+            lines << shown;
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (elided)
+        *elided = cut;
+    return lines;
+}
+
+QStringList ElidedLabel::shownLines() const
+{
+    return QLabel::text().split(QLatin1Char('\n'));
+}
+
+int ElidedLabel::textRoom(int width) const
+{
+    return width - (this->width() - contentsRect().width()) - 2 * margin();
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
     return {0, fontMetrics().height()};
@@ -43,6 +102,20 @@ QSize ElidedLabel::sizeHint() const
             metrics.height() + margins.top() + margins.bottom() + 2 * margin()};
 }
 
+bool ElidedLabel::hasHeightForWidth() const
+{
+    return m_maxLines > 1;
+}
+
+int ElidedLabel::heightForWidth(int width) const
+{
+    const QFontMetrics metrics(font());
+    const qsizetype lines
+        = m_maxLines > 1 ? wrapLines(m_fullText, font(), textRoom(width), m_maxLines).size() : 1;
+    const int frame = height() - contentsRect().height() + 2 * margin();
+    return static_cast<int>(std::max<qsizetype>(1, lines)) * metrics.lineSpacing() + frame;
+}
+
 void ElidedLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
@@ -52,16 +125,23 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 void ElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         updateShown();
+        updateGeometry();
+    }
 }
 
 void ElidedLabel::updateShown()
 {
-    const int room = contentsRect().width() - 2 * margin();
-    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, std::max(room, 0));
-    m_elided = shown != m_fullText;
-    setToolTip(m_elided ? m_fullText : QString());
+    const int room = textRoom(width());
+    QString shown;
+    if (m_maxLines > 1) {
+        shown = wrapLines(m_fullText, font(), room, m_maxLines, &m_elided).join(QLatin1Char('\n'));
+    } else {
+        shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, std::max(room, 0));
+        m_elided = shown != m_fullText;
+    }
+    setToolTip(m_elided ? AppTheme::plainToolTip(m_fullText) : QString());
     if (QLabel::text() != shown)
         QLabel::setText(shown);
 }

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QLabel>
+#include <QStringList>
 
 namespace brevanta {
 
-// A one-line plain-text label that cuts its text with an ellipsis when it is wider than the room it
-// gets. text() keeps the whole text; the accessible name and the tool tip carry it too.
+// A plain-text label that cuts its text with an ellipsis when it does not fit the room it gets: one line
+// by default, or up to setMaximumLines lines wrapped at word boundaries, the last one cut. text() keeps
+// the whole text; the accessible name and the tool tip carry it too.
+//
+//     auto *name = new ElidedLabel(this);
+//     name->setMaximumLines(2);      // a long name takes two lines, then ends in "..."
+//     name->setFullText(store->appName);
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -17,9 +23,20 @@ public:
     QString fullText() const { return m_fullText; }
     // Whether the text shown is cut.
     bool isElided() const { return m_elided; }
+    void setMaximumLines(int lines);
+    int maximumLines() const { return m_maxLines; }
+    // The lines shown now.
+    QStringList shownLines() const;
+
+    // `text` broken at word boundaries (inside a word only when the word alone is too long) into at most
+    // `maxLines` lines no wider than `width`, the last one cut with an ellipsis when the rest does not fit.
+    static QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines,
+                                 bool *elided = nullptr);
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -27,9 +44,11 @@ protected:
 
 private:
     void updateShown();
+    int textRoom(int width) const;
 
     QString m_fullText;
     bool m_elided = false;
+    int m_maxLines = 1;
 };
 
 } // namespace brevanta

@@ -116,7 +116,7 @@ void LabelledField::updateToggle()
         return;
     const bool visible = isPasswordVisible();
     const QString label = visible ? tr("Hide password") : tr("Show password");
-    m_toggle->setIcon(Icons::icon(visible ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+    m_toggle->setIcon(Icons::icon(visible ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
                                   AppTheme::mutedText(), 20));
     m_toggle->setText(label);
     m_toggle->setToolTip(label);

@@ -1,6 +1,7 @@
 #include "views/widgets/overlay.h"
 
 #include "theme/app_theme.h"
+#include "theme/keyboard_focus.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ void Overlay::open()
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     QWidget *focus = QApplication::focusWidget();
     m_previousFocus = (focus && focus->window() == m_window && !isAncestorOf(focus)) ? focus : nullptr;
+    m_previousFocusShown = KeyboardFocus::showsRing(focus);
     setGeometry(m_window->rect());
     QWidget::show();
     restack(m_window);
@@ -144,8 +146,9 @@ void Overlay::done(int result)
     m_closing = true;
     m_result = result;
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    // Back where it was, showing its ring only if it did before.
     if (m_previousFocus && m_previousFocus->isVisible())
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
+        m_previousFocus->setFocus(m_previousFocusShown ? Qt::OtherFocusReason : Qt::MouseFocusReason);
     else if (isAncestorOf(QApplication::focusWidget()) || hasFocus())
         clearFocus();
     m_animation.stop();
@@ -179,6 +182,9 @@ void Overlay::onAnimationStep(const QVariant &value)
     m_progress = value.toReal();
     layoutPanel(m_progress);
     update();
+    // A bar showing keeps clear of what the panel brings in, such as a drawer's log-out.
+    if (SnackBarHost *host = SnackBarHost::existing(m_window))
+        host->updatePlacement();
 }
 
 void Overlay::onAnimationFinished()
@@ -188,6 +194,8 @@ void Overlay::onAnimationFinished()
     m_closing = false;
     m_progress = 0;
     QWidget::hide();
+    if (SnackBarHost *host = SnackBarHost::existing(m_window))
+        host->updatePlacement();
     if (m_deleteOnClose)
         deleteLater();
 }
@@ -214,6 +222,8 @@ QScrollArea *Overlay::createScrollArea(QWidget *panel, QWidget *content, const Q
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a tab stop of its own: Tab goes to the controls inside, which the area scrolls into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     content->setProperty("scrollContent", true);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);

@@ -115,6 +115,7 @@ private:
     int m_result = Rejected;
     quint64 m_sequence = 0;
     QPointer<QWidget> m_previousFocus;
+    bool m_previousFocusShown = false;
 };
 
 } // namespace brevanta

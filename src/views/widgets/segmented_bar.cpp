@@ -53,12 +53,11 @@ private:
 } // namespace
 
 SegmentedBar::SegmentedBar(QWidget *parent)
-    : QWidget(parent)
+    : QFrame(parent)
     , m_group(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("segmentedBar"));
-    setAttribute(Qt::WA_StyledBackground);
-    AppTheme::setStyleProperty(this, "segmentedBar", true);
+    AppTheme::setStyleProperty(this, "segmented", true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QPushButton>
 #include <QString>
-#include <QWidget>
+#include <QFrame>
 
 class QButtonGroup;
 
@@ -17,7 +17,7 @@ namespace brevanta {
 //   bar->setCurrent(dashboard->_paymentsSubTab);
 //   connect(bar, &SegmentedBar::segmentChosen, this, [this](int i) { ... });
 //   bar->setSegmentText(0, QStringLiteral("Fee Approvals (2)"));   // on rebuild
-class SegmentedBar : public QWidget
+class SegmentedBar : public QFrame
 {
     Q_OBJECT
 public:

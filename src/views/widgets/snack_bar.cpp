@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 
+#include <QAccessible>
 #include <QChildEvent>
 #include <QEvent>
 #include <QLabel>
@@ -26,6 +27,12 @@ QList<SnackMessage> &historyList()
     return list;
 }
 
+QList<QPointer<QWidget>> &keptClear()
+{
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
 } // namespace
 
 SnackBarHost::SnackBarHost(QWidget *window)
@@ -39,9 +46,7 @@ SnackBarHost::SnackBarHost(QWidget *window)
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setFont(AppTheme::baseFont());
-    m_label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AppTheme::textColor().name()));
-    m_label->setAccessibleName(tr("Notification"));
+    AppTheme::setStyleProperty(m_label, "tone", QStringLiteral("text"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
     layout->addWidget(m_label);
@@ -131,11 +136,15 @@ void SnackBarHost::showNext()
     }
     m_current = m_queue.takeFirst();
     m_label->setText(m_current->text);
+    m_label->setAccessibleName(m_current->text);
+    setAccessibleName(m_current->text);
     setProperty("kind", kindName(m_current->kind));
     relayout();
     keepOnTop();
     QWidget::show();
     update();
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
     m_timer.start(std::max(0, m_current->durationMs));
     emit messageShown(m_current->text, m_current->kind);
 }
@@ -173,12 +182,63 @@ QColor SnackBarHost::currentColor() const
     return m_current ? colorFor(m_current->kind) : QColor();
 }
 
+void SnackBarHost::keepClear(QWidget *widget)
+{
+    QList<QPointer<QWidget>> &list = keptClear();
+    list.removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
+    if (widget && !list.contains(widget))
+        list.append(widget);
+}
+
+void SnackBarHost::updatePlacement()
+{
+    if (m_current)
+        relayout();
+}
+
 void SnackBarHost::relayout()
 {
-    const int width = std::max(0, m_window->width() - 2 * kSideMargin);
-    const int textWidth = std::max(1, width - 2 * kPadH);
-    const int height = m_label->heightForWidth(textWidth) + 2 * kPadV;
-    setGeometry(kSideMargin, std::max(0, m_window->height() - kBottomMargin - height), width, height);
+    // The room a bar may take: above the bottom edge, narrowed or lowered by the kept-clear widgets.
+    QRect room(kSideMargin, 0, std::max(0, m_window->width() - 2 * kSideMargin),
+               std::max(0, m_window->height() - kBottomMargin));
+    const auto barIn = [this](const QRect &area) {
+        const int width = std::min(area.width(), maxWidth);
+        const int height = m_label->heightForWidth(std::max(1, width - 2 * kPadH)) + 2 * kPadV;
+        return QRect(area.left() + (area.width() - width) / 2, std::max(0, area.bottom() + 1 - height), width,
+                     height);
+    };
+    QList<QRect> obstacles;
+    for (const QPointer<QWidget> &widget : std::as_const(keptClear())) {
+        if (widget && widget->window() == m_window && widget->isVisible())
+            obstacles.append(QRect(widget->mapTo(m_window, QPoint(0, 0)), widget->size()));
+    }
+    // Each move can bring the bar onto another obstacle; a few rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        bool moved = false;
+        for (const QRect &obstacle : std::as_const(obstacles)) {
+            // Anything kept clear in the bar's row narrows its room, so the bar centres in what is left
+            // (beside a sidebar, say) rather than only just missing it.
+            const QRect bar = barIn(room);
+            const bool inRow = obstacle.top() <= bar.bottom() && obstacle.bottom() >= bar.top();
+            const bool beside = obstacle.right() < room.left() || obstacle.left() > room.right();
+            if (!inRow || beside)
+                continue;
+            const int right = room.right() - obstacle.right() - kSideMargin;
+            const int left = obstacle.left() - kSideMargin - room.left();
+            if (std::max(left, right) >= minWidthBeside) {
+                if (right >= left)
+                    room.setLeft(obstacle.right() + 1 + kSideMargin);
+                else
+                    room.setRight(obstacle.left() - 1 - kSideMargin);
+            } else {
+                room.setBottom(obstacle.top() - 1 - kBottomMargin);
+            }
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
+    setGeometry(barIn(room));
 }
 
 void SnackBarHost::keepOnTop()

@@ -29,11 +29,21 @@ struct SnackMessage
 // The application-wide messenger of a top-level window: it floats above everything the window shows and
 // belongs to the window itself, so a message stays up while the window's content is replaced (for
 // example when the home layout gives way to the sign-in screen). Messages are shown one at a time, in
-// the order they were asked for.
+// the order they were asked for. A bar floats above the bottom edge, at most maxWidth wide and centred,
+// and stays clear of the widgets marked with keepClear (a sidebar, the log-out of a drawer): it centres
+// in the room beside such a widget when there is enough, and rises above it otherwise. Screen readers get its
+// text as its name, announced as an alert.
 class SnackBarHost : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int maxWidth = 640;
+    // A bar moves beside a kept-clear widget only when it can be at least this wide there.
+    static constexpr int minWidthBeside = 300;
+
+    // Keeps every snack bar of the widget's window off it while it is visible.
+    static void keepClear(QWidget *widget);
+
     // The host of the window that holds the widget, created on first use.
     static SnackBarHost *forWindow(QWidget *anyWidgetInWindow);
     // The host of that window if it has one.
@@ -44,6 +54,8 @@ public:
     void hideCurrent();
     // Drops the message on screen and everything queued.
     void clearAll();
+    // Places the bar again, after the widgets it keeps clear of moved.
+    void updatePlacement();
 
     bool isShowing() const { return m_current.has_value(); }
     QString currentText() const;

@@ -1,7 +1,6 @@
 #include "models/formatting.h"
 
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <array>
 #include <cmath>
@@ -69,7 +68,7 @@ std::optional<QDateTime> parseServiceTime(const QString &text)
     const QTime time(hour, minute, second, ms);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    QDateTime value(date, time, QTimeZone::UTC);
+    QDateTime value(date, time, Qt::UTC);
     if (!m.captured(8).isEmpty() && !m.captured(9).isEmpty()) {
         const int offsetHours = m.captured(10).toInt();
         const int offsetMinutes = m.captured(11).isEmpty() ? 0 : m.captured(11).toInt();

@@ -15,6 +15,7 @@
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/title_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,7 +73,9 @@ QCoro::Task<> decideShiftRequest(QPointer<AdminDashboard> dashboard, int id, boo
         const QString key = shiftRequestKey(id);
         if (!dashboard->_beginDecision(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
             co_return;
-        const bool ok = co_await (approve ? store->approveShiftRequest(id) : store->rejectShiftRequest(id));
+        // A named task: GCC 12 destroys a conditional operator's temporary task too early.
+        QCoro::Task<bool> decision = approve ? store->approveShiftRequest(id) : store->rejectShiftRequest(id);
+        const bool ok = co_await std::move(decision);
         if (!dashboard)
             co_return;
         dashboard->_endDecision(key);
@@ -102,7 +105,9 @@ QCoro::Task<> decideRegistration(QPointer<AdminDashboard> dashboard, int id, boo
         const QString key = registrationKey(id);
         if (!dashboard->_beginDecision(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
             co_return;
-        co_await (approve ? store->approveRegistrationRequest(id) : store->rejectRegistrationRequest(id));
+        QCoro::Task<bool> decision
+            = approve ? store->approveRegistrationRequest(id) : store->rejectRegistrationRequest(id);
+        co_await std::move(decision);
         if (dashboard)
             dashboard->_endDecision(key);
     } catch (...) {
@@ -131,7 +136,7 @@ public:
         textLayout->setSpacing(2);
         m_name = plainLabel(QStringLiteral("requestStudent"), texts);
         m_name->setWordWrap(true);
-        AppTheme::setTextStyle(m_name, AppTheme::TextStyle::ListTileTitle);
+        styleAsName(m_name);
         m_transfer = plainLabel(QStringLiteral("requestTransfer"), texts);
         m_transfer->setWordWrap(true);
         AppTheme::setStyleProperty(m_transfer, "tone", QStringLiteral("muted"));
@@ -193,7 +198,7 @@ public:
         texts->setSpacing(2);
         m_name = new ElidedLabel(this);
         m_name->setObjectName(QStringLiteral("registrationName"));
-        AppTheme::setTextStyle(m_name, AppTheme::TextStyle::ListTileTitle);
+        styleAsName(m_name);
         m_mobile = new ElidedLabel(this);
         m_mobile->setObjectName(QStringLiteral("registrationMobile"));
         AppTheme::setStyleProperty(m_mobile, "tone", QStringLiteral("muted"));
@@ -289,19 +294,18 @@ QColor bookingStatusColor(const QString &status)
     return AppTheme::successColor();
 }
 
+void styleAsName(QLabel *label)
+{
+    AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyLarge);
+    label->setFont(AppTheme::customFont(15, QFont::Bold));
+}
+
 QWidget *cardTitleRow(const QString &title, const QString &objectName, QWidget *end)
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(AppTheme::spaceM);
-    auto *label = plainLabel(objectName, row);
-    label->setText(title);
-    label->setWordWrap(true);
-    AppTheme::setTextStyle(label, AppTheme::TextStyle::TitleLarge);
-    layout->addWidget(label, 1);
+    auto *row = new TitleRow(title);
+    row->titleLabel()->setObjectName(objectName);
     if (end)
-        layout->addWidget(end, 0, Qt::AlignVCenter);
+        row->addTrailing(end);
     return row;
 }
 

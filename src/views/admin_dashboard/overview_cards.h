@@ -96,7 +96,9 @@ private:
     RecordTable *m_table;
 };
 
-// A card's title row: the title, then anything added at its end.
+// A card's title row: the title, then anything added at its end (below the title when it does not fit).
 QWidget *cardTitleRow(const QString &title, const QString &objectName, QWidget *end = nullptr);
+// A person's name heading a row: bold body text.
+void styleAsName(QLabel *label);
 
 } // namespace brevanta

@@ -180,7 +180,7 @@ void OverviewTab::buildHeader()
         {"Verify Payments", "verified", "verifyPaymentsShortcut", 12},
         {"Attendance Log", "fact_check", "attendanceShortcut", 7},
         {"Seat Layout", "event_seat", "seatLayoutShortcut", 8},
-        {"Branch & Wi-Fi", "wifi", "branchShortcut", 1},
+        {"Branch && Wi-Fi", "wifi", "branchShortcut", 1}, // "&&": an ampersand, not a shortcut
     };
     for (const Shortcut &shortcut : shortcuts) {
         auto *button = new QPushButton(QString::fromUtf8(shortcut.text), buttons);
@@ -188,8 +188,8 @@ void OverviewTab::buildHeader()
         const bool primary = shortcut.tab < 0;
         if (!primary)
             AppTheme::setStyleProperty(button, "variant", QStringLiteral("outlined"));
-        button->setIcon(Icons::icon(QString::fromLatin1(shortcut.icon),
-                                    primary ? QColor(Qt::white) : AppTheme::primary(), 18));
+        Icons::setLeadingIcon(button, QString::fromLatin1(shortcut.icon),
+                              primary ? QColor(Qt::white) : AppTheme::primary(), 18);
         const int tab = shortcut.tab;
         connect(button, &QPushButton::clicked, this, [this, tab]() {
             if (!m_dashboard)

@@ -8,8 +8,11 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/overview_cards.h"
 #include "views/widgets/keyed_widget_list.h"
+#include "views/widgets/responsive_box.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/title_row.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -62,13 +65,18 @@ public:
         layout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM);
         layout->setSpacing(6);
 
+        // The name with the status chip beside it; the other lines take the whole width below.
         auto *top = new QHBoxLayout;
         top->setSpacing(AppTheme::spaceS);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(4);
         m_name = plainLabel(QStringLiteral("feeName"), this);
         m_name->setWordWrap(true);
-        AppTheme::setTextStyle(m_name, AppTheme::TextStyle::ListTileTitle);
+        styleAsName(m_name);
+        m_status = new StatusBadge(this);
+        m_status->setObjectName(QStringLiteral("feeStatus"));
+        m_status->setLook(StatusBadge::Look::Filled);
+        top->addWidget(m_name, 1);
+        top->addWidget(m_status, 0, Qt::AlignTop);
+        layout->addLayout(top);
         m_contact = plainLabel(QStringLiteral("feeContact"), this);
         m_contact->setWordWrap(true);
         AppTheme::setStyleProperty(m_contact, "tone", QStringLiteral("muted"));
@@ -83,19 +91,13 @@ public:
         m_due = plainLabel(QStringLiteral("feeDue"), this);
         m_due->setWordWrap(true);
         AppTheme::setStyleProperty(m_due, "tone", QStringLiteral("error"));
-        texts->addWidget(m_name);
-        texts->addWidget(m_contact);
-        texts->addLayout(planLine);
-        texts->addWidget(m_due);
-        top->addLayout(texts, 1);
-        m_status = new StatusBadge(this);
-        m_status->setObjectName(QStringLiteral("feeStatus"));
-        m_status->setLook(StatusBadge::Look::Filled);
-        top->addWidget(m_status, 0, Qt::AlignTop);
-        layout->addLayout(top);
+        layout->addWidget(m_contact);
+        layout->addLayout(planLine);
+        layout->addWidget(m_due);
 
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(AppTheme::spaceS);
+        // Side by side, or one under the other where three would not fit.
+        auto *buttons = new ResponsiveBox(420, ResponsiveBox::Measure::Self, this);
+        buttons->setSpacings(AppTheme::spaceS, AppTheme::spaceS);
         m_call = button(QStringLiteral("Call"), QStringLiteral("call"), QStringLiteral("feeCall"),
                         QStringLiteral("info"), AppTheme::standardBlue(), true);
         m_chat = button(QStringLiteral("WhatsApp"), QStringLiteral("chat"), QStringLiteral("feeWhatsApp"),
@@ -108,7 +110,7 @@ public:
             b->setMinimumWidth(0);
             buttons->addWidget(b, 1);
         }
-        layout->addLayout(buttons);
+        layout->addWidget(buttons);
 
         QObject::connect(m_call, &QPushButton::clicked, this, [this]() { openExternally(feeCallUrl(m_entry)); });
         QObject::connect(m_chat, &QPushButton::clicked, this,
@@ -133,6 +135,8 @@ public:
         m_due->setText(QStringLiteral("Fee Due: ") + entry.dueDate);
         const FeeStatus status = feeStatusFor(entry.daysLeft);
         m_status->setBadge(status.text, status.color);
+        // The chip is never cut; the texts beside it wrap instead.
+        m_status->setMinimumWidth(m_status->sizeHint().width());
         const bool reachable = !entry.mobile.isEmpty();
         m_call->setVisible(reachable);
         m_chat->setVisible(reachable);
@@ -149,7 +153,7 @@ private:
         if (outlined)
             AppTheme::setStyleProperty(b, "variant", QStringLiteral("outlined"));
         AppTheme::setStyleProperty(b, "tone", tone);
-        b->setIcon(Icons::icon(icon, iconColor, 18));
+        Icons::setLeadingIcon(b, icon, iconColor, 18);
         return b;
     }
 
@@ -231,19 +235,16 @@ PendingFeesCard::PendingFeesCard(AdminDashboard *dashboard, QWidget *parent)
 {
     setObjectName(QStringLiteral("pendingFeesCard"));
     contentLayout()->setSpacing(AppTheme::spaceM);
-    auto *header = new QHBoxLayout;
-    header->setSpacing(AppTheme::spaceS);
-    auto *symbol = new QLabel(this);
+    auto *header = new TitleRow(QString(), this);
+    auto *symbol = new QLabel;
     symbol->setPixmap(Icons::icon(QStringLiteral("warning"), AppTheme::warning(), 24).pixmap(24, 24));
-    m_title = plainLabel(QStringLiteral("pendingFeesTitle"), this);
-    m_title->setWordWrap(true);
-    AppTheme::setTextStyle(m_title, AppTheme::TextStyle::TitleLarge);
-    m_count = new StatusBadge(QString(), AppTheme::errorColor(), this);
+    header->setLeading(symbol);
+    m_title = header->titleLabel();
+    m_title->setObjectName(QStringLiteral("pendingFeesTitle"));
+    m_count = new StatusBadge(QString(), AppTheme::errorColor());
     m_count->setObjectName(QStringLiteral("pendingFeesCount"));
-    header->addWidget(symbol, 0, Qt::AlignVCenter);
-    header->addWidget(m_title, 1);
-    header->addWidget(m_count, 0, Qt::AlignVCenter);
-    contentLayout()->addLayout(header);
+    header->addTrailing(m_count);
+    contentLayout()->addWidget(header);
     m_rows = new KeyedWidgetList(this, AppTheme::spaceS);
     contentLayout()->addWidget(m_rows);
 }

@@ -5,7 +5,6 @@
 #include "views/widgets/elided_label.h"
 #include "views/widgets/fit_label.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -29,6 +28,8 @@ MetricTile::MetricTile(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAttribute(Qt::WA_Hover);
+    // The application's keyboard focus ring follows the card's corners.
+    setProperty("focusRadius", kRadius);
 
     auto *layout = new QVBoxLayout(this);
     m_iconBox = new QLabel(this);
@@ -131,16 +132,6 @@ void MetricTile::resizeEvent(QResizeEvent *event)
     applyCompact();
 }
 
-void MetricTile::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        click();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void MetricTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -161,9 +152,6 @@ void MetricTile::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::withAlpha(m_iconColor, 0.18));
     p.drawRoundedRect(box, 10, 10);
-
-    if (hasFocus())
-        AppTheme::paintFocusRing(p, QRectF(rect()), kRadius);
 }
 
 } // namespace brevanta

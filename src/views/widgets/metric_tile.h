@@ -20,7 +20,7 @@ class FitLabel;
 //   tile->setGradient(AppTheme::withAlpha(AppTheme::primary(), 0.22), AppTheme::surface());
 //   tile->setValue(QStringLiteral("42"));
 //   connect(tile, &QAbstractButton::clicked, this, [this] { openStudents(); });
-// Enter and Space press it; it shows the focus ring; its accessible name is the title and the value.
+// Enter and Space press it (KeyboardFocus); its accessible name is the title and the value.
 class MetricTile : public QAbstractButton
 {
     Q_OBJECT
@@ -44,7 +44,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyCompact();

@@ -562,10 +562,12 @@ private slots:
     {
         QTest::addColumn<int>("windowWidth");
         QTest::addColumn<int>("expected");
+        // Content 480 wide plus its insets of 24, or the window less 24 when compact; never closer than
+        // 40 to the window's sides when wide.
         QTest::newRow("360") << 360 << 336;
         QTest::newRow("599") << 599 << 575;
-        QTest::newRow("600") << 600 << 420;
-        QTest::newRow("1200") << 1200 << 420;
+        QTest::newRow("600") << 600 << 520;
+        QTest::newRow("1200") << 1200 << 528;
     }
 
     void dialogWidthFollowsTheWindow()
@@ -574,7 +576,7 @@ private slots:
         QFETCH(int, expected);
         QWidget window;
         QVERIFY(showWindow(&window, QSize(windowWidth, 600)));
-        DialogFrame dialog(&window, QStringLiteral("Recharge"), 420);
+        DialogFrame dialog(&window, QStringLiteral("Recharge"), DialogPreset::Standard);
         dialog.setDeleteOnClose(false);
         dialog.addMessage(QStringLiteral("Pay by UPI."));
         dialog.open();
@@ -584,7 +586,7 @@ private slots:
         // A resize across the threshold follows at once.
         window.resize(windowWidth < 600 ? 900 : 500, 600);
         QCoreApplication::processEvents();
-        QCOMPARE(dialog.panel()->width(), windowWidth < 600 ? 420 : 476);
+        QCOMPARE(dialog.panel()->width(), windowWidth < 600 ? 528 : 476);
         QVERIFY(window.rect().contains(dialog.panel()->geometry()));
     }
 

@@ -523,6 +523,52 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QFrame#dialogError QLabel, QFrame[errorBox=\"true\"] QLabel { color: %1;"
                           " background: transparent; border: none; }\n")
                .arg(err);
+
+    // --- Dialogs, pickers and form fields ---
+    // Buttons in a meaning colour: filled, or coloured text with variant "text" (the confirming
+    // button of a question, a green or red primary button).
+    const struct
+    {
+        const char *tone;
+        QColor color;
+    } tones[] = {{"error", errorColor()}, {"success", successColor()}, {"warning", warning()}};
+    for (const auto &t : tones) {
+        const QString name = QString::fromLatin1(t.tone);
+        const QString c = hex(t.color);
+        css += QStringLiteral("QPushButton[tone=\"%1\"] { background-color: %2; color: #ffffff; }\n")
+                   .arg(name, c);
+        css += QStringLiteral("QPushButton[tone=\"%1\"]:hover { background-color: %2; }\n")
+                   .arg(name, hex(t.color.lighter(112)));
+        css += QStringLiteral("QPushButton[tone=\"%1\"]:disabled { background-color: %2; color: %3; }\n")
+                   .arg(name, disabledBg, disabledFg);
+        css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"%1\"] { background-color: transparent;"
+                              " color: %2; }\n")
+                   .arg(name, c);
+        css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"%1\"]:hover { background-color: %2; }\n")
+                   .arg(name, rgba(t.color, 0.08));
+        css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"%1\"]:disabled { background-color:"
+                              " transparent; color: %2; }\n")
+                   .arg(name, disabledFg);
+        css += QStringLiteral(
+                   "QPushButton[busy=\"true\"][tone=\"%1\"], QPushButton[busy=\"true\"][tone=\"%1\"]:"
+                   "disabled { color: transparent; }\n")
+                   .arg(name);
+    }
+    // The chips of a field in error have a red border.
+    css += QStringLiteral("QPushButton[chip=\"true\"][error=\"true\"] { border-color: %1; }\n").arg(err);
+    // A field in error still shows when it has the focus: its red border thickens.
+    QString invalidFocused;
+    for (const QString &type : fields.split(QStringLiteral(", ")))
+        invalidFocused += (invalidFocused.isEmpty() ? QString() : QStringLiteral(", ")) + type
+            + QStringLiteral("[error=\"true\"]:focus");
+    css += QStringLiteral("%1 { border: 2px solid %2; padding: 10px 11px; }\n").arg(invalidFocused, err);
+    // Multi-line text keeps its own padding when focused.
+    css += QStringLiteral("QTextEdit:focus, QPlainTextEdit:focus, QTextEdit[error=\"true\"]:focus,"
+                          " QPlainTextEdit[error=\"true\"]:focus { padding: 5px 7px; }\n");
+    // The hour and minute boxes of the time picker.
+    css += QStringLiteral("QSpinBox[timeBox=\"true\"], QSpinBox[timeBox=\"true\"]:focus { font-size: %1;"
+                          " font-weight: 600; padding: 0px; }\n")
+               .arg(px(40));
     return css;
 }
 

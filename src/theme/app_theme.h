@@ -36,6 +36,8 @@ namespace brevanta {
 //   QLabel           avatar="true"                   a letter on a primary disc 36 across
 //   QPushButton      variant="danger"                red text on a faint red box with a red border
 //   QPushButton      flush="true"                    a text button without side padding
+//   QPushButton      tone="error" | "success" | "warning"   filled in that colour; with variant="text",
+//                                                    its text in that colour
 //   QFrame           tint="primary" | "success" | "warning" | "error" | "info" | "muted"
 //                                                    a box in a faint tint of that colour, with its border
 //   QPushButton      variant="outlined" + tone="error" | "success" | "warning" | "info" | "primary"

@@ -5,6 +5,7 @@
 #include "views/widgets/spinner.h"
 
 #include <QEvent>
+#include <QPixmap>
 
 #include <exception>
 
@@ -95,7 +96,21 @@ void BusyButton::setBusy(bool busy, bool showSpinner)
     if (!busy)
         restoreFocus();
     const bool spinner = busy && showSpinner;
-    AppTheme::setStyleProperty(this, "busy", spinner);
+    const bool labelled = busy && !m_busyText.isEmpty();
+    if (labelled && !m_labelled) {
+        m_idleText = text();
+        m_idleIcon = icon();
+        setText(m_busyText);
+        // A blank icon of the spinner's size keeps its room beside the label.
+        QPixmap blank(iconSize());
+        blank.fill(Qt::transparent);
+        setIcon(spinner ? QIcon(blank) : QIcon());
+    } else if (!labelled && m_labelled) {
+        setText(m_idleText);
+        setIcon(m_idleIcon);
+    }
+    m_labelled = labelled;
+    AppTheme::setStyleProperty(this, "busy", spinner && !labelled);
     placeSpinner();
     m_spinner->setVisible(spinner);
     emit busyChanged(busy);
@@ -154,7 +169,13 @@ void BusyButton::resizeEvent(QResizeEvent *event)
 void BusyButton::placeSpinner()
 {
     const QSize s = m_spinner->sizeHint();
-    m_spinner->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
+    int left = (width() - s.width()) / 2;
+    if (m_labelled) {
+        // Where the icon stands: the icon and the label are centred together.
+        const int content = iconSize().width() + 4 + fontMetrics().horizontalAdvance(text());
+        left = (width() - content) / 2 + (iconSize().width() - s.width()) / 2;
+    }
+    m_spinner->setGeometry(left, (height() - s.height()) / 2, s.width(), s.height());
 }
 
 } // namespace brevanta

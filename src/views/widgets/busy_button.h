@@ -38,6 +38,11 @@ public:
     // spinner the button is only held disabled (the other buttons of a saving dialog).
     void setBusy(bool busy, bool showSpinner = true);
 
+    // A label to show while busy instead of the bare spinner ("Saving..."; the button's own text keeps
+    // the label and puts the spinner where its icon was). With the spinner off, only the label changes.
+    void setBusyText(const QString &text) { m_busyText = text; }
+    QString busyText() const { return m_busyText; }
+
     // Calls through a BusyButton pointer remember the wanted state while busy and apply it afterwards.
     void setEnabled(bool enabled);
 
@@ -58,6 +63,10 @@ private:
     void holdFocus();
     void restoreFocus();
 
+    QString m_busyText;
+    QString m_idleText;
+    QIcon m_idleIcon;
+    bool m_labelled = false; // busy with m_busyText on show
     bool m_busy = false;
     bool m_wantEnabled = true;
     bool m_applying = false;

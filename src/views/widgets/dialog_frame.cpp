@@ -1,10 +1,13 @@
 #include "views/widgets/dialog_frame.h"
 
 #include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "views/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -13,75 +16,136 @@ namespace brevanta {
 
 namespace {
 
-constexpr int kPadding = 24;
-constexpr int kSpacing = 16;
-constexpr int kVerticalInset = 24;
+constexpr int kContentTop = 16;
+constexpr int kContentBottom = 16;
+constexpr int kBodySpacing = 12;
+constexpr int kBasicMinWidth = 280;
+
+struct PresetWidth
+{
+    int compactMargin; // compact content: the window's width less this
+    int wide; // wide content
+    bool atMost; // the same limit in both forms
+};
+
+PresetWidth presetWidth(DialogPreset preset)
+{
+    switch (preset) {
+    case DialogPreset::Standard:
+        return {24, 480, false};
+    case DialogPreset::Profile:
+        return {24, 580, false};
+    case DialogPreset::Attendance:
+        return {24, 550, false};
+    case DialogPreset::Entry:
+        return {56, 480, false};
+    case DialogPreset::Details:
+        return {48, 440, false};
+    case DialogPreset::Payment:
+        return {0, 460, true};
+    case DialogPreset::Basic:
+        break;
+    }
+    return {0, 0, false};
+}
 
 } // namespace
 
-int DialogFrame::widthFor(int windowWidth, int fixedWidth)
+DialogFrame::Metrics DialogFrame::metricsFor(DialogPreset preset, int windowWidth, int basicWidth)
 {
-    if (windowWidth < compactBreakpoint)
-        return std::max(0, windowWidth - compactInset);
-    return std::min(fixedWidth, windowWidth - compactInset);
+    Metrics m;
+    if (preset == DialogPreset::Basic) {
+        const int room = windowWidth - 2 * m.sideInset;
+        const int floor = std::min(kBasicMinWidth, windowWidth - 24);
+        m.panelWidth = std::max(0, std::max(std::min(basicWidth, room), floor));
+        return m;
+    }
+    m.compact = windowWidth < compactBreakpoint;
+    m.sideInset = m.compact ? 12 : 40;
+    m.verticalInset = 16;
+    m.titleInset = m.compact ? 16 : 24;
+    m.titleTop = 20;
+    m.contentInset = m.compact ? 16 : 24;
+    const PresetWidth w = presetWidth(preset);
+    const int content = w.atMost ? w.wide : (m.compact ? windowWidth - w.compactMargin : w.wide);
+    // The content asks for its width; the dialog never comes closer to the window's sides than its
+    // inset, so a content wider than that room is narrowed.
+    m.panelWidth = std::max(0, std::min(content + 2 * m.contentInset, windowWidth - 2 * m.sideInset));
+    return m;
 }
 
-DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, int fixedWidth)
+DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, DialogPreset preset)
     : Overlay(anyWidgetInWindow)
-    , m_fixedWidth(fixedWidth)
+    , m_preset(preset)
 {
     setObjectName(QStringLiteral("dialogFrame"));
     m_panel = new PanelSurface(this);
     m_panel->setObjectName(QStringLiteral("dialogPanel"));
     m_panel->setColor(AppTheme::surface());
-    const int r = AppTheme::dialogRadius;
-    m_panel->setRadii(r, r, r, r);
+    // The dark surface needs an edge to stand off the dimmed window behind it.
+    m_panel->setBorderColor(AppTheme::hairline());
 
     auto *layout = new QVBoxLayout(m_panel);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    layout->setSpacing(kSpacing);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
-    m_title = new QLabel(m_panel);
+    m_titleRow = new QWidget(m_panel);
+    m_titleRow->setObjectName(QStringLiteral("dialogTitleRow"));
+    auto *titleLayout = new QHBoxLayout(m_titleRow);
+    titleLayout->setSpacing(AppTheme::spaceS);
+    m_titleIcon = new QLabel(m_titleRow);
+    m_titleIcon->setObjectName(QStringLiteral("dialogTitleIcon"));
+    m_titleIcon->hide();
+    titleLayout->addWidget(m_titleIcon, 0, Qt::AlignTop);
+    m_title = new QLabel(m_titleRow);
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     AppTheme::setTextStyle(m_title, AppTheme::TextStyle::DialogTitle);
-    layout->addWidget(m_title);
+    titleLayout->addWidget(m_title, 1);
+    layout->addWidget(m_titleRow);
 
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("dialogBody"));
     m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_bodyLayout->setSpacing(12);
+    m_bodyLayout->setSpacing(kBodySpacing);
     m_scroll = createScrollArea(m_panel, m_body, QStringLiteral("dialogScroll"));
     m_scroll->setFixedHeight(0);
     m_scroll->hide();
     layout->addWidget(m_scroll);
 
-    m_errorBanner = new QFrame(m_panel);
+    // The banner is the body's first item, above whatever the dialog adds.
+    m_errorBanner = new QFrame(m_body);
     m_errorBanner->setObjectName(QStringLiteral("dialogError"));
     auto *errorLayout = new QHBoxLayout(m_errorBanner);
     errorLayout->setContentsMargins(12, 10, 12, 10);
+    errorLayout->setSpacing(AppTheme::spaceS);
+    auto *errorIcon = new QLabel(m_errorBanner);
+    errorIcon->setObjectName(QStringLiteral("dialogErrorIcon"));
+    errorIcon->setPixmap(Icons::icon(QStringLiteral("error_outline"), AppTheme::errorColor(), 20)
+                             .pixmap(QSize(20, 20), devicePixelRatioF()));
+    errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
     m_errorLabel = new QLabel(m_errorBanner);
     m_errorLabel->setObjectName(QStringLiteral("dialogErrorText"));
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setFont(AppTheme::customFont(13));
-    errorLayout->addWidget(m_errorLabel);
+    errorLayout->addWidget(m_errorLabel, 1);
     m_errorBanner->hide();
-    layout->addWidget(m_errorBanner);
+    m_bodyLayout->addWidget(m_errorBanner);
 
     m_actions = new QWidget(m_panel);
     m_actions->setObjectName(QStringLiteral("dialogActions"));
     m_actionsLayout = new QHBoxLayout(m_actions);
-    m_actionsLayout->setContentsMargins(0, 0, 0, 0);
-    m_actionsLayout->setSpacing(8);
+    m_actionsLayout->setSpacing(AppTheme::spaceS);
     m_actionsLayout->addStretch(1);
     m_actions->hide();
     layout->addWidget(m_actions);
 
     m_panel->installEventFilter(this);
+    connect(this, &Overlay::opened, this, &DialogFrame::onOpened);
     setTitle(title);
+    applyMetrics(hostWindow()->width());
 }
 
 QWidget *DialogFrame::panel() const
@@ -89,16 +153,85 @@ QWidget *DialogFrame::panel() const
     return m_panel;
 }
 
+void DialogFrame::setPreset(DialogPreset preset)
+{
+    m_preset = preset;
+    m_metricsApplied = false;
+    applyMetrics(hostWindow()->width());
+    scheduleLayout();
+}
+
+void DialogFrame::setBasicWidth(int width)
+{
+    m_basicWidth = width;
+    m_metricsApplied = false;
+    applyMetrics(hostWindow()->width());
+    scheduleLayout();
+}
+
+void DialogFrame::applyMetrics(int windowWidth)
+{
+    const Metrics m = metricsFor(m_preset, windowWidth, m_basicWidth);
+    const bool compactChange = m_metricsApplied && m.compact != m_metrics.compact;
+    const bool insetsChange = !m_metricsApplied || m.contentInset != m_metrics.contentInset
+        || m.titleInset != m_metrics.titleInset || m.titleTop != m_metrics.titleTop;
+    m_metrics = m;
+    m_metricsApplied = true;
+    if (insetsChange) {
+        m_titleRow->layout()->setContentsMargins(m.titleInset, m.titleTop, m.titleInset, 0);
+        m_bodyLayout->setContentsMargins(m.contentInset, kContentTop, m.contentInset, kContentBottom);
+        m_actionsLayout->setContentsMargins(m.contentInset, 0, m.contentInset, m.contentInset);
+        const int r = m_preset == DialogPreset::Basic ? AppTheme::dialogRadius : AppTheme::formDialogRadius;
+        m_panel->setRadii(r, r, r, r);
+    }
+    if (compactChange)
+        emit compactChanged(m.compact);
+}
+
 void DialogFrame::setTitle(const QString &title)
 {
     m_title->setText(title);
-    m_title->setVisible(!title.isEmpty());
+    if (m_elidedTitle)
+        m_elidedTitle->setFullText(title);
+    m_titleRow->setVisible(!title.isEmpty());
     scheduleLayout();
 }
 
 QString DialogFrame::title() const
 {
     return m_title->text();
+}
+
+void DialogFrame::setTitleElided(bool elided)
+{
+    if (elided && !m_elidedTitle) {
+        m_elidedTitle = new ElidedLabel(m_title->text(), m_titleRow);
+        m_elidedTitle->setObjectName(QStringLiteral("dialogTitleElided"));
+        AppTheme::setTextStyle(m_elidedTitle, AppTheme::TextStyle::DialogTitle);
+        static_cast<QHBoxLayout *>(m_titleRow->layout())->addWidget(m_elidedTitle, 1);
+    }
+    if (m_elidedTitle)
+        m_elidedTitle->setVisible(elided);
+    m_title->setVisible(!elided);
+    scheduleLayout();
+}
+
+QLabel *DialogFrame::titleLabel() const
+{
+    return m_elidedTitle && !m_elidedTitle->isHidden() ? m_elidedTitle : m_title;
+}
+
+void DialogFrame::setTitleIcon(const QString &iconName, const QColor &color)
+{
+    if (iconName.isEmpty()) {
+        m_titleIcon->clear();
+        m_titleIcon->hide();
+        return;
+    }
+    const int size = AppTheme::scaled(22);
+    m_titleIcon->setPixmap(Icons::icon(iconName, color, size).pixmap(QSize(size, size), devicePixelRatioF()));
+    m_titleIcon->show();
+    scheduleLayout();
 }
 
 QLabel *DialogFrame::addMessage(const QString &text, const QString &objectName)
@@ -138,6 +271,10 @@ void DialogFrame::setErrorText(const QString &text)
 {
     m_errorLabel->setText(text);
     m_errorBanner->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) {
+        m_scroll->show();
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
     scheduleLayout();
 }
 
@@ -151,48 +288,84 @@ bool DialogFrame::isErrorShown() const
     return !m_errorBanner->isHidden();
 }
 
+void DialogFrame::keepEnabledWhileSaving(QWidget *button)
+{
+    if (button)
+        m_keepEnabled.append(button);
+}
+
+void DialogFrame::disableWhileSaving(QWidget *widget)
+{
+    if (widget)
+        m_locked.append({widget, true});
+}
+
 void DialogFrame::setSaving(bool saving)
 {
     if (m_saving == saving)
         return;
     m_saving = saving;
-    for (BusyButton *button : std::as_const(m_buttons))
-        button->setBusy(saving, button == m_primary);
+    for (BusyButton *button : std::as_const(m_buttons)) {
+        if (m_keepEnabled.contains(button))
+            continue;
+        button->setBusy(saving, button == m_primary && m_primarySpinner);
+    }
+    for (Locked &locked : m_locked) {
+        if (!locked.widget)
+            continue;
+        if (saving) {
+            locked.wasEnabled = !locked.widget->testAttribute(Qt::WA_ForceDisabled);
+            locked.widget->setEnabled(false);
+        } else {
+            locked.widget->setEnabled(locked.wasEnabled);
+        }
+    }
 }
 
-void DialogFrame::setFixedDialogWidth(int width)
+void DialogFrame::onOpened()
 {
-    m_fixedWidth = width;
-    scheduleLayout();
+    // Its ring shows as the ring of the control that opened the dialog did: after a key, not a click.
+    if (m_initialFocus && m_initialFocus->isEnabled())
+        m_initialFocus->setFocus(openedFromKeyboard() ? Qt::OtherFocusReason : Qt::MouseFocusReason);
 }
 
 void DialogFrame::layoutPanel(qreal)
 {
     const QRect area = rect();
-    const int width = widthFor(area.width(), m_fixedWidth);
-    const int available = std::max(0, area.height() - 2 * kVerticalInset);
-    const int innerWidth = std::max(1, width - 2 * kPadding);
+    // The compact measure follows the window, also while the dialog is open.
+    applyMetrics(hostWindow()->width());
+    const int width = m_metrics.panelWidth;
+    const int available = std::max(0, area.height() - 2 * m_metrics.verticalInset);
     auto panelHeight = [&] {
         return m_panel->hasHeightForWidth() ? m_panel->heightForWidth(width) : m_panel->sizeHint().height();
     };
 
     // Every size is set only when it changes: a change posts a layout request, which lays the panel out
     // again, and the second pass must find nothing left to do.
-    const bool hasBody = m_bodyLayout->count() > 0;
-    m_scroll->setVisible(hasBody);
+    bool hasBody = m_errorBanner->isVisibleTo(m_body);
+    for (int i = 0; i < m_bodyLayout->count() && !hasBody; ++i) {
+        QLayoutItem *item = m_bodyLayout->itemAt(i);
+        if (item->widget() != m_errorBanner)
+            hasBody = !item->widget() || !item->widget()->isHidden();
+    }
+    if (m_scroll->isHidden() == hasBody)
+        m_scroll->setVisible(hasBody);
     int height = panelHeight();
     if (hasBody) {
         const int bodyHeight
-            = m_body->hasHeightForWidth() ? m_body->heightForWidth(innerWidth) : m_body->sizeHint().height();
+            = m_body->hasHeightForWidth() ? m_body->heightForWidth(width) : m_body->sizeHint().height();
         const int chrome = height - m_scroll->minimumHeight();
         // Too tall for the window: the body scrolls.
         const int scrollHeight = std::max(std::min(bodyHeight, 48), std::min(bodyHeight, available - chrome));
-        m_scroll->setFixedHeight(scrollHeight);
+        if (m_scroll->minimumHeight() != scrollHeight || m_scroll->maximumHeight() != scrollHeight)
+            m_scroll->setFixedHeight(scrollHeight);
         height = chrome + scrollHeight;
     }
     height = std::min(height, available);
-    m_panel->setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2,
+    const QRect geometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2,
                          width, height);
+    if (m_panel->geometry() != geometry)
+        m_panel->setGeometry(geometry);
 }
 
 } // namespace brevanta

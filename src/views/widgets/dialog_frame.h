@@ -4,6 +4,10 @@
 #include "views/widgets/overlay.h"
 
 #include <QList>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -12,10 +16,41 @@ class QHBoxLayout;
 
 namespace brevanta {
 
-// An in-window modal dialog: a title, a body the caller fills, an error banner and a row of action
-// buttons on the theme's dialog surface. Below a window width of 600 it takes the window's width less 24,
-// otherwise its own fixed width. While saving, every action button is disabled and the primary one
-// shows a spinner.
+class ElidedLabel;
+
+// How wide a dialog is. The form presets are compact below a window width of 600 (insets 12 beside the
+// dialog, 16 inside it) and wide otherwise (40 beside, 24 inside); their content takes the width below.
+enum class DialogPreset {
+    // Confirmations, the payment slip viewer, small text-entry dialogs and the pickers: a plain dialog of
+    // its own width (400 unless set), 40 from the window's sides, never compact.
+    Basic,
+    // Content: window − 24 compact, 480 wide. Add and edit student, fee refund, new booking, seats, fee
+    // collection, branch, staff, permissions, shifts.
+    Standard,
+    // Content: window − 24 compact, 580 wide. The student profile.
+    Profile,
+    // Content: window − 24 compact, 550 wide. The daily attendance sheet.
+    Attendance,
+    // Content: window − 56 compact, 480 wide. Edit booking, income and expense entries, notices,
+    // notifications, plans.
+    Entry,
+    // Content: window − 48 compact, 440 wide. Ledger entry details.
+    Details,
+    // Content: at most 460 in both forms. The manual fee payment.
+    Payment,
+};
+
+// An in-window modal dialog on the dark dialog surface: a title (with an optional icon), a scrollable
+// body whose first item is the red error banner, and a row of buttons. A screen fills the body, adds
+// its buttons and opens it; form dialogs use FormDialog, questions ConfirmDialog.
+//
+//     auto *dialog = new DialogFrame(this, QStringLiteral("Payment Slip"));
+//     dialog->bodyLayout()->addWidget(image);
+//     dialog->addButton(QStringLiteral("Close"), DialogFrame::ButtonRole::Text, "closeButton");
+//     dialog->open();   // deletes itself once closed
+//
+// It switches between its compact and wide form whenever the window's width crosses 600, also while
+// open (compactChanged). While saving, every button is disabled and the primary one shows a spinner.
 class DialogFrame : public Overlay
 {
     Q_OBJECT
@@ -23,19 +58,45 @@ public:
     enum class ButtonRole { Primary, Secondary, Text };
 
     static constexpr int compactBreakpoint = 600;
-    static constexpr int compactInset = 24;
-    // The panel's width in a window of the given width.
-    static int widthFor(int windowWidth, int fixedWidth);
 
-    explicit DialogFrame(QWidget *anyWidgetInWindow, const QString &title = {}, int fixedWidth = 400);
+    // Where the dialog stands in a window of the given width.
+    struct Metrics
+    {
+        bool compact = false;
+        int sideInset = 40; // between the dialog and the window's sides
+        int verticalInset = 24; // between the dialog and the window's top and bottom
+        int titleInset = 24; // title, left and right (top titleTop, bottom 0)
+        int titleTop = 24;
+        int contentInset = 24; // content, left and right (top and bottom 16)
+        int panelWidth = 0;
+    };
+    static Metrics metricsFor(DialogPreset preset, int windowWidth, int basicWidth = defaultBasicWidth);
+    static constexpr int defaultBasicWidth = 400;
+
+    explicit DialogFrame(QWidget *anyWidgetInWindow, const QString &title = {},
+                         DialogPreset preset = DialogPreset::Basic);
+
+    void setPreset(DialogPreset preset);
+    DialogPreset preset() const { return m_preset; }
+    // The panel's width for the Basic preset (still limited by the window).
+    void setBasicWidth(int width);
+    bool isCompact() const { return m_metrics.compact; }
+    Metrics metrics() const { return m_metrics; }
 
     void setTitle(const QString &title);
     QString title() const;
+    // A Material icon before the title, in a colour; an empty name removes it.
+    void setTitleIcon(const QString &iconName, const QColor &color);
+    // One line cut with an ellipsis instead of wrapping (the full title in its tool tip).
+    void setTitleElided(bool elided);
+    QLabel *titleLabel() const;
+
     // A plain-text paragraph in the dialog's content style, added to the body.
     QLabel *addMessage(const QString &text, const QString &objectName = QStringLiteral("dialogMessage"));
-    // The body's layout: add the dialog's content here.
+    // The body's layout: add the dialog's content here (the error banner stays first).
     QVBoxLayout *bodyLayout() const { return m_bodyLayout; }
     QWidget *body() const { return m_body; }
+    QScrollArea *scrollArea() const { return m_scroll; }
 
     // Adds an action button, right-aligned in the order added. The first Primary button is the one that
     // shows the spinner while saving; running an action on it also puts the dialog in the saving state.
@@ -43,18 +104,29 @@ public:
     BusyButton *primaryButton() const { return m_primary; }
     QList<BusyButton *> buttons() const { return m_buttons; }
 
-    // The red banner above the buttons; an empty text hides it.
+    // The red banner at the top of the body; an empty text hides it.
     void setErrorText(const QString &text);
     QString errorText() const;
     bool isErrorShown() const;
+    QFrame *errorBanner() const { return m_errorBanner; }
 
     void setSaving(bool saving);
     bool isSaving() const { return m_saving; }
+    // Whether the primary button shows its spinner while saving (default true).
+    void setPrimarySpinner(bool spinner) { m_primarySpinner = spinner; }
+    // A button that stays enabled while saving (a Cancel that may close a running save).
+    void keepEnabledWhileSaving(QWidget *button);
+    // Further widgets held disabled while saving (drop-downs a dialog locks); each gets its own enabled
+    // state back afterwards.
+    void disableWhileSaving(QWidget *widget);
 
-    void setFixedDialogWidth(int width);
-    int fixedDialogWidth() const { return m_fixedWidth; }
+    // The widget that gets the keyboard focus when the dialog opens.
+    void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
 
     QWidget *panel() const override;
+
+signals:
+    void compactChanged(bool compact);
 
 protected:
     void layoutPanel(qreal progress) override;
@@ -62,8 +134,14 @@ protected:
     int exitDurationMs() const override { return 100; }
 
 private:
+    void applyMetrics(int windowWidth);
+    void onOpened();
+
     PanelSurface *m_panel;
+    QWidget *m_titleRow;
+    QLabel *m_titleIcon;
     QLabel *m_title;
+    ElidedLabel *m_elidedTitle = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
@@ -73,8 +151,34 @@ private:
     QHBoxLayout *m_actionsLayout;
     QList<BusyButton *> m_buttons;
     BusyButton *m_primary = nullptr;
+    QList<QPointer<QWidget>> m_keepEnabled;
+    struct Locked
+    {
+        QPointer<QWidget> widget;
+        bool wasEnabled = true;
+    };
+    QList<Locked> m_locked;
+    QPointer<QWidget> m_initialFocus;
+    DialogPreset m_preset;
+    Metrics m_metrics;
+    int m_basicWidth = defaultBasicWidth;
     bool m_saving = false;
-    int m_fixedWidth;
+    bool m_primarySpinner = true;
+    bool m_metricsApplied = false;
 };
+
+// Opens a picker-like dialog and waits for it: what `take` reads from it when it closed accepted, or none
+// when it was cancelled or its screen went. `take` runs as the dialog closes, while it still exists.
+template<typename T, typename Dialog, typename Take>
+QCoro::Task<std::optional<T>> awaitAccepted(Dialog *dialog, Take take)
+{
+    auto chosen = std::make_shared<std::optional<T>>();
+    QObject::connect(dialog, &Overlay::finished, dialog, [dialog, chosen, take](int result) {
+        if (result == Overlay::Accepted)
+            *chosen = take(dialog);
+    });
+    co_await dialog->exec();
+    co_return *chosen;
+}
 
 } // namespace brevanta

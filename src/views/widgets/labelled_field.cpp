@@ -4,53 +4,86 @@
 #include "theme/icons.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionFrame>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace brevanta {
 
-LabelledField::LabelledField(const QString &name, const QString &caption, QWidget *parent)
-    : QWidget(parent)
-    , m_name(name)
+namespace {
+
+// A line edit that draws a prefix and a suffix text inside its frame, beside the typed text.
+class AffixLineEdit : public QLineEdit
 {
-    setObjectName(name + QStringLiteral("Field"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+public:
+    using QLineEdit::QLineEdit;
 
-    m_caption = new QLabel(caption, this);
-    m_caption->setObjectName(name + QStringLiteral("Label"));
-    m_caption->setTextFormat(Qt::PlainText);
-    m_caption->setProperty("fieldCaption", true);
-    m_caption->setFont(AppTheme::baseFont());
-    layout->addWidget(m_caption);
+    QString prefix;
+    QString suffix;
 
-    m_edit = new QLineEdit(this);
-    m_edit->setObjectName(name);
-    m_edit->setAccessibleName(caption);
-    m_caption->setBuddy(m_edit);
-    layout->addWidget(m_edit);
+    void updateMargins()
+    {
+        const QFontMetrics metrics(font());
+        const int left = prefix.isEmpty() ? 0 : metrics.horizontalAdvance(prefix);
+        const int right = suffix.isEmpty() ? 0 : metrics.horizontalAdvance(suffix);
+        setTextMargins(left, 0, right, 0);
+        update();
+    }
 
-    m_error = new QLabel(this);
-    m_error->setObjectName(name + QStringLiteral("Error"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->setFont(AppTheme::customFont(12));
-    AppTheme::setStyleProperty(m_error, "tone", QStringLiteral("error"));
-    m_error->hide();
-    layout->addWidget(m_error);
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLineEdit::paintEvent(event);
+        if (prefix.isEmpty() && suffix.isEmpty())
+            return;
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+        // Icons of actions stand at the ends; the texts go between them and what is typed.
+        for (const QToolButton *button : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+            if (!button->isVisible())
+                continue;
+            const QRect g = button->geometry();
+            if (g.center().x() < width() / 2)
+                area.setLeft(std::max(area.left(), g.right() + 1));
+            else
+                area.setRight(std::min(area.right(), g.left() - 1));
+        }
+        QPainter painter(this);
+        QColor color = AppTheme::mutedText();
+        if (!isEnabled())
+            color.setAlphaF(0.38);
+        painter.setPen(color);
+        painter.setFont(font());
+        if (!prefix.isEmpty())
+            painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, prefix);
+        if (!suffix.isEmpty())
+            painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, suffix);
+    }
 
-    connect(m_edit, &QLineEdit::textChanged, this, &LabelledField::textChanged);
-    connect(m_edit, &QLineEdit::returnPressed, this, &LabelledField::submitted);
+    void changeEvent(QEvent *event) override
+    {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            updateMargins();
+    }
+};
+
+AffixLineEdit *affixEdit(QLineEdit *edit)
+{
+    return static_cast<AffixLineEdit *>(edit);
 }
 
-void LabelledField::setCaption(const QString &caption)
+} // namespace
+
+LabelledField::LabelledField(const QString &name, const QString &caption, QWidget *parent)
+    : FormField(name, caption, parent)
 {
-    m_caption->setText(caption);
-    m_edit->setAccessibleName(caption);
+    m_edit = new AffixLineEdit(this);
+    setControl(m_edit);
+    connect(m_edit, &QLineEdit::textChanged, this, &LabelledField::textChanged);
+    connect(m_edit, &QLineEdit::returnPressed, this, &FormField::submitted);
 }
 
 void LabelledField::setPlaceholder(const QString &text)
@@ -69,6 +102,33 @@ void LabelledField::setPrefixIcon(const QString &iconName)
         return;
     m_prefix = new QAction(Icons::icon(iconName, AppTheme::mutedText(), 20), QString(), this);
     m_edit->addAction(m_prefix, QLineEdit::LeadingPosition);
+}
+
+void LabelledField::setPrefixText(const QString &text)
+{
+    affixEdit(m_edit)->prefix = text;
+    affixEdit(m_edit)->updateMargins();
+}
+
+void LabelledField::setSuffixText(const QString &text)
+{
+    affixEdit(m_edit)->suffix = text;
+    affixEdit(m_edit)->updateMargins();
+}
+
+QString LabelledField::prefixText() const
+{
+    return affixEdit(m_edit)->prefix;
+}
+
+QString LabelledField::suffixText() const
+{
+    return affixEdit(m_edit)->suffix;
+}
+
+void LabelledField::setReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
 }
 
 void LabelledField::setPasswordMode(bool password)
@@ -91,7 +151,7 @@ void LabelledField::setPasswordMode(bool password)
         // The line edit makes a tool button for the action; name it for tests and screen readers.
         for (QObject *object : m_toggle->associatedObjects()) {
             if (auto *button = qobject_cast<QToolButton *>(object))
-                button->setObjectName(m_name + QStringLiteral("Toggle"));
+                button->setObjectName(name() + QStringLiteral("Toggle"));
         }
     }
     updateToggle();
@@ -143,61 +203,12 @@ QString LabelledField::trimmedText() const
 
 bool LabelledField::validate()
 {
-    const std::optional<QString> error = m_validator ? m_validator(m_edit->text()) : std::nullopt;
+    const QString value = m_edit->text();
+    std::optional<QString> error = ownCheck(value);
+    if (!error && m_validator)
+        error = m_validator(value);
     setErrorText(error.value_or(QString()));
     return !error.has_value();
-}
-
-void LabelledField::setErrorText(const QString &text)
-{
-    m_error->setText(text);
-    m_error->setVisible(!text.isEmpty());
-    AppTheme::setStyleProperty(m_edit, "error", !text.isEmpty());
-}
-
-QString LabelledField::errorText() const
-{
-    return m_error->isHidden() ? QString() : m_error->text();
-}
-
-Form::Form(std::initializer_list<LabelledField *> fields)
-{
-    for (LabelledField *field : fields)
-        add(field);
-}
-
-void Form::add(LabelledField *field)
-{
-    if (field)
-        m_fields.append(field);
-}
-
-bool Form::validateAll()
-{
-    bool valid = true;
-    for (const auto &field : std::as_const(m_fields)) {
-        if (field && !field->validate())
-            valid = false;
-    }
-    return valid;
-}
-
-void Form::clearErrors()
-{
-    for (const auto &field : std::as_const(m_fields)) {
-        if (field)
-            field->setErrorText(QString());
-    }
-}
-
-QList<LabelledField *> Form::fields() const
-{
-    QList<LabelledField *> list;
-    for (const auto &field : m_fields) {
-        if (field)
-            list.append(field);
-    }
-    return list;
 }
 
 } // namespace brevanta

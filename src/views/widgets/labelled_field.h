@@ -1,27 +1,27 @@
 #pragma once
 
-#include <QList>
-#include <QPointer>
+#include "views/widgets/form_field.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QAction;
-class QLabel;
 class QLineEdit;
-class QToolButton;
 
 namespace brevanta {
 
-// A caption over a single-line field, with an error line under it. The caption is the field's buddy, so
-// screen readers announce it. A validator returns the error text for a value, or none when it is valid;
-// the error shows until the next validation. Password fields have a show/hide button.
+// A caption over a one-line text field, with an error line under it. A validator returns the error
+// text for a value, or none when it is valid; the error shows until the next validation. Enter in the
+// field emits submitted(), which a FormDialog (or a screen) connects to its primary button.
 //
-// Object names derive from the field's name: "<name>" for the line edit, "<name>Label", "<name>Error",
-// "<name>Toggle".
-class LabelledField : public QWidget
+//     auto *amount = new LabelledField(QStringLiteral("amount"), QStringLiteral("Amount (₹) *"));
+//     amount->setPrefixText(QStringLiteral("₹ "));
+//     amount->setValidator([](const QString &v) -> std::optional<QString> { ... });
+//
+// Password fields have a show/hide button ("<name>Toggle"); the line edit is "<name>".
+class LabelledField : public FormField
 {
     Q_OBJECT
 public:
@@ -30,15 +30,19 @@ public:
     LabelledField(const QString &name, const QString &caption, QWidget *parent = nullptr);
 
     QLineEdit *lineEdit() const { return m_edit; }
-    QLabel *captionLabel() const { return m_caption; }
-    QLabel *errorLabel() const { return m_error; }
 
-    void setCaption(const QString &caption);
     void setPlaceholder(const QString &text);
     void setPrefixIcon(const QString &iconName);
+    // Texts drawn inside the field before and after what is typed ("₹ ", "+91 ", " days"); they are
+    // not part of text().
+    void setPrefixText(const QString &text);
+    void setSuffixText(const QString &text);
+    QString prefixText() const;
+    QString suffixText() const;
     void setPasswordMode(bool password);
     bool isPasswordVisible() const;
     void setPasswordVisible(bool visible);
+    void setReadOnly(bool readOnly);
     void setValidator(Validator validator) { m_validator = std::move(validator); }
 
     QString text() const;
@@ -46,42 +50,23 @@ public:
     QString trimmedText() const;
 
     // Runs the validator on the current text and shows or clears the error; returns whether it passed.
-    bool validate();
-    void setErrorText(const QString &text);
-    QString errorText() const;
+    bool validate() override;
 
 signals:
     void textChanged(const QString &text);
-    void submitted();
+
+protected:
+    // For subclasses that check the text themselves (NumberField); the validator runs after it.
+    virtual std::optional<QString> ownCheck(const QString &) const { return std::nullopt; }
 
 private:
     void updateToggle();
 
-    QLabel *m_caption;
     QLineEdit *m_edit;
-    QLabel *m_error;
     QAction *m_prefix = nullptr;
     QAction *m_toggle = nullptr;
-    QString m_name;
     Validator m_validator;
     bool m_password = false;
-};
-
-// The fields of one form: validates all of them at once (every error shows, not only the first) before
-// the form's values are read. Nothing here clears a field, so a failed action keeps what was typed.
-class Form
-{
-public:
-    Form() = default;
-    Form(std::initializer_list<LabelledField *> fields);
-
-    void add(LabelledField *field);
-    bool validateAll();
-    void clearErrors();
-    QList<LabelledField *> fields() const;
-
-private:
-    QList<QPointer<LabelledField>> m_fields;
 };
 
 } // namespace brevanta

@@ -43,11 +43,18 @@ void PanelSurface::setRadii(int topLeft, int topRight, int bottomRight, int bott
     update();
 }
 
+void PanelSurface::setBorderColor(const QColor &color)
+{
+    m_border = color;
+    update();
+}
+
 void PanelSurface::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(rect());
+    // The border's line lies inside the surface.
+    const QRectF r = m_border.isValid() ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
     const qreal tl = m_radii[0], tr = m_radii[1], br = m_radii[2], bl = m_radii[3];
     QPainterPath path;
     path.moveTo(r.left() + tl, r.top());
@@ -61,6 +68,8 @@ void PanelSurface::paintEvent(QPaintEvent *)
     path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
     path.closeSubpath();
     p.fillPath(path, m_color);
+    if (m_border.isValid())
+        p.strokePath(path, QPen(m_border, 1));
 }
 
 Overlay::Overlay(QWidget *anyWidgetInWindow)
@@ -288,7 +297,10 @@ bool Overlay::focusNextPrevChild(bool next)
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == start)
             break;
-        if (p->isAncestorOf(w) && w->isVisibleTo(p) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        // A widget with a focus proxy hands the focus on (the line edit inside a spin box hands it back
+        // to its box): Qt's own tab chain skips those, and so does this one.
+        if (p->isAncestorOf(w) && w->isVisibleTo(p) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy()) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

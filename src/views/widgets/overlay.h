@@ -30,12 +30,15 @@ public:
     void setColor(const QColor &color);
     QColor color() const { return m_color; }
     void setRadii(int topLeft, int topRight, int bottomRight, int bottomLeft);
+    // A one-pixel line around the surface; none when invalid (the default).
+    void setBorderColor(const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor m_color;
+    QColor m_border;
     int m_radii[4] = {0, 0, 0, 0};
 };
 
@@ -84,6 +87,8 @@ protected:
     virtual int enterDurationMs() const { return 250; }
     virtual int exitDurationMs() const { return 200; }
     QWidget *hostWindow() const { return m_window; }
+    // Whether the focus the overlay took over showed its ring (the user was on the keyboard).
+    bool openedFromKeyboard() const { return m_previousFocusShown; }
     // Lays the panel out again on the next turn of the event loop; calls coalesce.
     void scheduleLayout();
     // A frameless, vertically scrolling area over the panel's surface holding `content`, whose layout

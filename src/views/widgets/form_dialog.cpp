@@ -1,0 +1,114 @@
+#include "views/widgets/form_dialog.h"
+
+#include "services/library_store.h"
+
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace brevanta {
+
+FormDialog::FormDialog(QWidget *opener, LibraryStore *store, const QString &title, DialogPreset preset)
+    : DialogFrame(opener, title, preset)
+    , m_opener(opener)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("formDialog"));
+    m_errorSource
+        = [this]() -> std::optional<QString> { return m_store ? m_store->errorMessage() : std::nullopt; };
+}
+
+void FormDialog::addFormField(FormField *field)
+{
+    if (!field)
+        return;
+    bodyLayout()->addWidget(field);
+    m_form.add(field);
+    connect(field, &FormField::submitted, this, &FormDialog::submit);
+    if (!m_focusSet && field->control()) {
+        m_focusSet = true;
+        setInitialFocus(field->control());
+    }
+}
+
+void FormDialog::addWidget(QWidget *widget)
+{
+    bodyLayout()->addWidget(widget);
+}
+
+void FormDialog::setButtons(const QString &secondaryText, const QString &primaryText)
+{
+    if (!m_secondary) {
+        m_secondary = addButton(secondaryText, ButtonRole::Text, QStringLiteral("cancelButton"));
+        connect(m_secondary, &QPushButton::clicked, this, &Overlay::reject);
+        BusyButton *primary = addButton(primaryText, ButtonRole::Primary, QStringLiteral("submitButton"));
+        connect(primary, &QPushButton::clicked, this, &FormDialog::submit);
+        return;
+    }
+    m_secondary->setText(secondaryText);
+    primaryButton()->setText(primaryText);
+}
+
+void FormDialog::setSubmit(const QString &successText, const QString &fallbackText, Action action)
+{
+    m_successText = successText;
+    m_fallbackText = fallbackText;
+    m_action = std::move(action);
+}
+
+void FormDialog::submit()
+{
+    // Enter and a click in the same moment, or a second Enter, find the dialog saving.
+    if (isSaving() || !isOpen())
+        return;
+    if (!m_form.validateAll()) {
+        m_form.focusFirstInvalid();
+        return;
+    }
+    if (!m_action)
+        return;
+    setSaving(true);
+    if (!m_keepsErrorWhileSaving)
+        setErrorText(QString());
+    runSubmit();
+}
+
+QCoro::Task<> FormDialog::runSubmit()
+{
+    QPointer<FormDialog> self(this);
+    // A copy: the action's own state lives as long as its call, whatever happens to the dialog.
+    const Action action = m_action;
+    bool ok = false;
+    // Nobody awaits this task, so nothing may escape it.
+    try {
+        ok = co_await action();
+    } catch (const std::exception &e) {
+        qWarning("Dialog action failed: %s", e.what());
+    } catch (...) {
+        qWarning("Dialog action failed");
+    }
+    // Closed meanwhile (a click outside, Escape, or its screen went): the store has the outcome; the
+    // dialog's own handling no longer applies.
+    if (!self || !self->isOpen())
+        co_return;
+    emit self->submitFinished(ok);
+    if (!self || !self->isOpen())
+        co_return;
+    if (ok) {
+        const SnackMessage message
+            = m_successMessage ? m_successMessage() : SnackMessage {m_successText, SnackKind::Success, 4000};
+        QPointer<QWidget> opener = m_opener;
+        setSaving(false);
+        accept();
+        if (opener && opener->isVisible() && !message.text.isEmpty())
+            SnackBar::show(opener, message.text, message.kind, message.durationMs);
+        co_return;
+    }
+    setSaving(false);
+    if (m_showsBanner) {
+        const std::optional<QString> stored = m_errorSource ? m_errorSource() : std::nullopt;
+        setErrorText(stored && !stored->isEmpty() ? *stored : m_fallbackText);
+    }
+}
+
+} // namespace brevanta

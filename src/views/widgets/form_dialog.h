@@ -1,0 +1,99 @@
+#pragma once
+
+#include "views/widgets/dialog_frame.h"
+#include "views/widgets/form_field.h"
+#include "views/widgets/snack_bar.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace brevanta {
+
+class LibraryStore;
+
+// The administrators' form dialog: fields in one scrollable column, the error banner first, a text
+// button that closes it and the primary button that submits. Submitting validates every field, then
+// runs the action under the saving state; true closes the dialog with a green snack bar (while the
+// screen that opened it is still shown), false shows the store's error text, or the fallback, in the
+// banner and keeps every value. A click outside or Escape closes it at any time, also while saving.
+//
+//     auto *dialog = new FormDialog(this, m_store, QStringLiteral("Add Student Manually"));
+//     auto *name = dialog->addField(new LabelledField(QStringLiteral("name"), QStringLiteral("Student Name
+//     *"))); dialog->setButtons(QStringLiteral("Close"), QStringLiteral("Add Student"));
+//     dialog->setSubmit(QStringLiteral("Student registered successfully."),
+//                       QStringLiteral("Failed to register student."),
+//                       [store = m_store, name] { return store->adminRegisterStudent(name->trimmedText(),
+//                       ...); });
+//     dialog->open();
+class FormDialog : public DialogFrame
+{
+    Q_OBJECT
+public:
+    // The store call; it reads the fields when called, so what it sends is what they held then.
+    using Action = std::function<QCoro::Task<bool>()>;
+    // The store's failure text at the time the action answered false, or none.
+    using ErrorSource = std::function<std::optional<QString>()>;
+
+    // `opener` is the screen that opens the dialog: the dialog closes with it, and a success shows its
+    // snack bar only while it is still shown. The store (may be null) gives the failure text.
+    FormDialog(QWidget *opener, LibraryStore *store, const QString &title,
+               DialogPreset preset = DialogPreset::Standard);
+
+    // Adds a field under the ones before it and to the dialog's form; Enter in a one-line field submits.
+    template<typename T> T *addField(T *field)
+    {
+        addFormField(field);
+        return field;
+    }
+    void addFormField(FormField *field);
+    // Adds any other widget (a summary box, a note) to the column.
+    void addWidget(QWidget *widget);
+    Form &form() { return m_form; }
+
+    // Creates the two buttons, or renames them: the text button that closes the dialog ("Cancel",
+    // "Close"), then the primary one. Named "cancelButton" and "submitButton".
+    void setButtons(const QString &secondaryText, const QString &primaryText);
+    BusyButton *secondaryButton() const { return m_secondary; }
+
+    void setSubmit(const QString &successText, const QString &fallbackText, Action action);
+    void setAction(Action action) { m_action = std::move(action); }
+    void setSuccessText(const QString &text) { m_successText = text; }
+    void setFallbackText(const QString &text) { m_fallbackText = text; }
+    // The snack bar of a success, taken when the action answered (its text and kind may follow what
+    // was saved); an empty text shows none. Replaces the green bar with the success text.
+    void setSuccessMessage(std::function<SnackMessage()> message) { m_successMessage = std::move(message); }
+    void setErrorSource(ErrorSource source) { m_errorSource = std::move(source); }
+    // Dialogs without a banner leave failures to the home layout's red bar.
+    void setShowsErrorBanner(bool shows) { m_showsBanner = shows; }
+    // Whether the banner of an earlier failure stays while the next attempt runs (default: cleared).
+    void setKeepsErrorWhileSaving(bool keeps) { m_keepsErrorWhileSaving = keeps; }
+
+    // Validates and, when every field passes, runs the action. Does nothing while saving.
+    void submit();
+    bool isSubmitting() const { return isSaving(); }
+
+signals:
+    // The action answered while the dialog was still open.
+    void submitFinished(bool success);
+
+private:
+    QCoro::Task<> runSubmit();
+
+    QPointer<QWidget> m_opener;
+    QPointer<LibraryStore> m_store;
+    Form m_form;
+    BusyButton *m_secondary = nullptr;
+    Action m_action;
+    ErrorSource m_errorSource;
+    QString m_successText;
+    QString m_fallbackText;
+    std::function<SnackMessage()> m_successMessage;
+    bool m_showsBanner = true;
+    bool m_keepsErrorWhileSaving = false;
+    bool m_focusSet = false;
+};
+
+} // namespace brevanta

@@ -133,6 +133,7 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     phone->setSpacing(4);
     phone->addWidget(iconLabel(QStringLiteral("phone"), AppTheme::mutedText(), 14, this));
     m_mobile = plainLabel(QStringLiteral("approvalMobile"), this);
+    m_mobile->setWordWrap(true);
     AppTheme::setStyleProperty(m_mobile, "tone", QStringLiteral("muted"));
     phone->addWidget(m_mobile, 1);
     who->addWidget(m_name);
@@ -160,6 +161,8 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     when->setSpacing(4);
     when->addWidget(iconLabel(QStringLiteral("calendar_today"), AppTheme::mutedText(), 14, this));
     m_time = plainLabel(QStringLiteral("approvalTime"), this);
+    // Narrow windows wrap the details so that the slip chip keeps its place.
+    m_time->setWordWrap(true);
     AppTheme::setStyleProperty(m_time, "tone", QStringLiteral("muted"));
     when->addWidget(m_time, 1);
     facts->addWidget(m_utr);
@@ -186,8 +189,9 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     m_utrField->setPrefixIcon(QStringLiteral("sell"));
     layout->addWidget(m_utrField);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(AppTheme::spaceM);
+    // Side by side, three to one; stacked when the card is too narrow for both labels.
+    auto *buttons = new ResponsiveBox(300, ResponsiveBox::Measure::Self, this);
+    buttons->setSpacings(AppTheme::spaceM, AppTheme::spaceS);
     m_approve = new BusyButton(QStringLiteral("Approve Fee"), this);
     m_approve->setObjectName(QStringLiteral("approveFee"));
     AppTheme::setStyleProperty(m_approve, "tone", QStringLiteral("success"));
@@ -202,7 +206,7 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     }
     buttons->addWidget(m_approve, 3);
     buttons->addWidget(m_deny, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     connect(m_utrField, &LabelledField::textChanged, this, [this](const QString &text) {
         if (m_dashboard)

@@ -1,5 +1,8 @@
 #include "models/formatting.h"
 
+#include <QRegularExpression>
+
+#include <array>
 #include <cmath>
 
 namespace brevanta {
@@ -47,5 +50,44 @@ QString toSmartString(double value)
 }
 
 } // namespace NumFormatting
+
+std::optional<QDateTime> parseServiceTime(const QString &text)
+{
+    // Date, optional time (minutes, seconds and a fraction each optional), optional designator.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\d{4})-?(\\d\\d)-?(\\d\\d)(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
+        "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));
+    const QRegularExpressionMatch m = pattern.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    const int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    const int ms = m.captured(7).isEmpty() ? 0 : (m.captured(7) + QStringLiteral("00")).left(3).toInt();
+    const QTime time(hour, minute, second, ms);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    QDateTime value(date, time, Qt::UTC);
+    if (!m.captured(8).isEmpty() && !m.captured(9).isEmpty()) {
+        const int offsetHours = m.captured(10).toInt();
+        const int offsetMinutes = m.captured(11).isEmpty() ? 0 : m.captured(11).toInt();
+        if (offsetHours > 23 || offsetMinutes > 59)
+            return std::nullopt;
+        const int seconds = (offsetHours * 60 + offsetMinutes) * 60;
+        // The fields were local to the offset; the instant in UTC is the other way round.
+        value = value.addSecs(m.captured(9) == QLatin1String("+") ? -seconds : seconds);
+    }
+    return value;
+}
+
+QString monthAbbreviation(int month)
+{
+    static const std::array<const char *, 12> names
+        = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (month < 1 || month > 12)
+        return {};
+    return QString::fromLatin1(names[month - 1]);
+}
 
 } // namespace brevanta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -9,6 +10,14 @@ namespace brevanta {
 // A seat label as the service gives it ("Seat 12", "seat #12", "#12" ...) reduced to its bare
 // number or name; "N/A" when nothing is left. Never empty.
 QString formatSeatName(const std::optional<QString> &label);
+
+// A time the service sent as ISO-8601 text, read as written: a text without a zone designator gives its
+// own date and time, one with "Z" or an offset gives the instant in UTC. Date-only texts give midnight.
+// The result's spec is UTC, so date() and time() are the fields to show. None when the text is not such
+// a time (or names a day or hour that does not exist).
+std::optional<QDateTime> parseServiceTime(const QString &text);
+// The English abbreviation of a month, "Jan" to "Dec"; empty outside 1 to 12.
+QString monthAbbreviation(int month);
 
 namespace NumFormatting {
 // An amount without decimals when it is whole, otherwise with exactly two.

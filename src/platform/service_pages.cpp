@@ -50,6 +50,12 @@ QUrl chatLinkUrl(const QString &number, const QString &message)
     return QUrl::fromEncoded(address.toLatin1(), QUrl::StrictMode);
 }
 
+QUrl telLinkUrl(const QString &number)
+{
+    const QString encoded = encodeUriComponent(number).replace(QLatin1String("%2B"), QLatin1String("+"));
+    return QUrl::fromEncoded(QByteArrayLiteral("tel:") + encoded.toLatin1(), QUrl::StrictMode);
+}
+
 QString chatHostSetting()
 {
     return chatHostStorage();

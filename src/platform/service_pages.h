@@ -10,6 +10,7 @@ namespace brevanta {
 //   openExternally(receiptPageUrl(booking.id, ReceiptPage::Print));
 //   qrView->setText(studentVerificationUrl(student.id).toString());
 //   openExternally(chatLinkUrl(QStringLiteral("91") + mobile, reminder));
+//   openExternally(telLinkUrl(mobile));
 
 // serviceRootUrl() followed by the path ("/admin/students-export"); a missing leading "/" is added.
 QUrl servicePageUrl(const QString &path);
@@ -25,6 +26,10 @@ QUrl studentsExportUrl();
 // The click-to-chat address: https://<chat host>/<number>?text=<message>, the message percent-encoded
 // as a URI component (letters, digits and - _ . ! ~ * ' ( ) stay, everything else is %XX).
 QUrl chatLinkUrl(const QString &number, const QString &message);
+
+// The "tel:" address of a phone number as stored: the number percent-encoded as a URI component, "+"
+// (the international prefix) excepted, so blanks, "?" or "#" in it stay part of the number.
+QUrl telLinkUrl(const QString &number);
 
 // The host of the click-to-chat service; fixed at build time, tests may change it.
 QString chatHostSetting();

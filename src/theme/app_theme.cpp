@@ -433,6 +433,48 @@ QString AppTheme::styleSheet()
                           "border-color: %1; }\n")
                .arg(prim);
     css += QStringLiteral("QPushButton[chip=\"true\"]:disabled { color: %1; }\n").arg(disabledFg);
+
+    // Tinted boxes and outlined buttons in a meaning colour (the overview's strips and summaries, the
+    // decision buttons of requests and payments).
+    const struct
+    {
+        const char *name;
+        QColor color;
+    } meanings[] = {{"primary", primary()},      {"success", successColor()},  {"warning", warning()},
+                    {"error", errorColor()},     {"info", standardBlue()},     {"muted", mutedText()}};
+    for (const auto &m : meanings) {
+        const QString name = QString::fromLatin1(m.name);
+        css += QStringLiteral("QFrame[tint=\"%1\"] { background-color: %2; border: 1px solid %3;"
+                              " border-radius: %4px; }\n")
+                   .arg(name, rgba(m.color, 0.1), rgba(m.color, 0.3))
+                   .arg(fieldRadius);
+        css += QStringLiteral("QFrame[tint=\"%1\"] QLabel { background: transparent; border: none; }\n").arg(name);
+        css += QStringLiteral("QPushButton[variant=\"outlined\"][tone=\"%1\"] { background-color: transparent;"
+                              " color: %2; border: 1px solid %2; }\n")
+                   .arg(name, hex(m.color));
+        css += QStringLiteral("QPushButton[variant=\"outlined\"][tone=\"%1\"]:hover { background-color: %2; }\n")
+                   .arg(name, rgba(m.color, 0.1));
+        css += QStringLiteral("QPushButton[variant=\"outlined\"][tone=\"%1\"]:disabled { background-color:"
+                              " transparent; color: %2; border-color: %3; }\n")
+                   .arg(name, disabledFg, disabledBg);
+        // A busy button shows its spinner alone.
+        css += QStringLiteral("QPushButton[busy=\"true\"][variant=\"outlined\"][tone=\"%1\"] { color: transparent; }\n")
+                   .arg(name);
+    }
+    css += QStringLiteral("QPushButton[tone=\"info\"] { background-color: %1; color: #ffffff; }\n")
+               .arg(hex(standardBlue()));
+    css += QStringLiteral("QPushButton[tone=\"info\"]:hover { background-color: %1; }\n")
+               .arg(hex(standardBlue().lighter(112)));
+    css += QStringLiteral("QPushButton[tone=\"info\"]:disabled { background-color: %1; color: %2; }\n")
+               .arg(disabledBg, disabledFg);
+    css += QStringLiteral("QPushButton[busy=\"true\"][tone=\"info\"] { color: transparent; }\n");
+    // The segments of a SegmentedBar (on a segmented="true" track): the chosen one filled, the others plain.
+    css += QStringLiteral("QPushButton[segment=\"true\"] { background-color: transparent; color: %1;"
+                          " padding: 10px 12px; font-weight: 600; }\n")
+               .arg(muted);
+    css += QStringLiteral("QPushButton[segment=\"true\"]:hover { background-color: #0dffffff; }\n");
+    css += QStringLiteral("QPushButton[segment=\"true\"]:checked { background-color: %1; color: #ffffff; }\n")
+               .arg(prim);
     // Icon-only buttons.
     css += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 18px; "
                           "padding: 6px; color: %1; }\n")

@@ -38,6 +38,12 @@ namespace brevanta {
 //   QPushButton      flush="true"                    a text button without side padding
 //   QPushButton      tone="error" | "success" | "warning"   filled in that colour; with variant="text",
 //                                                    its text in that colour
+//   QFrame           tint="primary" | "success" | "warning" | "error" | "info" | "muted"
+//                                                    a box in a faint tint of that colour, with its border
+//   QPushButton      variant="outlined" + tone="error" | "success" | "warning" | "info" | "primary"
+//                                                    the outline and label in that colour; tone="info" alone
+//                                                    fills the button blue
+//   QPushButton      segment="true"                  a segment of SegmentedBar (the chosen one filled)
 // Keyboard focus: every button shows the focus ring while focused from the keyboard (KeyboardFocus).
 //   QPushButton      tone="success" | "highlight" | "amber"   filled green, yellow or amber;
 //                                                    outlined "success" | "info"
@@ -84,6 +90,12 @@ public:
     static QColor standardGreen() { return QColor::fromRgba(0xFF4CAF50); }
     static QColor standardRed() { return QColor::fromRgba(0xFFF44336); }
     static QColor plainSnackBar() { return QColor::fromRgba(0xFF323232); }
+    // The toolkit's blue (a completed booking, a link to a payment slip) and its black at 87 % (an overdue
+    // fee, drawn as a filled badge so that it reads on the dark surface).
+    static QColor standardBlue() { return QColor::fromRgba(0xFF2196F3); }
+    static QColor standardBlack87() { return QColor::fromRgba(0xDD000000); }
+    // The toolkit's red accent (a rejected registration request).
+    static QColor standardRedAccent() { return QColor::fromRgba(0xFFFF5252); }
 
     // The screen kit's pieces: the amber of stars and ratings, and the amber (shade 700) of premium seats.
     static QColor amber() { return QColor::fromRgba(0xFFFFC107); }

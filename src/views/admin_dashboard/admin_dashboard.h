@@ -2,6 +2,7 @@
 
 #include "views/dashboard_frame.h"
 
+#include <QHash>
 #include <QMargins>
 #include <QString>
 
@@ -67,6 +68,22 @@ public:
     void _showManualRechargeDialog(const StudentModel &student); // fee_dialogs.cpp
     void _showRefundFeeDialog(const StudentModel &student); // fee_dialogs.cpp
     void _showAdminAttendanceDialog(); // daily_attendance_dialog.cpp
+    // --- end ---
+    // --- overview, payments and registrations ---
+    // Opens the collect-fee dialog for one student whose fee is due (pending_fees.cpp).
+    void _showCollectFeeDialog(const QString &dueDate, const QString &name, const QString &seat, int studentId,
+                               double amount);
+    // The UTR typed into each pending payment's card, by transaction id: it survives every rebuild and
+    // tab change until the request is no longer pending.
+    QHash<int, QString> _utrDrafts;
+    // Decisions on rows (approve, reject, deny) keep that row's buttons disabled until the answer, on
+    // every tab that shows the row. Keyed "shift:<id>", "recharge:<id>", "registration:<id>"; the value
+    // names the action that runs. Begin refuses a row already deciding (admin_decisions.cpp).
+    bool _beginDecision(const QString &rowKey, const QString &actionId);
+    void _endDecision(const QString &rowKey);
+    bool _isDeciding(const QString &rowKey) const { return _decisionsInFlight.contains(rowKey); }
+    QString _decisionAction(const QString &rowKey) const { return _decisionsInFlight.value(rowKey); }
+    QHash<QString, QString> _decisionsInFlight;
     // --- end ---
 
     // A tab still to be built: its title alone.

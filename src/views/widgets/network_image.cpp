@@ -2,128 +2,18 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/image_loader.h"
 #include "views/widgets/spinner.h"
 
 #include <QBuffer>
-#include <QCache>
-#include <QCoreApplication>
-#include <QCoro/QCoroNetworkReply>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
-#include <memory>
 
 namespace brevanta {
-
-namespace {
-
-constexpr int kCacheKilobytes = 64 * 1024;
-
-// Image requests must never carry the service's session, so this jar neither keeps nor sends anything.
-class NoCookieJar : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
-
-} // namespace
-
-// Fetches and decodes images once per address for every NetworkImage that shows it.
-class ImageLoader : public QObject
-{
-    Q_OBJECT
-public:
-    static ImageLoader *instance()
-    {
-        static QPointer<ImageLoader> loader;
-        if (!loader)
-            loader = new ImageLoader(QCoreApplication::instance());
-        return loader;
-    }
-
-    QNetworkAccessManager *manager() const { return m_manager; }
-
-    const QImage *cached(const QUrl &url) const { return m_cache.object(url.toString()); }
-    void clearCache() { m_cache.clear(); }
-
-    void request(const QUrl &url)
-    {
-        if (m_inFlight.contains(url))
-            return;
-        m_inFlight.insert(url);
-        fetch(url);
-    }
-
-signals:
-    void loaded(const QUrl &url, const QImage &image);
-    void failed(const QUrl &url);
-
-private:
-    explicit ImageLoader(QObject *parent)
-        : QObject(parent)
-        , m_manager(new QNetworkAccessManager(this))
-    {
-        m_manager->setCookieJar(new NoCookieJar(m_manager));
-        m_cache.setMaxCost(kCacheKilobytes);
-    }
-
-    QCoro::Task<> fetch(QUrl url)
-    {
-        QImage image;
-        try {
-            image = co_await download(url);
-        } catch (...) { }
-        m_inFlight.remove(url);
-        if (image.isNull()) {
-            emit failed(url);
-            co_return;
-        }
-        m_cache.insert(url.toString(), new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-        emit loaded(url, image);
-    }
-
-    QCoro::Task<QImage> download(const QUrl &url)
-    {
-        const QString scheme = url.scheme().toLower();
-        if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-            co_return QImage();
-        // A fresh request with no headers of ours: nothing of the signed-in session goes with it.
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-            m_manager->get(request), [](QNetworkReply *r) { r->deleteLater(); });
-        co_await reply.get();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status != 200)
-            co_return QImage();
-        QByteArray bytes = reply->readAll();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        co_return reader.read();
-    }
-
-    QNetworkAccessManager *m_manager;
-    QCache<QString, QImage> m_cache;
-    QSet<QUrl> m_inFlight;
-};
 
 NetworkImage::NetworkImage(QWidget *parent)
     : QWidget(parent)
@@ -364,4 +254,3 @@ void NetworkImage::paintEvent(QPaintEvent *)
 
 } // namespace brevanta
 
-#include "network_image.moc"

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/image_loader.h"
 #include "views/widgets/record_list_model.h"
 
 #include <QAbstractItemView>
@@ -182,7 +183,7 @@ RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRo
     c.generation = m.generation;
     c.measured = true;
     const int pad = padding(compact);
-    const bool avatar = !row.avatarText.isEmpty() || !row.avatarIcon.isEmpty();
+    const bool avatar = !row.avatarText.isEmpty() || !row.avatarIcon.isEmpty() || !row.avatarImage.isEmpty();
     const bool actions = !row.actions.isEmpty();
     c.actionsWidth = rowOfWidths(actionWidths(row, m), kActionGap);
     const int trailingW
@@ -363,7 +364,7 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
     g.card = rect.adjusted(0, kGapY, 0, -kGapY);
     g.inner = g.card.adjusted(pad, pad, -pad, -pad);
     const QRect &in = g.inner;
-    const bool avatar = !row.avatarText.isEmpty() || !row.avatarIcon.isEmpty();
+    const bool avatar = !row.avatarText.isEmpty() || !row.avatarIcon.isEmpty() || !row.avatarImage.isEmpty();
     if (avatar)
         g.avatar = QRect(in.left(), in.top(), kAvatar, kAvatar);
 
@@ -547,6 +548,22 @@ void RecordDelegate::paintAvatar(QPainter &painter, const QRect &rect, const QSt
     painter.restore();
 }
 
+void RecordDelegate::paintPicture(QPainter &painter, const QRect &rect, const QImage &image)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect), 8, 8);
+    painter.setClipPath(clip);
+    // Cropped to fill the square, as a photo in an avatar is.
+    const QSize scaled = image.size().scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
+    const QRect target(rect.center().x() - scaled.width() / 2 + 1, rect.center().y() - scaled.height() / 2 + 1,
+                       scaled.width(), scaled.height());
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
 void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                            const QModelIndex &index) const
 {
@@ -588,8 +605,20 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         p.drawRoundedRect(card, radius, radius);
     }
 
-    if (!g.avatar.isNull())
-        paintAvatar(p, g.avatar, row.avatarText, row.avatarIcon, row.avatarColor);
+    if (!g.avatar.isNull()) {
+        const QImage *picture = nullptr;
+        if (!row.avatarImage.isEmpty()) {
+            ImageLoader *loader = ImageLoader::instance();
+            picture = loader->cached(row.avatarImage);
+            // The view repaints when the loader reports the picture (RecordListView).
+            if (!picture && !loader->hasFailed(row.avatarImage))
+                loader->request(row.avatarImage);
+        }
+        if (picture)
+            paintPicture(p, g.avatar, *picture);
+        else
+            paintAvatar(p, g.avatar, row.avatarText, row.avatarIcon, row.avatarColor);
+    }
 
     p.setFont(m.title);
     p.setPen(AppTheme::textColor());

@@ -3,6 +3,8 @@
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
+class QImage;
+
 namespace brevanta {
 
 class RecordListModel;
@@ -51,6 +53,7 @@ public:
     static void paintBadge(QPainter &painter, const QRect &rect, const RecordBadge &badge, const QFont &font);
     static void paintAvatar(QPainter &painter, const QRect &rect, const QString &letters, const QString &icon,
                             const QColor &color);
+    static void paintPicture(QPainter &painter, const QRect &rect, const QImage &image);
 
 private:
     struct Geometry;

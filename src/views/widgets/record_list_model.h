@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <QUrl>
 
 #include <any>
 #include <functional>
@@ -100,6 +101,9 @@ struct RecordRow
     QString avatarText = {}; // one or two letters in a circle at the start
     QString avatarIcon = {}; // a Material icon in the circle when there are no letters
     QColor avatarColor = {};
+    // A picture in the avatar's place (rounded corners), once loaded; the letters or icon show while it
+    // loads and when it cannot be had. Fetched without credentials, cached by address.
+    QUrl avatarImage = {};
     QString trailingText = {}; // an amount or short text at the end of the title line
     QColor trailingColor = {};
     QColor accent = {}; // a coloured border, when set

@@ -1,5 +1,6 @@
 #include "views/widgets/record_list_view.h"
 
+#include "views/widgets/image_loader.h"
 #include "views/widgets/record_delegate.h"
 #include "views/widgets/record_list_model.h"
 
@@ -44,6 +45,8 @@ RecordListView::RecordListView(QWidget *parent)
     verticalScrollBar()->setSingleStep(24);
     m_spinner.setInterval(kSpinnerIntervalMs);
     connect(&m_spinner, &QTimer::timeout, this, &RecordListView::advanceSpinner);
+    // Rows may show pictures that arrive later (RecordRow::avatarImage).
+    connect(ImageLoader::instance(), &ImageLoader::loaded, viewport(), qOverload<>(&QWidget::update));
 }
 
 void RecordListView::setModel(QAbstractItemModel *model)

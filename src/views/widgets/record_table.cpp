@@ -270,6 +270,41 @@ bool RecordTable::isShowingEmptyState() const
     return m_stack->currentWidget() == m_empty;
 }
 
+void RecordTable::setHeightFollowsRows(bool follows)
+{
+    if (follows == m_heightFollowsRows)
+        return;
+    m_heightFollowsRows = follows;
+    m_view->setVerticalScrollBarPolicy(follows ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (follows)
+        m_view->horizontalScrollBar()->installEventFilter(this);
+    else
+        m_view->horizontalScrollBar()->removeEventFilter(this);
+    updateHeight();
+}
+
+void RecordTable::updateHeight()
+{
+    const int rows = m_model->rowCount();
+    if (!m_heightFollowsRows || rows == 0) {
+        m_stack->setMinimumHeight(0);
+        m_stack->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    QScrollBar *bar = m_view->horizontalScrollBar();
+    const int height = 2 * m_view->frameWidth() + m_view->horizontalHeader()->sizeHint().height()
+        + rows * m_view->verticalHeader()->defaultSectionSize() + (bar->isVisible() ? bar->sizeHint().height() : 0);
+    m_stack->setFixedHeight(height);
+}
+
+bool RecordTable::eventFilter(QObject *watched, QEvent *event)
+{
+    // The sideways scroll bar comes and goes with the width; the table makes room for it.
+    if (watched == m_view->horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
 void RecordTable::updateShown()
 {
     const int rows = m_model->rowCount();
@@ -283,6 +318,7 @@ void RecordTable::updateShown()
         m_view->horizontalHeader()->setStretchLastSection(false);
         m_view->horizontalHeader()->setStretchLastSection(true);
     }
+    updateHeight();
 }
 
 void RecordTable::showEvent(QShowEvent *event)

@@ -121,21 +121,27 @@ public:
     void setRows(QList<TableRow> rows);
     void setEmptyText(EmptyState::Text text);
     bool isShowingEmptyState() const;
+    // For a short table on a card (the first few rows of a list): it takes the height of its heading and
+    // rows and does not scroll up and down, so the wheel scrolls the page around it.
+    void setHeightFollowsRows(bool follows);
 
 signals:
     void rowActivated(const QString &key);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateShown();
+    void updateHeight();
 
     RecordTableModel *m_model;
     RecordTableView *m_view;
     EmptyState *m_empty;
     QStackedWidget *m_stack;
     int m_sizedRows = -1;
+    bool m_heightFollowsRows = false;
 };
 
 } // namespace brevanta

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QBoxLayout;
+class QLabel;
+
+namespace brevanta {
+
+// A title that wraps, with small widgets after it (a count badge, a "View All" button): they stand on
+// the title's line while the whole title fits beside them, and drop below it otherwise. Usage:
+//   auto *header = new TitleRow(QStringLiteral("Pending Seat / Shift Change Requests"), card);
+//   header->titleLabel()->setObjectName(QStringLiteral("requestsTitle"));
+//   header->addTrailing(countBadge);
+// The title is plain text in the TitleLarge style unless restyled through titleLabel().
+class TitleRow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TitleRow(const QString &title, QWidget *parent = nullptr);
+
+    QLabel *titleLabel() const { return m_title; }
+    // A widget before the title (a symbol).
+    void setLeading(QWidget *widget);
+    void addTrailing(QWidget *widget);
+    // Whether the trailing widgets stand below the title now.
+    bool isStacked() const { return m_stacked; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    bool stackedAt(int width) const;
+    int trailingWidth() const;
+    int titleRoom(int width, bool stacked) const;
+    void arrange();
+
+    QLabel *m_title;
+    QPointer<QWidget> m_leading;
+    QList<QPointer<QWidget>> m_trailing;
+    bool m_stacked = false;
+};
+
+} // namespace brevanta

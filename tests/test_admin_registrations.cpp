@@ -123,6 +123,7 @@ private slots:
         AdminDashboardHost host(kRegistrationsTab);
         host.store()->registrationRequests = mixedRequests();
         host.rebuild();
+        host.settle(); // the panel's own first loads
         host.f.fake.clearRequests();
         chooseFilter(host, filter);
         host.settle();
@@ -130,7 +131,10 @@ private slots:
         QCOMPARE(shownKeys(host), keys);
         QCOMPARE(host.tab()->findChild<StatusBadge *>("registrationsCount")->text(),
                  QString::number(keys.size()) + QStringLiteral(" Request(s)"));
-        QVERIFY(host.f.fake.requests().isEmpty());
+        QStringList sent;
+        for (const auto &r : host.f.fake.requests())
+            sent << r.method + QLatin1Char(' ') + r.path;
+        QVERIFY2(sent.isEmpty(), qPrintable(sent.join(QStringLiteral(", "))));
         if (filter == QLatin1String("all"))
             host.shot(&host.window, "admin_registrations_all_1280");
     }

@@ -1,5 +1,7 @@
 #include "views/admin_dashboard/notice_board_tab.h"
 
+#include "models/formatting.h"
+
 #include "models/ordered_json.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
@@ -26,24 +28,6 @@
 namespace brevanta {
 
 namespace {
-
-std::optional<QDateTime> parseServiceTime(QString text)
-{
-    text = text.trimmed();
-    // ISO-8601 also allows a blank between the date and the time.
-    if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
-        text[10] = QLatin1Char('T');
-    // Qt reads at most three digits of a fraction of a second; the service may send six.
-    static const QRegularExpression longFraction(QStringLiteral("(\\.\\d{3})\\d+"));
-    text.replace(longFraction, QStringLiteral("\\1"));
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        return std::nullopt;
-    // A text that names a zone shows in UTC; one without shows as written.
-    if (parsed.timeSpec() != Qt::LocalTime)
-        parsed = parsed.toUTC();
-    return parsed;
-}
 
 // Nobody awaits the reload; the store reports its own failure.
 QCoro::Task<> reloadNotices(QPointer<LibraryStore> store)

@@ -195,7 +195,8 @@ void OverviewTab::buildHeader()
         flow->addWidget(button);
     }
     box->addWidget(buttons, 0);
-    auto placeButtons = [flow](bool compact) { flow->setLineAlignment(compact ? Qt::AlignLeft : Qt::AlignRight); };
+    auto placeButtons
+        = [flow](bool compact) { flow->setLineAlignment(compact ? Qt::AlignLeft : Qt::AlignRight); };
     connect(box, &ResponsiveBox::compactChanged, this, placeButtons);
     placeButtons(box->isCompact());
     card->contentLayout()->addWidget(box);

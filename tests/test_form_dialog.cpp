@@ -192,6 +192,36 @@ private slots:
         QCOMPARE(titleRow->layout()->contentsMargins(), QMargins(16, 20, 16, 0));
     }
 
+    // Three actions do not fit beside each other at 360: they stand in a column, the primary on top, and
+    // go back into a row once the window is wide enough.
+    void buttonsThatDoNotFitStandInAColumn()
+    {
+        Host host(QSize(360, 700));
+        auto *dialog
+            = new DialogFrame(host.screen, QStringLiteral("Add Fee Payment"), DialogPreset::Standard);
+        dialog->addMessage(QStringLiteral("Body"));
+        BusyButton *cancel = dialog->addButton(QStringLiteral("Cancel"), DialogFrame::ButtonRole::Text);
+        BusyButton *manual
+            = dialog->addButton(QStringLiteral("Manual UPI"), DialogFrame::ButtonRole::Secondary);
+        BusyButton *online
+            = dialog->addButton(QStringLiteral("Pay Online"), DialogFrame::ButtonRole::Primary);
+        dialog->open();
+        QTRY_VERIFY(online->geometry().bottom() < manual->geometry().top());
+        QVERIFY(manual->geometry().bottom() < cancel->geometry().top());
+        const QRect panel = dialog->panel()->rect();
+        for (const BusyButton *button : {cancel, manual, online}) {
+            const QRect r(button->mapTo(dialog->panel(), QPoint()), button->size());
+            QVERIFY2(panel.contains(r), qPrintable(button->text()));
+        }
+        saveScreenshot(&host.window, QStringLiteral("form_dialog_buttons_column"));
+
+        host.window.resize(1000, 700);
+        QTRY_VERIFY(std::abs(online->geometry().center().y() - manual->geometry().center().y()) <= 1);
+        QVERIFY(cancel->geometry().right() < manual->geometry().left());
+        QVERIFY(manual->geometry().right() < online->geometry().left());
+        dialog->reject();
+    }
+
     // A failed action: the home layout's bar takes the store's text as the action lowers its busy flag,
     // so the banner finds none and shows the fallback. Without anyone taking the text, the banner shows
     // the store's own.

@@ -367,6 +367,17 @@ void DialogFrame::layoutPanel(qreal)
     }
     if (m_scroll->isHidden() == hasBody)
         m_scroll->setVisible(hasBody);
+    // Buttons that do not fit side by side stand in a column, the primary one on top.
+    int needed = 2 * m_metrics.contentInset;
+    int shown = 0;
+    for (const BusyButton *button : std::as_const(m_buttons)) {
+        if (button->isHidden())
+            continue;
+        needed += button->sizeHint().width() + (shown++ ? m_actionsLayout->spacing() : 0);
+    }
+    const auto direction = needed > width ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight;
+    if (m_actionsLayout->direction() != direction)
+        m_actionsLayout->setDirection(direction);
     int height = panelHeight();
     if (hasBody) {
         const int bodyHeight

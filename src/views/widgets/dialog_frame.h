@@ -102,8 +102,10 @@ public:
     QWidget *body() const { return m_body; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
-    // Adds an action button, right-aligned in the order added. The first Primary button is the one that
-    // shows the spinner while saving; running an action on it also puts the dialog in the saving state.
+    // Adds an action button, right-aligned in the order added; buttons that do not fit side by side
+    // stand in a column across the dialog, the last added (the primary) on top. The first Primary button is
+    // the one that shows the spinner while saving; running an action on it also puts the dialog in the saving
+    // state.
     BusyButton *addButton(const QString &text, ButtonRole role, const QString &objectName = {});
     BusyButton *primaryButton() const { return m_primary; }
     QList<BusyButton *> buttons() const { return m_buttons; }

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/divider.h"
 #include "views/widgets/status_badge.h"
@@ -18,16 +19,6 @@
 namespace brevanta {
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName = {})
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
 
 QLabel *iconLabel(QWidget *parent, int size)
 {

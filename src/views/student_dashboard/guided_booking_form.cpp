@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/flow_layout.h"
@@ -41,16 +42,6 @@ constexpr PaymentMode kModes[] = {
     {"cash", "Cash Request to Admin", "Pay cash directly at library front desk", "payments"},
     {"upi_id", "Direct UPI ID / Transfer", "Transfer directly to admin UPI ID", "account_balance"},
 };
-
-QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName = {})
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
 
 QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *parent)
 {

@@ -145,7 +145,7 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     auto *genderBox = new TintedPanel(AppTheme::amberDark(), this);
     m_genderBox = genderBox;
     m_genderBox->setObjectName(QStringLiteral("genderBox"));
-    auto *genderHeading = plainLabel(QStringLiteral("Gender Profile Specification Required"), genderBox);
+    auto *genderHeading = plainLabel(QStringLiteral("Gender Profile Details Required"), genderBox);
     genderHeading->setFont(AppTheme::customFont(14, QFont::Bold));
     genderBox->contentLayout()->addWidget(genderHeading);
     auto *genderText

@@ -112,6 +112,7 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     layout->addWidget(m_bookings, 1);
 
     rebuild();
+    listenTo(m_store, StoreArea::Bookings | StoreArea::Catalogue);
 }
 
 bool BookingsTab::isPending(const SeatShiftRequest &request)
@@ -272,7 +273,7 @@ QCoro::Task<> BookingsTab::decide(int requestId, bool approve)
     QPointer<AdminDashboard> dashboard(m_dashboard);
     LibraryStore *store = m_store;
     // No conditional between two tasks: GCC 12 mishandles temporaries of a ?: inside a coroutine.
-    QCoro::Task<bool> request
+    QCoro::Task<ActionOutcome> request
         = approve ? store->approveShiftRequest(requestId) : store->rejectShiftRequest(requestId);
     const bool ok = co_await m_requests->whileBusy(
         QString::number(requestId), approve ? QStringLiteral("approve") : QStringLiteral("reject"),

@@ -127,6 +127,7 @@ NoticeBoardTab::NoticeBoardTab(LibraryStore *store, QWidget *parent)
     layout->addWidget(m_list, 1);
 
     rebuild();
+    listenTo(m_store, StoreArea::Notifications | StoreArea::Students);
 }
 
 void NoticeBoardTab::rebuild()
@@ -252,6 +253,13 @@ DialogFrame *NoticeBoardTab::_showSendNotificationDialog()
             SnackBar::show(self, QStringLiteral("Notification sent successfully!"), SnackKind::Success);
     });
     dialog->bodyLayout()->addWidget(form);
+    // No screen may have loaded the students yet in this session: they come once, and the form takes
+    // them when they arrive.
+    connect(m_store, &LibraryStore::listLoaded, form, [form, store](StoreList list) {
+        if (list == StoreList::AdminStudents && store)
+            form->setStudents(store->adminStudents);
+    });
+    m_store->ensureLoaded(StoreList::AdminStudents);
     dialog->setInitialFocus(form->findChild<QLineEdit *>(QStringLiteral("studentSearch")));
     dialog->open();
     return dialog;

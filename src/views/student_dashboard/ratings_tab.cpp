@@ -302,6 +302,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     setTabOrder(m_stars, m_review);
     setTabOrder(m_review, m_submit);
     rebuild();
+    listenTo(m_store, StoreArea::StudentData);
 }
 
 void RatingsTab::setRating(int stars)

@@ -153,7 +153,9 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
     m_layout->addWidget(listCard, 1);
 
     rebuild();
-    m_store->loadAdminRatings();
+    listenTo(m_store, StoreArea::StaffMedia);
+    if (!isLoadedByFrame())
+        m_store->loadAdminRatings();
 }
 
 void StudentRatingsPanel::resizeEvent(QResizeEvent *event)

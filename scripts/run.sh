@@ -12,8 +12,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display to open the window on. Run this on a desktop session, or under a virtual display" >&2
-    echo "(Debian package xvfb):" >&2
+    bash "$root/scripts/install-deps.sh" --xvfb
+    echo "No display to open the window on. Run this on a desktop session, or under the virtual display" >&2
+    echo "that is now installed (Debian package xvfb):" >&2
     echo "    xvfb-run -a bash scripts/run.sh $*" >&2
     exit 1
 fi

@@ -124,7 +124,9 @@ private slots:
         AdminDashboardHost host(kRegistrationsTab);
         host.store()->registrationRequests = mixedRequests();
         host.rebuild();
-        host.settle(); // the panel's own first loads
+        // The panel's own first load has been answered.
+        QTRY_VERIFY(host.store()->api->requestsInFlight() == 0);
+        host.settle();
         host.f.fake.clearRequests();
         chooseFilter(host, filter);
         host.settle();

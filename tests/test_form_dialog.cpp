@@ -243,6 +243,8 @@ private slots:
         std::unique_ptr<Host> host;
         QWidget *opener = nullptr;
         if (underHomeLayout) {
+            // The fake knows no lists: none of the overview's first loads may add a failure of its own.
+            markListsLoaded(*f.store);
             home = std::make_unique<HomeLayout>(
                 f.store.get(), [] {}, nullptr, 1h);
             showWindow(home.get(), QSize(1100, 750));

@@ -3,12 +3,10 @@
 
 namespace brevanta {
 
-using store_support::into;
-using store_support::noEdit;
 
 namespace {
-constexpr StoreArea bookingArea = StoreArea::Bookings;
-constexpr StoreArea catalogue = StoreArea::Catalogue;
+constexpr StoreArea kBookingsArea = StoreArea::Bookings;
+constexpr StoreArea kCatalogueArea = StoreArea::Catalogue;
 } // namespace
 
 // --- loaders ---
@@ -19,14 +17,14 @@ QCoro::Task<void> LibraryStore::loadAdminAssets()
     // Each list is taken as soon as it arrives: a later failure keeps the earlier ones.
     constexpr auto step = store_support::quietStep(store_support::plainLoad);
     auto shifts
-        = store_support::runLoad(*this, api->adminGetShifts(), into(*this, catalogue, adminShifts), step);
+        = store_support::runLoad(*this, api->adminGetShifts(), store_support::into(*this, kCatalogueArea, adminShifts), step);
     if (!co_await shifts)
         co_return;
     auto seatList
-        = store_support::runLoad(*this, api->adminGetSeats(), into(*this, catalogue, adminSeats), step);
+        = store_support::runLoad(*this, api->adminGetSeats(), store_support::into(*this, kCatalogueArea, adminSeats), step);
     if (!co_await seatList)
         co_return;
-    auto planList = store_support::runLoad(*this, api->adminGetPlans(), into(*this, catalogue, adminPlans));
+    auto planList = store_support::runLoad(*this, api->adminGetPlans(), store_support::into(*this, kCatalogueArea, adminPlans));
     co_await planList;
 }
 
@@ -34,25 +32,25 @@ QCoro::Task<void> LibraryStore::loadAdminBookings()
 {
     const store_support::ListLoad tracking(*this, StoreList::AdminBookings);
     auto bookingList
-        = store_support::runLoad(*this, api->adminGetBookings(), into(*this, bookingArea, adminBookings),
+        = store_support::runLoad(*this, api->adminGetBookings(), store_support::into(*this, kBookingsArea, adminBookings),
                                  store_support::quietStep(store_support::plainLoad));
     if (!co_await bookingList)
         co_return;
     auto requests = store_support::runLoad(*this, api->adminGetShiftRequests(),
-                                           into(*this, bookingArea, pendingShiftRequests));
+                                           store_support::into(*this, kBookingsArea, pendingShiftRequests));
     co_await requests;
 }
 
 QCoro::Task<void> LibraryStore::loadShifts()
 {
-    auto load = store_support::runLoad(*this, api->fetchShifts(), into(*this, catalogue, shiftList));
+    auto load = store_support::runLoad(*this, api->fetchShifts(), store_support::into(*this, kCatalogueArea, shiftList));
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadLibraryPlans()
 {
     auto load = store_support::runLoad(*this, api->fetchLibraryPlansList(),
-                                       into(*this, catalogue, libraryPlanList));
+                                       store_support::into(*this, kCatalogueArea, libraryPlanList));
     co_await load;
 }
 
@@ -60,7 +58,7 @@ QCoro::Task<void> LibraryStore::loadLibraryPlans()
 
 QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(int studentId, int seatId, int planId)
 {
-    auto add = store_support::runAction(*this, api->adminAddBooking(studentId, seatId, planId), noEdit,
+    auto add = store_support::runAction(*this, api->adminAddBooking(studentId, seatId, planId), store_support::noEdit,
                                         {[this] { return loadAdminBookings(); }});
     co_return co_await add;
 }
@@ -70,14 +68,14 @@ QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(int bookingId, int s
                                                             QString status)
 {
     auto update = store_support::runAction(
-        *this, api->adminUpdateBooking(bookingId, endDate, planId, seatId, startDate, status), noEdit,
+        *this, api->adminUpdateBooking(bookingId, endDate, planId, seatId, startDate, status), store_support::noEdit,
         {[this] { return loadAdminBookings(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminCancelBooking(int bookingId, bool refund)
 {
-    auto cancel = store_support::runAction(*this, api->adminCancelBooking(bookingId, refund), noEdit,
+    auto cancel = store_support::runAction(*this, api->adminCancelBooking(bookingId, refund), store_support::noEdit,
                                            {[this] { return loadAdminBookings(); }});
     co_return co_await cancel;
 }
@@ -85,7 +83,7 @@ QCoro::Task<ActionOutcome> LibraryStore::adminCancelBooking(int bookingId, bool 
 QCoro::Task<ActionOutcome> LibraryStore::adminDeleteBooking(int bookingId)
 {
     auto remove = store_support::runAction(*this, api->adminDeleteBooking(bookingId), [this, bookingId] {
-        store_support::removeById(*this, bookingArea, adminBookings, bookingId);
+        store_support::removeById(*this, kBookingsArea, adminBookings, bookingId);
     });
     co_return co_await remove;
 }
@@ -95,7 +93,7 @@ QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(int requestId)
     // Decided requests leave the list at once, even when the reload fails.
     auto approve = store_support::runAction(
         *this, api->adminApproveShift(requestId),
-        [this, requestId] { store_support::removeById(*this, bookingArea, pendingShiftRequests, requestId); },
+        [this, requestId] { store_support::removeById(*this, kBookingsArea, pendingShiftRequests, requestId); },
         {[this] { return loadAdminBookings(); }});
     co_return co_await approve;
 }
@@ -104,7 +102,7 @@ QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(int requestId)
 {
     auto reject = store_support::runAction(
         *this, api->adminRejectShift(requestId),
-        [this, requestId] { store_support::removeById(*this, bookingArea, pendingShiftRequests, requestId); },
+        [this, requestId] { store_support::removeById(*this, kBookingsArea, pendingShiftRequests, requestId); },
         {[this] { return loadAdminBookings(); }});
     co_return co_await reject;
 }
@@ -116,7 +114,7 @@ QCoro::Task<ActionOutcome> LibraryStore::addSeat(QString seatNumber, int branchI
                                                  QString type, QString allowedGender)
 {
     auto add = store_support::runAction(
-        *this, api->adminAddSeat(seatNumber, branchId, floor, section, type, allowedGender), noEdit,
+        *this, api->adminAddSeat(seatNumber, branchId, floor, section, type, allowedGender), store_support::noEdit,
         {[this] { return loadAdminAssets(); }});
     co_return co_await add;
 }
@@ -127,21 +125,21 @@ QCoro::Task<ActionOutcome> LibraryStore::updateSeat(int seatId, QString seatNumb
                                                     QString status, QString allowedGender)
 {
     auto update = store_support::runAction(
-        *this, api->adminUpdateSeat(seatId, seatNumber, floor, section, type, status, allowedGender), noEdit,
+        *this, api->adminUpdateSeat(seatId, seatNumber, floor, section, type, status, allowedGender), store_support::noEdit,
         {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateSeatStatus(int seatId, QString status)
 {
-    auto update = store_support::runAction(*this, api->adminUpdateSeatStatus(seatId, status), noEdit,
+    auto update = store_support::runAction(*this, api->adminUpdateSeatStatus(seatId, status), store_support::noEdit,
                                            {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(int seatId)
 {
-    auto remove = store_support::runAction(*this, api->adminDeleteSeat(seatId), noEdit,
+    auto remove = store_support::runAction(*this, api->adminDeleteSeat(seatId), store_support::noEdit,
                                            {[this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }
@@ -152,7 +150,7 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(int seatId)
 QCoro::Task<ActionOutcome> LibraryStore::createShift(QString name, QString startTime, QString endTime)
 {
     auto create
-        = store_support::runAction(*this, api->createShift(endTime, name, startTime), noEdit,
+        = store_support::runAction(*this, api->createShift(endTime, name, startTime), store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
@@ -161,7 +159,7 @@ QCoro::Task<ActionOutcome> LibraryStore::updateShift(int shiftId, QString name, 
                                                      QString endTime, QString status)
 {
     auto update = store_support::runAction(
-        *this, api->adminUpdateShift(shiftId, name, startTime, endTime, status), noEdit,
+        *this, api->adminUpdateShift(shiftId, name, startTime, endTime, status), store_support::noEdit,
         {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
@@ -169,7 +167,7 @@ QCoro::Task<ActionOutcome> LibraryStore::updateShift(int shiftId, QString name, 
 QCoro::Task<ActionOutcome> LibraryStore::deleteShift(int shiftId)
 {
     auto remove
-        = store_support::runAction(*this, api->deleteShift(shiftId), noEdit,
+        = store_support::runAction(*this, api->deleteShift(shiftId), store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }
@@ -181,7 +179,7 @@ QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(QString name, QString
                                                            std::optional<int> shiftId)
 {
     auto create = store_support::runAction(
-        *this, api->createLibraryPlan(duration, gracePeriod, name, seatType, shiftId, price), noEdit,
+        *this, api->createLibraryPlan(duration, gracePeriod, name, seatType, shiftId, price), store_support::noEdit,
         {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
@@ -192,7 +190,7 @@ QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(int planId, QString n
 {
     auto update = store_support::runAction(
         *this, api->updateLibraryPlan(duration, gracePeriod, planId, name, seatType, price, shiftId, status),
-        noEdit, {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
+        store_support::noEdit, {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
@@ -200,7 +198,7 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteLibraryPlan(int planId)
 {
     auto remove = store_support::runAction(
         *this, api->deleteLibraryPlan(planId),
-        [this, planId](bool) { store_support::removeById(*this, catalogue, libraryPlanList, planId); },
+        [this, planId](bool) { store_support::removeById(*this, kCatalogueArea, libraryPlanList, planId); },
         {[this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }

@@ -3,15 +3,12 @@
 
 namespace brevanta {
 
-using store_support::assign;
-using store_support::into;
-using store_support::noEdit;
 
 namespace {
-constexpr StoreArea overview = StoreArea::Overview;
-constexpr StoreArea branchArea = StoreArea::Branch;
-constexpr StoreArea media = StoreArea::StaffMedia;
-constexpr StoreArea notices = StoreArea::Notifications;
+constexpr StoreArea kOverviewArea = StoreArea::Overview;
+constexpr StoreArea kBranchArea = StoreArea::Branch;
+constexpr StoreArea kMediaArea = StoreArea::StaffMedia;
+constexpr StoreArea kNoticesArea = StoreArea::Notifications;
 
 QCoro::Task<> reloadGalleryAfterUpload(LibraryStore *store, bool uploaded)
 {
@@ -28,11 +25,11 @@ QCoro::Task<void> LibraryStore::loadAdminDashboard()
     auto dashboard = store_support::runLoad(
         *this, api->fetchAdminDashboard(),
         [this](ApiService::AdminDashboard reply) {
-            assign(*this, branchArea, branches, std::move(reply.branches));
-            assign(*this, overview, dashboardStats, std::move(reply.stats));
-            assign(*this, overview, announcements, std::move(reply.announcements));
-            assign(*this, overview, studentsWithPendingFees, std::move(reply.studentsWithPendingFees));
-            assign(*this, overview, expiringStudents, std::move(reply.expiringStudents));
+            store_support::assign(*this, kBranchArea, branches, std::move(reply.branches));
+            store_support::assign(*this, kOverviewArea, dashboardStats, std::move(reply.stats));
+            store_support::assign(*this, kOverviewArea, announcements, std::move(reply.announcements));
+            store_support::assign(*this, kOverviewArea, studentsWithPendingFees, std::move(reply.studentsWithPendingFees));
+            store_support::assign(*this, kOverviewArea, expiringStudents, std::move(reply.expiringStudents));
         },
         store_support::quietStep(store_support::reportingLoad));
     if (!co_await dashboard)
@@ -47,15 +44,15 @@ QCoro::Task<void> LibraryStore::loadAdminDashboard()
 
 QCoro::Task<void> LibraryStore::loadAdminNotices()
 {
-    auto load = store_support::runLoad(*this, api->adminGetNotices(), into(*this, notices, adminNotices));
+    auto load = store_support::runLoad(*this, api->adminGetNotices(), store_support::into(*this, kNoticesArea, adminNotices));
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadBranchUpi()
 {
     auto load = store_support::runLoad(*this, api->fetchBranchUpi(), [this](QJsonObject upi) {
-        assign(*this, branchArea, branchUpiId, textOrNone(upi.value(QStringLiteral("upi_id"))));
-        assign(*this, branchArea, branchPayeeName, textOrNone(upi.value(QStringLiteral("payee_name"))));
+        store_support::assign(*this, kBranchArea, branchUpiId, textOrNone(upi.value(QStringLiteral("upi_id"))));
+        store_support::assign(*this, kBranchArea, branchPayeeName, textOrNone(upi.value(QStringLiteral("payee_name"))));
     });
     co_await load;
 }
@@ -64,9 +61,9 @@ QCoro::Task<void> LibraryStore::loadGalleryPhotos(std::optional<QString> order)
 {
     // The chosen order is kept even when the request fails, so the next load repeats it.
     if (order)
-        assign(*this, media, galleryOrder, *order);
+        store_support::assign(*this, kMediaArea, galleryOrder, *order);
     auto load = store_support::runLoad(*this, api->fetchGalleryPhotos(galleryOrder),
-                                       into(*this, media, galleryPhotos));
+                                       store_support::into(*this, kMediaArea, galleryPhotos));
     co_await load;
 }
 
@@ -74,14 +71,14 @@ QCoro::Task<void> LibraryStore::loadBranchProfile()
 {
     auto load
         = store_support::runLoad(*this, api->fetchBranchProfile(), [this](ApiService::BranchProfile profile) {
-              assign(*this, branchArea, branchProfile, std::move(profile.branch));
+              store_support::assign(*this, kBranchArea, branchProfile, std::move(profile.branch));
               // An empty list says nothing about the branches the administrator has.
               if (!profile.branches.isEmpty())
-                  assign(*this, branchArea, branches, std::move(profile.branches));
+                  store_support::assign(*this, kBranchArea, branches, std::move(profile.branches));
               if (branchProfile) {
-                  assign(*this, branchArea, activeBranch, branchProfile);
-                  assign(*this, branchArea, branchUpiId, branchProfile->upiId);
-                  assign(*this, branchArea, branchPayeeName, branchProfile->payeeName);
+                  store_support::assign(*this, kBranchArea, activeBranch, branchProfile);
+                  store_support::assign(*this, kBranchArea, branchUpiId, branchProfile->upiId);
+                  store_support::assign(*this, kBranchArea, branchPayeeName, branchProfile->payeeName);
               }
           });
     co_await load;
@@ -103,10 +100,10 @@ QCoro::Task<ActionOutcome> LibraryStore::updateBranchProfile(QString name, QStri
                                  headDesignation, headName, isPublic, lat, lng, name, payeeName, upiId,
                                  wifiIp),
         [this, upiId, payeeName](Branch &branch) {
-            assign(*this, branchArea, branchProfile, std::optional<Branch>(branch));
+            store_support::assign(*this, kBranchArea, branchProfile, std::optional<Branch>(branch));
             // What the administrator saved, whatever the reply's branch carries.
-            assign(*this, branchArea, branchUpiId, std::optional<QString>(upiId));
-            assign(*this, branchArea, branchPayeeName, std::optional<QString>(payeeName));
+            store_support::assign(*this, kBranchArea, branchUpiId, std::optional<QString>(upiId));
+            store_support::assign(*this, kBranchArea, branchPayeeName, std::optional<QString>(payeeName));
         });
     co_return co_await update;
 }
@@ -117,7 +114,7 @@ QCoro::Task<ActionOutcome> LibraryStore::addAdminBranch(QString name, QString co
     auto add = store_support::runAction(*this, api->addBranch(name, contact, address, libraryCode),
                                         [this](Branch &branch) {
                                             branches.append(branch);
-                                            markChanged(branchArea);
+                                            markChanged(kBranchArea);
                                         });
     co_return co_await add;
 }
@@ -128,10 +125,10 @@ QCoro::Task<ActionOutcome> LibraryStore::switchAdminBranch(Branch branch)
         *this, api->switchBranch(branch.id),
         [this](Branch &switched) {
             // In memory only: the saved session keeps the branch of the sign-in.
-            assign(*this, branchArea, activeBranch, std::optional<Branch>(switched));
-            assign(*this, branchArea, branchProfile, std::optional<Branch>(switched));
-            assign(*this, branchArea, branchUpiId, switched.upiId);
-            assign(*this, branchArea, branchPayeeName, switched.payeeName);
+            store_support::assign(*this, kBranchArea, activeBranch, std::optional<Branch>(switched));
+            store_support::assign(*this, kBranchArea, branchProfile, std::optional<Branch>(switched));
+            store_support::assign(*this, kBranchArea, branchUpiId, switched.upiId);
+            store_support::assign(*this, kBranchArea, branchPayeeName, switched.payeeName);
         },
         {[this] { return loadAdminDashboard(); }});
     co_return co_await switching;
@@ -142,7 +139,7 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(ApiService::ImageFile
     auto upload
         = store_support::runAction(*this, api->uploadBannerImage(imageFile), [this](QJsonObject &reply) {
               if (branchProfile)
-                  assign(*this, branchArea, branchProfile,
+                  store_support::assign(*this, kBranchArea, branchProfile,
                          std::optional<Branch>(branchProfile->copyWith(
                              textOr(reply.value(QStringLiteral("banner_image")), QString()))));
           });
@@ -157,7 +154,7 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadGalleryPhotos(QList<ApiService::I
     // Nothing was picked, so nothing was added: no success to report and nothing to reload.
     std::optional<bool> uploaded;
     auto upload = store_support::runAction(
-        *this, api->uploadGalleryPhotos(images, caption), noEdit,
+        *this, api->uploadGalleryPhotos(images, caption), store_support::noEdit,
         {[this, &uploaded] { return reloadGalleryAfterUpload(this, uploaded.value_or(false)); }},
         store_support::adminAction, &uploaded);
     const ActionOutcome outcome = co_await upload;
@@ -167,14 +164,14 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadGalleryPhotos(QList<ApiService::I
 QCoro::Task<ActionOutcome> LibraryStore::updateGalleryPhoto(int photoId, QString caption, int sortOrder)
 {
     auto update = store_support::runAction(*this, api->updateGalleryPhoto(photoId, caption, sortOrder),
-                                           noEdit, {[this] { return loadGalleryPhotos(); }});
+                                           store_support::noEdit, {[this] { return loadGalleryPhotos(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteGalleryPhoto(int photoId)
 {
     auto remove = store_support::runAction(*this, api->deleteGalleryPhoto(photoId), [this, photoId](bool) {
-        store_support::removeById(*this, media, galleryPhotos, photoId);
+        store_support::removeById(*this, kMediaArea, galleryPhotos, photoId);
     });
     co_return co_await remove;
 }
@@ -183,14 +180,14 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteGalleryPhoto(int photoId)
 
 QCoro::Task<ActionOutcome> LibraryStore::updateNotice(int noticeId, OrderedJson fields)
 {
-    auto update = store_support::runAction(*this, api->adminUpdateNotice(noticeId, fields), noEdit,
+    auto update = store_support::runAction(*this, api->adminUpdateNotice(noticeId, fields), store_support::noEdit,
                                            {[this] { return loadAdminNotices(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteNotice(int noticeId)
 {
-    auto remove = store_support::runAction(*this, api->adminDeleteNotice(noticeId), noEdit,
+    auto remove = store_support::runAction(*this, api->adminDeleteNotice(noticeId), store_support::noEdit,
                                            {[this] { return loadAdminNotices(); }});
     co_return co_await remove;
 }
@@ -199,7 +196,7 @@ QCoro::Task<ActionOutcome> LibraryStore::toggleNoticeStatus(int noticeId)
 {
     // No busy flag: the switch on the notice board reads the failure text itself, at once.
     constexpr store_support::ActionStyle withoutBusy {false, false, true, nullptr};
-    auto toggle = store_support::runAction(*this, api->adminToggleNotification(noticeId), noEdit,
+    auto toggle = store_support::runAction(*this, api->adminToggleNotification(noticeId), store_support::noEdit,
                                            {[this] { return loadAdminNotices(); }}, withoutBusy);
     co_return co_await toggle;
 }
@@ -213,7 +210,7 @@ QCoro::Task<ActionOutcome> LibraryStore::sendNotification(std::optional<int> stu
     if (type == QStringLiteral("web") && !studentId)
         reloads.append([this] { return loadAdminNotices(); });
     auto send = store_support::runAction(
-        *this, api->adminSendNotification(endAt, message, startAt, studentId, type), noEdit, reloads);
+        *this, api->adminSendNotification(endAt, message, startAt, studentId, type), store_support::noEdit, reloads);
     co_return co_await send;
 }
 

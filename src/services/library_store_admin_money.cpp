@@ -3,12 +3,9 @@
 
 namespace brevanta {
 
-using store_support::assign;
-using store_support::into;
-using store_support::noEdit;
 
 namespace {
-constexpr StoreArea money = StoreArea::Money;
+constexpr StoreArea kMoneyArea = StoreArea::Money;
 
 // A ledger total: 0 when absent or null; any other kind than a number is a malformed reply.
 double ledgerTotal(const QJsonObject &body, const QString &key)
@@ -28,12 +25,12 @@ QCoro::Task<void> LibraryStore::loadPendingRecharges()
 {
     // The pending requests stay replaced when only the history fails.
     auto pending
-        = store_support::runLoad(*this, api->adminGetPendingRecharges(), into(*this, money, pendingRecharges),
+        = store_support::runLoad(*this, api->adminGetPendingRecharges(), store_support::into(*this, kMoneyArea, pendingRecharges),
                                  store_support::quietStep(store_support::plainLoad));
     if (!co_await pending)
         co_return;
     auto history = store_support::runLoad(*this, api->adminGetWalletTransactions(),
-                                          into(*this, money, allWalletTransactions));
+                                          store_support::into(*this, kMoneyArea, allWalletTransactions));
     co_await history;
 }
 
@@ -43,10 +40,10 @@ QCoro::Task<void> LibraryStore::loadExpenses()
         QList<ExpenseEntry> entries;
         for (const auto &object : ApiService::_objectList(body, {QStringLiteral("expenses")}))
             entries.append(ExpenseEntry::fromJson(object));
-        assign(*this, money, expenses, std::move(entries));
-        assign(*this, money, totalIncome, ledgerTotal(body, QStringLiteral("total_income")));
-        assign(*this, money, totalExpense, ledgerTotal(body, QStringLiteral("total_expense")));
-        assign(*this, money, netBalance, ledgerTotal(body, QStringLiteral("net_balance")));
+        store_support::assign(*this, kMoneyArea, expenses, std::move(entries));
+        store_support::assign(*this, kMoneyArea, totalIncome, ledgerTotal(body, QStringLiteral("total_income")));
+        store_support::assign(*this, kMoneyArea, totalExpense, ledgerTotal(body, QStringLiteral("total_expense")));
+        store_support::assign(*this, kMoneyArea, netBalance, ledgerTotal(body, QStringLiteral("net_balance")));
     });
     co_await load;
 }
@@ -57,7 +54,7 @@ QCoro::Task<ActionOutcome> LibraryStore::collectFee(int studentId, double amount
                                                     int months, std::optional<QString> notes)
 {
     auto collect = store_support::runAction(
-        *this, api->adminCollectFee(months, notes, paymentMethod, studentId, amount), noEdit,
+        *this, api->adminCollectFee(months, notes, paymentMethod, studentId, amount), store_support::noEdit,
         {[this] { return loadAdminDashboard(); }});
     co_return co_await collect;
 }
@@ -66,7 +63,7 @@ QCoro::Task<ActionOutcome> LibraryStore::refundStudentFee(int studentId, std::op
                                                           double amount)
 {
     auto refund = store_support::runAction(
-        *this, api->refundStudentFee(studentId, reason, amount), noEdit,
+        *this, api->refundStudentFee(studentId, reason, amount), store_support::noEdit,
         {[this] { return loadAdminDashboard(); }, [this] { return loadAdminStudents(); }});
     co_return co_await refund;
 }
@@ -76,7 +73,7 @@ QCoro::Task<ActionOutcome> LibraryStore::manualRechargeStudent(int studentId, QS
 {
     // The new balance reaches the screens through the students' reload.
     auto recharge = store_support::runAction(*this, api->manualRecharge(studentId, type, remarks, amount),
-                                             noEdit, {[this] { return loadAdminStudents(); }});
+                                             store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await recharge;
 }
 
@@ -84,14 +81,14 @@ QCoro::Task<ActionOutcome> LibraryStore::manualRechargeStudent(int studentId, QS
 
 QCoro::Task<ActionOutcome> LibraryStore::addExpenseEntry(OrderedJson fields)
 {
-    auto add = store_support::runAction(*this, api->storeExpense(fields), noEdit,
+    auto add = store_support::runAction(*this, api->storeExpense(fields), store_support::noEdit,
                                         {[this] { return loadExpenses(); }});
     co_return co_await add;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateExpenseEntry(int entryId, OrderedJson fields)
 {
-    auto update = store_support::runAction(*this, api->updateExpense(entryId, fields), noEdit,
+    auto update = store_support::runAction(*this, api->updateExpense(entryId, fields), store_support::noEdit,
                                            {[this] { return loadExpenses(); }});
     co_return co_await update;
 }
@@ -101,7 +98,7 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteExpenseEntry(int entryId)
     // The row goes at once, so the ledger does not show it while the reload runs.
     auto remove = store_support::runAction(
         *this, api->deleteExpense(entryId),
-        [this, entryId] { store_support::removeById(*this, money, expenses, entryId); },
+        [this, entryId] { store_support::removeById(*this, kMoneyArea, expenses, entryId); },
         {[this] { return loadExpenses(); }});
     co_return co_await remove;
 }
@@ -112,13 +109,13 @@ QCoro::Task<ActionOutcome> LibraryStore::confirmRechargeRequest(int transactionI
                                                                 std::optional<QString> utrNumber)
 {
     auto confirm = store_support::runAction(*this, api->adminConfirmRecharge(transactionId, utrNumber),
-                                            noEdit, {[this] { return loadPendingRecharges(); }});
+                                            store_support::noEdit, {[this] { return loadPendingRecharges(); }});
     co_return co_await confirm;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::rejectRechargeRequest(int transactionId)
 {
-    auto reject = store_support::runAction(*this, api->adminRejectRecharge(transactionId), noEdit,
+    auto reject = store_support::runAction(*this, api->adminRejectRecharge(transactionId), store_support::noEdit,
                                            {[this] { return loadPendingRecharges(); }});
     co_return co_await reject;
 }

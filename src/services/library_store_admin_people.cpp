@@ -7,14 +7,11 @@
 
 namespace brevanta {
 
-using store_support::assign;
-using store_support::into;
-using store_support::noEdit;
 
 namespace {
 
-constexpr StoreArea people = StoreArea::Students;
-constexpr StoreArea staffAndRatings = StoreArea::StaffMedia;
+constexpr StoreArea kStudentsArea = StoreArea::Students;
+constexpr StoreArea kStaffMediaArea = StoreArea::StaffMedia;
 
 // One row per student of the branch, in the students' order: the service's record for the student
 // (a later one for the same student wins) or an "absent" row; records of other students are dropped.
@@ -55,7 +52,7 @@ QList<AdminAttendanceRecord> attendanceSheet(const QList<StudentModel> &students
 QCoro::Task<void> LibraryStore::loadAdminStudents()
 {
     const store_support::ListLoad tracking(*this, StoreList::AdminStudents);
-    auto load = store_support::runLoad(*this, api->adminListStudents(), into(*this, people, adminStudents));
+    auto load = store_support::runLoad(*this, api->adminListStudents(), store_support::into(*this, kStudentsArea, adminStudents));
     co_await load;
 }
 
@@ -63,7 +60,7 @@ QCoro::Task<void> LibraryStore::loadRegistrationRequests()
 {
     const store_support::ListLoad tracking(*this, StoreList::RegistrationRequests);
     auto load = store_support::runLoad(*this, api->fetchRegistrationRequests(),
-                                       into(*this, people, registrationRequests));
+                                       store_support::into(*this, kStudentsArea, registrationRequests));
     co_await load;
 }
 
@@ -74,8 +71,8 @@ QCoro::Task<void> LibraryStore::loadStaff()
         users.reserve(rows.size());
         for (const auto &row : rows)
             users.append(User::fromJson(row));
-        assign(*this, staffAndRatings, staffList, std::move(rows));
-        assign(*this, staffAndRatings, staffUsers, std::move(users));
+        store_support::assign(*this, kStaffMediaArea, staffList, std::move(rows));
+        store_support::assign(*this, kStaffMediaArea, staffUsers, std::move(users));
     });
     co_await load;
 }
@@ -92,7 +89,7 @@ QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<
     // A failed request says nothing about who was present: the last sheet stays.
     auto load = store_support::runLoad(
         *this, api->getAdminAttendance(date, search), [this, search](QList<AdminAttendanceRecord> received) {
-            assign(*this, people, attendanceRecords,
+            store_support::assign(*this, kStudentsArea, attendanceRecords,
                    attendanceSheet(adminStudents, std::move(received), search));
         });
     co_await load;
@@ -101,15 +98,15 @@ QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<
 QCoro::Task<void> LibraryStore::loadRecycleBin()
 {
     auto load
-        = store_support::runLoad(*this, api->fetchRecycleBin(), into(*this, people, recycleBinStudents));
+        = store_support::runLoad(*this, api->fetchRecycleBin(), store_support::into(*this, kStudentsArea, recycleBinStudents));
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadAdminRatings()
 {
     auto load = store_support::runLoad(*this, api->fetchAdminRatings(), [this](QJsonObject reply) {
-        assign(*this, staffAndRatings, adminRatingsData, std::optional<QJsonObject>(reply));
-        assign(*this, staffAndRatings, adminRatings,
+        store_support::assign(*this, kStaffMediaArea, adminRatingsData, std::optional<QJsonObject>(reply));
+        store_support::assign(*this, kStaffMediaArea, adminRatings,
                ApiService::_objectList(reply, {QStringLiteral("ratings")}));
     });
     co_await load;
@@ -136,7 +133,7 @@ QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(QString name, std:
 {
     auto add = store_support::runAction(
         *this, api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate, status),
-        noEdit, {[this] { return loadAdminStudents(); }});
+        store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await add;
 }
 
@@ -150,20 +147,20 @@ QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudent(int studentId, QStri
         = store_support::runAction(*this,
                                    api->adminUpdateStudent(studentId, name, email, mobile, address, gender,
                                                            password, registrationDate, status),
-                                   noEdit, {[this] { return loadAdminStudents(); }});
+                                   store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudentStatus(int studentId, QString status)
 {
-    auto update = store_support::runAction(*this, api->adminUpdateStudentStatus(studentId, status), noEdit,
+    auto update = store_support::runAction(*this, api->adminUpdateStudentStatus(studentId, status), store_support::noEdit,
                                            {[this] { return loadAdminStudents(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(int studentId)
 {
-    auto remove = store_support::runAction(*this, api->deleteStudent(studentId), noEdit,
+    auto remove = store_support::runAction(*this, api->deleteStudent(studentId), store_support::noEdit,
                                            {[this] { return loadAdminStudents(); }});
     co_return co_await remove;
 }
@@ -172,14 +169,14 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(int studentId)
 
 QCoro::Task<ActionOutcome> LibraryStore::approveRegistrationRequest(int requestId)
 {
-    auto approve = store_support::runAction(*this, api->approveRegistration(requestId), noEdit,
+    auto approve = store_support::runAction(*this, api->approveRegistration(requestId), store_support::noEdit,
                                             {[this] { return loadRegistrationRequests(); }});
     co_return co_await approve;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::rejectRegistrationRequest(int requestId)
 {
-    auto reject = store_support::runAction(*this, api->rejectRegistration(requestId), noEdit,
+    auto reject = store_support::runAction(*this, api->rejectRegistration(requestId), store_support::noEdit,
                                            {[this] { return loadRegistrationRequests(); }});
     co_return co_await reject;
 }
@@ -188,7 +185,7 @@ QCoro::Task<ActionOutcome> LibraryStore::rejectRegistrationRequest(int requestId
 
 QCoro::Task<ActionOutcome> LibraryStore::createStaffMember(QString name, QString email, QString mobile)
 {
-    auto create = store_support::runAction(*this, api->createStaffMember(email, mobile, name), noEdit,
+    auto create = store_support::runAction(*this, api->createStaffMember(email, mobile, name), store_support::noEdit,
                                            {[this] { return loadStaff(); }});
     co_return co_await create;
 }
@@ -198,13 +195,13 @@ QCoro::Task<ActionOutcome> LibraryStore::updateStaffMember(int staffId, QString 
 {
     auto update
         = store_support::runAction(*this, api->updateStaffMember(email, staffId, mobile, name, status),
-                                   noEdit, {[this] { return loadStaff(); }});
+                                   store_support::noEdit, {[this] { return loadStaff(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateStaffPermissions(int staffId, QStringList permissions)
 {
-    auto update = store_support::runAction(*this, api->updateStaffPermissions(staffId, permissions), noEdit,
+    auto update = store_support::runAction(*this, api->updateStaffPermissions(staffId, permissions), store_support::noEdit,
                                            {[this] { return loadStaff(); }});
     co_return co_await update;
 }
@@ -212,7 +209,7 @@ QCoro::Task<ActionOutcome> LibraryStore::updateStaffPermissions(int staffId, QSt
 QCoro::Task<ActionOutcome> LibraryStore::deleteStaffMember(int staffId)
 {
     auto remove = store_support::runAction(*this, api->deleteStaffMember(staffId), [this, staffId](bool) {
-        store_support::removeById(*this, staffAndRatings, staffList, staffId);
+        store_support::removeById(*this, kStaffMediaArea, staffList, staffId);
     });
     co_return co_await remove;
 }
@@ -222,7 +219,7 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteStaffMember(int staffId)
 QCoro::Task<ActionOutcome> LibraryStore::updateAttendance(int studentId, QString date, QString status)
 {
     // The day's sheet again, without the search the screen may still show.
-    auto update = store_support::runAction(*this, api->updateAttendance(studentId, date, status), noEdit,
+    auto update = store_support::runAction(*this, api->updateAttendance(studentId, date, status), store_support::noEdit,
                                            {[this, date] { return loadAdminAttendance(date); }});
     co_return co_await update;
 }
@@ -230,14 +227,14 @@ QCoro::Task<ActionOutcome> LibraryStore::updateAttendance(int studentId, QString
 QCoro::Task<ActionOutcome> LibraryStore::restoreStudentFromRecycleBin(int studentId)
 {
     auto restore = store_support::runAction(
-        *this, api->restoreStudentFromRecycleBin(studentId), noEdit,
+        *this, api->restoreStudentFromRecycleBin(studentId), store_support::noEdit,
         {[this] { return loadRecycleBin(); }, [this] { return loadAdminStudents(); }});
     co_return co_await restore;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::forceDeleteStudentFromRecycleBin(int studentId)
 {
-    auto remove = store_support::runAction(*this, api->forceDeleteStudentFromRecycleBin(studentId), noEdit,
+    auto remove = store_support::runAction(*this, api->forceDeleteStudentFromRecycleBin(studentId), store_support::noEdit,
                                            {[this] { return loadRecycleBin(); }});
     co_return co_await remove;
 }
@@ -245,7 +242,7 @@ QCoro::Task<ActionOutcome> LibraryStore::forceDeleteStudentFromRecycleBin(int st
 QCoro::Task<ActionOutcome> LibraryStore::deleteStudentRating(int ratingId)
 {
     auto remove = store_support::runAction(*this, api->deleteStudentRating(ratingId), [this, ratingId](bool) {
-        store_support::removeById(*this, staffAndRatings, adminRatings, ratingId);
+        store_support::removeById(*this, kStaffMediaArea, adminRatings, ratingId);
         if (!adminRatingsData)
             return;
         // Only a whole count above zero is lowered; the summary is the service's to correct.
@@ -253,7 +250,7 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteStudentRating(int ratingId)
         const double count = total.toDouble();
         if (total.isDouble() && count > 0 && count == std::floor(count)) {
             adminRatingsData->insert(QStringLiteral("total_ratings"), qint64(count) - 1);
-            markChanged(staffAndRatings);
+            markChanged(kStaffMediaArea);
         }
     });
     co_return co_await remove;

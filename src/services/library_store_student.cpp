@@ -8,9 +8,6 @@
 
 namespace brevanta {
 
-using store_support::assign;
-using store_support::into;
-using store_support::noEdit;
 
 namespace {
 
@@ -33,13 +30,13 @@ QString addressText(const QJsonObject &reply, const QString &key, const QString 
     return isPresent(value) ? asText(value) : QString();
 }
 
-constexpr StoreArea own = StoreArea::StudentData;
-constexpr StoreArea inbox = StoreArea::Notifications;
+constexpr StoreArea kStudentArea = StoreArea::StudentData;
+constexpr StoreArea kInboxArea = StoreArea::Notifications;
 
 // The payment actions, with their own failure text.
-constexpr store_support::ActionStyle paymentAction {true, true, true, &paymentFailureText};
+constexpr store_support::ActionStyle kPaymentAction {true, true, true, &paymentFailureText};
 // The inbox's marks: no busy flag, no error text.
-constexpr store_support::ActionStyle quietAction {false, false, false, nullptr};
+constexpr store_support::ActionStyle kInboxMarkAction {false, false, false, nullptr};
 
 void markRead(QJsonObject &notification)
 {
@@ -69,7 +66,7 @@ bool markInboxRowRead(LibraryStore &store, int notificationId)
         markRead(store.studentNotifications[found]);
     if (store.unreadNotificationCount > 0)
         --store.unreadNotificationCount;
-    store.markChanged(inbox);
+    store.markChanged(kInboxArea);
     store.notifyListeners();
     return true;
 }
@@ -80,61 +77,61 @@ bool markInboxRowRead(LibraryStore &store, int notificationId)
 
 void LibraryStore::_applyStudentDashboard(const ApiService::StudentDashboard &dashboard)
 {
-    assign(*this, own, currentStudent, dashboard.student);
-    assign(*this, own, pendingFeesTotal, dashboard.pendingFeesTotal);
-    assign(*this, own, paymentQrCode, textOrNone(dashboard.qrCode));
-    assign(*this, own, paymentUpiLink, textOrNone(dashboard.upiLink));
-    assign(*this, own, paymentUpiId, textOrNone(dashboard.upiId));
-    assign(*this, own, paymentPayeeName, textOrNone(dashboard.payeeName));
-    assign(*this, inbox, unreadNotificationCount, dashboard.unreadNotificationsCount);
-    assign(*this, own, activeBooking, dashboard.activeBooking);
-    assign(*this, own, activeNotices, dashboard.activeNotices);
-    assign(*this, own, feeExpiryWarning,
+    store_support::assign(*this, kStudentArea, currentStudent, dashboard.student);
+    store_support::assign(*this, kStudentArea, pendingFeesTotal, dashboard.pendingFeesTotal);
+    store_support::assign(*this, kStudentArea, paymentQrCode, textOrNone(dashboard.qrCode));
+    store_support::assign(*this, kStudentArea, paymentUpiLink, textOrNone(dashboard.upiLink));
+    store_support::assign(*this, kStudentArea, paymentUpiId, textOrNone(dashboard.upiId));
+    store_support::assign(*this, kStudentArea, paymentPayeeName, textOrNone(dashboard.payeeName));
+    store_support::assign(*this, kInboxArea, unreadNotificationCount, dashboard.unreadNotificationsCount);
+    store_support::assign(*this, kStudentArea, activeBooking, dashboard.activeBooking);
+    store_support::assign(*this, kStudentArea, activeNotices, dashboard.activeNotices);
+    store_support::assign(*this, kStudentArea, feeExpiryWarning,
            student_json::objectOrNone(dashboard.feeExpiryWarning, QStringLiteral("fee_expiry_warning")));
     QList<SeatShiftRequest> pending;
     if (dashboard.pendingShiftRequest.isObject())
         pending = {SeatShiftRequest::fromJson(dashboard.pendingShiftRequest.toObject())};
-    assign(*this, own, pendingShiftRequests, std::move(pending));
+    store_support::assign(*this, kStudentArea, pendingShiftRequests, std::move(pending));
 }
 
 void LibraryStore::_applyAttendancePing(const QJsonObject &reply)
 {
     const QString device = addressText(reply, QStringLiteral("ip"), QStringLiteral("client_ip"));
     if (!device.isEmpty())
-        assign(*this, own, clientIp, std::optional<QString>(device));
+        store_support::assign(*this, kStudentArea, clientIp, std::optional<QString>(device));
     const QString library = addressText(reply, QStringLiteral("branch_ip"), QStringLiteral("required_ip"));
     if (!library.isEmpty())
-        assign(*this, own, branchIp, std::optional<QString>(library));
+        store_support::assign(*this, kStudentArea, branchIp, std::optional<QString>(library));
     const QJsonValue attendance = reply.value(QStringLiteral("attendance"));
     if (attendance.isObject())
-        assign(*this, own, todayAttendance, std::optional<QJsonObject>(attendance.toObject()));
+        store_support::assign(*this, kStudentArea, todayAttendance, std::optional<QJsonObject>(attendance.toObject()));
     const QJsonValue connected = reply.value(QStringLiteral("is_wifi_connected"));
-    assign(*this, own, isWifiConnected, connected.isBool() && connected.toBool());
+    store_support::assign(*this, kStudentArea, isWifiConnected, connected.isBool() && connected.toBool());
 }
 
 void LibraryStore::_applyStudentAttendance(const QJsonObject &reply)
 {
     const QJsonValue today = reply.value(QStringLiteral("today"));
     if (today.isObject())
-        assign(*this, own, todayAttendance, std::optional<QJsonObject>(today.toObject()));
-    assign(*this, own, attendanceHistory, student_json::valuesOrEmpty(reply, QStringLiteral("history")));
+        store_support::assign(*this, kStudentArea, todayAttendance, std::optional<QJsonObject>(today.toObject()));
+    store_support::assign(*this, kStudentArea, attendanceHistory, student_json::valuesOrEmpty(reply, QStringLiteral("history")));
 }
 
 void LibraryStore::_applyStudentNotifications(const QJsonObject &reply)
 {
-    assign(*this, inbox, studentNotifications,
+    store_support::assign(*this, kInboxArea, studentNotifications,
            ApiService::_objectList(reply, {QStringLiteral("notifications")}));
-    assign(*this, inbox, unreadNotificationCount,
+    store_support::assign(*this, kInboxArea, unreadNotificationCount,
            student_json::integerOr(reply, QStringLiteral("unread_count"), 0));
 }
 
 void LibraryStore::_applyStudentRatings(const QJsonObject &reply)
 {
-    assign(*this, own, ratingsSummary, std::optional<QJsonObject>(reply));
-    assign(*this, own, averageRating, student_json::numberOr(reply, QStringLiteral("avg_rating"), 5.0));
-    assign(*this, own, totalRatings, student_json::integerOr(reply, QStringLiteral("total_ratings"), 0));
-    assign(*this, own, myRating, student_json::objectOrNone(reply, QStringLiteral("student_rating")));
-    assign(*this, own, reviews, ApiService::_objectList(reply, {QStringLiteral("reviews")}));
+    store_support::assign(*this, kStudentArea, ratingsSummary, std::optional<QJsonObject>(reply));
+    store_support::assign(*this, kStudentArea, averageRating, student_json::numberOr(reply, QStringLiteral("avg_rating"), 5.0));
+    store_support::assign(*this, kStudentArea, totalRatings, student_json::integerOr(reply, QStringLiteral("total_ratings"), 0));
+    store_support::assign(*this, kStudentArea, myRating, student_json::objectOrNone(reply, QStringLiteral("student_rating")));
+    store_support::assign(*this, kStudentArea, reviews, ApiService::_objectList(reply, {QStringLiteral("reviews")}));
 }
 
 // --- loaders that report ---
@@ -167,7 +164,7 @@ QCoro::Task<void> LibraryStore::loadStudentWallet()
     auto load = store_support::runLoad(
         *this, api->fetchStudentWallet(),
         [this](ApiService::StudentWallet wallet) {
-            assign(*this, own, walletTransactions, std::move(wallet.transactions));
+            store_support::assign(*this, kStudentArea, walletTransactions, std::move(wallet.transactions));
         },
         store_support::reportingLoad);
     co_await load;
@@ -176,14 +173,14 @@ QCoro::Task<void> LibraryStore::loadStudentWallet()
 QCoro::Task<void> LibraryStore::loadSeatsAndPlans()
 {
     // The seats stay replaced when only the plans fail.
-    auto seatList = store_support::runLoad(*this, api->fetchSeats(), into(*this, own, seats),
+    auto seatList = store_support::runLoad(*this, api->fetchSeats(), store_support::into(*this, kStudentArea, seats),
                                            store_support::quietStep(store_support::reportingLoad));
     if (!co_await seatList)
         co_return;
     // The error text was cleared once, before the seats.
     constexpr store_support::LoadStyle reportingStep {
         false, store_support::LoadStyle::Failure::ReportAndNotify, true};
-    auto planList = store_support::runLoad(*this, api->fetchPlans(), into(*this, own, plans), reportingStep);
+    auto planList = store_support::runLoad(*this, api->fetchPlans(), store_support::into(*this, kStudentArea, plans), reportingStep);
     co_await planList;
 }
 
@@ -195,7 +192,7 @@ QCoro::Task<QList<Booking>> LibraryStore::fetchBookings()
         *this, api->fetchBookings(),
         [this, &result](QList<Booking> list) {
             result = list;
-            assign(*this, own, bookings, std::move(list));
+            store_support::assign(*this, kStudentArea, bookings, std::move(list));
         },
         store_support::reportingLoad);
     // A failure hands back an empty list and keeps the bookings as they were.
@@ -251,7 +248,7 @@ QCoro::Task<ActionOutcome> LibraryStore::markStudentNotificationRead(int notific
             if (accepted)
                 edited = markInboxRowRead(*this, notificationId);
         },
-        {}, quietAction, &answer);
+        {}, kInboxMarkAction, &answer);
     const ActionOutcome called = co_await mark;
     co_return ActionOutcome {called && answer.value_or(false) && edited, std::nullopt};
 }
@@ -267,10 +264,10 @@ QCoro::Task<ActionOutcome> LibraryStore::markAllStudentNotificationsRead()
             for (auto &notification : studentNotifications)
                 markRead(notification);
             unreadNotificationCount = 0;
-            markChanged(inbox);
+            markChanged(kInboxArea);
             notifyListeners();
         },
-        {}, quietAction, &answer);
+        {}, kInboxMarkAction, &answer);
     const ActionOutcome called = co_await mark;
     co_return ActionOutcome {called && answer.value_or(false), std::nullopt};
 }
@@ -284,15 +281,15 @@ LibraryStore::createStudentBooking(int seatId, int planId, std::optional<QString
     auto book = store_support::runAction(
         *this, api->bookSeat(seatId, planId, gender),
         [this](const ApiService::BookingResult &booked) {
-            assign(*this, own, activeBooking, std::optional<Booking>(booked.booking));
+            store_support::assign(*this, kStudentArea, activeBooking, std::optional<Booking>(booked.booking));
             // A value that is not text fails the action.
-            assign(*this, own, paymentQrCode,
+            store_support::assign(*this, kStudentArea, paymentQrCode,
                    student_json::strictTextOrNone(booked.qrCode, QStringLiteral("qr_code")));
-            assign(*this, own, paymentUpiLink,
+            store_support::assign(*this, kStudentArea, paymentUpiLink,
                    student_json::strictTextOrNone(booked.upiLink, QStringLiteral("upi_link")));
-            assign(*this, own, paymentUpiId,
+            store_support::assign(*this, kStudentArea, paymentUpiId,
                    student_json::strictTextOrNone(booked.upiId, QStringLiteral("upi_id")));
-            assign(*this, own, paymentPayeeName,
+            store_support::assign(*this, kStudentArea, paymentPayeeName,
                    student_json::strictTextOrNone(booked.payeeName, QStringLiteral("payee_name")));
         },
         {[this] { return loadStudentDashboard(); }}, store_support::studentAction, &result);
@@ -312,21 +309,21 @@ QCoro::Task<ActionOutcome> LibraryStore::verifyRazorpayPayment(QString orderId, 
                                                                QString signature, int transactionId)
 {
     auto verify = store_support::runAction(
-        *this, api->verifyRazorpayPayment(orderId, paymentId, signature, transactionId), noEdit,
-        {[this] { return loadStudentDashboard(); }}, paymentAction);
+        *this, api->verifyRazorpayPayment(orderId, paymentId, signature, transactionId), store_support::noEdit,
+        {[this] { return loadStudentDashboard(); }}, kPaymentAction);
     co_return co_await verify;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::submitQrPayment(QString utrNumber, double amount)
 {
-    auto submit = store_support::runAction(*this, api->submitQrPayment(utrNumber, amount), noEdit,
-                                           {[this] { return loadStudentDashboard(); }}, paymentAction);
+    auto submit = store_support::runAction(*this, api->submitQrPayment(utrNumber, amount), store_support::noEdit,
+                                           {[this] { return loadStudentDashboard(); }}, kPaymentAction);
     co_return co_await submit;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::requestSeatShift(int newSeatId)
 {
-    auto request = store_support::runAction(*this, api->requestShift(newSeatId), noEdit, {},
+    auto request = store_support::runAction(*this, api->requestShift(newSeatId), store_support::noEdit, {},
                                             store_support::studentAction);
     co_return co_await request;
 }
@@ -334,7 +331,7 @@ QCoro::Task<ActionOutcome> LibraryStore::requestSeatShift(int newSeatId)
 QCoro::Task<ActionOutcome> LibraryStore::cancelStudentBooking(int bookingId)
 {
     auto cancel
-        = store_support::runAction(*this, api->cancelBooking(bookingId), noEdit,
+        = store_support::runAction(*this, api->cancelBooking(bookingId), store_support::noEdit,
                                    {[this] { return loadStudentDashboard(); }}, store_support::studentAction);
     co_return co_await cancel;
 }
@@ -342,7 +339,7 @@ QCoro::Task<ActionOutcome> LibraryStore::cancelStudentBooking(int bookingId)
 QCoro::Task<ActionOutcome> LibraryStore::changeStudentPlan(int bookingId, int planId)
 {
     auto change = store_support::runAction(
-        *this, api->changePlan(bookingId, planId), noEdit,
+        *this, api->changePlan(bookingId, planId), store_support::noEdit,
         {[this] { return loadStudentDashboard(); }, [this] { return loadStudentWallet(); }},
         store_support::studentAction);
     co_return co_await change;
@@ -356,7 +353,7 @@ QCoro::Task<ActionOutcome> LibraryStore::updateStudentProfile(std::optional<QStr
     auto update = store_support::runAction(
         *this, api->updateStudentProfile(address, email, gender, photoBytes, photoFileName),
         [this](StudentModel &student) {
-            assign(*this, own, currentStudent, std::optional<StudentModel>(student));
+            store_support::assign(*this, kStudentArea, currentStudent, std::optional<StudentModel>(student));
         },
         {[this] { return persistSession(); }}, store_support::studentAction);
     co_return co_await update;
@@ -369,11 +366,11 @@ QCoro::Task<ActionOutcome> LibraryStore::submitRechargeRequest(double amount)
     auto request = store_support::runAction(
         *this, api->requestRecharge(amount),
         [this](ApiService::RechargeResult &result) {
-            assign(*this, own, paymentQrCode, result.qrCode);
-            assign(*this, own, paymentUpiLink, result.upiLink);
-            assign(*this, own, paymentUpiId, result.upiId);
-            assign(*this, own, paymentPayeeName, result.payeeName);
-            assign(*this, own, pendingRechargeTransaction,
+            store_support::assign(*this, kStudentArea, paymentQrCode, result.qrCode);
+            store_support::assign(*this, kStudentArea, paymentUpiLink, result.upiLink);
+            store_support::assign(*this, kStudentArea, paymentUpiId, result.upiId);
+            store_support::assign(*this, kStudentArea, paymentPayeeName, result.payeeName);
+            store_support::assign(*this, kStudentArea, pendingRechargeTransaction,
                    std::optional<WalletTransaction>(result.transaction));
         },
         {[this] { return loadStudentWallet(); }}, store_support::studentAction);
@@ -383,7 +380,7 @@ QCoro::Task<ActionOutcome> LibraryStore::submitRechargeRequest(double amount)
 QCoro::Task<ActionOutcome> LibraryStore::submitPaymentProof(int transactionId, QString utrNumber)
 {
     auto submit
-        = store_support::runAction(*this, api->submitProof(transactionId, utrNumber), noEdit,
+        = store_support::runAction(*this, api->submitProof(transactionId, utrNumber), store_support::noEdit,
                                    {[this] { return loadStudentWallet(); }}, store_support::studentAction);
     co_return co_await submit;
 }
@@ -393,7 +390,7 @@ QCoro::Task<ActionOutcome> LibraryStore::submitPaymentProof(int transactionId, Q
 QCoro::Task<ActionOutcome> LibraryStore::submitStudentRating(int rating, std::optional<QString> review)
 {
     auto submit
-        = store_support::runAction(*this, api->submitStudentRating(rating, review), noEdit,
+        = store_support::runAction(*this, api->submitStudentRating(rating, review), store_support::noEdit,
                                    {[this] { return loadStudentRatings(); }}, store_support::studentAction);
     co_return co_await submit;
 }

@@ -144,7 +144,7 @@ public:
         auto *tags = new QWidget(this);
         auto *flow = new FlowLayout(tags, AppTheme::spaceS, 6);
         flow->setContentsMargins(0, 0, 0, 0);
-        m_id = plainLabel(tags, QStringLiteral("receiptId"));
+        m_id = plainLabel(tags, QStringLiteral("receiptId"), QString());
         m_id->setFont(AppTheme::monospaceFont(13, QFont::Bold));
         flow->addWidget(m_id);
         m_seat = chip({}, tags, QStringLiteral("receiptSeat"));
@@ -152,17 +152,17 @@ public:
         m_status = chip({}, tags, QStringLiteral("receiptStatus"));
         flow->addWidget(m_status);
         first->addWidget(tags, 1);
-        m_fee = plainLabel(this, QStringLiteral("receiptFee"));
+        m_fee = plainLabel(this, QStringLiteral("receiptFee"), QString());
         m_fee->setFont(AppTheme::customFont(16, QFont::Bold));
         AppTheme::setTextColor(m_fee, AppTheme::successColor());
         first->addWidget(m_fee, 0, Qt::AlignTop);
         column->addLayout(first);
 
-        m_plan = plainLabel(this, QStringLiteral("receiptPlan"));
+        m_plan = plainLabel(this, QStringLiteral("receiptPlan"), QString());
         m_plan->setWordWrap(true);
         m_plan->setFont(AppTheme::customFont(15, QFont::Bold));
         column->addWidget(m_plan);
-        m_period = plainLabel(this, QStringLiteral("receiptPeriod"));
+        m_period = plainLabel(this, QStringLiteral("receiptPeriod"), QString());
         m_period->setWordWrap(true);
         AppTheme::setTextStyle(m_period, AppTheme::TextStyle::BodyMedium);
         column->addWidget(m_period);
@@ -196,7 +196,7 @@ public:
         m_id->setText(QStringLiteral("#%1").arg(booking.id));
         m_seat->setBadge(QStringLiteral("Seat #") + booking.seatNumber.value_or(QStringLiteral("N/A")),
                          AppTheme::successColor());
-        const Chip status = bookingChip(booking.status);
+        const auto status = bookingChip(booking.status);
         m_status->setBadge(status.text, status.color);
         m_fee->setText(rupees(ReceiptsTab::bookingFee(booking)));
         m_plan->setText(booking.planName.value_or(QStringLiteral("Standard Plan")));

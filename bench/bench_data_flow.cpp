@@ -1,8 +1,9 @@
 // What one store operation costs the screens: the UI thread's CPU time and the widgets made and deleted
 // while an administrator, signed in with 10,000 students and 20,000 bookings and the Students tab shown,
 // (a) collects one fee (the overview's figures come back changed, the bookings unchanged) and (b) lets
-// one silent refresh run in which nothing changed. Also the row models reset meanwhile. The service runs
-// on a thread of its own, so its work is not counted.
+// one silent refresh run in which nothing changed. Also the row models reset and the store's
+// notifications meanwhile. With screens:0 the store runs alone: the difference is the screens' share.
+// The service runs on a thread of its own, so its work is not counted.
 // Run alone (--benchmark_filter=DataFlow): it needs a widget application.
 #include "admin_lists.h"
 #include "models/service_config.h"
@@ -18,14 +19,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QThread>
 
 #include <QCoroTask>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 using brevanta::HomeLayout;
@@ -34,7 +39,7 @@ using brevanta::testing::FakeReply;
 using brevanta::testing::FakeService;
 
 constexpr int kStudentsTab = 5;
-constexpr int kRounds = 8;
+constexpr int kRounds = 12;
 
 bool dataFlowApplication(benchmark::State &state)
 {
@@ -111,7 +116,8 @@ struct SignedInAdmin
     std::unique_ptr<HomeLayout> layout;
 
     // `changingDashboard`: each dashboard reload after the first brings other figures than the one before.
-    explicit SignedInAdmin(bool changingDashboard)
+    // Without `screens` the store runs alone, which tells the screens' share of the time apart.
+    SignedInAdmin(bool changingDashboard, bool screens)
     {
         FakeService &fake = *service;
         const auto json
@@ -144,12 +150,31 @@ struct SignedInAdmin
         store = std::make_unique<LibraryStore>();
         store->api->token = QStringLiteral("bench");
         store->activeRole = QStringLiteral("admin");
-        layout = std::make_unique<HomeLayout>(store.get(), [] {});
-        layout->resize(1280, 800);
-        layout->show();
-        layout->_onDashboardIndexChanged(kStudentsTab);
-        QCoro::waitFor(layout->_handleRefresh(false));
+        if (screens) {
+            layout = std::make_unique<HomeLayout>(store.get(), [] {});
+            layout->resize(1280, 800);
+            layout->show();
+            layout->_onDashboardIndexChanged(kStudentsTab);
+        }
+        QCoro::waitFor(refresh(false));
         settle();
+    }
+
+    // The home layout's refresh, or its ten loaders when no layout is shown.
+    QCoro::Task<> refresh(bool silent)
+    {
+        if (layout) {
+            co_await layout->_handleRefresh(silent);
+            co_return;
+        }
+        // All at once, as the layout starts them.
+        store->isSilentRefresh = silent;
+        std::vector<QCoro::Task<>> running;
+        for (const HomeLayout::Loader &loader : HomeLayout::defaultRefreshLoaders(store.get(), store->activeRole))
+            running.push_back(loader());
+        for (auto &task : running)
+            co_await task;
+        store->isSilentRefresh = false;
     }
     ~SignedInAdmin()
     {
@@ -161,7 +186,7 @@ struct SignedInAdmin
 
     void settle()
     {
-        while (layout->dashboard() && layout->dashboard()->isTabLoading())
+        while (layout && layout->dashboard() && layout->dashboard()->isTabLoading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -172,19 +197,33 @@ template<typename Operation> void measure(benchmark::State &state, SignedInAdmin
 {
     WidgetCounter counter;
     int resets = 0;
-    for (QAbstractItemModel *model : admin.layout->findChildren<QAbstractItemModel *>())
-        QObject::connect(model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    if (admin.layout) {
+        for (QAbstractItemModel *model : admin.layout->findChildren<QAbstractItemModel *>())
+            QObject::connect(model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    }
+    int notifications = 0;
+    QObject::connect(admin.store.get(), &LibraryStore::changed, [&notifications] { ++notifications; });
+    // Where the store notifies by area: the notifications that concern the students list shown. Where
+    // it has one notification for everything, every one reaches the list (the spy is not valid then).
+    QSignalSpy students(admin.store.get(), SIGNAL(studentsChanged()));
     double cpuMs = 0;
+    double leastMs = std::numeric_limits<double>::max();
     qApp->installEventFilter(&counter);
     for (auto _ : state) {
         const double before = threadCpuMs();
         operation();
         admin.settle();
-        cpuMs += threadCpuMs() - before;
+        const double spent = threadCpuMs() - before;
+        cpuMs += spent;
+        leastMs = std::min(leastMs, spent);
     }
     qApp->removeEventFilter(&counter);
     const double rounds = double(state.iterations());
+    // The least is the steadiest figure on a busy machine.
     state.counters["ui_cpu_ms"] = cpuMs / rounds;
+    state.counters["ui_cpu_ms_least"] = leastMs;
+    state.counters["notifications"] = double(notifications) / rounds;
+    state.counters["students_tab_notified"] = (students.isValid() ? double(students.count()) : notifications) / rounds;
     state.counters["widgets_made"] = double(counter.made) / rounds;
     state.counters["widgets_gone"] = double(counter.gone) / rounds;
     state.counters["model_resets"] = double(resets) / rounds;
@@ -194,7 +233,7 @@ void BM_DataFlowFeeCollection(benchmark::State &state)
 {
     if (!dataFlowApplication(state))
         return;
-    SignedInAdmin admin(true);
+    SignedInAdmin admin(true, state.range(0) != 0);
     LibraryStore *store = admin.store.get();
     measure(state, admin, [store] {
         const auto outcome
@@ -204,18 +243,29 @@ void BM_DataFlowFeeCollection(benchmark::State &state)
     if (store->adminStudents.size() != brevanta::bench::studentCount)
         state.SkipWithError("the students were not loaded");
 }
-BENCHMARK(BM_DataFlowFeeCollection)->Iterations(kRounds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DataFlowFeeCollection)
+    ->ArgName("screens")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DataFlowSilentRefresh(benchmark::State &state)
 {
     if (!dataFlowApplication(state))
         return;
-    SignedInAdmin admin(false);
-    HomeLayout *layout = admin.layout.get();
-    measure(state, admin, [layout] { QCoro::waitFor(layout->_handleRefresh(true)); });
+    SignedInAdmin admin(false, state.range(0) != 0);
+    measure(state, admin, [&admin] { QCoro::waitFor(admin.refresh(true)); });
     if (admin.store->adminBookings.size() != brevanta::bench::bookingCount)
         state.SkipWithError("the bookings were not loaded");
 }
-BENCHMARK(BM_DataFlowSilentRefresh)->Iterations(kRounds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DataFlowSilentRefresh)
+    ->ArgName("screens")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

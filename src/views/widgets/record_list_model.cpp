@@ -1,5 +1,6 @@
 #include "views/widgets/record_list_model.h"
 
+#include "services/off_thread_job.h"
 #include "views/widgets/keyed_rows.h"
 
 #include <QStringList>
@@ -85,16 +86,54 @@ void RecordListModel::setRows(QList<RecordRow> rows)
     QList<Entry> next;
     next.reserve(rows.size());
     for (RecordRow &row : rows)
-        next.append(Entry {std::move(row), {}, {}});
+        next.append(Entry {std::move(row), {}, false, {}});
+    ++m_preparation;
+    m_preparing = false;
+    applyEntries(std::move(next));
+}
 
+RecordListModel::Entry RecordListModel::preparedEntry(RecordRow row)
+{
+    Entry entry {std::move(row), {}, true, {}};
+    entry.search = foldCase(entry.row.searchText);
+    return entry;
+}
+
+void RecordListModel::prepareOffThread(std::function<QList<Entry>()> prepare)
+{
+    const quint64 preparation = ++m_preparation;
+    m_preparing = true;
+    auto entries = std::make_shared<QList<Entry>>();
+    OffThreadJob::run(
+        this, [prepare = std::move(prepare), entries]() { *entries = prepare(); },
+        [this, preparation, entries]() {
+            if (preparation != m_preparation) {
+                OffThreadJob::release([entries]() mutable { entries.reset(); });
+                return;
+            }
+            m_preparing = false;
+            applyEntries(std::move(*entries));
+            emit prepared();
+        });
+}
+
+void RecordListModel::applyEntries(QList<Entry> next)
+{
+    // The rows that go or are replaced are freed on the worker: for a long list that costs the UI
+    // thread as much as making them.
+    const bool isLong = next.size() >= offThreadRecords || m_entries.size() >= offThreadRecords;
+    QList<Entry> replaced;
     detail::applyKeyedRows(
         m_entries, std::move(next), [](const Entry &e) -> const QString & { return e.row.key; },
         [](const Entry &a, const Entry &b) { return a.row == b.row; },
         [](Entry &e) {
-            e.search = foldCase(e.row.searchText);
+            if (!e.searchReady)
+                e.search = foldCase(e.row.searchText);
             e.heights[0] = e.heights[1] = HeightCache {};
         },
-        keyedSignals());
+        keyedSignals(), isLong ? &replaced : nullptr);
+    if (!replaced.isEmpty())
+        OffThreadJob::release([replaced = std::move(replaced)]() mutable { replaced = {}; });
 }
 
 QModelIndex RecordListModel::indexOfKey(const QString &key) const

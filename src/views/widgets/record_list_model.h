@@ -133,8 +133,12 @@ public:
 
     // Whether setRecords maps a list that is still the one it mapped last time (the store's list has not
     // been replaced since). A mapper that reads nothing but its record can skip it: rebuilds on every
-    // store notification then cost nothing until the list is loaded again.
+    // store notification then cost nothing until the list is loaded again. Such a mapper also runs on
+    // the worker thread for a long list (offThreadRecords or more), so it must touch no widget or
+    // QObject: the rows then change once the worker is done, a moment later.
     enum class Remap { Always, WhenListChanged };
+    static constexpr qsizetype defaultOffThreadRecords = 2000;
+    qsizetype offThreadRecords = defaultOffThreadRecords;
 
     void setRows(QList<RecordRow> rows);
     template<typename Record, typename Mapper>
@@ -145,14 +149,26 @@ public:
             if (last && last->isSharedWith(records))
                 return;
         }
-        QList<RecordRow> rows;
-        rows.reserve(records.size());
-        for (const Record &record : records)
-            rows.append(toRow(record));
-        setRows(std::move(rows));
+        if (remap == Remap::WhenListChanged && records.size() >= offThreadRecords) {
+            prepareOffThread([records, toRow]() {
+                QList<Entry> entries;
+                entries.reserve(records.size());
+                for (const Record &record : records)
+                    entries.append(preparedEntry(toRow(record)));
+                return entries;
+            });
+        } else {
+            QList<RecordRow> rows;
+            rows.reserve(records.size());
+            for (const Record &record : records)
+                rows.append(toRow(record));
+            setRows(std::move(rows));
+        }
         // A shallow copy: it only keeps the list's data alive, to tell it apart from the next one.
         m_lastRecords = records;
     }
+    // Whether rows are being prepared on the worker thread.
+    bool isPreparing() const { return m_preparing; }
 
     const RecordRow &row(int row) const { return m_entries.at(row).row; }
     QModelIndex indexOfKey(const QString &key) const;
@@ -191,16 +207,26 @@ public:
     };
     HeightCache &heightCache(int row, int slot) const { return m_entries.at(row).heights[slot & 1]; }
 
+signals:
+    // The rows prepared on the worker thread are in place.
+    void prepared();
+
 private:
     struct Entry
     {
         RecordRow row;
         QString search;
+        bool searchReady = false;
         mutable HeightCache heights[2];
     };
     QString keyOfRow(int row) const override { return m_entries.at(row).row.key; }
+    static Entry preparedEntry(RecordRow row);
+    void prepareOffThread(std::function<QList<Entry>()> prepare);
+    void applyEntries(QList<Entry> next);
 
     QList<Entry> m_entries;
+    quint64 m_preparation = 0; // the latest change of rows; a preparation that is not it is dropped
+    bool m_preparing = false;
     std::any m_lastRecords;
     QHash<QString, QString> m_busy;
 };

@@ -172,20 +172,21 @@ QStringList wrapLines(QString text, const QFont &font, int width, int maxLines)
     return lines;
 }
 
-RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRow, bool compact)
+// A row's measures at the given fonts, from the row alone: the UI thread and the worker thread (for rows
+// prepared there, with a copy of the fonts) measure alike.
+void measureRow(const RecordRow &row, bool compact, const Metrics &m, RecordListModel::HeightCache &c)
 {
-    const Metrics &m = metrics();
-    RecordListModel::HeightCache &c = model.heightCache(sourceRow, compact ? 1 : 0);
-    if (c.measured && c.generation == m.generation)
-        return c;
-    const RecordRow &row = model.row(sourceRow);
     c = {};
     c.generation = m.generation;
     c.measured = true;
     const int pad = padding(compact);
     const bool avatar = !row.avatarText.isEmpty() || !row.avatarIcon.isEmpty() || !row.avatarImage.isEmpty();
     const bool actions = !row.actions.isEmpty();
-    c.actionsWidth = rowOfWidths(actionWidths(row, m), kActionGap);
+    const QList<int> actionW = actionWidths(row, m);
+    c.actionWidths = QVarLengthArray<int, 4>(actionW.cbegin(), actionW.cend());
+    c.actionsWidth = rowOfWidths(actionW, kActionGap);
+    const QList<int> tagW = row.tags.size() > 1 ? badgeWidths(row.tags, m.badge) : QList<int>();
+    c.tagWidths = QVarLengthArray<int, 4>(tagW.cbegin(), tagW.cend());
     const int trailingW
         = row.trailingText.isEmpty() ? 0 : QFontMetrics(m.trailing).horizontalAdvance(row.trailingText);
     // Wide rows keep a column at the end for the trailing text and the buttons; compact rows put the
@@ -216,6 +217,14 @@ RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRo
         end += (end > 0 ? kLineGap : 0) + kActionH;
     c.sideMin = std::max(avatar ? kAvatar : 0, end);
     c.chrome = 2 * kGapY + 2 * pad + (compact && actions ? 2 * kDividerGap + 1 + kActionH : 0);
+}
+
+RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRow, bool compact)
+{
+    const Metrics &m = metrics();
+    RecordListModel::HeightCache &c = model.heightCache(sourceRow, compact ? 1 : 0);
+    if (!c.measured || c.generation != m.generation)
+        measureRow(model.row(sourceRow), compact, m, c);
     return c;
 }
 
@@ -232,14 +241,15 @@ void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int
     c.rowsExtra = 0;
     const int textW = std::max(0, width - c.fixedWidth);
     if (row.tags.size() > 1) {
-        const auto lines = flowLines(badgeWidths(row.tags, m.badge), textW, kBadgeGap);
+        const QList<int> tagW(c.tagWidths.cbegin(), c.tagWidths.cend());
+        const auto lines = flowLines(tagW, textW, kBadgeGap);
         c.textExtra += int(lines.size() - 1) * (kLineGap + m.badgeH);
     }
     if (!row.body.isEmpty())
         c.textExtra += int(wrapLines(row.body, m.body, textW, row.bodyLines).size()) * m.bodyLineH;
     const int inner = width - 2 * padding(compact);
     if (compact && c.actionsWidth > inner) {
-        const auto lines = flowLines(actionWidths(row, m), inner, kActionGap);
+        const auto lines = flowLines(QList<int>(c.actionWidths.cbegin(), c.actionWidths.cend()), inner, kActionGap);
         c.rowsExtra = int(lines.size() - 1) * (kActionH + kActionGap);
     }
 }
@@ -496,6 +506,15 @@ QRect RecordDelegate::actionRect(const QStyleOptionViewItem &option, const QMode
         return {};
     const Geometry g = geometry(option.rect, model->row(sourceRow), false);
     return action >= 0 && action < g.actions.size() ? g.actions.at(action) : QRect();
+}
+
+RecordListModel::RowMeasurer RecordDelegate::rowMeasurer()
+{
+    // A copy of the fonts: the worker thread measures with them while the UI thread goes on.
+    return [m = metrics()](const RecordRow &row, RecordListModel::HeightCache *heights) {
+        measureRow(row, false, m, heights[0]);
+        measureRow(row, true, m, heights[1]);
+    };
 }
 
 int RecordDelegate::badgeWidth(const RecordBadge &badge, const QFont &font)

@@ -92,10 +92,12 @@ void RecordListModel::setRows(QList<RecordRow> rows)
     applyEntries(std::move(next));
 }
 
-RecordListModel::Entry RecordListModel::preparedEntry(RecordRow row)
+RecordListModel::Entry RecordListModel::preparedEntry(RecordRow row, const RowMeasurer &measurer)
 {
     Entry entry {std::move(row), {}, true, {}};
     entry.search = foldCase(entry.row.searchText);
+    if (measurer)
+        measurer(entry.row, entry.heights);
     return entry;
 }
 
@@ -127,8 +129,9 @@ void RecordListModel::applyEntries(QList<Entry> next)
         m_entries, std::move(next), [](const Entry &e) -> const QString & { return e.row.key; },
         [](const Entry &a, const Entry &b) { return a.row == b.row; },
         [](Entry &e) {
-            if (!e.searchReady)
-                e.search = foldCase(e.row.searchText);
+            if (e.prepared)
+                return;
+            e.search = foldCase(e.row.searchText);
             e.heights[0] = e.heights[1] = HeightCache {};
         },
         keyedSignals(), isLong ? &replaced : nullptr);

@@ -9,6 +9,7 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <any>
 #include <functional>
@@ -150,11 +151,12 @@ public:
                 return;
         }
         if (remap == Remap::WhenListChanged && records.size() >= offThreadRecords) {
-            prepareOffThread([records, toRow]() {
+            const RowMeasurer measurer = m_rowMeasurer ? m_rowMeasurer() : RowMeasurer();
+            prepareOffThread([records, toRow, measurer]() {
                 QList<Entry> entries;
                 entries.reserve(records.size());
                 for (const Record &record : records)
-                    entries.append(preparedEntry(toRow(record)));
+                    entries.append(preparedEntry(toRow(record), measurer));
                 return entries;
             });
         } else {
@@ -204,7 +206,14 @@ public:
         int widthFor = -1; // the row width `textExtra` and `rowsExtra` were measured at
         int textExtra = 0; // wrapped tags and body at that width
         int rowsExtra = 0; // wrapped lines of compact action buttons at that width
+        QVarLengthArray<int, 4> tagWidths; // when there are two tags or more
+        QVarLengthArray<int, 4> actionWidths;
     };
+    // Measures a row into its two height caches (wide, compact); safe to run on the worker thread.
+    using RowMeasurer = std::function<void(const RecordRow &, HeightCache *)>;
+    // What gives a measurer for rows prepared on the worker thread, asked on this thread as each
+    // preparation starts (the list's view sets it).
+    void setRowMeasurer(std::function<RowMeasurer()> measurer) { m_rowMeasurer = std::move(measurer); }
     HeightCache &heightCache(int row, int slot) const { return m_entries.at(row).heights[slot & 1]; }
 
 signals:
@@ -216,15 +225,16 @@ private:
     {
         RecordRow row;
         QString search;
-        bool searchReady = false;
+        bool prepared = false; // search key and heights made on the worker thread
         mutable HeightCache heights[2];
     };
     QString keyOfRow(int row) const override { return m_entries.at(row).row.key; }
-    static Entry preparedEntry(RecordRow row);
+    static Entry preparedEntry(RecordRow row, const RowMeasurer &measurer);
     void prepareOffThread(std::function<QList<Entry>()> prepare);
     void applyEntries(QList<Entry> next);
 
     QList<Entry> m_entries;
+    std::function<RowMeasurer()> m_rowMeasurer;
     quint64 m_preparation = 0; // the latest change of rows; a preparation that is not it is dropped
     bool m_preparing = false;
     std::any m_lastRecords;

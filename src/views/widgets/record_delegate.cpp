@@ -15,7 +15,9 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace brevanta {
 
@@ -172,6 +174,28 @@ QStringList wrapLines(QString text, const QFont &font, int width, int maxLines)
     return lines;
 }
 
+void keepWidths(const QList<int> &widths, qint16 (&kept)[RecordListModel::HeightCache::widthsKept],
+                quint8 &count)
+{
+    if (widths.size() > RecordListModel::HeightCache::widthsKept
+        || std::any_of(widths.cbegin(), widths.cend(), [](int w) { return w > SHRT_MAX; })) {
+        count = RecordListModel::HeightCache::widthsUnknown;
+        return;
+    }
+    count = quint8(widths.size());
+    for (qsizetype i = 0; i < widths.size(); ++i)
+        kept[i] = qint16(widths.at(i));
+}
+
+// The kept widths, or none when they were not kept.
+std::optional<QList<int>> keptWidths(const qint16 (&kept)[RecordListModel::HeightCache::widthsKept],
+                                     quint8 count)
+{
+    if (count == RecordListModel::HeightCache::widthsUnknown)
+        return std::nullopt;
+    return QList<int>(std::begin(kept), std::begin(kept) + count);
+}
+
 // A row's measures at the given fonts, from the row alone: the UI thread and the worker thread (for rows
 // prepared there, with a copy of the fonts) measure alike.
 void measureRow(const RecordRow &row, bool compact, const Metrics &m, RecordListModel::HeightCache &c)
@@ -183,10 +207,10 @@ void measureRow(const RecordRow &row, bool compact, const Metrics &m, RecordList
     const bool avatar = !row.avatarText.isEmpty() || !row.avatarIcon.isEmpty() || !row.avatarImage.isEmpty();
     const bool actions = !row.actions.isEmpty();
     const QList<int> actionW = actionWidths(row, m);
-    c.actionWidths = QVarLengthArray<int, 4>(actionW.cbegin(), actionW.cend());
+    keepWidths(actionW, c.actionWidths, c.actionCount);
     c.actionsWidth = rowOfWidths(actionW, kActionGap);
-    const QList<int> tagW = row.tags.size() > 1 ? badgeWidths(row.tags, m.badge) : QList<int>();
-    c.tagWidths = QVarLengthArray<int, 4>(tagW.cbegin(), tagW.cend());
+    if (row.tags.size() > 1)
+        keepWidths(badgeWidths(row.tags, m.badge), c.tagWidths, c.tagCount);
     const int trailingW
         = row.trailingText.isEmpty() ? 0 : QFontMetrics(m.trailing).horizontalAdvance(row.trailingText);
     // Wide rows keep a column at the end for the trailing text and the buttons; compact rows put the
@@ -241,7 +265,8 @@ void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int
     c.rowsExtra = 0;
     const int textW = std::max(0, width - c.fixedWidth);
     if (row.tags.size() > 1) {
-        const QList<int> tagW(c.tagWidths.cbegin(), c.tagWidths.cend());
+        const auto kept = keptWidths(c.tagWidths, c.tagCount);
+        const QList<int> tagW = kept ? *kept : badgeWidths(row.tags, m.badge);
         const auto lines = flowLines(tagW, textW, kBadgeGap);
         c.textExtra += int(lines.size() - 1) * (kLineGap + m.badgeH);
     }
@@ -249,7 +274,9 @@ void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int
         c.textExtra += int(wrapLines(row.body, m.body, textW, row.bodyLines).size()) * m.bodyLineH;
     const int inner = width - 2 * padding(compact);
     if (compact && c.actionsWidth > inner) {
-        const auto lines = flowLines(QList<int>(c.actionWidths.cbegin(), c.actionWidths.cend()), inner, kActionGap);
+        const auto kept = keptWidths(c.actionWidths, c.actionCount);
+        const QList<int> actionW = kept ? *kept : actionWidths(row, m);
+        const auto lines = flowLines(actionW, inner, kActionGap);
         c.rowsExtra = int(lines.size() - 1) * (kActionH + kActionGap);
     }
 }
@@ -577,8 +604,8 @@ void RecordDelegate::paintPicture(QPainter &painter, const QRect &rect, const QI
     painter.setClipPath(clip);
     // Cropped to fill the square, as a photo in an avatar is.
     const QSize scaled = image.size().scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target(rect.center().x() - scaled.width() / 2 + 1, rect.center().y() - scaled.height() / 2 + 1,
-                       scaled.width(), scaled.height());
+    const QRect target(rect.center().x() - scaled.width() / 2 + 1,
+                       rect.center().y() - scaled.height() / 2 + 1, scaled.width(), scaled.height());
     painter.drawImage(target, image);
     painter.restore();
 }

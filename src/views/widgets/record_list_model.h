@@ -9,7 +9,6 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QUrl>
-#include <QVarLengthArray>
 
 #include <any>
 #include <functional>
@@ -206,8 +205,14 @@ public:
         int widthFor = -1; // the row width `textExtra` and `rowsExtra` were measured at
         int textExtra = 0; // wrapped tags and body at that width
         int rowsExtra = 0; // wrapped lines of compact action buttons at that width
-        QVarLengthArray<int, 4> tagWidths; // when there are two tags or more
-        QVarLengthArray<int, 4> actionWidths;
+        // The widths of the first tags and action buttons, so that a new row width only flows them
+        // (a count of widthsUnknown: measured again when needed).
+        static constexpr quint8 widthsKept = 4;
+        static constexpr quint8 widthsUnknown = 0xFF;
+        quint8 tagCount = widthsUnknown;
+        quint8 actionCount = widthsUnknown;
+        qint16 tagWidths[widthsKept] = {};
+        qint16 actionWidths[widthsKept] = {};
     };
     // Measures a row into its two height caches (wide, compact); safe to run on the worker thread.
     using RowMeasurer = std::function<void(const RecordRow &, HeightCache *)>;

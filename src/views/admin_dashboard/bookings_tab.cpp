@@ -43,6 +43,24 @@ RecordAction button(const QString &id, const QString &text, const QColor &color,
     return {id, text, {}, {}, color, style};
 }
 
+// The buttons of a booking's row. Every row of a state shares one list: 20,000 rows would otherwise hold
+// 20,000 copies of it. Made once on whichever thread maps rows first (long lists are mapped on the
+// worker thread).
+const QList<RecordAction> &bookingActions(bool active)
+{
+    static const QList<RecordAction> activeActions {
+        button(QStringLiteral("edit"), QStringLiteral("Edit"), AppTheme::warning()),
+        button(QStringLiteral("cancel"), QStringLiteral("Cancel"), AppTheme::errorColor()),
+        button(QStringLiteral("refund"), QStringLiteral("Refund"), AppTheme::errorColor(),
+               RecordAction::Style::Filled),
+    };
+    static const QList<RecordAction> otherActions {
+        button(QStringLiteral("edit"), QStringLiteral("Edit"), AppTheme::warning()),
+        button(QStringLiteral("delete"), QStringLiteral("Delete"), AppTheme::errorColor()),
+    };
+    return active ? activeActions : otherActions;
+}
+
 QLabel *sectionTitle(const QString &text, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -139,16 +157,7 @@ RecordRow BookingsTab::bookingRow(const Booking &booking)
         {QStringLiteral("Seat: ") + formatSeatName(booking.seatNumber), AppTheme::primary()},
         {QStringLiteral("Plan: ") + booking.planName.value_or(QStringLiteral("N/A")), AppTheme::amber()},
     };
-    row.actions = {button(QStringLiteral("edit"), QStringLiteral("Edit"), AppTheme::warning())};
-    if (booking.status == QLatin1String("active")) {
-        row.actions.append(
-            button(QStringLiteral("cancel"), QStringLiteral("Cancel"), AppTheme::errorColor()));
-        row.actions.append(button(QStringLiteral("refund"), QStringLiteral("Refund"), AppTheme::errorColor(),
-                                  RecordAction::Style::Filled));
-    } else {
-        row.actions.append(
-            button(QStringLiteral("delete"), QStringLiteral("Delete"), AppTheme::errorColor()));
-    }
+    row.actions = bookingActions(booking.status == QLatin1String("active"));
     return row;
 }
 

@@ -66,6 +66,34 @@ RecordAction iconAction(const QString &id, const QString &icon, const QString &t
     return {id, {}, icon, toolTip, color, RecordAction::Style::Icon};
 }
 
+// The buttons of a student's card. Every card of a state shares one list: 10,000 cards would otherwise
+// hold 10,000 copies of it.
+const QList<RecordAction> &studentCardActions(bool inactive)
+{
+    const auto make = [](bool forInactive) {
+        return QList<RecordAction> {
+            iconAction(QStringLiteral("payment"), QStringLiteral("payments"),
+                       QStringLiteral("Manual Fee Payment"), AppTheme::secondary()),
+            iconAction(QStringLiteral("refund"), QStringLiteral("currency_rupee"),
+                       QStringLiteral("Process Fee Refund"), AppTheme::violet()),
+            iconAction(QStringLiteral("profile"), QStringLiteral("visibility"),
+                       QStringLiteral("View Profile"), AppTheme::info()),
+            iconAction(QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Edit Student Details"),
+                       AppTheme::warning()),
+            forInactive ? iconAction(QStringLiteral("toggle"), QStringLiteral("check_circle"),
+                                     QStringLiteral("Activate Student"), AppTheme::successColor())
+                        : iconAction(QStringLiteral("toggle"), QStringLiteral("block"),
+                                     QStringLiteral("Deactivate Student"), AppTheme::errorColor()),
+            iconAction(QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Delete Student"),
+                       AppTheme::errorColor()),
+        };
+    };
+    // Made once on whichever thread maps cards first (long lists are mapped on the worker thread).
+    static const QList<RecordAction> active = make(false);
+    static const QList<RecordAction> inactiveActions = make(true);
+    return inactive ? inactiveActions : active;
+}
+
 // A small button of the heading: outlined or filled, in an accent colour of the theme.
 QPushButton *headerButton(const QString &text, const QString &icon, const QString &accent,
                           const QColor &color, bool filled, const QString &objectName, QWidget *parent)
@@ -129,22 +157,7 @@ RecordRow studentCardRow(const StudentModel &student)
     row.trailingText = QStringLiteral("Fee Balance: ₹") + QString::number(student.walletBalance, 'f', 2);
     row.trailingColor = AppTheme::successColor();
 
-    row.actions = {
-        iconAction(QStringLiteral("payment"), QStringLiteral("payments"),
-                   QStringLiteral("Manual Fee Payment"), AppTheme::secondary()),
-        iconAction(QStringLiteral("refund"), QStringLiteral("currency_rupee"),
-                   QStringLiteral("Process Fee Refund"), AppTheme::violet()),
-        iconAction(QStringLiteral("profile"), QStringLiteral("visibility"), QStringLiteral("View Profile"),
-                   AppTheme::info()),
-        iconAction(QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Edit Student Details"),
-                   AppTheme::warning()),
-        inactive ? iconAction(QStringLiteral("toggle"), QStringLiteral("check_circle"),
-                              QStringLiteral("Activate Student"), AppTheme::successColor())
-                 : iconAction(QStringLiteral("toggle"), QStringLiteral("block"),
-                              QStringLiteral("Deactivate Student"), AppTheme::errorColor()),
-        iconAction(QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Delete Student"),
-                   AppTheme::errorColor()),
-    };
+    row.actions = studentCardActions(inactive);
     row.filterKey = student.status;
     return row;
 }

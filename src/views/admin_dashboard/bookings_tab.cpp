@@ -1,6 +1,7 @@
 #include "views/admin_dashboard/bookings_tab.h"
 
 #include "models/formatting.h"
+#include "models/value_parsers.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
@@ -142,7 +143,8 @@ RecordRow BookingsTab::bookingRow(const Booking &booking)
     RecordRow row;
     row.key = QString::number(booking.id);
     row.title = QStringLiteral("#") + QString::number(booking.id);
-    row.badges = {{booking.status.toUpper(), statusColor(booking.status)}};
+    // Texts that repeat from row to row are shared (internText), not held once per row.
+    row.badges = {{internText(booking.status.toUpper()), statusColor(booking.status)}};
     RecordLine student(QStringLiteral("Student: ") + booking.studentName.value_or(QStringLiteral("Unknown"))
                            + QStringLiteral(" (") + booking.studentMobile.value_or(QStringLiteral("N/A"))
                            + QLatin1Char(')'),
@@ -150,12 +152,13 @@ RecordRow BookingsTab::bookingRow(const Booking &booking)
     student.bold = true;
     row.subtitles = {
         student,
-        RecordLine(QStringLiteral("Duration: ") + booking.startDate + QStringLiteral(" to ")
-                   + booking.endDate),
+        RecordLine(internText(QStringLiteral("Duration: ") + booking.startDate + QStringLiteral(" to ")
+                              + booking.endDate)),
     };
     row.tags = {
-        {QStringLiteral("Seat: ") + formatSeatName(booking.seatNumber), AppTheme::primary()},
-        {QStringLiteral("Plan: ") + booking.planName.value_or(QStringLiteral("N/A")), AppTheme::amber()},
+        {internText(QStringLiteral("Seat: ") + formatSeatName(booking.seatNumber)), AppTheme::primary()},
+        {internText(QStringLiteral("Plan: ") + booking.planName.value_or(QStringLiteral("N/A"))),
+         AppTheme::amber()},
     };
     row.actions = bookingActions(booking.status == QLatin1String("active"));
     return row;

@@ -1,5 +1,6 @@
 #include "views/admin_dashboard/students_tab.h"
 
+#include "models/value_parsers.h"
 #include "platform/service_pages.h"
 #include "platform/url_launcher.h"
 #include "services/library_store.h"
@@ -123,7 +124,8 @@ RecordRow studentCardRow(const StudentModel &student)
     if (student.studentCode && !student.studentCode->isEmpty())
         row.badges.append(
             {QLatin1Char('(') + *student.studentCode + QLatin1Char(')'), AppTheme::mutedText()});
-    row.badges.append({student.status.toUpper(), statusColor});
+    // Texts that repeat from card to card are shared (internText), not held once per card.
+    row.badges.append({internText(student.status.toUpper()), statusColor});
 
     if (student.email && !student.email->isEmpty())
         row.subtitles.append(RecordLine(*student.email, QStringLiteral("mail")));
@@ -140,7 +142,7 @@ RecordRow studentCardRow(const StudentModel &student)
         const QJsonValue end = isPresent(booking, QLatin1StringView("end_date"))
             ? booking.value("end_date")
             : booking.value("end_date_raw");
-        row.tags.append({QStringLiteral("Valid till ") + jsonText(end), AppTheme::successColor(),
+        row.tags.append({internText(QStringLiteral("Valid till ") + jsonText(end)), AppTheme::successColor(),
                          QStringLiteral("calendar_today")});
     } else {
         row.tags.append({QStringLiteral("No Active Membership"), AppTheme::neutral()});
@@ -149,12 +151,13 @@ RecordRow studentCardRow(const StudentModel &student)
         QString seat = QStringLiteral("Seat: ") + jsonText(booking.value("seat_number"));
         if (isPresent(booking, QLatin1StringView("plan_name")))
             seat += QStringLiteral(" (") + jsonText(booking.value("plan_name")) + QLatin1Char(')');
-        row.tags.append({seat, AppTheme::primary(), QStringLiteral("event_seat")});
+        row.tags.append({internText(seat), AppTheme::primary(), QStringLiteral("event_seat")});
     } else {
         row.tags.append({QStringLiteral("No active booking"), AppTheme::neutral()});
     }
 
-    row.trailingText = QStringLiteral("Fee Balance: ₹") + QString::number(student.walletBalance, 'f', 2);
+    row.trailingText
+        = internText(QStringLiteral("Fee Balance: ₹") + QString::number(student.walletBalance, 'f', 2));
     row.trailingColor = AppTheme::successColor();
 
     row.actions = studentCardActions(inactive);

@@ -83,6 +83,8 @@ void BM_AdminScreenMemory(benchmark::State &state)
         loaders[bookingsTabIndex] = [s]() { return s->loadAdminBookings(); };
         auto dashboard = std::make_unique<AdminDashboard>(
             store.get(), studentsTabIndex, [](int) {}, loaders);
+        // As the home layout does: the dashboard rebuilds on every notification.
+        QObject::connect(store.get(), &LibraryStore::changed, dashboard.get(), &AdminDashboard::rebuild);
         dashboard->resize(1280, 800);
         dashboard->show();
         settle([&] {

@@ -75,6 +75,8 @@ void BM_AdminLoadUiStall(benchmark::State &state)
         idle.append([]() -> QCoro::Task<> { co_return; });
     auto dashboard = std::make_unique<AdminDashboard>(
         store.get(), studentsTabIndex, [](int) {}, idle);
+    // As the home layout does: the dashboard rebuilds on every notification.
+    QObject::connect(store.get(), &LibraryStore::changed, dashboard.get(), &AdminDashboard::rebuild);
     dashboard->resize(1280, 800);
     dashboard->show();
     QCoreApplication::processEvents();
@@ -118,7 +120,14 @@ void BM_AdminLoadUiStall(benchmark::State &state)
     if (store->adminStudents.size() != brevanta::bench::studentCount
         || store->adminBookings.size() != brevanta::bench::bookingCount
         || model->rowCount() != brevanta::bench::studentCount)
-        state.SkipWithError("the loaders did not fill the store and the tab");
+        state.SkipWithError(QStringLiteral("the loaders did not fill the store and the tab: %1 students, %2 "
+                                           "bookings, %3 rows, error %4")
+                                .arg(store->adminStudents.size())
+                                .arg(store->adminBookings.size())
+                                .arg(model->rowCount())
+                                .arg(store->errorMessage().value_or(QString()))
+                                .toUtf8()
+                                .constData());
     dashboard.reset();
     store.reset();
     serviceThread.quit();
@@ -130,7 +139,9 @@ BENCHMARK(BM_AdminLoadUiStall)
     ->ArgName("off_thread")
     ->Arg(1)
     ->Arg(0)
-    ->Iterations(10)
+    ->Iterations(qEnvironmentVariableIntValue("BREVANTA_STALL_ITERATIONS") > 0
+                     ? qEnvironmentVariableIntValue("BREVANTA_STALL_ITERATIONS")
+                     : 10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

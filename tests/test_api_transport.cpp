@@ -398,8 +398,10 @@ private slots:
     {
         StoreFixture f;
         f.store->api->token = QStringLiteral("tok");
-        f.fake.script("GET", "/admin/students", FakeReply::json(200, manyStudents(3000)));
+        f.fake.script("GET", "/admin/students", FakeReply::json(200, manyStudents(6000)));
         QSemaphore gate;
+        // Open also when a check below fails: the store's end waits for the held job.
+        const auto openGate = qScopeGuard([&gate] { gate.release(); });
         bool held = false;
         std::function<void()> hold = [&gate] { gate.acquire(); };
         markDone(f.store->api->_runOffThread(std::move(hold)), &held);
@@ -419,10 +421,10 @@ private slots:
         QTRY_COMPARE(OffThreadJob::releasedCount(), releasedBefore + 1);
 
         run(f.store->loadAdminStudents());
-        QCOMPARE(f.store->adminStudents.size(), 3000);
+        QCOMPARE(f.store->adminStudents.size(), 6000);
         const quint64 releasedAfterFirst = OffThreadJob::releasedCount();
         run(f.store->loadAdminStudents());
-        QCOMPARE(f.store->adminStudents.size(), 3000);
+        QCOMPARE(f.store->adminStudents.size(), 6000);
         QTRY_COMPARE(OffThreadJob::releasedCount(), releasedAfterFirst + 1);
     }
 

@@ -295,12 +295,11 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
 void StudentsTab::rebuild()
 {
     const QList<StudentModel> &students = m_store->adminStudents;
-    if (!m_students.isSharedWith(students) || m_needles.size() != students.size()) {
+    if (!m_students.isSharedWith(students) || (m_needlesMade && m_needles.size() != students.size())) {
         m_students = students;
+        // Made when a search needs them: a load of 10,000 students is not held up for them.
         m_needles.clear();
-        m_needles.reserve(students.size());
-        for (const StudentModel &student : students)
-            m_needles.insert(QString::number(student.id), {student.name.toLower(), student.mobile});
+        m_needlesMade = false;
         applyFilter();
     }
     m_list->setRecords(students, &studentCardRow, RecordListModel::Remap::WhenListChanged);
@@ -344,6 +343,7 @@ void StudentsTab::applyFilter()
     std::function<bool(const RecordRow &)> predicate;
     const QString query = m_dashboard->_searchQuery;
     if (!query.isEmpty()) {
+        makeNeedles();
         // A name matches ignoring case; a mobile number only as typed.
         predicate = [needles = &m_needles, lower = query.toLower(), query](const RecordRow &row) {
             const auto found = needles->constFind(row.key);
@@ -353,6 +353,16 @@ void StudentsTab::applyFilter()
         };
     }
     m_list->proxy()->setFilter(key, std::move(predicate));
+}
+
+void StudentsTab::makeNeedles()
+{
+    if (m_needlesMade)
+        return;
+    m_needles.reserve(m_students.size());
+    for (const StudentModel &student : std::as_const(m_students))
+        m_needles.insert(QString::number(student.id), {student.name.toLower(), student.mobile});
+    m_needlesMade = true;
 }
 
 void StudentsTab::updateFilterControls()

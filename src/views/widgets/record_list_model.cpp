@@ -3,6 +3,7 @@
 #include "services/off_thread_job.h"
 #include "views/widgets/keyed_rows.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace brevanta {
@@ -106,20 +107,33 @@ void RecordListModel::prepareOffThread(std::function<QList<Entry>()> prepare)
     const quint64 preparation = ++m_preparation;
     m_preparing = true;
     auto entries = std::make_shared<QList<Entry>>();
-    OffThreadJob::run(
-        this, [prepare = std::move(prepare), entries]() { *entries = prepare(); },
-        [this, preparation, entries]() {
-            if (preparation != m_preparation) {
-                OffThreadJob::release([entries]() mutable { entries.reset(); });
-                return;
-            }
-            m_preparing = false;
-            applyEntries(std::move(*entries));
-            emit prepared();
-        });
+    // The rows of now, compared there with the new ones: a reload of 10,000 unchanged rows then costs
+    // this thread no comparing. A shallow copy, dropped on the worker once read.
+    std::function<void()> work = [prepare = std::move(prepare), entries, before = m_entries]() mutable {
+        *entries = prepare();
+        QHash<QString, qsizetype> rowOf;
+        rowOf.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            rowOf.insert(before.at(i).row.key, i);
+        for (Entry &entry : *entries) {
+            const auto found = rowOf.constFind(entry.row.key);
+            entry.sameAsBefore = found != rowOf.cend() && before.at(*found).row == entry.row;
+        }
+        before = {};
+    };
+    OffThreadJob::run(this, std::move(work), [this, preparation, entries]() {
+        if (preparation != m_preparation) {
+            OffThreadJob::release([entries]() mutable { entries.reset(); });
+            return;
+        }
+        m_preparing = false;
+        // No other change of rows came in between (it would have started another preparation).
+        applyEntries(std::move(*entries), true);
+        emit prepared();
+    });
 }
 
-void RecordListModel::applyEntries(QList<Entry> next)
+void RecordListModel::applyEntries(QList<Entry> next, bool samenessKnown)
 {
     // The rows that go or are replaced are freed on the worker: for a long list that costs the UI
     // thread as much as making them.
@@ -127,7 +141,9 @@ void RecordListModel::applyEntries(QList<Entry> next)
     QList<Entry> replaced;
     detail::applyKeyedRows(
         m_entries, std::move(next), [](const Entry &e) -> const QString & { return e.row.key; },
-        [](const Entry &a, const Entry &b) { return a.row == b.row; },
+        [samenessKnown](const Entry &a, const Entry &b) {
+            return samenessKnown ? b.sameAsBefore : a.row == b.row;
+        },
         [](Entry &e) {
             if (e.prepared)
                 return;

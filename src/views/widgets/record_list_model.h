@@ -232,11 +232,14 @@ private:
         QString search;
         bool prepared = false; // search key and heights made on the worker thread
         mutable HeightCache heights[2];
+        // Prepared: whether the row equals the one with its key that the list held when the preparation
+        // began (the list is still that one when the preparation is applied).
+        bool sameAsBefore = false;
     };
     QString keyOfRow(int row) const override { return m_entries.at(row).row.key; }
     static Entry preparedEntry(RecordRow row, const RowMeasurer &measurer);
     void prepareOffThread(std::function<QList<Entry>()> prepare);
-    void applyEntries(QList<Entry> next);
+    void applyEntries(QList<Entry> next, bool samenessKnown = false);
 
     QList<Entry> m_entries;
     std::function<RowMeasurer()> m_rowMeasurer;

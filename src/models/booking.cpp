@@ -30,19 +30,19 @@ QString datePart(const QJsonValue &value)
     return internText(std::move(text));
 }
 
-thread_local NestedRecordScope *currentScope = nullptr;
+thread_local NestedRecordScope *nestedRecordScope = nullptr;
 
 } // namespace
 
 NestedRecordScope::NestedRecordScope()
-    : m_outer(currentScope)
+    : m_outer(nestedRecordScope)
 {
-    currentScope = this;
+    nestedRecordScope = this;
 }
 
 NestedRecordScope::~NestedRecordScope()
 {
-    currentScope = m_outer;
+    nestedRecordScope = m_outer;
 }
 
 template<> NestedRecordScope::Cache<Seat> &NestedRecordScope::cache<Seat>()
@@ -62,9 +62,9 @@ template<> NestedRecordScope::Cache<LibraryPlan> &NestedRecordScope::cache<Libra
 
 template<typename T> SharedRecord<T> NestedRecordScope::shared(const QJsonObject &json)
 {
-    if (!currentScope)
+    if (!nestedRecordScope)
         return SharedRecord<T>(T::fromJson(json));
-    auto &cache = currentScope->cache<T>();
+    auto &cache = nestedRecordScope->cache<T>();
     const int id = _parseInt(json.value(L1("id")));
     const auto found = cache.constFind(id);
     if (found != cache.cend() && found->first == json)

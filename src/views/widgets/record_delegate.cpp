@@ -198,7 +198,7 @@ std::optional<QList<int>> keptWidths(const qint16 (&kept)[RecordListModel::Heigh
 
 // A row's measures at the given fonts, from the row alone: the UI thread and the worker thread (for rows
 // prepared there, with a copy of the fonts) measure alike.
-void measureRow(const RecordRow &row, bool compact, const Metrics &m, RecordListModel::HeightCache &c)
+void measureRecordRow(const RecordRow &row, bool compact, const Metrics &m, RecordListModel::HeightCache &c)
 {
     c = {};
     c.generation = m.generation;
@@ -248,7 +248,7 @@ RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRo
     const Metrics &m = metrics();
     RecordListModel::HeightCache &c = model.heightCache(sourceRow, compact ? 1 : 0);
     if (!c.measured || c.generation != m.generation)
-        measureRow(model.row(sourceRow), compact, m, c);
+        measureRecordRow(model.row(sourceRow), compact, m, c);
     return c;
 }
 
@@ -539,8 +539,8 @@ RecordListModel::RowMeasurer RecordDelegate::rowMeasurer()
 {
     // A copy of the fonts: the worker thread measures with them while the UI thread goes on.
     return [m = metrics()](const RecordRow &row, RecordListModel::HeightCache *heights) {
-        measureRow(row, false, m, heights[0]);
-        measureRow(row, true, m, heights[1]);
+        measureRecordRow(row, false, m, heights[0]);
+        measureRecordRow(row, true, m, heights[1]);
     };
 }
 

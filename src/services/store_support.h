@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <functional>
@@ -125,6 +126,36 @@ QCoro::Task<ActionOutcome> runAction(LibraryStore &store, QCoro::Task<T> call, E
     co_return ActionOutcome {true, std::nullopt};
 }
 
+// Puts a loaded list in the store's field. The UI thread only swaps it in; the list it replaces is
+// destroyed on the worker thread, after the notification that follows has let the screens drop their
+// copies of it (so the worker's reference is the last one).
+template<typename T> void putLoaded(LibraryStore &store, QList<T> &field, QList<T> &&loaded)
+{
+    QList<T> previous = std::exchange(field, std::move(loaded));
+    if (previous.size() < ApiService::releaseOffThreadRecords)
+        return;
+    QMetaObject::invokeMethod(
+        &store,
+        [previous = std::move(previous)]() mutable { ApiService::_releaseOffThread(std::move(previous)); },
+        Qt::QueuedConnection);
+}
+
+// Whether a loaded list still belongs to the session; one from before a logout is dropped, and
+// destroyed on the worker thread, without touching the store.
+template<typename T> bool isCurrent(const LibraryStore &store, quint64 generation, QList<T> &loaded)
+{
+    if (store.sessionGeneration() == generation)
+        return true;
+    ApiService::_releaseOffThread(std::move(loaded));
+    return false;
+}
+
+// The same for an answer of any kind: only lists are long enough to be worth the worker.
+template<typename T> bool isCurrent(const LibraryStore &store, quint64 generation, T &)
+{
+    return store.sessionGeneration() == generation;
+}
+
 // How a load treats the error channel and the listeners.
 struct LoadStyle
 {
@@ -163,7 +194,7 @@ QCoro::Task<bool> runLoad(LibraryStore &store, QCoro::Task<T> call, Assign assig
         store._clearError();
     try {
         T answer = co_await call;
-        if (store.sessionGeneration() != generation)
+        if (!isCurrent(store, generation, answer))
             co_return false;
         assign(std::move(answer));
     } catch (const ApiError &error) {
@@ -180,16 +211,31 @@ QCoro::Task<bool> runLoad(LibraryStore &store, QCoro::Task<T> call, Assign assig
     co_return true;
 }
 
+template<typename T> struct IsList : std::false_type
+{
+};
+template<typename T> struct IsList<QList<T>> : std::true_type
+{
+};
+
 // Assigns a value that arrived to a store field. An equal value changes nothing (no area is marked, so a
 // reload of the same data updates no screen); a new one takes the field's place and marks `area`. This
-// is the one place where a field's previous value is let go.
+// is the one place where a field's previous value is let go: a long list, the one replaced or the equal
+// one that arrived, is freed on the worker thread.
 template<typename T, typename U> void assign(LibraryStore &store, StoreArea area, T &field, U &&value)
 {
-    if (field == value)
+    constexpr bool handsOff = IsList<T>::value && std::is_same_v<std::remove_cvref_t<U>, T>
+                              && !std::is_lvalue_reference_v<U>;
+    if (field == value) {
+        if constexpr (handsOff)
+            ApiService::_releaseOffThread(std::move(value));
         return;
-    T previous = std::exchange(field, std::forward<U>(value));
+    }
+    if constexpr (handsOff)
+        putLoaded(store, field, std::move(value));
+    else
+        field = std::forward<U>(value);
     store.markChanged(area);
-    (void)previous;
 }
 
 // Assigns a loaded value to a field: the usual assignment step of runLoad.

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -86,6 +87,25 @@ struct WindowWithButton
         window.show();
     }
 };
+
+// Accessibility events as a screen reader's bridge would get them: the object, the kind and the name
+// the object had at that moment.
+struct ToldEvent
+{
+    QObject *object;
+    QAccessible::Event type;
+    QString name;
+};
+QList<ToldEvent> &toldEvents()
+{
+    static QList<ToldEvent> events;
+    return events;
+}
+void recordToldEvent(QAccessibleEvent *event)
+{
+    QAccessibleInterface *face = event->accessibleInterface();
+    toldEvents().append({event->object(), event->type(), face ? face->text(QAccessible::Name) : QString()});
+}
 
 // One button of each kind the screens use, made by name.
 QAbstractButton *makeButton(const QString &kind, QWidget *parent)
@@ -308,20 +328,43 @@ private slots:
         QVERIFY(!button.isEnabled());
     }
 
-    void snackBarNamesItselfByItsText()
+    // Each message is an alert named by its text, in the window's accessibility tree, and announced as an
+    // alert when it appears.
+    void snackBarIsAnAlertAnnouncedByItsText()
     {
         QWidget window;
         QVERIFY(showWindow(&window, QSize(400, 300)));
-        SnackBar::show(&window, QStringLiteral("Saved."), SnackKind::Success, 30);
-        SnackBar::show(&window, QStringLiteral("Could not save."), SnackKind::Failure, 30);
+        toldEvents().clear();
+        QAccessible::installUpdateHandler(recordToldEvent);
+        const auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
+        const auto alerts = [] {
+            QStringList told;
+            for (const ToldEvent &event : std::as_const(toldEvents())) {
+                if (event.type == QAccessible::Alert)
+                    told.append(event.name);
+            }
+            return told;
+        };
+        const QString failure = QStringLiteral(
+            "Unable to connect to server. Please check your internet connection and try again.");
+        SnackBar::show(&window, QStringLiteral("Fee recorded & booking extended successfully!"),
+                       SnackKind::Success, 30);
+        SnackBar::show(&window, failure, SnackKind::Failure, 30);
         SnackBarHost *host = SnackBarHost::existing(&window);
         QVERIFY(host);
-        QCOMPARE(host->accessibleName(), QString("Saved."));
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(host);
         QVERIFY(face);
-        QCOMPARE(face->text(QAccessible::Name), QString("Saved."));
-        QTRY_COMPARE(host->accessibleName(), QString("Could not save."));
-        QCOMPARE(face->text(QAccessible::Name), QString("Could not save."));
+        QCOMPARE(face->role(), QAccessible::AlertMessage);
+        QCOMPARE(face->text(QAccessible::Name), QString("Fee recorded & booking extended successfully!"));
+        QVERIFY(!face->state().invisible);
+        QAccessibleInterface *top = QAccessible::queryAccessibleInterface(&window);
+        QVERIFY(top->indexOfChild(face) >= 0);
+        QCOMPARE(alerts(), QStringList({"Fee recorded & booking extended successfully!"}));
+
+        QTRY_COMPARE(face->text(QAccessible::Name), failure);
+        QCOMPARE(alerts(), QStringList({"Fee recorded & booking extended successfully!", failure}));
+        QTRY_VERIFY(!host->isShowing());
+        QVERIFY(face->state().invisible);
     }
 
     void snackBarKeepsClearOfMarkedWidgets_data()

@@ -2,9 +2,12 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/line_edit_icon.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QToolButton>
@@ -25,8 +28,10 @@ public:
     void updateMargins()
     {
         const QFontMetrics metrics(font());
-        const int left = prefix.isEmpty() ? 0 : metrics.horizontalAdvance(prefix);
-        const int right = suffix.isEmpty() ? 0 : metrics.horizontalAdvance(suffix);
+        const int left = (prefix.isEmpty() ? 0 : metrics.horizontalAdvance(prefix))
+            + LineEditIcon::room(this, QLineEdit::LeadingPosition);
+        const int right = (suffix.isEmpty() ? 0 : metrics.horizontalAdvance(suffix))
+            + LineEditIcon::room(this, QLineEdit::TrailingPosition);
         setTextMargins(left, 0, right, 0);
         update();
     }
@@ -50,6 +55,8 @@ protected:
             else
                 area.setRight(std::min(area.right(), g.left() - 1));
         }
+        area.setLeft(area.left() + LineEditIcon::room(this, QLineEdit::LeadingPosition));
+        area.setRight(area.right() - LineEditIcon::room(this, QLineEdit::TrailingPosition));
         QPainter painter(this);
         QColor color = AppTheme::mutedText();
         if (!isEnabled())
@@ -93,15 +100,8 @@ void LabelledField::setPlaceholder(const QString &text)
 
 void LabelledField::setPrefixIcon(const QString &iconName)
 {
-    if (m_prefix) {
-        m_edit->removeAction(m_prefix);
-        delete m_prefix;
-        m_prefix = nullptr;
-    }
-    if (iconName.isEmpty())
-        return;
-    m_prefix = new QAction(Icons::icon(iconName, AppTheme::mutedText(), 20), QString(), this);
-    m_edit->addAction(m_prefix, QLineEdit::LeadingPosition);
+    LineEditIcon::remove(m_edit, QLineEdit::LeadingPosition);
+    LineEditIcon::add(m_edit, iconName, QLineEdit::LeadingPosition);
 }
 
 void LabelledField::setPrefixText(const QString &text)

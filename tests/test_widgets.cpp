@@ -604,6 +604,73 @@ private slots:
         QTRY_VERIFY(guard.isNull());
     }
 
+    // Enter that the focused control leaves alone runs the primary button shown, once; a field wired to
+    // a button of its own, or a focused button, takes its Enter itself.
+    void dialogEnterRunsItsShownPrimaryButton()
+    {
+        QWidget window;
+        QVERIFY(showWindow(&window, QSize(600, 500)));
+        auto *dialog = new DialogFrame(&window, QStringLiteral("Add Facility"));
+        auto *name = new LabelledField(QStringLiteral("facility"), QStringLiteral("Facility Name *"));
+        dialog->bodyLayout()->addWidget(name);
+        auto *code = new LabelledField(QStringLiteral("code"), QStringLiteral("Code"));
+        dialog->bodyLayout()->addWidget(code);
+        auto *cancel = dialog->addButton(QStringLiteral("Cancel"), DialogFrame::ButtonRole::Text, "cancel");
+        auto *next = dialog->addButton(QStringLiteral("Next"), DialogFrame::ButtonRole::Primary, "next");
+        auto *add = dialog->addButton(QStringLiteral("Add to List"), DialogFrame::ButtonRole::Primary, "add");
+        int nexts = 0;
+        int adds = 0;
+        int codes = 0;
+        int cancels = 0;
+        connect(cancel, &QPushButton::clicked, [&cancels] { ++cancels; });
+        next->setAction([&nexts] { return countAfterDelay(&nexts, 0ms); });
+        add->setAction([&adds] { return countAfterDelay(&adds, 60ms); });
+        connect(code, &FormField::submitted, [&codes] { ++codes; });
+        dialog->setInitialFocus(name->lineEdit());
+        dialog->open();
+        QTRY_VERIFY(name->lineEdit()->hasFocus());
+
+        // The first Primary button is hidden (a dialog of steps): Enter runs the one shown.
+        next->hide();
+        QCOMPARE(dialog->enterButton(), add);
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        QVERIFY(add->isBusy());
+        QTest::keyClick(name->lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(adds, 1);
+        QTRY_VERIFY(!add->isBusy());
+        QCOMPARE(nexts, 0);
+
+        // A held key's repeats run nothing; Shift+Enter is not Enter. A run starts at once, busy.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(name->lineEdit(), &repeat);
+        QVERIFY(!add->isBusy());
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(!add->isBusy());
+        QCOMPARE(adds, 1);
+
+        // A field wired to its own action runs only that.
+        code->lineEdit()->setFocus();
+        QTest::keyClick(code->lineEdit(), Qt::Key_Return);
+        QCOMPARE(codes, 1);
+        QVERIFY(!add->isBusy());
+
+        // A focused button runs itself.
+        cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QCOMPARE(cancels, 1);
+        QVERIFY(!add->isBusy());
+
+        // With no primary button shown and enabled, Enter does nothing.
+        add->setEnabled(false);
+        QCOMPARE(dialog->enterButton(), nullptr);
+        name->lineEdit()->setFocus();
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        QCOMPARE(adds, 1);
+        QVERIFY(dialog->isOpen());
+        dialog->reject();
+    }
+
     void dialogWidthFollowsTheWindow_data()
     {
         QTest::addColumn<int>("windowWidth");

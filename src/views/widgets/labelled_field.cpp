@@ -12,6 +12,8 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 
+#include <functional>
+
 namespace brevanta {
 
 namespace {
@@ -24,6 +26,8 @@ public:
 
     QString prefix;
     QString suffix;
+    // Whether Enter here runs something of the field's own (its submitted() is connected).
+    std::function<bool()> handlesEnter;
 
     void updateMargins()
     {
@@ -37,6 +41,16 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        // QLineEdit passes Enter on to its parents; once the field has used it, a dialog around it must
+        // not run its primary button as well.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && handlesEnter
+            && handlesEnter())
+            event->accept();
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
         QLineEdit::paintEvent(event);
@@ -91,6 +105,8 @@ LabelledField::LabelledField(const QString &name, const QString &caption, QWidge
     setControl(m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, &LabelledField::textChanged);
     connect(m_edit, &QLineEdit::returnPressed, this, &FormField::submitted);
+    affixEdit(m_edit)->handlesEnter
+        = [this] { return isSignalConnected(QMetaMethod::fromSignal(&FormField::submitted)); };
 }
 
 void LabelledField::setPlaceholder(const QString &text)

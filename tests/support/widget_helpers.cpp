@@ -65,7 +65,7 @@ void typeInto(QWidget *widget, const QString &text)
 
 namespace {
 
-void collectNameless(QAccessibleInterface *face, QStringList &found)
+void collectNamelessControls(QAccessibleInterface *face, QStringList &found)
 {
     static const QList<QAccessible::Role> controls {
         QAccessible::Button,         QAccessible::CheckBox, QAccessible::RadioButton,  QAccessible::PageTab,
@@ -80,7 +80,7 @@ void collectNameless(QAccessibleInterface *face, QStringList &found)
             QStringLiteral("%1 %2").arg(int(face->role())).arg(object ? object->objectName() : QString()));
     }
     for (int i = 0; i < face->childCount(); ++i)
-        collectNameless(face->child(i), found);
+        collectNamelessControls(face->child(i), found);
 }
 
 } // namespace
@@ -88,7 +88,7 @@ void collectNameless(QAccessibleInterface *face, QStringList &found)
 QStringList namelessControls(QWidget *root)
 {
     QStringList found;
-    collectNameless(QAccessible::queryAccessibleInterface(root), found);
+    collectNamelessControls(QAccessible::queryAccessibleInterface(root), found);
     return found;
 }
 

@@ -9,9 +9,9 @@ namespace brevanta {
 
 namespace {
 
-const char *const kRoleProperty = "_accessibleRole";
+const char *const kAccessibleRoleProperty = "_accessibleRole";
 
-enum class MarkedRole { Tab = 1, TabList, Alert };
+enum class MarkedAccessibleRole { Tab = 1, TabList, Alert };
 
 // A checkable button told as a page tab: selectable, selected while checked, never "checked".
 class AccessibleTab : public QAccessibleWidget
@@ -52,14 +52,14 @@ private:
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
-QAccessible::Role accessibleRoleOf(MarkedRole role)
+QAccessible::Role accessibleRoleOf(MarkedAccessibleRole role)
 {
     switch (role) {
-    case MarkedRole::Tab:
+    case MarkedAccessibleRole::Tab:
         return QAccessible::PageTab;
-    case MarkedRole::TabList:
+    case MarkedAccessibleRole::TabList:
         return QAccessible::PageTabList;
-    case MarkedRole::Alert:
+    case MarkedAccessibleRole::Alert:
         return QAccessible::AlertMessage;
     }
     return QAccessible::NoRole;
@@ -70,25 +70,25 @@ QAccessibleInterface *markedRoleFactory(const QString &, QObject *object)
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
-    const QVariant marked = widget->property(kRoleProperty);
+    const QVariant marked = widget->property(kAccessibleRoleProperty);
     if (!marked.isValid())
         return nullptr;
-    const auto role = MarkedRole(marked.toInt());
-    if (role == MarkedRole::Tab) {
+    const auto role = MarkedAccessibleRole(marked.toInt());
+    if (role == MarkedAccessibleRole::Tab) {
         auto *button = qobject_cast<QAbstractButton *>(widget);
         return button ? new AccessibleTab(button) : nullptr;
     }
     return new QAccessibleWidget(widget, accessibleRoleOf(role));
 }
 
-void mark(QWidget *widget, MarkedRole role)
+void markAccessibleRole(QWidget *widget, MarkedAccessibleRole role)
 {
     static const bool installed = [] {
         QAccessible::installFactory(markedRoleFactory);
         return true;
     }();
     Q_UNUSED(installed);
-    widget->setProperty(kRoleProperty, int(role));
+    widget->setProperty(kAccessibleRoleProperty, int(role));
     // Qt keeps the interface it made the first time anything told the accessibility layer about the
     // widget; one made before the mark is dropped, so that the next query makes the marked one.
     QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
@@ -104,7 +104,7 @@ void markTab(QAbstractButton *button)
 {
     if (!button)
         return;
-    mark(button, MarkedRole::Tab);
+    markAccessibleRole(button, MarkedAccessibleRole::Tab);
     // The bridge learns of a change of tab as a change of "selected", not only of "checked".
     QObject::connect(button, &QAbstractButton::toggled, button, [button](bool) {
         QAccessible::State changed;
@@ -117,13 +117,13 @@ void markTab(QAbstractButton *button)
 void markTabList(QWidget *widget)
 {
     if (widget)
-        mark(widget, MarkedRole::TabList);
+        markAccessibleRole(widget, MarkedAccessibleRole::TabList);
 }
 
 void markAlert(QWidget *widget)
 {
     if (widget)
-        mark(widget, MarkedRole::Alert);
+        markAccessibleRole(widget, MarkedAccessibleRole::Alert);
 }
 
 } // namespace AccessibleRole

@@ -15,22 +15,22 @@ namespace brevanta {
 namespace {
 
 // The sizes QLineEdit gives the buttons of its actions, so that an icon stands where one did.
-int iconExtent(const QLineEdit *edit)
+int lineEditIconExtent(const QLineEdit *edit)
 {
     return edit->style()->pixelMetric(QStyle::PM_LineEditIconSize, nullptr, edit);
 }
 
-int iconMargin(const QLineEdit *edit)
+int lineEditIconMargin(const QLineEdit *edit)
 {
     return edit->style()->pixelMetric(QStyle::PM_LineEditIconMargin, nullptr, edit);
 }
 
-QList<LineEditIcon *> iconsOf(const QLineEdit *edit)
+QList<LineEditIcon *> lineEditIconsOf(const QLineEdit *edit)
 {
     return edit->findChildren<LineEditIcon *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-bool atLeft(const QLineEdit *edit, QLineEdit::ActionPosition position)
+bool lineEditIconAtLeft(const QLineEdit *edit, QLineEdit::ActionPosition position)
 {
     return (position == QLineEdit::LeadingPosition) == (edit->layoutDirection() == Qt::LeftToRight);
 }
@@ -53,7 +53,7 @@ LineEditIcon *LineEditIcon::add(QLineEdit *edit, const QString &iconName, QLineE
         return nullptr;
     auto *icon = new LineEditIcon(edit, iconName, position);
     QMargins margins = edit->textMargins();
-    if (atLeft(edit, position))
+    if (lineEditIconAtLeft(edit, position))
         margins.setLeft(margins.left() + icon->width());
     else
         margins.setRight(margins.right() + icon->width());
@@ -67,10 +67,10 @@ void LineEditIcon::remove(QLineEdit *edit, QLineEdit::ActionPosition position)
     if (!edit)
         return;
     QMargins margins = edit->textMargins();
-    for (LineEditIcon *icon : iconsOf(edit)) {
+    for (LineEditIcon *icon : lineEditIconsOf(edit)) {
         if (icon->m_position != position)
             continue;
-        if (atLeft(edit, icon->m_position))
+        if (lineEditIconAtLeft(edit, icon->m_position))
             margins.setLeft(std::max(0, margins.left() - icon->width()));
         else
             margins.setRight(std::max(0, margins.right() - icon->width()));
@@ -83,7 +83,7 @@ void LineEditIcon::remove(QLineEdit *edit, QLineEdit::ActionPosition position)
 int LineEditIcon::room(const QLineEdit *edit, QLineEdit::ActionPosition position)
 {
     int room = 0;
-    for (const LineEditIcon *icon : iconsOf(edit)) {
+    for (const LineEditIcon *icon : lineEditIconsOf(edit)) {
         if (icon->m_position == position)
             room += icon->width();
     }
@@ -93,22 +93,22 @@ int LineEditIcon::room(const QLineEdit *edit, QLineEdit::ActionPosition position
 int LineEditIcon::width() const
 {
     // A button of QLineEdit is 6 wider than its icon and stands a margin in from the edge.
-    return iconMargin(m_edit) + iconExtent(m_edit) + 6;
+    return lineEditIconMargin(m_edit) + lineEditIconExtent(m_edit) + 6;
 }
 
 QRect LineEditIcon::iconRect() const
 {
     // Further icons of the same end stand inside the earlier ones.
-    int offset = iconMargin(m_edit);
-    for (const LineEditIcon *icon : iconsOf(m_edit)) {
+    int offset = lineEditIconMargin(m_edit);
+    for (const LineEditIcon *icon : lineEditIconsOf(m_edit)) {
         if (icon == this)
             break;
         if (icon->m_position == m_position)
             offset += icon->width();
     }
-    const int extent = iconExtent(m_edit);
+    const int extent = lineEditIconExtent(m_edit);
     const int boxWidth = extent + 6;
-    const int x = atLeft(m_edit, m_position) ? offset : m_edit->width() - offset - boxWidth;
+    const int x = lineEditIconAtLeft(m_edit, m_position) ? offset : m_edit->width() - offset - boxWidth;
     return QRect(x + 3, (m_edit->height() - extent) / 2, extent, extent);
 }
 

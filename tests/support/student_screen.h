@@ -130,8 +130,7 @@ struct StudentScreen
 
     void shot(QWidget *widget, const QString &name)
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QTest::qWait(30);
+        waitUntilStill(widget);
         saveScreenshot(widget, name);
     }
 };

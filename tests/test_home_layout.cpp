@@ -102,7 +102,7 @@ struct HomeHarness
         // The layout goes first: its timer and the test's loader tables, which refer to the test's
         // locals, go with it. Loads still running hold what they need.
         home.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.finishReplies();
     }
     void settle()
     {

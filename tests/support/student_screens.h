@@ -110,7 +110,7 @@ struct Screen
     ~Screen()
     {
         home.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.finishReplies();
         BackgroundAttendanceService::_resetInstance();
     }
 

@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 using namespace brevanta;
@@ -57,6 +58,25 @@ QCoro::Task<> probeLoad(std::shared_ptr<LoaderProbe> probe)
     }
     ++probe->finished;
 }
+
+// Checks each tick of a refresh timer as it happens, while a probe's load runs: whether the tick left
+// things as `unchanged` says they must stay. Checked later, a loaded machine may have let the load end.
+struct TicksWhileLoading
+{
+    TicksWhileLoading(const QTimer &timer, std::shared_ptr<LoaderProbe> probe,
+                      std::function<bool()> unchanged)
+    {
+        QObject::connect(&timer, &QTimer::timeout, &context, [this, probe, unchanged] {
+            if (probe->finished == 0) {
+                ++ticks;
+                changed |= !unchanged();
+            }
+        });
+    }
+    QObject context;
+    int ticks = 0;
+    bool changed = false;
+};
 
 void signIn(LibraryStore *store, const QString &role)
 {
@@ -594,18 +614,10 @@ private slots:
         QVERIFY(h.home->isSilentRefreshRunning());
         QVERIFY(h.f.store->isSilentRefresh);
         QCOMPARE(h.find("syncButton")->isEnabled(), true);
-        // Ticks while the first refresh runs start nothing; each is checked as it happens.
-        int ticksWhileRunning = 0;
-        bool tickStartedMore = false;
-        QObject tickWatch;
-        connect(&h.home->refreshTimer(), &QTimer::timeout, &tickWatch, [&] {
-            if (probe->finished == 0) {
-                ++ticksWhileRunning;
-                tickStartedMore |= probe->starts != 2;
-            }
-        });
-        QTRY_VERIFY(ticksWhileRunning >= 2);
-        QVERIFY(!tickStartedMore);
+        // Ticks while the first refresh runs start nothing.
+        const TicksWhileLoading ticks(h.home->refreshTimer(), probe, [probe] { return probe->starts == 2; });
+        QTRY_VERIFY(ticks.ticks >= 2);
+        QVERIFY(!ticks.changed);
         QTRY_COMPARE(probe->finished, 2);
         QTRY_COMPARE(probe->starts, 4); // the next tick after it ended
         QVERIFY(SnackBar::history().isEmpty());
@@ -675,18 +687,10 @@ private slots:
         });
         click(h.find("syncButton"));
         QCOMPARE(refreshes, 1);
-        // Each tick while the manual refresh runs is checked as it happens.
-        int ticksWhileRunning = 0;
-        bool tickStartedOne = false;
-        QObject tickWatch;
-        connect(&h.home->refreshTimer(), &QTimer::timeout, &tickWatch, [&] {
-            if (probe->finished == 0) {
-                ++ticksWhileRunning;
-                tickStartedOne |= refreshes != 1 || h.home->isSilentRefreshRunning();
-            }
-        });
-        QTRY_VERIFY(ticksWhileRunning >= 2);
-        QVERIFY(!tickStartedOne);
+        const TicksWhileLoading ticks(h.home->refreshTimer(), probe,
+                                      [&] { return refreshes == 1 && !h.home->isSilentRefreshRunning(); });
+        QTRY_VERIFY(ticks.ticks >= 2);
+        QVERIFY(!ticks.changed);
         QTRY_VERIFY(!h.home->isRefreshing());
     }
 

@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace brevanta;
 using namespace brevanta::testing;
 using namespace std::chrono_literals;
@@ -135,12 +137,21 @@ private slots:
         auto &service = BackgroundAttendanceService::instance();
         service.setInterval(120ms);
         service.startAutoPingService();
-        QTRY_COMPARE(m_fake->requestsTo("POST", pingPath).size(), 1);
-        QCOMPARE(m_fake->lastRequest("POST", pingPath)->header("authorization"), QByteArray("Bearer first"));
+        QTRY_VERIFY(!m_fake->requestsTo("POST", pingPath).isEmpty());
+        QCOMPARE(m_fake->requestsTo("POST", pingPath).first().header("authorization"),
+                 QByteArray("Bearer first"));
 
+        // On a slow machine more ticks may have read the old token by now: exactly those send it.
+        const int readFirst = m_stores->credentials->readsFound;
         m_stores->credentials->values.insert("auth_token", "second");
-        QTRY_COMPARE(m_fake->requestsTo("POST", pingPath).size(), 2);
-        QCOMPARE(m_fake->lastRequest("POST", pingPath)->header("authorization"), QByteArray("Bearer second"));
+        const auto pingsWith = [this](const QByteArray &token) {
+            const auto pings = m_fake->requestsTo("POST", pingPath);
+            return int(std::count_if(pings.begin(), pings.end(), [&](const RecordedRequest &ping) {
+                return ping.header("authorization") == "Bearer " + token;
+            }));
+        };
+        QTRY_VERIFY(pingsWith("second") >= 1);
+        QTRY_COMPARE(pingsWith("first"), readFirst);
 
         // After a logout the ticks send nothing. Each tick that found a token sent one ping (all succeed),
         // so once those have arrived and two more ticks found none, nothing is left to come.

@@ -43,8 +43,8 @@ PlanChangeSheet *openSheet(const Screen &s)
         return nullptr;
     click(button);
     auto *sheet = qobject_cast<PlanChangeSheet *>(s.openOverlay());
-    if (sheet)
-        (void)QTest::qWaitFor([sheet] { return sheet->progress() >= 1.0; });
+    if (sheet && !waitUntilStill(sheet))
+        qWarning("the plan change sheet did not finish opening");
     return sheet;
 }
 

@@ -91,6 +91,8 @@ QByteArray studentsBody()
                    .toUtf8();
     }
     body += "]}";
+    // The benchmarks' own copy counts in the memory they report: hold no slack beyond the text.
+    body.squeeze();
     return body;
 }
 
@@ -118,6 +120,7 @@ QByteArray bookingsBody()
                    .toUtf8();
     }
     body += "]}";
+    body.squeeze();
     return body;
 }
 

@@ -1,15 +1,9 @@
 #include "services/off_thread_job.h"
 
-#include <QCoreApplication>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace brevanta {
 
@@ -26,38 +20,6 @@ QThreadPool &workerPool()
 }
 
 std::atomic<quint64> releasedValues {0};
-
-// How long the worker has had nothing to do before its free pages go back.
-constexpr int kWorkerIdleBeforeTrimMs = 200;
-// Counts the worker's finished tasks; a trim waits for it to stand still.
-std::atomic<quint64> workerTasksEnded {0};
-
-// Jobs parse long replies and make and free long lists on the worker, which leaves its heap with tens of
-// megabytes of free pages among what stays; glibc keeps them resident until asked. They go back once
-// the worker is idle: trimming while a load is being applied would hold the UI thread up on the
-// allocator's locks and on faulting the pages in again. Called on the worker as each task ends.
-void trimWhenWorkerIdle()
-{
-#if defined(__GLIBC__)
-    const quint64 ended = ++workerTasksEnded;
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app,
-        [ended] {
-            QTimer::singleShot(kWorkerIdleBeforeTrimMs, QCoreApplication::instance(), [ended] {
-                if (workerTasksEnded.load() != ended)
-                    return;
-                workerPool().start([ended] {
-                    if (workerTasksEnded.load() == ended)
-                        malloc_trim(0);
-                });
-            });
-        },
-        Qt::QueuedConnection);
-#endif
-}
 } // namespace
 
 OffThreadJob::OffThreadJob(QObject *parent)
@@ -69,11 +31,7 @@ OffThreadJob::OffThreadJob(QObject *parent)
 
 void OffThreadJob::start(std::function<void()> work)
 {
-    m_watcher.setFuture(QtConcurrent::run(&workerPool(), [work = std::move(work)]() mutable {
-        work();
-        work = nullptr; // what it captured (a reply's body, a list) is freed before a trim can run
-        trimWhenWorkerIdle();
-    }));
+    m_watcher.setFuture(QtConcurrent::run(&workerPool(), std::move(work)));
 }
 
 void OffThreadJob::finishNow()
@@ -96,7 +54,6 @@ void OffThreadJob::release(std::function<void()> release)
         release();
         release = nullptr;
         releasedValues.fetch_add(1);
-        trimWhenWorkerIdle();
     });
 }
 

@@ -91,7 +91,7 @@ QByteArray studentsBody()
                    .toUtf8();
     }
     body += "]}";
-    // The benchmarks' own copy counts in the memory they report: hold no slack beyond the text.
+    // No slack beyond the text, so that its capacity is the size the memory benchmark reports.
     body.squeeze();
     return body;
 }

@@ -13,6 +13,7 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,6 +298,39 @@ private slots:
         QCOMPARE(h.view->currentPage(), int(AuthView::LoginPage));
         QVERIFY(!h.find("loginErrorBox")->isVisible());
         QCOMPARE(h.edit("student_mobile_field")->text(), QString("9000000001"));
+    }
+
+    // A screen reader hears the role switch as two page tabs, the shown one selected, and meets no
+    // control without a name on any page (the fields' icons are pictures, not buttons).
+    void screenReaderHearsTheRoleTabsAndNamedControls()
+    {
+        AuthHarness h;
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(h.find("roleTabs"));
+        QCOMPARE(bar->role(), QAccessible::PageTabList);
+        const auto tabs = [bar] {
+            QStringList told;
+            for (int i = 0; i < bar->childCount(); ++i) {
+                QAccessibleInterface *tab = bar->child(i);
+                QString line = tab->role() == QAccessible::PageTab ? QStringLiteral("tab ") : QString();
+                line += tab->text(QAccessible::Name);
+                if (tab->state().selected)
+                    line += QStringLiteral(", selected");
+                if (tab->state().checked)
+                    line += QStringLiteral(", checked");
+                told << line;
+            }
+            return told;
+        };
+        QCOMPARE(tabs(), QStringList({"tab Student Portal, selected", "tab Staff & Admin"}));
+        QCOMPARE(namelessControls(h.view.get()), QStringList());
+        QCOMPARE(QAccessible::queryAccessibleInterface(h.edit("student_mobile_field"))->childCount(), 0);
+
+        h.goTo("staffAdminTab");
+        QCOMPARE(tabs(), QStringList({"tab Student Portal", "tab Staff & Admin, selected"}));
+        QCOMPARE(namelessControls(h.view.get()), QStringList());
+        h.goTo("studentPortalTab");
+        h.goTo("signUpLink");
+        QCOMPARE(namelessControls(h.view.get()), QStringList());
     }
 
     void tabsStayActiveWhileALoginRuns()

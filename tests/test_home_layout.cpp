@@ -15,6 +15,7 @@
 
 #include "theme/keyboard_focus.h"
 
+#include <QAccessible>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,10 +290,37 @@ private slots:
         auto *sidebar = h.find<SidebarContents>("sidebarContents");
         QCOMPARE(sidebar->tiles().size(), items);
         QCOMPARE(h.find<QLabel>("roleBadge")->text(), badge);
+        h.shot(QStringLiteral("role_") + role);
         if (items > 0) {
             QCOMPARE(sidebar->tiles().last()->item().label, lastLabel);
             QCOMPARE(h.heading(), QString("Dashboard"));
             QVERIFY(h.home->dashboard());
+            // A screen reader hears a list of page tabs, the shown one selected, not check boxes.
+            const auto tabStates = [&sidebar] {
+                QList<bool> selected;
+                for (NavTile *tile : sidebar->tiles()) {
+                    QAccessibleInterface *tab = QAccessible::queryAccessibleInterface(tile);
+                    if (!tab || tab->role() != QAccessible::PageTab
+                        || tab->text(QAccessible::Name) != tile->item().label || tab->state().checkable
+                        || !tab->state().selectable)
+                        return QList<bool>();
+                    selected.append(tab->state().selected);
+                }
+                return selected;
+            };
+            QAccessibleInterface *tabList
+                = QAccessible::queryAccessibleInterface(sidebar->tiles().first())->parent();
+            QCOMPARE(tabList->role(), QAccessible::PageTabList);
+            QCOMPARE(tabList->childCount(), items);
+            QList<bool> expected(items, false);
+            expected[0] = true;
+            QCOMPARE(tabStates(), expected);
+            QAccessibleInterface *third = QAccessible::queryAccessibleInterface(sidebar->tiles().at(2));
+            QVERIFY(third->actionInterface());
+            third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(h.home->selectedIndex(), 2);
+            std::swap(expected[0], expected[2]);
+            QCOMPARE(tabStates(), expected);
         } else {
             QCOMPARE(h.heading(), QString("Seat Booking Dashboard"));
             QVERIFY(!h.home->dashboard());
@@ -301,7 +329,6 @@ private slots:
                      QString("Unauthorized view.\nActive role: \"visitor\"\nCurrent User role: \"null\"\n"
                              "Current Student: \"null\"\nToken: \"true\""));
         }
-        h.shot(QStringLiteral("role_") + role);
     }
 
     void userCard_data()

@@ -313,6 +313,41 @@ private slots:
         QCOMPARE(f.notifications.size(), 1);
     }
 
+    // An event the client cannot read is passed over and the connection stays for the next one.
+    void ignoresAnEventItCannotRead_data()
+    {
+        QTest::addColumn<QStringList>("transports");
+        QTest::newRow("websocket") << bothTransports;
+        QTest::newRow("polling") << pollingOnly;
+    }
+    void ignoresAnEventItCannotRead()
+    {
+        QFETCH(QStringList, transports);
+        Fixture f;
+        START(f, transports);
+        f.service.connect("token");
+        QTRY_VERIFY(f.service.isConnected());
+
+        const QByteArray deep = QByteArray(2000, '[') + QByteArray(2000, ']');
+        const QList<QByteArray> unreadable {
+            "2[\"notification\",{\"nested\":" + deep + "}]",
+            "2[\"notification\",{\"amount\":1e400}]",
+            "2[\"notification\",{\"amount\":-1e999}]",
+            "2[\"notification\",{\"title\":\"cut",
+            "2[\"connect\"]",
+            "9",
+        };
+        for (const QByteArray &packet : unreadable)
+            f.server.command({{"cmd", "emitRaw"}, {"packet", QString::fromLatin1(packet)}});
+        const QJsonObject marker {{"marker", 1}};
+        f.server.emitEvent("notification", {marker});
+        QTRY_COMPARE(f.notifications.size(), 1);
+        QCOMPARE(f.notifications.first(), marker);
+        QVERIFY(f.service.isConnected());
+        QCOMPARE(f.changed.count(), 1);
+        QCOMPARE(f.server.eventsOf("disconnect").size(), 0);
+    }
+
     void closesWhenTheServerRefusesOrDrops()
     {
         Fixture f;

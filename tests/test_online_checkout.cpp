@@ -431,8 +431,9 @@ private slots:
             << replaced(post(success), "Content-Length: {length}", "Transfer-Encoding: chunked") << 501;
         QTest::newRow("old protocol") << QByteArray("GET {path} HTTP/1.0\r\nHost: {host}\r\n\r\n") << 505;
         QTest::newRow("bare line feeds") << QByteArray("GET {path} HTTP/1.1\nHost: {host}\n\n") << 400;
-        QTest::newRow("binary noise")
-            << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 17) << 400;
+        // The opening of a TLS greeting; it holds NUL bytes, so its length comes from the array.
+        static constexpr char tlsGreeting[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n";
+        QTest::newRow("binary noise") << QByteArray(tlsGreeting, sizeof tlsGreeting - 1) << 400;
     }
 
     void refusesRequestsThatAreNotThePagesOwn()

@@ -16,6 +16,8 @@
 //   {"cmd":"kick"}   disconnect every socket from the server side
 //   {"cmd":"stall"}  stop sending pings, so clients must presume the connection dead
 //   {"cmd":"emitLarge","size":N}  emit a "notification" whose payload holds a text of N characters
+//   {"cmd":"emitRaw","packet":"..."}  send a Socket.IO packet's text as it stands, for JSON that
+//                                     JSON.stringify would never write
 // The token "rejected-token" is refused by the auth middleware.
 "use strict";
 
@@ -98,6 +100,10 @@ readline.createInterface({ input: process.stdin }).on("line", (line) => {
         break;
     case "emitLarge":
         io.emit("notification", { blob: "x".repeat(command.size) });
+        break;
+    case "emitRaw":
+        for (const socket of io.of("/").sockets.values())
+            socket.conn.write(command.packet);
         break;
     case "kick":
         io.disconnectSockets(true);

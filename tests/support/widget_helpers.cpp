@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 
 #include <QAbstractAnimation>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -97,6 +98,35 @@ void typeInto(QWidget *widget, const QString &text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+namespace {
+
+void collectNamelessControls(QAccessibleInterface *face, QStringList &found)
+{
+    static const QList<QAccessible::Role> controls {
+        QAccessible::Button,         QAccessible::CheckBox, QAccessible::RadioButton,  QAccessible::PageTab,
+        QAccessible::ButtonMenu,     QAccessible::ComboBox, QAccessible::EditableText, QAccessible::Link,
+        QAccessible::ButtonDropDown, QAccessible::SpinBox,  QAccessible::Slider,
+    };
+    if (!face || face->state().invisible)
+        return;
+    if (controls.contains(face->role()) && face->text(QAccessible::Name).trimmed().isEmpty()) {
+        QObject *object = face->object();
+        found.append(
+            QStringLiteral("%1 %2").arg(int(face->role())).arg(object ? object->objectName() : QString()));
+    }
+    for (int i = 0; i < face->childCount(); ++i)
+        collectNamelessControls(face->child(i), found);
+}
+
+} // namespace
+
+QStringList namelessControls(QWidget *root)
+{
+    QStringList found;
+    collectNamelessControls(QAccessible::queryAccessibleInterface(root), found);
+    return found;
 }
 
 bool saveScreenshot(QWidget *widget, const QString &name)

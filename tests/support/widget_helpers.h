@@ -38,6 +38,10 @@ void click(QWidget *widget, QPoint pos = QPoint());
 // Replaces a line edit's text as typing would.
 void typeInto(QWidget *lineEdit, const QString &text);
 
+// The controls a screen reader would meet without a name (buttons, check boxes, tabs ...) among what
+// `root` shows, each as "role objectName"; empty when every one is named.
+QStringList namelessControls(QWidget *root);
+
 // Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder; returns whether
 // it saved. Does nothing otherwise.
 bool saveScreenshot(QWidget *widget, const QString &name);

@@ -113,7 +113,9 @@ DashboardTab *AdminDashboard::buildTab(int index)
         &AdminDashboard::_buildRecycleBinTab,
     };
     // Any index outside the other tabs gives the overview.
-    DashboardTab *tab = (this->*builders[index >= 1 && index < tabTotal ? index : 0])();
+    // A named local: GCC 12's UBSan reports the guarded ?: inside the member-pointer subscript.
+    const int builderIndex = index >= 1 && index < tabTotal ? index : 0;
+    DashboardTab *tab = (this->*builders[builderIndex])();
     tab->setObjectName(QStringLiteral("adminTab%1").arg(index));
     return tab;
 }

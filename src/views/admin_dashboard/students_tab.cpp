@@ -11,6 +11,7 @@
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
+#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
@@ -231,8 +232,7 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     m_search->setObjectName(QStringLiteral("studentSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search by name or mobile..."));
     m_search->setAccessibleName(QStringLiteral("Search by name or mobile"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20),
-                        QLineEdit::LeadingPosition);
+    LineEditIcon::add(m_search, QStringLiteral("search"));
     // The text the dashboard remembers, so that the field says what the list is filtered by.
     m_search->setText(m_dashboard->_searchQuery);
     m_statusFilter = new QComboBox(filterCard);

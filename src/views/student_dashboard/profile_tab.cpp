@@ -16,6 +16,7 @@
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/labelled_field.h"
+#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/section_heading.h"
 #include "views/widgets/selectable_tile.h"
@@ -239,8 +240,6 @@ QWidget *ProfileTab::buildForm()
     column->addWidget(new SectionHeading(QStringLiteral("person"), QStringLiteral("Update Personal Profile"),
                                          AppTheme::TextStyle::TitleLarge, card));
 
-    const QIcon lock = Icons::icon(QStringLiteral("lock"), AppTheme::mutedText(), 18);
-
     // Name beside gender.
     auto *first = new ResponsiveBox(wideAbove + 1, ResponsiveBox::Measure::Self, card);
     first->setSpacings(AppTheme::spaceL, AppTheme::spaceL);
@@ -248,7 +247,7 @@ QWidget *ProfileTab::buildForm()
                                first);
     m_name->lineEdit()->setReadOnly(true);
     m_name->lineEdit()->setEnabled(false);
-    m_name->lineEdit()->addAction(lock, QLineEdit::TrailingPosition);
+    LineEditIcon::add(m_name->lineEdit(), QStringLiteral("lock"), QLineEdit::TrailingPosition);
     first->addWidget(m_name, 1, Qt::AlignTop);
     m_genderColumn = new QWidget(first);
     auto *genderLayout = new QVBoxLayout(m_genderColumn);
@@ -281,7 +280,7 @@ QWidget *ProfileTab::buildForm()
                                  QStringLiteral("Mobile Number (Fixed Record)"), second);
     m_mobile->lineEdit()->setReadOnly(true);
     m_mobile->lineEdit()->setEnabled(false);
-    m_mobile->lineEdit()->addAction(lock, QLineEdit::TrailingPosition);
+    LineEditIcon::add(m_mobile->lineEdit(), QStringLiteral("lock"), QLineEdit::TrailingPosition);
     m_email = new LabelledField(QStringLiteral("profileEmail"), QStringLiteral("Email Address"), second);
     m_email->setPlaceholder(QStringLiteral("e.g. student.name@gmail.com"));
     m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);

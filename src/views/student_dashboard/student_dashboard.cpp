@@ -110,7 +110,9 @@ DashboardTab *StudentDashboard::buildTab(int index)
         &StudentDashboard::_buildNotificationsTab,     &StudentDashboard::_buildProfileTab,
     };
     // Any index other than 1 to 7 gives the home tab.
-    DashboardTab *tab = (this->*builders[index >= 1 && index < tabTotal ? index : 0])();
+    // A named local: GCC 12's UBSan reports the guarded ?: inside the member-pointer subscript.
+    const int builderIndex = index >= 1 && index < tabTotal ? index : 0;
+    DashboardTab *tab = (this->*builders[builderIndex])();
     tab->setObjectName(QStringLiteral("studentTab%1").arg(index));
     return tab;
 }

@@ -1,10 +1,11 @@
 #include "views/widgets/record_list.h"
 
 #include "theme/app_theme.h"
-#include "theme/icons.h"
+#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/record_delegate.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,8 +75,10 @@ RecordList::RecordList(QWidget *parent)
     m_search = new QLineEdit(m_toolbar);
     m_search->setObjectName(QStringLiteral("recordSearch"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20),
-                        QLineEdit::LeadingPosition);
+    // Qt's clear button has no name of its own; it does something, so a screen reader is told what.
+    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(tr("Clear search"));
+    LineEditIcon::add(m_search, QStringLiteral("search"));
     m_search->hide();
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_proxy->setSearchText(text);

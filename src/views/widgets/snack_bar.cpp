@@ -1,6 +1,7 @@
 #include "views/widgets/snack_bar.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/accessible_role.h"
 
 #include <QAccessible>
 #include <QChildEvent>
@@ -39,6 +40,7 @@ SnackBarHost::SnackBarHost(QWidget *window)
     : QWidget(window)
     , m_window(window)
 {
+    AccessibleRole::markAlert(this);
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_TranslucentBackground);
     m_label = new QLabel(this);

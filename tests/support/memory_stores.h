@@ -4,7 +4,9 @@
 #include "platform/session_store.h"
 
 #include <QHash>
+#include <QTimer>
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 
 #include <chrono>
@@ -32,9 +34,13 @@ class MemoryCredentialStore : public CredentialStore
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
-        if (!available || !values.contains(key))
-            co_return std::nullopt;
-        co_return values.value(key);
+        // A held read answers with what was stored when it was asked.
+        std::optional<QString> answer;
+        if (available && values.contains(key))
+            answer = values.value(key);
+        if (readsHeld)
+            co_await qCoro(&m_readGate, &QTimer::timeout);
+        co_return answer;
     }
     QCoro::Task<bool> write(QString key, QString value) override
     {
@@ -51,10 +57,23 @@ public:
         co_return available;
     }
 
+    // Reads wait until releaseReads(), like a keychain that waits on a bus or on the user.
+    void holdReads() { readsHeld = true; }
+    void releaseReads()
+    {
+        readsHeld = false;
+        m_readGate.setSingleShot(true);
+        m_readGate.start(0);
+    }
+
     QHash<QString, QString> values;
     bool available = true;
+    bool readsHeld = false;
     // Makes writes complete later, like a real keychain.
     std::chrono::milliseconds writeDelay{0};
+
+private:
+    QTimer m_readGate;
 };
 
 // Installs fresh in-memory stores for the program's session and returns them.

@@ -92,6 +92,46 @@ void signIn(LibraryStore *store, const QString &role)
     }
 }
 
+// Every screen of the root view that was shown or painted, in order (repeats folded): the sign-in
+// screen must never appear on its way to a restored home.
+class RootScreensShown : public QObject
+{
+public:
+    RootScreensShown() { qApp->installEventFilter(this); }
+    ~RootScreensShown() override { qApp->removeEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Paint)
+            return false;
+        // A paint of any widget inside a screen counts as that screen on show.
+        QObject *screen = watched;
+        while (screen && !qobject_cast<RootView *>(screen->parent()))
+            screen = screen->parent();
+        if (!screen)
+            return false;
+        QString name = screen->objectName();
+        if (qobject_cast<AuthView *>(screen))
+            name = QStringLiteral("signIn");
+        else if (qobject_cast<HomeLayout *>(screen))
+            name = QStringLiteral("home");
+        if (names.isEmpty() || names.last() != name)
+            names << name;
+        return false;
+    }
+};
+
+bool requested(const FakeService &fake, const QString &path)
+{
+    for (const RecordedRequest &request : fake.requests()) {
+        if (request.path.endsWith(path))
+            return true;
+    }
+    return false;
+}
+
 struct HomeHarness
 {
     StoreFixture f;
@@ -864,6 +904,89 @@ private slots:
         QFETCH(std::optional<double>, platform);
         QFETCH(double, used);
         QCOMPARE(clampTextScale(platform), used);
+    }
+
+    void startOpensTheRestoredHomeWithoutTheSignInScreen_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("student") << "student";
+        QTest::newRow("admin") << "admin";
+    }
+    void startOpensTheRestoredHomeWithoutTheSignInScreen()
+    {
+        QFETCH(QString, role);
+        applyTheme();
+        StoreFixture f;
+        f.stores.credentials->values.insert("auth_token", "saved");
+        f.stores.keyValues->values.insert("active_role", role);
+        f.stores.credentials->holdReads();
+        RootScreensShown shown;
+        std::unique_ptr<QMainWindow> window(startMainWindow(f.store.get(), 1h));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *root = qobject_cast<RootView *>(window->centralWidget());
+        QVERIFY(root->isRestoring());
+        QCOMPARE(root->currentScreen()->objectName(), QString("restoringScreen"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        saveScreenshot(window.get(), QStringLiteral("start_restoring"));
+
+        f.stores.credentials->releaseReads();
+        QTRY_VERIFY(qobject_cast<HomeLayout *>(root->currentScreen()));
+        QCOMPARE(f.store->activeRole, role);
+        QVERIFY(!root->isRestoring());
+        QCOMPARE(shown.names, QStringList({"restoringScreen", "home"}));
+        // The configuration is fetched once the restore has ended, as before the window came first.
+        QTRY_VERIFY(requested(f.fake, "/app-config"));
+        QCOMPARE(shown.names, QStringList({"restoringScreen", "home"}));
+    }
+
+    void startShowsSignInWhenTheReadTakesTooLong()
+    {
+        applyTheme();
+        StoreFixture f;
+        f.stores.credentials->values.insert("auth_token", "saved");
+        f.stores.credentials->holdReads();
+        RootScreensShown shown;
+        std::unique_ptr<QMainWindow> window(startMainWindow(f.store.get(), 20ms));
+        auto *root = qobject_cast<RootView *>(window->centralWidget());
+        QTRY_VERIFY(qobject_cast<AuthView *>(root->currentScreen()));
+        QVERIFY(!root->isRestoring());
+        QVERIFY(!requested(f.fake, "/app-config"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        saveScreenshot(window.get(), QStringLiteral("start_read_too_slow"));
+
+        // A keychain that answers at last still restores the session, and the start goes on.
+        f.stores.credentials->releaseReads();
+        QTRY_VERIFY(qobject_cast<HomeLayout *>(root->currentScreen()));
+        QTRY_VERIFY(requested(f.fake, "/app-config"));
+        QCOMPARE(shown.names, QStringList({"restoringScreen", "signIn", "home"}));
+    }
+
+    void startWithoutSavedSessionShowsSignIn_data()
+    {
+        QTest::addColumn<bool>("storageAvailable");
+        QTest::newRow("nothing saved") << true;
+        QTest::newRow("storage failing") << false;
+    }
+    void startWithoutSavedSessionShowsSignIn()
+    {
+        QFETCH(bool, storageAvailable);
+        applyTheme();
+        StoreFixture f;
+        if (!storageAvailable)
+            f.stores.credentials->values.insert("auth_token", "unreachable");
+        f.stores.credentials->available = storageAvailable;
+        f.stores.credentials->holdReads();
+        RootScreensShown shown;
+        std::unique_ptr<QMainWindow> window(startMainWindow(f.store.get(), 1h));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *root = qobject_cast<RootView *>(window->centralWidget());
+        QVERIFY(root->isRestoring());
+        f.stores.credentials->releaseReads();
+        QTRY_VERIFY(qobject_cast<AuthView *>(root->currentScreen()));
+        QVERIFY(!root->isRestoring());
+        QVERIFY(!f.store->api->token);
+        QTRY_VERIFY(requested(f.fake, "/app-config"));
+        QTRY_COMPARE(shown.names, QStringList({"restoringScreen", "signIn"}));
     }
 
     void signInShowsHomeAndLogoutReturns()

@@ -9,7 +9,7 @@
 
 namespace brevanta::testing {
 
-// Applies the application theme once per test program (style, palette, fonts, icon font).
+// Applies the application theme once per test program (style, palette, fonts, style sheet).
 void applyTheme();
 
 // Shows a top-level widget at a size and waits until it is exposed.

@@ -304,6 +304,53 @@ void fillAdminStore(LibraryStore *store, ServiceTexts texts)
                                         {"student_name", name},
                                         {"rating", 4},
                                         {"review", sampleText(QStringLiteral("Quiet."), texts)}}};
+    // What the other administrators' screens show of the service's texts.
+    const QString email = sampleText(QStringLiteral("asha@library.in"), texts);
+    const QJsonObject branch {{"id", 1},
+                              {"name", sampleText(QStringLiteral("Koramangala Reading Room"), texts)},
+                              {"library_code", sampleText(QStringLiteral("KRR01"), texts)},
+                              {"address", sampleText(QStringLiteral("80 Feet Road, Bengaluru"), texts)},
+                              {"contact", "9876543210"},
+                              {"wifi_ip", "10.0.0.1"},
+                              {"amenities", QJsonArray {sampleText(QStringLiteral("Rooftop"), texts)}},
+                              {"upi_id", sampleText(QStringLiteral("library@upi"), texts)},
+                              {"payee_name", name}};
+    store->branchProfile = Branch::fromJson(branch);
+    store->activeBranch = store->branchProfile;
+    store->branches = {*store->branchProfile, Branch::fromJson({{"id", 2}, {"name", name}})};
+    store->dashboardStats = {{"total_students", 1},  {"total_seats", 2},           {"available_seats", 1},
+                             {"active_bookings", 1}, {"pending_fees_total", 1200}, {"occupancy_rate", 50}};
+    store->announcements
+        = {QJsonObject {{"message", sampleText(QStringLiteral("Closed on Sunday."), texts)}}};
+    store->expiringStudents = store->studentsWithPendingFees;
+    store->pendingShiftRequests = {SeatShiftRequest::fromJson({{"id", 5},
+                                                               {"student_name", name},
+                                                               {"old_seat_id", 12},
+                                                               {"new_seat_id", 14},
+                                                               {"status", "pending"}})};
+    store->adminRatingsData = QJsonObject {{"avg_rating", 4.0}, {"total_ratings", 1}, {"branch_name", name}};
+    store->staffList = {QJsonObject {{"id", 4}, {"name", name}, {"email", email}, {"status", "active"}},
+                        QJsonObject {{"id", 5},
+                                     {"name", name},
+                                     {"email", email},
+                                     {"status", "suspended"},
+                                     {"permissions", QJsonArray {"view_students"}}}};
+    store->shiftList = {QJsonObject {{"id", 1},
+                                     {"name", sampleText(QStringLiteral("Morning"), texts)},
+                                     {"formatted_timing", "6:00 AM - 12:00 PM"},
+                                     {"duration", "6 hours"},
+                                     {"status", "active"}}};
+    store->libraryPlanList = {QJsonObject {{"id", 2},
+                                           {"name", sampleText(QStringLiteral("Monthly Full Day"), texts)},
+                                           {"shift_name", sampleText(QStringLiteral("Morning"), texts)},
+                                           {"seat_type", "general"},
+                                           {"price", 1000},
+                                           {"duration", 30},
+                                           {"status", "active"}}};
+    store->galleryPhotos = {QJsonObject {{"id", 7},
+                                         {"caption", sampleText(QStringLiteral("Reading Zone"), texts)},
+                                         {"sort_order", 1},
+                                         {"created_at", "2024-03-01"}}};
 }
 
 std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> adminTab(int tab)

@@ -82,7 +82,7 @@ QCoro::Task<> denyRequest(QPointer<AdminDashboard> dashboard, int id, double amo
             co_return;
         Confirmation question(QStringLiteral("Deny Payment Request?"),
                               QStringLiteral("Are you sure you want to deny this fee payment request of ")
-                                  + rupees(amount) + QStringLiteral(" for ")
+                                  + rupeesTwoDecimals(amount) + QStringLiteral(" for ")
                                   + studentName.value_or(QStringLiteral("student")) + QLatin1Char('?'),
                               QStringLiteral("Cancel"), QStringLiteral("Deny"), Confirmation::Tone::Danger,
                               true);
@@ -214,7 +214,7 @@ void ApprovalCard::show(const WalletTransaction &request, int position)
     m_position->setBadge(QStringLiteral("#") + QString::number(position), AppTheme::primary());
     m_name->setFullText(request.studentName.value_or(QStringLiteral("Unknown Student")));
     m_mobile->setFullText(request.mobile.value_or(QString()));
-    m_amount->setText(rupees(request.amount));
+    m_amount->setText(rupeesTwoDecimals(request.amount));
     m_utr->setFullText(QStringLiteral("UTR / Ref: ")
                        + request.utrNumber.value_or(QStringLiteral("Not submitted")));
     m_time->setFullText(paymentTime12(request.createdAt));

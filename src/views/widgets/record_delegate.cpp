@@ -15,8 +15,10 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace brevanta {
 
@@ -181,9 +183,9 @@ QStringList wrapLines(QString text, const QFont &font, int width, int maxLines, 
     return lines;
 }
 
-const QFont &rowBodyFont(const RecordRow &row)
+const QFont &rowBodyFont(const RecordRow &row, const Metrics &m)
 {
-    return row.bodyItalic ? metrics().bodyItalic : metrics().body;
+    return row.bodyItalic ? m.bodyItalic : m.body;
 }
 
 // How a title that may wrap stands in its line's width: its lines, and whether the badges fit after it.
@@ -195,9 +197,9 @@ struct RowTitleLayout
 
 // The first line shares its width with the trailing text of a compact row (titleLineW); the lines under
 // it have the text column's whole width (textW).
-RowTitleLayout wrappedRowTitle(const RecordRow &row, int titleLineW, int textW, int badgesW)
+RowTitleLayout wrappedRowTitle(const RecordRow &row, const Metrics &m, int titleLineW, int textW,
+                               int badgesW)
 {
-    const Metrics &m = metrics();
     const int advance = QFontMetrics(m.title).horizontalAdvance(row.title);
     const bool oneLine = advance <= titleLineW && !row.title.contains(QLatin1Char('\n'));
     RowTitleLayout t;
@@ -209,26 +211,48 @@ RowTitleLayout wrappedRowTitle(const RecordRow &row, int titleLineW, int textW, 
     return t;
 }
 
-int rowTrailingWidth(const RecordRow &row)
+int rowTrailingWidth(const RecordRow &row, const Metrics &m)
 {
-    return row.trailingText.isEmpty() ? 0
-                                      : QFontMetrics(metrics().trailing).horizontalAdvance(row.trailingText);
+    return row.trailingText.isEmpty() ? 0 : QFontMetrics(m.trailing).horizontalAdvance(row.trailingText);
 }
 
-RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRow, bool compact)
+void keepWidths(const QList<int> &widths, qint16 (&kept)[RecordListModel::HeightCache::widthsKept],
+                quint8 &count)
 {
-    const Metrics &m = metrics();
-    RecordListModel::HeightCache &c = model.heightCache(sourceRow, compact ? 1 : 0);
-    if (c.measured && c.generation == m.generation)
-        return c;
-    const RecordRow &row = model.row(sourceRow);
+    if (widths.size() > RecordListModel::HeightCache::widthsKept
+        || std::any_of(widths.cbegin(), widths.cend(), [](int w) { return w > SHRT_MAX; })) {
+        count = RecordListModel::HeightCache::widthsUnknown;
+        return;
+    }
+    count = quint8(widths.size());
+    for (qsizetype i = 0; i < widths.size(); ++i)
+        kept[i] = qint16(widths.at(i));
+}
+
+// The kept widths, or none when they were not kept.
+std::optional<QList<int>> keptWidths(const qint16 (&kept)[RecordListModel::HeightCache::widthsKept],
+                                     quint8 count)
+{
+    if (count == RecordListModel::HeightCache::widthsUnknown)
+        return std::nullopt;
+    return QList<int>(std::begin(kept), std::begin(kept) + count);
+}
+
+// A row's measures at the given fonts, from the row alone: the UI thread and the worker thread (for rows
+// prepared there, with a copy of the fonts) measure alike.
+void measureRecordRow(const RecordRow &row, bool compact, const Metrics &m, RecordListModel::HeightCache &c)
+{
     c = {};
     c.generation = m.generation;
     c.measured = true;
     const int pad = padding(compact);
     const bool avatar = !row.avatarText.isEmpty() || !row.avatarIcon.isEmpty() || !row.avatarImage.isEmpty();
     const bool actions = !row.actions.isEmpty();
-    c.actionsWidth = rowOfWidths(actionWidths(row, m), kActionGap);
+    const QList<int> actionW = actionWidths(row, m);
+    keepWidths(actionW, c.actionWidths, c.actionCount);
+    c.actionsWidth = rowOfWidths(actionW, kActionGap);
+    if (row.tags.size() > 1)
+        keepWidths(badgeWidths(row.tags, m.badge), c.tagWidths, c.tagCount);
     const int trailingW
         = row.trailingText.isEmpty() ? 0 : QFontMetrics(m.trailing).horizontalAdvance(row.trailingText);
     // Wide rows keep a column at the end for the trailing text and the buttons; compact rows put the
@@ -260,6 +284,14 @@ RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRo
         end += (end > 0 ? kLineGap : 0) + kActionH;
     c.sideMin = std::max(avatar ? kAvatar : 0, end);
     c.chrome = 2 * kGapY + 2 * pad + (compact && actions ? 2 * kDividerGap + 1 + kActionH : 0);
+}
+
+RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRow, bool compact)
+{
+    const Metrics &m = metrics();
+    RecordListModel::HeightCache &c = model.heightCache(sourceRow, compact ? 1 : 0);
+    if (!c.measured || c.generation != m.generation)
+        measureRecordRow(model.row(sourceRow), compact, m, c);
     return c;
 }
 
@@ -276,22 +308,27 @@ void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int
     c.rowsExtra = 0;
     const int textW = std::max(0, width - c.fixedWidth);
     if (row.titleLines != 1) {
-        const int trailingW = rowTrailingWidth(row);
+        const int trailingW = rowTrailingWidth(row, m);
         const int titleLineW = std::max(0, textW - (compact && trailingW > 0 ? trailingW + kColGap : 0));
         const int badgesW
             = row.badges.isEmpty() ? 0 : rowOfWidths(badgeWidths(row.badges, m.badge), kBadgeGap) + kBadgeGap;
-        const RowTitleLayout title = wrappedRowTitle(row, titleLineW, textW, badgesW);
+        const RowTitleLayout title = wrappedRowTitle(row, m, titleLineW, textW, badgesW);
         c.textExtra += int(title.lines.size() - 1) * m.titleH + (title.badgesInline ? 0 : c.badgeLine);
     }
     if (row.tags.size() > 1) {
-        const auto lines = flowLines(badgeWidths(row.tags, m.badge), textW, kBadgeGap);
+        const auto kept = keptWidths(c.tagWidths, c.tagCount);
+        const QList<int> tagW = kept ? *kept : badgeWidths(row.tags, m.badge);
+        const auto lines = flowLines(tagW, textW, kBadgeGap);
         c.textExtra += int(lines.size() - 1) * (kLineGap + m.badgeH);
     }
     if (!row.body.isEmpty())
-        c.textExtra += int(wrapLines(row.body, rowBodyFont(row), textW, row.bodyLines).size()) * m.bodyLineH;
+        c.textExtra
+            += int(wrapLines(row.body, rowBodyFont(row, m), textW, row.bodyLines).size()) * m.bodyLineH;
     const int inner = width - 2 * padding(compact);
     if (compact && c.actionsWidth > inner) {
-        const auto lines = flowLines(actionWidths(row, m), inner, kActionGap);
+        const auto kept = keptWidths(c.actionWidths, c.actionCount);
+        const QList<int> actionW = kept ? *kept : actionWidths(row, m);
+        const auto lines = flowLines(actionW, inner, kActionGap);
         c.rowsExtra = int(lines.size() - 1) * (kActionH + kActionGap);
     }
 }
@@ -461,7 +498,7 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
     g.title = QRect(textX, in.top(), titleW, titleLine);
     if (row.titleLines != 1) {
         // Wrapped over the line's whole width, the badges after it only while it takes one line.
-        const RowTitleLayout wrapped = wrappedRowTitle(row, titleLineW, textW, badgesW);
+        const RowTitleLayout wrapped = wrappedRowTitle(row, m, titleLineW, textW, badgesW);
         badgesInline = wrapped.badgesInline;
         titleW = wrapped.lines.size() == 1 ? std::min(titleAdvance, titleLineW) : textW;
         g.title = QRect(textX, in.top(), titleW, titleLine + int(wrapped.lines.size() - 1) * m.titleH);
@@ -512,7 +549,7 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
     }
     if (!row.body.isEmpty()) {
         y += kLineGap;
-        g.bodyLines = wrapLines(row.body, rowBodyFont(row), textW, row.bodyLines);
+        g.bodyLines = wrapLines(row.body, rowBodyFont(row, m), textW, row.bodyLines);
         g.body = QRect(textX, y, textW, int(g.bodyLines.size()) * m.bodyLineH);
         y += g.body.height();
     }
@@ -583,6 +620,15 @@ QRect RecordDelegate::actionRect(const QStyleOptionViewItem &option, const QMode
     return action >= 0 && action < g.actions.size() ? g.actions.at(action) : QRect();
 }
 
+RecordListModel::RowMeasurer RecordDelegate::rowMeasurer()
+{
+    // A copy of the fonts: the worker thread measures with them while the UI thread goes on.
+    return [m = metrics()](const RecordRow &row, RecordListModel::HeightCache *heights) {
+        measureRecordRow(row, false, m, heights[0]);
+        measureRecordRow(row, true, m, heights[1]);
+    };
+}
+
 int RecordDelegate::badgeWidth(const RecordBadge &badge, const QFont &font)
 {
     // Rounded up, and a pixel more: a text measured a fraction too narrow would be cut with an ellipsis.
@@ -643,8 +689,8 @@ void RecordDelegate::paintPicture(QPainter &painter, const QRect &rect, const QI
     painter.setClipPath(clip);
     // Cropped to fill the square, as a photo in an avatar is.
     const QSize scaled = image.size().scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target(rect.center().x() - scaled.width() / 2 + 1, rect.center().y() - scaled.height() / 2 + 1,
-                       scaled.width(), scaled.height());
+    const QRect target(rect.center().x() - scaled.width() / 2 + 1,
+                       rect.center().y() - scaled.height() / 2 + 1, scaled.width(), scaled.height());
     painter.drawImage(target, image);
     painter.restore();
 }
@@ -732,7 +778,7 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     for (qsizetype i = 0; i < g.tags.size(); ++i)
         paintBadge(p, g.tags.at(i), row.tags.at(i), m.badge);
     if (!g.bodyLines.isEmpty()) {
-        p.setFont(rowBodyFont(row));
+        p.setFont(rowBodyFont(row, m));
         p.setPen(row.bodyColor.isValid() ? row.bodyColor : AppTheme::textColor());
         for (qsizetype i = 0; i < g.bodyLines.size(); ++i) {
             const QRect r(g.body.left(), g.body.top() + int(i) * m.bodyLineH, g.body.width(), m.bodyLineH);

@@ -102,6 +102,8 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     m_requestTitle = new QLabel(m_requestBox);
     m_requestTitle->setObjectName(QStringLiteral("shiftRequestTitle"));
     m_requestTitle->setTextFormat(Qt::PlainText);
+    // Wraps in a narrow window rather than holding the page wider than it.
+    m_requestTitle->setWordWrap(true);
     m_requestTitle->setFont(AppTheme::customFont(15, QFont::Bold));
     AppTheme::setStyleProperty(m_requestTitle, "tone", QStringLiteral("warning"));
     boxHeading->addWidget(swap);
@@ -110,7 +112,6 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     m_requests = new RecordList(m_requestBox);
     m_requests->setObjectName(QStringLiteral("shiftRequestList"));
     m_requests->setCountFormatter({});
-    m_requests->setUniformRowHeights(true);
     m_requests->setActionsAlignment(Qt::AlignRight);
     // Both lists stand in the page, which scrolls as a whole.
     m_requests->setFitsRows(true);

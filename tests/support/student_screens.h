@@ -7,6 +7,7 @@
 #include "services/library_store.h"
 #include "views/home_layout.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/overlay.h"
 #include "views/widgets/snack_bar.h"
 
@@ -157,6 +158,8 @@ struct Screen
     QString text(const QString &name) const
     {
         auto *l = find<QLabel>(name);
+        if (const auto *elided = qobject_cast<const ElidedLabel *>(l))
+            return elided->fullText();
         return l ? l->text() : QStringLiteral("<no %1>").arg(name);
     }
 

@@ -35,6 +35,8 @@ using namespace brevanta::testing;
 
 namespace {
 
+constexpr int kReportsTab = 14;
+
 QJsonObject entry(int id, const QString &title, const QJsonValue &type, double amount, QJsonObject extra = {})
 {
     QJsonObject object {{"id", id}, {"title", title}, {"amount", amount}};
@@ -428,6 +430,28 @@ private slots:
         env.host.window.resize(360, 640);
         QTRY_VERIFY(!tab->isOneRow());
         saveScreenshot(&env.host.window, "reports_360");
+    }
+
+    // In the dashboard at its narrowest, the figures' two-line captions and the report tiles' subtitles wrap
+    // and get the height they need (the page scrolls), rather than being cut and overlapping.
+    void reportTextsWrapAtTheNarrowestWindow()
+    {
+        AdminDashboardHost host(kReportsTab, QSize(360, 640));
+        QTRY_VERIFY(host.tab() && host.tab()->isVisible());
+        settleLayout(&host.window);
+        saveScreenshot(&host.window, "reports_dashboard_360");
+        int wrapped = 0;
+        for (const QLabel *label : host.tab()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || !label->wordWrap())
+                continue;
+            ++wrapped;
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 \"%2\": %3 < %4")
+                                    .arg(label->objectName(), label->text())
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))));
+        }
+        QVERIFY(wrapped >= 6);
     }
 
     void noticeTimes_data()

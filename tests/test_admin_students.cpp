@@ -299,7 +299,8 @@ private slots:
                     && (panelList = s.dashboard->currentTab()->findChild<RecordList *>()) != nullptr);
         QTRY_COMPARE(panelList->totalCount(), 1);
         QVERIFY(panelList->isRowBusy(QStringLiteral("41")));
-        QVERIFY(clickRowAction(panelList, QStringLiteral("41"), QStringLiteral("approve")));
+        // A busy row offers no button to click; a click where it stood sends nothing either.
+        clickRowAction(panelList, QStringLiteral("41"), QStringLiteral("approve"));
         QTRY_VERIFY(!panelList->isRowBusy(QStringLiteral("41")));
         QCOMPARE(s.f.fake.requestsTo("PATCH", "/admin/registration-requests/41/approve").size(), 1);
     }

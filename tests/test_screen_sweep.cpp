@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
@@ -57,12 +58,21 @@ QStringList faults(const QWidget *window)
         if (qobject_cast<const QLabel *>(child) && outside(child))
             found << QStringLiteral("label wider than the window: ") + describeWidget(child);
         if (const auto *button = qobject_cast<const QAbstractButton *>(child)) {
-            // An icon-only tool button (a field's "show password") shows no caption to cut.
+            // An icon-only tool button, or a field's own action ("show password"), shows no caption to cut.
             const auto *tool = qobject_cast<const QToolButton *>(button);
-            const bool iconOnly = tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
+            const bool iconOnly = (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                || qobject_cast<const QLineEdit *>(button->parentWidget());
             if (outside(button))
                 found << QStringLiteral("button outside the window: ") + describeWidget(button);
-            else if (!iconOnly && !button->text().isEmpty() && button->width() < button->sizeHint().width())
+            // A button whose content wraps (a tile) is not cut by being narrower than its one-line hint,
+            // only by being shorter than its wrapped content; its labels are checked as labels.
+            else if (button->hasHeightForWidth() && button->height() < button->heightForWidth(button->width()))
+                found << QStringLiteral("button content cut (%1 < %2 high): ")
+                             .arg(button->height())
+                             .arg(button->heightForWidth(button->width()))
+                    + describeWidget(button);
+            else if (!iconOnly && !button->hasHeightForWidth() && !button->text().isEmpty()
+                     && button->width() < button->sizeHint().width())
                 found << QStringLiteral("button caption cut (%1 < %2): ")
                              .arg(button->width())
                              .arg(button->sizeHint().width())

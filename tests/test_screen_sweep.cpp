@@ -19,7 +19,7 @@ using namespace brevanta::testing;
 
 namespace {
 
-QString describeWidget(const QWidget *widget)
+QString describeSweptWidget(const QWidget *widget)
 {
     QString text;
     if (const auto *label = qobject_cast<const QLabel *>(widget))
@@ -31,7 +31,7 @@ QString describeWidget(const QWidget *widget)
 }
 
 // Shown to the user: visible, and not inside a part of the window scrolled sideways on purpose.
-bool isShown(const QWidget *widget, const QWidget *window)
+bool isShownInWindow(const QWidget *widget, const QWidget *window)
 {
     if (!widget->isVisibleTo(window) || widget->width() <= 0)
         return false;
@@ -44,7 +44,7 @@ bool isShown(const QWidget *widget, const QWidget *window)
 }
 
 // What sticks out of the window's width or has less room than its caption needs.
-QStringList faults(const QWidget *window)
+QStringList sweepFaults(const QWidget *window)
 {
     QStringList found;
     const int width = window->width();
@@ -53,30 +53,30 @@ QStringList faults(const QWidget *window)
         return at.x() < 0 || at.x() + w->width() > width;
     };
     for (const QWidget *child : window->findChildren<QWidget *>()) {
-        if (!isShown(child, window))
+        if (!isShownInWindow(child, window))
             continue;
         if (qobject_cast<const QLabel *>(child) && outside(child))
-            found << QStringLiteral("label wider than the window: ") + describeWidget(child);
+            found << QStringLiteral("label wider than the window: ") + describeSweptWidget(child);
         if (const auto *button = qobject_cast<const QAbstractButton *>(child)) {
             // An icon-only tool button, or a field's own action ("show password"), shows no caption to cut.
             const auto *tool = qobject_cast<const QToolButton *>(button);
             const bool iconOnly = (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
                 || qobject_cast<const QLineEdit *>(button->parentWidget());
             if (outside(button))
-                found << QStringLiteral("button outside the window: ") + describeWidget(button);
+                found << QStringLiteral("button outside the window: ") + describeSweptWidget(button);
             // A button whose content wraps (a tile) is not cut by being narrower than its one-line hint,
             // only by being shorter than its wrapped content; its labels are checked as labels.
             else if (button->hasHeightForWidth() && button->height() < button->heightForWidth(button->width()))
                 found << QStringLiteral("button content cut (%1 < %2 high): ")
                              .arg(button->height())
                              .arg(button->heightForWidth(button->width()))
-                    + describeWidget(button);
+                    + describeSweptWidget(button);
             else if (!iconOnly && !button->hasHeightForWidth() && !button->text().isEmpty()
                      && button->width() < button->sizeHint().width())
                 found << QStringLiteral("button caption cut (%1 < %2): ")
                              .arg(button->width())
                              .arg(button->sizeHint().width())
-                    + describeWidget(button);
+                    + describeSweptWidget(button);
         }
         if (const auto *view = qobject_cast<const RecordListView *>(child)) {
             const auto *model = view->model();
@@ -88,17 +88,22 @@ QStringList faults(const QWidget *window)
                         break;
                     if (rect.left() < 0 || rect.right() >= view->viewport()->width())
                         found << QStringLiteral("row button %1 of row %2 cut: ").arg(action).arg(row)
-                                + describeWidget(view);
+                                + describeSweptWidget(view);
                 }
             }
         }
     }
-    if (auto *area = window->findChild<QScrollArea *>(); area && area->widget()) {
-        // The page scrolls up and down only.
+    // The shown pages and dialog bodies scroll up and down only: their content is never wider than they
+    // are (a strip that only scrolls sideways, the announcements, is left to scroll).
+    for (const QScrollArea *area : window->findChildren<QScrollArea *>()) {
+        if (!area->widget() || !area->isVisibleTo(window)
+            || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            continue;
         if (area->widget()->width() > area->viewport()->width()) {
-            found << QStringLiteral("page wider than the window: %1 > %2")
+            found << QStringLiteral("page wider than the window: %1 > %2 in %3")
                          .arg(area->widget()->width())
-                         .arg(area->viewport()->width());
+                         .arg(area->viewport()->width())
+                         .arg(area->objectName());
             // What holds it open: the innermost widgets that ask for more than the window has.
             for (const QWidget *child : area->widget()->findChildren<QWidget *>()) {
                 if (!child->isVisibleTo(window) || child->minimumSizeHint().width() <= area->viewport()->width())
@@ -109,12 +114,7 @@ QStringList faults(const QWidget *window)
                             && w->minimumSizeHint().width() > area->viewport()->width();
                     }))
                     found << QStringLiteral("  asks for %1: ").arg(child->minimumSizeHint().width())
-                            + describeWidget(child);
-            }
-            for (const QWidget *child : area->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-                if (child->isVisibleTo(window))
-                    found << QStringLiteral("  holds a part of %1: ").arg(child->minimumSizeHint().width())
-                            + describeWidget(child);
+                            + describeSweptWidget(child);
             }
         }
     }
@@ -151,7 +151,7 @@ private slots:
         settleLayout(window);
         saveScreenshot(window, QStringLiteral("sweep_%1_%2").arg(screen).arg(size.width()));
         QCOMPARE(window->size(), size);
-        const QStringList found = faults(window);
+        const QStringList found = sweepFaults(window);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
 };

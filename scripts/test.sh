@@ -13,7 +13,7 @@ node --test "$root"/tools/demo-service/test/*.test.js
 # Assertions on, no debug information (half the build's time, and nothing here reads it): configure a
 # build folder of your own for a debugger. The benchmarks have their own build (README).
 cmake -S "$root" -B "$root/build-tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
-    -DBREVANTA_BUILD_TESTS=ON -DBREVANTA_BUILD_BENCH=OFF "$@"
+    -DCMAKE_CXX_COMPILER="$(command -v clang++)" -DBREVANTA_BUILD_TESTS=ON -DBREVANTA_BUILD_BENCH=OFF "$@"
 cmake --build "$root/build-tests"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$root/build-tests" --output-on-failure -j"$(nproc)"

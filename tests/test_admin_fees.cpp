@@ -64,8 +64,8 @@ CollectFeeDialog *openCollectFee(AdminDashboardHost &host, const QJsonObject &en
     QWidget *row = visibleRows(childOf(host.tab(), "pendingFeesCard")).at(0);
     click(childOf<QPushButton>(row, "feeCollect"));
     CollectFeeDialog *dialog = openDialog(host);
-    if (dialog)
-        (void)QTest::qWaitFor([dialog]() { return dialog->progress() == 1.0; });
+    if (dialog && !waitUntilStill(dialog))
+        qWarning("the fee dialog did not finish opening");
     return dialog;
 }
 

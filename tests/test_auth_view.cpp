@@ -202,7 +202,7 @@ private slots:
             QCOMPARE(h.f.fake.requests().last().json().value("password").toString(), password.trimmed());
         } else {
             h.shot(QStringLiteral("login_invalid"));
-            QTest::qWait(50);
+            QTest::qWait(50); // nothing may go out within this window
             QVERIFY(h.f.fake.requests().isEmpty());
         }
     }
@@ -800,7 +800,7 @@ private slots:
         click(button);
         QCOMPARE(h.errorOf("otp_field"), QString("Enter the 6-digit OTP from your email."));
         h.shot(QStringLiteral("admin_otp_invalid"));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing may go out within this window
         QVERIFY(h.f.fake.requestsTo("POST", "/auth/admin/login").isEmpty());
 
         typeInto(h.edit("otp_field"), "123456");
@@ -830,7 +830,7 @@ private slots:
         click(h.find("adminSubmitButton"));
         QVERIFY(h.errorBoxShows("adminErrorBox", "Please enter a valid email address."));
         h.shot(QStringLiteral("admin_invalid_address"));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing may go out within this window
         QVERIFY(h.f.fake.requests().isEmpty());
     }
 

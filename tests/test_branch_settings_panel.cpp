@@ -253,7 +253,7 @@ private slots:
             sheet->choice("url")->click();
             QTRY_VERIFY(h.host->open<DialogFrame>());
             testing::findChild<QPushButton>(h.host->open<DialogFrame>(), "saveBannerButton")->click();
-            QTest::qWait(50);
+            QTest::qWait(50); // nothing may go out within this window
             QCOMPARE(h.posts("/admin/branch"), 0);
         }
     }
@@ -438,7 +438,7 @@ private slots:
         // A cancelled pick does nothing.
         const int uploads = h.f.fake.requestsTo("POST", "/admin/branch/upload-banner").size();
         choose("gallery");
-        QTest::qWait(30);
+        QTest::qWait(30); // no upload may follow within this window
         QCOMPARE(h.f.fake.requestsTo("POST", "/admin/branch/upload-banner").size(), uploads);
     }
 

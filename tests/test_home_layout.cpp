@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 using namespace brevanta;
@@ -57,6 +58,25 @@ QCoro::Task<> probeLoad(std::shared_ptr<LoaderProbe> probe)
     }
     ++probe->finished;
 }
+
+// Checks each tick of a refresh timer as it happens, while a probe's load runs: whether the tick left
+// things as `unchanged` says they must stay. Checked later, a loaded machine may have let the load end.
+struct TicksWhileLoading
+{
+    TicksWhileLoading(const QTimer &timer, std::shared_ptr<LoaderProbe> probe,
+                      std::function<bool()> unchanged)
+    {
+        QObject::connect(&timer, &QTimer::timeout, &context, [this, probe, unchanged] {
+            if (probe->finished == 0) {
+                ++ticks;
+                changed |= !unchanged();
+            }
+        });
+    }
+    QObject context;
+    int ticks = 0;
+    bool changed = false;
+};
 
 void signIn(LibraryStore *store, const QString &role)
 {
@@ -102,14 +122,17 @@ struct HomeHarness
         // The layout goes first: its timer and the test's loader tables, which refer to the test's
         // locals, go with it. Loads still running hold what they need.
         home.reset();
-        QTest::qWait(20);
+        f.finishReplies();
     }
     void settle()
     {
+        // A first screen build on a loaded machine can take seconds.
         if (!QTest::qWaitFor(
-                [this]() { return !home || !home->dashboard() || !home->dashboard()->isTabLoading(); }))
+                [this]() { return !home || !home->dashboard() || !home->dashboard()->isTabLoading(); },
+                20000))
             qWarning("the dashboard's first load did not end");
-        QTest::qWait(20);
+        if (home)
+            waitUntilStill(home.get());
     }
 
     template<typename T = QWidget> T *find(const QString &name) const
@@ -173,7 +196,7 @@ private slots:
         click(menu);
         QVERIFY(h.home->drawer());
         QVERIFY(h.home->drawer()->isOpen());
-        QTest::qWait(300);
+        QVERIFY(waitUntilStill(h.home.get()));
         h.shot(QStringLiteral("admin_drawer_open"));
         NavTile *recycleBin = h.tile(QStringLiteral("drawerContents"), 16);
         QVERIFY(recycleBin);
@@ -237,7 +260,7 @@ private slots:
         QVERIFY(!notifications->showsOutlinedIcon());
         QCOMPARE(h.home->dashboard()->currentIndex(), 6);
         QVERIFY(!h.home->drawer());
-        QTest::qWait(250);
+        QVERIFY(waitUntilStill(h.home.get()));
         h.shot(QStringLiteral("student_notifications"));
     }
 
@@ -377,7 +400,7 @@ private slots:
             QVERIFY(tile->height() >= lines.size() * tile->fontMetrics().lineSpacing());
         }
         h.home->_onDashboardIndexChanged(3);
-        QTest::qWait(NavTile::animationMs + 50);
+        QVERIFY(waitUntilStill(h.home.get()));
         h.shot(QStringLiteral("labels_") + role);
     }
 
@@ -386,7 +409,7 @@ private slots:
         HomeHarness h(QStringLiteral("admin"), QSize(360, 550));
         h.home->_onDashboardIndexChanged(16);
         click(h.find("menuButton"));
-        QTest::qWait(300);
+        QVERIFY(waitUntilStill(h.home.get()));
         NavTile *tile = h.tile(QStringLiteral("drawerContents"), 16);
         QVERIFY(tile);
         auto *scroll = testing::findChild<QScrollArea>(h.home->drawer(), "sidebarNavScroll");
@@ -452,7 +475,7 @@ private slots:
         HomeHarness h(QStringLiteral("admin"), size);
         if (drawer) {
             click(h.find("menuButton"));
-            QTest::qWait(300);
+            QVERIFY(waitUntilStill(h.home.get()));
         }
         h.f.store->setErrorMessage(QStringLiteral("Failed to load the students of this branch."));
         h.f.store->notifyListeners();
@@ -518,14 +541,18 @@ private slots:
         QFETCH(QString, role);
         QFETCH(QStringList, paths);
         // The fake knows none of these, so every loader fails: quietly when silent, in red otherwise.
-        HomeHarness h(role, QSize(1200, 800), 300ms); // long enough to see one refresh end before the next
+        // Long enough to see one refresh end before the next, also on a loaded machine.
+        HomeHarness h(role, QSize(1200, 800), 1000ms);
         const auto sentPaths = [&h]() {
             QStringList sent;
             for (const auto &request : h.f.fake.requests())
                 sent << request.path;
             return sent;
         };
-        QTRY_VERIFY(h.home->isSilentRefreshRunning());
+        // The refresh may be over before a poll would see it run; right after its tick it runs.
+        QSignalSpy ticks(&h.home->refreshTimer(), &QTimer::timeout);
+        QVERIFY(ticks.wait(10000));
+        QVERIFY(h.home->isSilentRefreshRunning());
         for (const QString &path : paths)
             QTRY_VERIFY2(sentPaths().contains(path), qPrintable(path + " in " + sentPaths().join(", ")));
         QTRY_VERIFY(!h.home->isSilentRefreshRunning());
@@ -548,9 +575,10 @@ private slots:
 
     void silentRefreshDropsItsFailures()
     {
-        HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 200ms);
+        // Each state lasts 400 ms, so the checks between the waits see it also on a loaded machine.
+        HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 800ms);
         auto probe = std::make_shared<LoaderProbe>(h.f.store.get());
-        probe->delayMs = 50;
+        probe->delayMs = 400;
         probe->failure = QStringLiteral("Failed to load bookings.");
         h.home->setRefreshLoaders([probe](const QString &) {
             return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); }};
@@ -574,7 +602,7 @@ private slots:
     {
         HomeHarness h(QStringLiteral("student"), QSize(1200, 800), 30ms);
         auto probe = std::make_shared<LoaderProbe>(h.f.store.get());
-        probe->delayMs = 150;
+        probe->delayMs = 500; // many ticks long
         probe->failure = QStringLiteral("Failed to load wallet.");
         QStringList rolesAsked;
         h.home->setRefreshLoaders([&](const QString &role) {
@@ -586,8 +614,10 @@ private slots:
         QVERIFY(h.home->isSilentRefreshRunning());
         QVERIFY(h.f.store->isSilentRefresh);
         QCOMPARE(h.find("syncButton")->isEnabled(), true);
-        QTest::qWait(90); // ticks while the first refresh runs start nothing
-        QCOMPARE(probe->starts, 2);
+        // Ticks while the first refresh runs start nothing.
+        const TicksWhileLoading ticks(h.home->refreshTimer(), probe, [probe] { return probe->starts == 2; });
+        QTRY_VERIFY(ticks.ticks >= 2);
+        QVERIFY(!ticks.changed);
         QTRY_COMPARE(probe->finished, 2);
         QTRY_COMPARE(probe->starts, 4); // the next tick after it ended
         QVERIFY(SnackBar::history().isEmpty());
@@ -605,9 +635,10 @@ private slots:
 
     void syncDataShowsItsFailuresAndWaits()
     {
-        HomeHarness h(QStringLiteral("staff"), QSize(1200, 800), 300ms);
+        // Wide margins between the ticks and the ends, so a loaded machine keeps the order.
+        HomeHarness h(QStringLiteral("staff"), QSize(1200, 800), 1000ms);
         auto silent = std::make_shared<LoaderProbe>(h.f.store.get());
-        silent->delayMs = 450; // ends between two ticks
+        silent->delayMs = 1200; // ends between two ticks
         auto manual = std::make_shared<LoaderProbe>(h.f.store.get());
         manual->delayMs = 150;
         manual->failure = QStringLiteral("Failed to load students.");
@@ -646,17 +677,20 @@ private slots:
     {
         HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 30ms);
         auto probe = std::make_shared<LoaderProbe>(h.f.store.get());
-        probe->delayMs = 200;
+        probe->delayMs = 500; // many ticks long
         int refreshes = 0;
+        // Between the store's own silent refreshes, which the ticks have been starting.
+        QTRY_VERIFY(!h.home->isSilentRefreshRunning());
         h.home->setRefreshLoaders([&](const QString &) {
             ++refreshes;
             return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); }};
         });
         click(h.find("syncButton"));
         QCOMPARE(refreshes, 1);
-        QTest::qWait(120);
-        QCOMPARE(refreshes, 1);
-        QVERIFY(!h.home->isSilentRefreshRunning());
+        const TicksWhileLoading ticks(h.home->refreshTimer(), probe,
+                                      [&] { return refreshes == 1 && !h.home->isSilentRefreshRunning(); });
+        QTRY_VERIFY(ticks.ticks >= 2);
+        QVERIFY(!ticks.changed);
         QTRY_VERIFY(!h.home->isRefreshing());
     }
 
@@ -736,7 +770,7 @@ private slots:
         if (!h.home->isWide()) {
             QVERIFY(inWindow(h.find("menuButton")));
             click(h.find("menuButton"));
-            QTest::qWait(300);
+            QVERIFY(waitUntilStill(h.home.get()));
             contents = testing::findChild<SidebarContents>(h.home->drawer(), "drawerContents");
         }
         QVERIFY(contents);

@@ -348,11 +348,14 @@ private slots:
         QVERIFY(opened.open());
         auto &[opener, checkout, log, url, token] = opened;
 
+        // Clang 14 cannot capture structured bindings in a lambda.
+        const QUrl &checkoutUrl = url;
+        const QString &checkoutToken = token;
         auto request = [&](const QString &event) {
-            const QByteArray body = outcomeBody(token, event, {});
-            return "POST " + url.path().toLatin1()
-                + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(url.port())
-                + "\r\nOrigin: http://127.0.0.1:" + QByteArray::number(url.port())
+            const QByteArray body = outcomeBody(checkoutToken, event, {});
+            return "POST " + checkoutUrl.path().toLatin1()
+                + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(checkoutUrl.port())
+                + "\r\nOrigin: http://127.0.0.1:" + QByteArray::number(checkoutUrl.port())
                 + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
                 + "\r\n\r\n" + body;
         };

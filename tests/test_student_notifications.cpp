@@ -208,7 +208,7 @@ private slots:
         // Without an id the button sends nothing.
         QVERIFY(s.unread(1));
         s.clickAction(1);
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing may go out within this window
         QCOMPARE(s.f.fake.requests().size(), 1);
         QCOMPARE(s.f.store->unreadNotificationCount, 1);
     }

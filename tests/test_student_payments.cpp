@@ -226,7 +226,7 @@ private slots:
                 postCheckoutOutcome(url, page.token(), event, {{"wallet", "paytm"}});
         }
         QTRY_COMPARE(s.snackTexts(), snacks);
-        QTest::qWait(50);
+        QTest::qWait(50); // no further bar within this window
         QCOMPARE(s.snackTexts(), snacks);
         const auto verify = s.f.fake.requestsTo("POST", "/student/razorpay/verify");
         QCOMPARE(verify.size(), verifications);

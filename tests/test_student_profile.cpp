@@ -600,7 +600,9 @@ private slots:
             QVERIFY(tab->isSaving());
         }
         QTRY_VERIFY(f.fake.lastRequest("POST", "/student/profile").has_value());
-        QTest::qWait(250);
+        // Until the save has ended in the store, after its reply.
+        QTRY_VERIFY(!f.store->isLoading);
+        QCoreApplication::processEvents();
         QVERIFY(SnackBar::history().isEmpty());
     }
 

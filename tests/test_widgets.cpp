@@ -603,7 +603,7 @@ private slots:
             dialog.addMessage(QStringLiteral("Line %1").arg(i));
         dialog.addButton(QStringLiteral("OK"), DialogFrame::ButtonRole::Primary);
         dialog.open();
-        QTest::qWait(20);
+        QVERIFY(waitUntilStill(&window));
         const QRect panel = dialog.panel()->geometry();
         QVERIFY(window.rect().contains(panel));
         QVERIFY(panel.height() <= 500 - 48);
@@ -649,11 +649,11 @@ private slots:
         QVERIFY(!dialog->isErrorShown());
 
         // Once laid out, an open dialog stays still: no layout pass keeps asking for another.
-        QTest::qWait(50);
+        QVERIFY(waitUntilStill(&window));
         LayoutRequestCounter counter;
         dialog->panel()->installEventFilter(&counter);
         dialog->body()->installEventFilter(&counter);
-        QTest::qWait(150);
+        QTest::qWait(150); // a window in which nothing may happen
         QCOMPARE(counter.count, 0);
 
         // The dialog goes with the screen that opened it.
@@ -681,7 +681,7 @@ private slots:
         LayoutRequestCounter counter;
         sheet->panel()->installEventFilter(&counter);
         sheet->content()->installEventFilter(&counter);
-        QTest::qWait(100);
+        QTest::qWait(100); // a window in which nothing may happen
         QCOMPARE(counter.count, 0);
         click(sheet, QPoint(5, 5));
         QVERIFY(!sheet->isOpen());

@@ -5,6 +5,7 @@
 // sockets connected to the default namespace ("count") and the open Engine.IO sessions ("engineCount"):
 //   {"type":"listening","port":N}
 //   {"type":"engineOpen","transport":"websocket"|"polling"}
+//   {"type":"pong"}  each time a client answers a ping
 //   {"type":"auth","token":...,"query":{...},"url":"...","transport":"websocket"|"polling"}
 //   {"type":"connection"}
 //   {"type":"disconnect","reason":"..."}
@@ -53,6 +54,10 @@ io = new Server(httpServer, {
 
 io.engine.on("connection", (raw) => {
     report({ type: "engineOpen", transport: raw.transport.name });
+    raw.on("packet", (packet) => {
+        if (packet.type === "pong")
+            report({ type: "pong" });
+    });
     raw.on("close", (reason) => {
         // The closing session is still counted while its close handlers run.
         setImmediate(() => report({ type: "engineClose", reason }));

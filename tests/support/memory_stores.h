@@ -32,8 +32,10 @@ class MemoryCredentialStore : public CredentialStore
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
+        ++reads;
         if (!available || !values.contains(key))
             co_return std::nullopt;
+        ++readsFound;
         co_return values.value(key);
     }
     QCoro::Task<bool> write(QString key, QString value) override
@@ -53,6 +55,10 @@ public:
 
     QHash<QString, QString> values;
     bool available = true;
+    // Reads so far, and those that found a value: a test tells from them that a timer reading the
+    // store has ticked, and how many of its ticks had something to send.
+    int reads = 0;
+    int readsFound = 0;
     // Makes writes complete later, like a real keychain.
     std::chrono::milliseconds writeDelay{0};
 };

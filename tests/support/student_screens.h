@@ -115,22 +115,25 @@ struct Screen
     ~Screen()
     {
         home.reset();
-        QTest::qWait(10);
+        f.finishReplies();
         BackgroundAttendanceService::_resetInstance();
     }
 
     StudentDashboard *dashboard() const { return qobject_cast<StudentDashboard *>(home->dashboard()); }
     DashboardTab *tab() const { return home->dashboard() ? home->dashboard()->currentTab() : nullptr; }
 
-    // Waits until no tab load and no store action runs, then lets layouts settle.
+    // Waits until no tab load and no store action runs, then until the window is still. The first
+    // screen build on a loaded machine can take seconds.
     void settle() const
     {
-        if (!QTest::qWaitFor([this] {
-                return !home->dashboard()->isTabLoading() && !f.store->isLoading && !home->isRefreshing();
-            }))
+        if (!QTest::qWaitFor(
+                [this] {
+                    return !home->dashboard()->isTabLoading() && !f.store->isLoading && !home->isRefreshing();
+                },
+                20000))
             qWarning("the student screen did not settle");
-        QTest::qWait(30);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!waitUntilStill(home.get()))
+            qWarning("the student screen did not come to rest");
     }
 
     // Reloads the student dashboard data from the fake, as the home layout's refresh would.
@@ -179,8 +182,7 @@ struct Screen
     // The widest form and the compact one share a name scheme: <area>_<state>_<width>.
     void shot(const QString &name) const
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QTest::qWait(10);
+        waitUntilStill(home.get());
         saveScreenshot(home.get(), QStringLiteral("%1_%2").arg(name).arg(home->width()));
         // The whole tab too, also the part scrolled out of view.
         if (tab())

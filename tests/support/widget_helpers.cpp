@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
+
+#include <algorithm>
 
 #include <algorithm>
 
@@ -52,6 +55,39 @@ bool showWindow(QWidget *window, QSize size)
     window->resize(size);
     window->show();
     return QTest::qWaitForWindowExposed(window);
+}
+
+namespace {
+
+void runPostedWidgetEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+bool anyAnimationRuns(const QWidget *window)
+{
+    // The kit makes each animation a child of the widget it moves.
+    const QList<QAbstractAnimation *> animations = window->findChildren<QAbstractAnimation *>();
+    return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
+        return animation->state() == QAbstractAnimation::Running;
+    });
+}
+
+} // namespace
+
+bool waitUntilStill(QWidget *anyWidget, int timeoutMs)
+{
+    if (!anyWidget)
+        return false;
+    const QPointer<QWidget> window(anyWidget->window());
+    runPostedWidgetEvents();
+    const bool still = QTest::qWaitFor([&window] { return !window || !anyAnimationRuns(window); }, timeoutMs);
+    // What the last animation step or its end posted, such as a closed overlay's deletion.
+    runPostedWidgetEvents();
+    return still;
 }
 
 QString describeChildren(const QObject *root)

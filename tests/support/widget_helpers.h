@@ -15,6 +15,15 @@ void applyTheme();
 // Shows a top-level widget at a size and waits until it is exposed.
 bool showWindow(QWidget *window, QSize size = QSize(800, 600));
 
+// Waits until the window that `anyWidget` is in has come to rest: the events its widgets posted have run
+// (layouts too) and none of the kit's animations (an overlay sliding, a navigation tile changing, a pager
+// turning) runs any more. Use it where a test would otherwise wait a fixed time before it measures
+// geometry or saves a screenshot:
+//     click(menuButton);
+//     QVERIFY(waitUntilStill(home));
+// False when something still moves after `timeoutMs`; the generous default suits a loaded machine.
+bool waitUntilStill(QWidget *anyWidget, int timeoutMs = 20000);
+
 // The object names of every descendant, for failure messages.
 QString describeChildren(const QObject *root);
 QString missingChildMessage(const QObject *root, const QString &name);

@@ -9,7 +9,6 @@ namespace brevanta::socketio {
 
 namespace {
 const QLatin1String websocketName("websocket");
-const QLatin1String pollingName("polling");
 
 QByteArray encodeQueryValue(const QString &value)
 {

@@ -72,9 +72,6 @@ Overlay::Overlay(QWidget *anyWidgetInWindow)
     QWidget::hide();
     m_window->installEventFilter(this);
     m_animation.setEasingCurve(QEasingCurve::OutCubic);
-    // A child, so whoever waits for the window's animations to end finds it; as a member it leaves the
-    // children before the widget deletes them.
-    m_animation.setParent(this);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, &Overlay::onAnimationStep);
     connect(&m_animation, &QVariantAnimation::finished, this, &Overlay::onAnimationFinished);
     // A dialog belongs to the screen that opened it: when that screen goes, so does the dialog.

@@ -15,9 +15,6 @@ Pager::Pager(QWidget *parent)
     QEasingCurve ease(QEasingCurve::BezierSpline);
     ease.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
     m_animation.setEasingCurve(ease);
-    // A child, so whoever waits for the window's animations to end finds it; as a member it leaves the
-    // children before the widget deletes them.
-    m_animation.setParent(this);
     m_animation.setDuration(animationMs);
     connect(&m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setPosition(value.toReal(), true); });

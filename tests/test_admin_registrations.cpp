@@ -123,7 +123,9 @@ private slots:
         AdminDashboardHost host(kRegistrationsTab);
         host.store()->registrationRequests = mixedRequests();
         host.rebuild();
-        host.settle(); // the panel's own first loads
+        // The dashboard's and the panel's own first loads reach the fake on its thread, maybe later.
+        QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 2);
+        host.settle();
         host.f.fake.clearRequests();
         chooseFilter(host, filter);
         host.settle();

@@ -819,7 +819,7 @@ private slots:
         QCOMPARE(h.f.fake.requests().first().json().value("email").toString(), QString("ravi@library.in"));
         QCOMPARE(h.find<QLabel>("adminTitle")->text(), QString("Enter Your OTP"));
         QCOMPARE(
-            h.find<QLabel>("adminSubtitle")->text(),
+            h.find<ElidedLabel>("adminSubtitle")->fullText(),
             QString(
                 "A 6-digit OTP was sent to ravi@library.in. Please check your inbox and enter it below."));
         QCOMPARE(h.find<ElidedLabel>("otpAddress")->fullText(), QString("ravi@library.in"));

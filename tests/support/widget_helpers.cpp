@@ -12,7 +12,34 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 namespace brevanta::testing {
+
+namespace {
+
+// Where the window and each of its shown widgets stand, to tell when the layout has stopped moving.
+QList<QRect> shownGeometries(const QWidget *window)
+{
+    QList<QRect> result {window->geometry()};
+    for (const QWidget *child : window->findChildren<QWidget *>()) {
+        if (child->isVisible())
+            result.append(QRect(child->mapTo(window, QPoint()), child->size()));
+    }
+    return result;
+}
+
+bool endingAnimationRuns(const QWidget *window)
+{
+    const auto animations = window->findChildren<QAbstractAnimation *>();
+    return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
+        // Endless ones (spinners) never settle; a group's members are the group's.
+        return animation->state() == QAbstractAnimation::Running && animation->loopCount() >= 0
+            && !animation->group();
+    });
+}
+
+} // namespace
 
 void applyTheme()
 {
@@ -129,11 +156,32 @@ QStringList namelessControls(QWidget *root)
     return found;
 }
 
+void settleLayout(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QWidget *window = widget->window();
+    if (endingAnimationRuns(window) && !QTest::qWaitFor([window] { return !endingAnimationRuns(window); }))
+        qWarning("an animation of the window did not end");
+    QList<QRect> before = shownGeometries(window);
+    // A layout that keeps moving after this many rounds is a fault of its own; the picture shows it.
+    for (int round = 0; round < 50; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QList<QRect> after = shownGeometries(window);
+        if (after == before)
+            return;
+        before = std::move(after);
+    }
+    qWarning("the layout of the window did not settle");
+}
+
 bool saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString folder = qEnvironmentVariable("BREVANTA_SCREENSHOTS");
     if (folder.isEmpty() || !widget)
         return false;
+    settleLayout(widget);
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         return false;

@@ -42,8 +42,12 @@ void typeInto(QWidget *lineEdit, const QString &text);
 // `root` shows, each as "role objectName"; empty when every one is named.
 QStringList namelessControls(QWidget *root);
 
-// Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder; returns whether
-// it saved. Does nothing otherwise.
+// Lets the layout of the widget's window settle: runs pending layouts and events until no widget moves
+// any more, and waits for running animations that end (a dialog opening, a page sliding).
+void settleLayout(QWidget *widget);
+
+// Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder, once the layout
+// has settled (settleLayout); returns whether it saved. Does nothing otherwise.
 bool saveScreenshot(QWidget *widget, const QString &name);
 
 } // namespace brevanta::testing

@@ -33,6 +33,7 @@ public:
 
     // The page padding of the students, seats and notice-board tabs.
     QMargins _responsiveScreenPadding() const;
+    static QMargins responsivePaddingFor(int windowWidth);
 
     // The students tab's search text and status filter, kept while the dashboard lives so the tab shows
     // them again when it is shown again.
@@ -76,9 +77,10 @@ public:
     // The UTR typed into each pending payment's card, by transaction id: it survives every rebuild and
     // tab change until the request is no longer pending.
     QHash<int, QString> _utrDrafts;
-    // Decisions on rows (approve, reject, deny) keep that row's buttons disabled until the answer, on
-    // every tab that shows the row. Keyed "shift:<id>", "recharge:<id>", "registration:<id>"; the value
-    // names the action that runs. Begin refuses a row already deciding (admin_decisions.cpp).
+    // A request on a row (approve, reject, deny, a notice's switch) keeps that row's buttons disabled
+    // until the answer, on every tab that shows the row, also one built anew meanwhile. Keyed
+    // "shift:<id>", "recharge:<id>", "registration:<id>", "notice:<id>" (admin_decisions.h); the value
+    // names the action that runs. Begin refuses a row whose request runs (admin_decisions.cpp).
     bool _beginDecision(const QString &rowKey, const QString &actionId);
     void _endDecision(const QString &rowKey);
     bool _isDeciding(const QString &rowKey) const { return _decisionsInFlight.contains(rowKey); }

@@ -1,5 +1,6 @@
 #include "views/admin_dashboard/students_tab.h"
 
+#include "models/formatting.h"
 #include "models/value_parsers.h"
 #include "platform/service_pages.h"
 #include "platform/url_launcher.h"
@@ -7,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/elided_label.h"
@@ -120,6 +122,8 @@ RecordRow studentCardRow(const StudentModel &student)
     RecordRow row;
     row.key = QString::number(student.id);
     row.title = student.name;
+    // The whole name, wrapping when narrow rather than cut by the fee balance.
+    row.titleLines = RecordRow::allLines;
     const bool inactive = isInactive(student);
     const QColor statusColor = inactive ? AppTheme::errorColor() : AppTheme::successColor();
     if (student.studentCode && !student.studentCode->isEmpty())
@@ -158,7 +162,7 @@ RecordRow studentCardRow(const StudentModel &student)
     }
 
     row.trailingText
-        = internText(QStringLiteral("Fee Balance: ₹") + QString::number(student.walletBalance, 'f', 2));
+        = internText(QStringLiteral("Fee Balance: ₹") + NumFormatting::fixedAmount(student.walletBalance, 2));
     row.trailingColor = AppTheme::successColor();
 
     row.actions = studentCardActions(inactive);
@@ -281,11 +285,14 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     m_list->setCountFormatter({});
     m_list->setCompactBelow(kCardsCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignLeft);
+    // The cards stand in the page, which scrolls as a whole: a short window keeps room for them.
+    m_list->setFitsRows(true);
     const EmptyState::Text empty {QStringLiteral("person_search"),
                                   QStringLiteral("No matching students found."),
                                   QStringLiteral("Try adjusting your search criteria or filter options.")};
     m_list->setEmptyText(empty, empty);
-    m_layout->addWidget(m_list, 1);
+    m_layout->addWidget(m_list);
+    m_layout->addStretch(1);
     connect(m_list, &RecordList::actionTriggered, this, &StudentsTab::onAction);
 
     updatePadding();
@@ -389,8 +396,10 @@ void StudentsTab::resizeEvent(QResizeEvent *event)
 void StudentsTab::rebuildRequests()
 {
     const QList<QJsonObject> &requests = m_store->registrationRequests;
-    if (m_requestsShown && requests == m_requests)
+    if (m_requestsShown && requests == m_requests) {
+        showRunningDecisions();
         return;
+    }
     m_requests = requests;
     m_requestsShown = true;
     while (QLayoutItem *item = m_requestRows->takeAt(0)) {
@@ -432,23 +441,42 @@ void StudentsTab::rebuildRequests()
             button->setAccessibleName(what + QStringLiteral(" request"));
             button->setToolTip(what);
             button->setCursor(Qt::PointingHandCursor);
-            button->setAction([this, id, approve]() { return decideRequest(id, approve); });
+            button->setProperty("requestId", id);
+            connect(button, &QPushButton::clicked, this, [this, id, approve] { decideRequest(id, approve); });
             rowLayout->addWidget(button);
         }
         m_requestRows->addWidget(row);
+    }
+    showRunningDecisions();
+}
+
+void StudentsTab::showRunningDecisions()
+{
+    // A decision started here, on the overview or in the registrations panel disables the row here.
+    for (BusyButton *button : m_requestBox->findChildren<BusyButton *>()) {
+        const QString key = registrationKey(button->property("requestId").toInt());
+        const bool approve = button->objectName() == QLatin1String("approveRequest");
+        const QString action = m_dashboard->_decisionAction(key);
+        button->setBusy(m_dashboard->_isDeciding(key),
+                        action == (approve ? QLatin1String("approve") : QLatin1String("reject")));
     }
 }
 
 QCoro::Task<> StudentsTab::decideRequest(int requestId, bool approve)
 {
-    QPointer<StudentsTab> self(this);
-    // Run by the row's busy button, which catches what escapes; the store reports failures itself.
-    if (approve)
-        co_await m_store->approveRegistrationRequest(requestId);
-    else
-        co_await m_store->rejectRegistrationRequest(requestId);
-    if (self)
-        rebuild();
+    QPointer<AdminDashboard> dashboard(m_dashboard);
+    LibraryStore *store = m_store;
+    const QString key = registrationKey(requestId);
+    if (!dashboard->_beginDecision(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
+        co_return;
+    // Nobody awaits this task; the store reports failures itself.
+    try {
+        QCoro::Task<bool> decision = approve ? store->approveRegistrationRequest(requestId)
+                                             : store->rejectRegistrationRequest(requestId);
+        co_await std::move(decision);
+    } catch (...) { }
+    if (dashboard)
+        dashboard->_endDecision(key);
 }
 
 std::optional<StudentModel> StudentsTab::studentOfKey(const QString &key) const

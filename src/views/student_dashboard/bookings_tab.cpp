@@ -9,6 +9,7 @@
 #include "views/widgets/card.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
@@ -81,9 +82,11 @@ ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
         QStringLiteral("• End Date: ") + booking.endDate,
     };
     for (int i = 0; i < lines.size(); ++i) {
-        QLabel *line = label(QStringLiteral("cancelBookingFact%1").arg(i),
-                             AppTheme::customFont(13, QFont::DemiBold), AppTheme::textColor(), facts);
-        line->setText(lines.at(i));
+        // They hold the service's texts, which wrap within the dialog whatever their length.
+        ElidedLabel *line = serviceTextLabel(QStringLiteral("cancelBookingFact%1").arg(i), facts);
+        line->setFont(AppTheme::customFont(13, QFont::DemiBold));
+        AppTheme::setTextColor(line, AppTheme::textColor());
+        line->setFullText(lines.at(i));
         facts->contentLayout()->addWidget(line);
     }
     dialog->bodyLayout()->addWidget(facts);

@@ -8,6 +8,7 @@
 #include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -114,11 +115,13 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     title->setFont(AppTheme::customFont(20, QFont::Bold));
     title->setText(QStringLiteral("Change Library Plan"));
     layout->addWidget(title);
-    QLabel *current = label(QStringLiteral("planChangeCurrent"), AppTheme::customFont(13),
-                            AppTheme::mutedText(), content());
-    current->setText(QStringLiteral("Current Plan: %1 (%2) • Ends %3")
-                         .arg(m_booking.planName.value_or(QStringLiteral("N/A")), rupees(m_currentFee),
-                              m_booking.endDate));
+    // It names the plan as the service sent it, which wraps within the sheet whatever its length.
+    ElidedLabel *current = serviceTextLabel(QStringLiteral("planChangeCurrent"), content());
+    current->setFont(AppTheme::customFont(13));
+    AppTheme::setTextColor(current, AppTheme::mutedText());
+    current->setFullText(QStringLiteral("Current Plan: %1 (%2) • Ends %3")
+                             .arg(m_booking.planName.value_or(QStringLiteral("N/A")), rupees(m_currentFee),
+                                  m_booking.endDate));
     layout->addWidget(current);
 
     auto *field = new QVBoxLayout;

@@ -146,4 +146,12 @@ void ElidedLabel::updateShown()
         QLabel::setText(shown);
 }
 
+ElidedLabel *serviceTextLabel(const QString &objectName, QWidget *parent, int maxLines)
+{
+    auto *label = new ElidedLabel(parent);
+    label->setObjectName(objectName);
+    label->setMaximumLines(maxLines);
+    return label;
+}
+
 } // namespace brevanta

@@ -48,7 +48,7 @@ RecordRow sheetRow(const AdminAttendanceRecord &record, const QString &key, bool
                             {},
                             {},
                             choice.color,
-                            selected ? RecordAction::Style::Filled : RecordAction::Style::Outlined});
+                            selected ? RecordAction::Style::Filled : RecordAction::Style::Tinted});
     }
     row.filterKey = status;
     return row;

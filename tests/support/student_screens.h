@@ -60,6 +60,10 @@ struct StudentData
     QJsonObject attendance {{"today", QJsonValue::Null}, {"history", QJsonArray {}}};
     QJsonArray bookings;
     QJsonArray plans;
+    QJsonArray seats;
+    QJsonArray transactions;
+    QJsonObject notifications;
+    QJsonObject ratings;
     int walletStatus = 200;
 
     StudentData &withBooking(const QJsonObject &booking = bookingJson())
@@ -75,12 +79,12 @@ struct StudentData
         fake.script("GET", "/student/attendance", FakeReply::json(200, attendance));
         fake.script("GET", "/student/bookings", FakeReply::json(200, QJsonObject {{"bookings", bookings}}));
         fake.script("GET", "/student/plans", FakeReply::json(200, QJsonObject {{"plans", plans}}));
-        fake.script("GET", "/student/seats", FakeReply::json(200, QJsonObject {{"seats", QJsonArray {}}}));
+        fake.script("GET", "/student/seats", FakeReply::json(200, QJsonObject {{"seats", seats}}));
         fake.script("GET", "/student/wallet",
                     FakeReply::json(walletStatus,
-                                    QJsonObject {{"wallet_balance", 0}, {"transactions", QJsonArray {}}}));
-        fake.script("GET", "/student/notifications", FakeReply::json(200, QJsonObject {}));
-        fake.script("GET", "/student/ratings", FakeReply::json(200, QJsonObject {}));
+                                    QJsonObject {{"wallet_balance", 0}, {"transactions", transactions}}));
+        fake.script("GET", "/student/notifications", FakeReply::json(200, notifications));
+        fake.script("GET", "/student/ratings", FakeReply::json(200, ratings));
     }
 };
 

@@ -507,9 +507,7 @@ void AuthView::updateErrorBox(QFrame *box, QLabel *text)
 void AuthView::updateMainButton(BusyButton *button, const QString &text, const QString &icon)
 {
     const bool busy = isBusy();
-    // "&" would mark a shortcut.
-    button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    button->setAccessibleName(text);
+    button->setLabel(text);
     // The spinner stands in place of the label, so the icon goes too.
     if (busy || icon.isEmpty())
         button->setIcon(QIcon());

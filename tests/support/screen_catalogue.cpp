@@ -146,13 +146,18 @@ StudentData sampleStudent(ServiceTexts texts)
     return data;
 }
 
-// The student's home layout on a tab, with the student's data loaded.
+// The student's home layout on a tab, with all the student's data loaded, as after the home layout's
+// refresh.
 class StudentBuilt : public BuiltScreen
 {
 public:
     StudentBuilt(const StudentData &data, int tab, QSize size)
         : screen(data, tab, size)
-    { }
+    {
+        run(screen.f.store->fetchBookings());
+        run(screen.f.store->loadSeatsAndPlans());
+        screen.settle();
+    }
     QWidget *window() const override { return screen.home.get(); }
 
     Screen screen;
@@ -177,24 +182,16 @@ std::unique_ptr<BuiltScreen> guidedBooking(QSize size, ServiceTexts texts)
     return std::make_unique<StudentBuilt>(data, 2, size);
 }
 
-// A sheet or dialog opened from a button of a student tab; `prepare` runs before the click.
-std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)>
-studentOverlay(int tab, const QString &buttonName, std::function<void(Screen &)> prepare = {})
+// A sheet or dialog opened from a button of a student tab.
+std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> studentOverlay(int tab,
+                                                                                const QString &buttonName)
 {
     return [=](QSize size, ServiceTexts texts) -> std::unique_ptr<BuiltScreen> {
         auto built = std::make_unique<StudentBuilt>(sampleStudent(texts), tab, size);
-        if (prepare)
-            prepare(built->screen);
         if (!openOverlayBy(built->window(), buttonName))
             return nullptr;
         return built;
     };
-}
-
-void loadPlans(Screen &s)
-{
-    run(s.f.store->loadSeatsAndPlans());
-    s.settle();
 }
 
 // --- sign-in ---
@@ -348,7 +345,7 @@ QList<CatalogueEntry> makeCatalogue()
         {"student_ratings", studentTab(5)},
         {"student_notifications", studentTab(6)},
         {"student_profile", studentTab(7)},
-        {"student_plan_change_sheet", studentOverlay(0, QStringLiteral("bookingCardChangePlan"), loadPlans)},
+        {"student_plan_change_sheet", studentOverlay(0, QStringLiteral("bookingCardChangePlan"))},
         {"student_seat_change_sheet", studentOverlay(0, QStringLiteral("bookingCardSeatShift"))},
         {"student_recharge_dialog", studentOverlay(0, QStringLiteral("payFeeButton"))},
         {"student_direct_qr_dialog", studentOverlay(2, QStringLiteral("payFeeButton"))},

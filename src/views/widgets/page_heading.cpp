@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/elided_label.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ PageHeading::PageHeading(const QString &iconName, const QString &title, QWidget 
 
 QPushButton *PageHeading::addButton(const QString &text, const QString &iconName, const QString &objectName)
 {
-    auto *button = new QPushButton(text, this);
+    auto *button = new QPushButton(literalCaption(text), this);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     if (!iconName.isEmpty())

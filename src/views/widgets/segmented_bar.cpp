@@ -1,6 +1,7 @@
 #include "views/widgets/segmented_bar.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/build_helpers.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ private:
     {
         // The style sheet's padding of a segment, on both sides.
         const int room = std::max(0, width() - 2 * AppTheme::spaceM);
-        setText(fontMetrics().elidedText(m_label, Qt::ElideRight, room));
+        setText(literalCaption(fontMetrics().elidedText(m_label, Qt::ElideRight, room)));
     }
 
     QString m_label;

@@ -7,6 +7,7 @@
 #include "services/library_store.h"
 #include "views/home_layout.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/overlay.h"
 #include "views/widgets/snack_bar.h"
 
@@ -154,8 +155,11 @@ struct Screen
         return findChild<T>(home.get(), name);
     }
 
+    // A label's whole text, also where it is shown cut or broken into lines.
     QString text(const QString &name) const
     {
+        if (auto *elided = find<ElidedLabel>(name))
+            return elided->fullText();
         auto *l = find<QLabel>(name);
         return l ? l->text() : QStringLiteral("<no %1>").arg(name);
     }

@@ -20,6 +20,8 @@ public:
     explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
 
     void setFullText(const QString &text);
+    // Through an ElidedLabel pointer, setText sets the whole text too (QLabel::text() is what shows).
+    void setText(const QString &text) { setFullText(text); }
     QString fullText() const { return m_fullText; }
     // Whether the text shown is cut.
     bool isElided() const { return m_elided; }

@@ -1,7 +1,13 @@
 #include "admin_lists.h"
 
+#include "theme/app_theme.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
+
+#include <benchmark/benchmark.h>
 
 namespace brevanta::bench {
 
@@ -13,6 +19,49 @@ void ensureApplication()
     static char name[] = "brevanta_bench";
     static char *argv[] = {name, nullptr};
     static QCoreApplication application(argc, argv);
+}
+
+bool widgetApplication(benchmark::State &state, const char *filter)
+{
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "brevanta_bench";
+        static char *argv[] = {name, nullptr};
+        // Never destroyed: at exit Qt's font cache is gone before a static application would go.
+        auto *app = new QApplication(argc, argv);
+        AppTheme::apply(*app);
+    }
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return true;
+    state.SkipWithError(
+        (QByteArrayLiteral("needs a widget application: run with --benchmark_filter='") + filter + "'")
+            .constData());
+    return false;
+}
+
+MemoryStatus readMemory()
+{
+    MemoryStatus status;
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return status;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const auto value = [&line]() { return line.mid(6).trimmed().split(' ').value(0).toLongLong(); };
+        if (line.startsWith("VmHWM:"))
+            status.peakKiB = value();
+        else if (line.startsWith("VmRSS:"))
+            status.residentKiB = value();
+    }
+    return status;
+}
+
+void resetPeak()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
 }
 
 namespace {

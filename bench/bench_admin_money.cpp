@@ -4,6 +4,7 @@
 #include "models/service_config.h"
 #include "services/api_service.h"
 #include "services/library_store.h"
+#include "services/store_support.h"
 
 #if __has_include("support/fake_service.h")
 #include "support/fake_service.h"
@@ -157,8 +158,10 @@ void BM_RechargesParseAndStore(benchmark::State &state)
     const QByteArray &body = pendingRecharges();
     LibraryStore store;
     for (auto _ : state) {
-        store.pendingRecharges = parsePending(body);
+        brevanta::store_support::putLoaded(store, store.pendingRecharges, parsePending(body));
         store.notifyListeners();
+        // The hand-off of the replaced list, which the event loop runs after the notification.
+        QCoreApplication::sendPostedEvents();
     }
     state.SetBytesProcessed(state.iterations() * body.size());
     state.SetItemsProcessed(state.iterations() * transactionCount);

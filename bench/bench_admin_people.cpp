@@ -5,6 +5,7 @@
 #include "models/service_config.h"
 #include "services/api_service.h"
 #include "services/library_store.h"
+#include "services/store_support.h"
 #include "support/fake_service.h"
 
 #include <QCoreApplication>
@@ -25,38 +26,11 @@ using brevanta::StudentModel;
 using brevanta::bench::bookingCount;
 using brevanta::bench::bookings;
 using brevanta::bench::ensureApplication;
+using brevanta::bench::MemoryStatus;
+using brevanta::bench::readMemory;
+using brevanta::bench::resetPeak;
 using brevanta::bench::studentCount;
 using brevanta::bench::students;
-
-struct MemoryStatus
-{
-    qint64 peakKiB = 0; // VmHWM
-    qint64 residentKiB = 0; // VmRSS
-};
-
-MemoryStatus readMemory()
-{
-    MemoryStatus status;
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return status;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const auto value = [&line]() { return line.mid(6).trimmed().split(' ').value(0).toLongLong(); };
-        if (line.startsWith("VmHWM:"))
-            status.peakKiB = value();
-        else if (line.startsWith("VmRSS:"))
-            status.residentKiB = value();
-    }
-    return status;
-}
-
-// Lets the peak start again from the present resident size (Linux 4.0 and later; ignored elsewhere).
-void resetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
 
 // Registered first so that no earlier benchmark has raised the process's peak.
 void BM_AdminStoreMemory(benchmark::State &state)
@@ -108,9 +82,14 @@ void BM_AdminParseAndStoreStudents(benchmark::State &state)
     const QByteArray &body = students();
     LibraryStore store;
     for (auto _ : state) {
-        store.adminStudents = ApiService::_listShape<StudentModel>(
-            {200, body}, {QStringLiteral("students")}, QStringLiteral("Failed to load student list."));
+        // As the loader stores it: the list it replaces goes to the worker to be freed.
+        brevanta::store_support::putLoaded(store, store.adminStudents,
+                                           ApiService::_listShape<StudentModel>({200, body},
+                                                                                {QStringLiteral("students")},
+                                                                                QStringLiteral("Failed to load student list.")));
         store.notifyListeners();
+        // The hand-off of the replaced list, which the event loop runs after the notification.
+        QCoreApplication::sendPostedEvents();
     }
     state.SetBytesProcessed(state.iterations() * body.size());
 }
@@ -131,9 +110,12 @@ void BM_AdminParseAndStoreBookings(benchmark::State &state)
     const QByteArray &body = bookings();
     LibraryStore store;
     for (auto _ : state) {
-        store.adminBookings = ApiService::_listShape<Booking>({200, body}, {QStringLiteral("bookings")},
-                                                              QStringLiteral("Failed to load bookings."));
+        brevanta::store_support::putLoaded(store, store.adminBookings,
+                                           ApiService::_listShape<Booking>({200, body}, {QStringLiteral("bookings")},
+                                                                           QStringLiteral("Failed to load bookings.")));
         store.notifyListeners();
+        // The hand-off of the replaced list, which the event loop runs after the notification.
+        QCoreApplication::sendPostedEvents();
     }
     state.SetBytesProcessed(state.iterations() * body.size());
 }

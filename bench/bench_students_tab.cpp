@@ -4,6 +4,7 @@
 // over a QStringListModel of the same names behind a QSortFilterProxyModel with a fixed-string filter.
 // Run alone (--benchmark_filter='StudentsTab|BareStudents'): they need a widget application, which cannot
 // be had once another benchmark has made a plain one.
+#include "admin_lists.h"
 #include "models/service_config.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
@@ -31,20 +32,7 @@ const QString kSearch = QStringLiteral("student 12");
 
 bool widgetApplication(benchmark::State &state)
 {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "brevanta_bench";
-        static char *argv[] = {name, nullptr};
-        // Never destroyed: at exit Qt's font cache is gone before a static application would go.
-        auto *app = new QApplication(argc, argv);
-        AppTheme::apply(*app);
-    }
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return true;
-    state.SkipWithError("needs a widget application: run with --benchmark_filter='StudentsTab|BareStudents'");
-    return false;
+    return bench::widgetApplication(state, "StudentsTab|BareStudents");
 }
 
 // A fresh list each call: the tab maps a list it has not seen.
@@ -113,6 +101,9 @@ void BM_StudentsTabFill(benchmark::State &state)
         state.ResumeTiming();
         screen.store->adminStudents = std::move(students);
         screen.tab->rebuild();
+        // Long lists are mapped on the worker thread: the fill ends when their rows are in.
+        while (screen.tab->list()->model()->isPreparing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         screen.tab->list()->view()->doItemsLayout();
         benchmark::DoNotOptimize(screen.tab->list()->shownCount());
     }
@@ -127,6 +118,8 @@ void BM_StudentsTabSearch(benchmark::State &state)
     StudentsScreen screen;
     screen.store->adminStudents = makeStudents();
     screen.tab->rebuild();
+    while (screen.tab->list()->model()->isPreparing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (auto _ : state) {
         screen.type(kSearch);
         state.PauseTiming();
@@ -146,6 +139,8 @@ void BM_StudentsTabSearchAndStatus(benchmark::State &state)
     StudentsScreen screen;
     screen.store->adminStudents = makeStudents();
     screen.tab->rebuild();
+    while (screen.tab->list()->model()->isPreparing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     screen.dashboard->_statusFilter = QStringLiteral("inactive");
     for (auto _ : state) {
         screen.type(QStringLiteral("student 1"));

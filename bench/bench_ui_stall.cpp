@@ -1,13 +1,19 @@
 // How long the UI thread stops while the administrator's students and bookings loaders run over
-// loopback with 10,000 students and 20,000 bookings: the largest gap between two ticks of a 1 ms
-// timer, with large replies read on the worker thread (the program's way) and, beside it, read on the
-// UI thread. A window repaints only between such ticks; a frame lasts 16 ms.
+// loopback with 10,000 students and 20,000 bookings and the students tab is shown (so its rows are made
+// and laid out): the largest gap between two ticks of a 1 ms timer, from the start of the loads until
+// the tab shows every row. Beside it, the same with replies read and rows made on the UI thread. A
+// window repaints only between such ticks; a frame lasts 16 ms.
+// Run alone: --benchmark_filter=UiStall (it needs a widget application).
 #include "admin_lists.h"
 #include "models/service_config.h"
 #include "services/api_service.h"
 #include "services/library_store.h"
 #include "support/fake_service.h"
+#include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/students_tab.h"
+#include "views/widgets/record_list.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -18,12 +24,18 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
+using brevanta::AdminDashboard;
 using brevanta::ApiService;
 using brevanta::LibraryStore;
+using brevanta::RecordListModel;
+using brevanta::StudentsTab;
 using brevanta::testing::FakeReply;
 using brevanta::testing::FakeService;
+
+constexpr int studentsTabIndex = 5;
 
 // Both loaders at once, as the home layout's refresh starts them.
 QCoro::Task<void> loadBoth(LibraryStore *store)
@@ -37,7 +49,8 @@ QCoro::Task<void> loadBoth(LibraryStore *store)
 void BM_AdminLoadUiStall(benchmark::State &state)
 {
     const bool offThread = state.range(0) != 0;
-    brevanta::bench::ensureApplication();
+    if (!brevanta::bench::widgetApplication(state, "UiStall"))
+        return;
     // The service runs on a thread of its own: writing its 16 MB of replies is no work of the client's.
     auto *service = new FakeService;
     FakeService &fake = *service;
@@ -52,10 +65,29 @@ void BM_AdminLoadUiStall(benchmark::State &state)
     service->moveToThread(&serviceThread);
     QObject::connect(&serviceThread, &QThread::finished, service, &QObject::deleteLater);
     serviceThread.start();
-    LibraryStore store;
-    store.api->token = QStringLiteral("bench");
-    store.api->offThreadBytes
+
+    auto store = std::make_unique<LibraryStore>();
+    store->api->token = QStringLiteral("bench");
+    store->api->offThreadBytes
         = offThread ? ApiService::defaultOffThreadBytes : std::numeric_limits<qsizetype>::max();
+    QList<brevanta::DashboardFrame::Loader> idle;
+    for (int i = 0; i < AdminDashboard::tabTotal; ++i)
+        idle.append([]() -> QCoro::Task<> { co_return; });
+    auto dashboard = std::make_unique<AdminDashboard>(
+        store.get(), studentsTabIndex, [](int) {}, idle);
+    // As the home layout does: the dashboard rebuilds on every notification.
+    QObject::connect(store.get(), &LibraryStore::changed, dashboard.get(), &AdminDashboard::rebuild);
+    dashboard->resize(1280, 800);
+    dashboard->show();
+    QCoreApplication::processEvents();
+    auto *tab = qobject_cast<StudentsTab *>(dashboard->currentTab());
+    if (!tab) {
+        state.SkipWithError("the students tab is not shown");
+        return;
+    }
+    RecordListModel *model = tab->list()->model();
+    model->offThreadRecords
+        = offThread ? RecordListModel::defaultOffThreadRecords : std::numeric_limits<qsizetype>::max();
 
     double worstMs = 0;
     double sumMs = 0;
@@ -73,16 +105,31 @@ void BM_AdminLoadUiStall(benchmark::State &state)
         });
         clock.start();
         ticker.start();
-        QCoro::waitFor(loadBoth(&store));
+        QCoro::waitFor(loadBoth(store.get()));
+        // Then until the rows are in and laid out, and what the worker frees is gone.
+        QElapsedTimer settle;
+        settle.start();
+        while (model->isPreparing() || settle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         longest = std::max(longest, clock.nsecsElapsed() - last);
         ticker.stop();
         const double ms = double(longest) / 1e6;
         worstMs = std::max(worstMs, ms);
         sumMs += ms;
     }
-    if (store.adminStudents.size() != brevanta::bench::studentCount
-        || store.adminBookings.size() != brevanta::bench::bookingCount)
-        state.SkipWithError("the loaders did not fill the store");
+    if (store->adminStudents.size() != brevanta::bench::studentCount
+        || store->adminBookings.size() != brevanta::bench::bookingCount
+        || model->rowCount() != brevanta::bench::studentCount)
+        state.SkipWithError(QStringLiteral("the loaders did not fill the store and the tab: %1 students, %2 "
+                                           "bookings, %3 rows, error %4")
+                                .arg(store->adminStudents.size())
+                                .arg(store->adminBookings.size())
+                                .arg(model->rowCount())
+                                .arg(store->errorMessage().value_or(QString()))
+                                .toUtf8()
+                                .constData());
+    dashboard.reset();
+    store.reset();
     serviceThread.quit();
     serviceThread.wait();
     state.counters["longest_stall_ms"] = worstMs;
@@ -92,7 +139,9 @@ BENCHMARK(BM_AdminLoadUiStall)
     ->ArgName("off_thread")
     ->Arg(1)
     ->Arg(0)
-    ->Iterations(10)
+    ->Iterations(qEnvironmentVariableIntValue("BREVANTA_STALL_ITERATIONS") > 0
+                     ? qEnvironmentVariableIntValue("BREVANTA_STALL_ITERATIONS")
+                     : 10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

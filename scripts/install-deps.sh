@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when something is missing.
-#   --tests  also Node.js, for the socket tests and the end-to-end test
+#   --tests  also Node.js (socket tests, end-to-end test), zbarimg (QR read-back) and Chromium (checkout page)
 #   --demo   also Node.js, for the demo service
+#   --xvfb   also the virtual display, for a machine without one
 set -euo pipefail
 
 packages=(
@@ -15,16 +16,25 @@ packages=(
     fonts-noto-color-emoji
     libbenchmark-dev
 )
-# The socket tests and the demo service run on Node.js.
-case "${1:-}" in
---tests | --demo)
-    command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
-    ;;
-esac
-# The QR tests read the drawn codes back with zbarimg.
-if [ "${1:-}" = "--tests" ]; then
-    packages+=(zbar-tools)
-fi
+for arg in "$@"; do
+    case "$arg" in
+    --tests)
+        command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+        # The QR tests read the drawn codes back; the checkout test pays on its page in a real browser.
+        packages+=(zbar-tools chromium)
+        ;;
+    --demo)
+        command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+        ;;
+    --xvfb)
+        packages+=(xvfb)
+        ;;
+    *)
+        echo "install-deps.sh: unknown option $arg" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

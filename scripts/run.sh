@@ -12,8 +12,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display to open the window on. Run this on a desktop session, or under a virtual display" >&2
-    echo "(Debian package xvfb):" >&2
+    bash "$root/scripts/install-deps.sh" --xvfb
+    echo "No display to open the window on. Run this on a desktop session, or under the virtual display" >&2
+    echo "that is now installed (Debian package xvfb):" >&2
     echo "    xvfb-run -a bash scripts/run.sh $*" >&2
     exit 1
 fi
@@ -22,7 +23,7 @@ for arg in "$@"; do
     case "$arg" in
     -DBREVANTA_BASE_URL=* | -DBREVANTA_BASE_URL:*)
         bash "$root/scripts/install-deps.sh"
-        cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANTA_BUILD_TESTS=OFF "$@"
+        cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVANTA_BUILD_TESTS=OFF "$@"
         cmake --build "$root/build" --target brevanta
         exec "$root/build/src/brevanta"
         ;;
@@ -37,7 +38,7 @@ if [ ! -d "$demo/node_modules/socket.io" ]; then
     (cd "$demo" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 # An http address on loopback draws a CMake warning (the real service is https): expected here.
-cmake -S "$root" -B "$root/build-demo" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANTA_BUILD_TESTS=OFF \
+cmake -S "$root" -B "$root/build-demo" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVANTA_BUILD_TESTS=OFF \
     -DBREVANTA_BASE_URL="http://127.0.0.1:$port/api" -DBREVANTA_DEFAULT_LIBRARY_CODE=DEMO01 \
     -DBREVANTA_FALLBACK_BRANCH_ID=1 -DBREVANTA_CHECKOUT_SCRIPT_URL="http://127.0.0.1:$port/demo/checkout.js" "$@"
 cmake --build "$root/build-demo" --target brevanta

@@ -10,7 +10,10 @@ for dir in "$root/tests/socket_io" "$root/tools/demo-service"; do
 done
 # The demo service's own tests (its flows and its answers to bad input).
 node --test "$root"/tools/demo-service/test/*.test.js
-cmake -S "$root" -B "$root/build-tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBREVANTA_BUILD_TESTS=ON "$@"
+# Assertions on, no debug information (half the build's time, and nothing here reads it): configure a
+# build folder of your own for a debugger. The benchmarks have their own build (README).
+cmake -S "$root" -B "$root/build-tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
+    -DBREVANTA_BUILD_TESTS=ON -DBREVANTA_BUILD_BENCH=OFF "$@"
 cmake --build "$root/build-tests"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$root/build-tests" --output-on-failure -j"$(nproc)"

@@ -2,10 +2,13 @@
 // replies cut short or too large.
 #include "services/api_service.h"
 #include "services/background_attendance_service.h"
+#include "services/off_thread_job.h"
 #include "support/endpoint_cases.h"
 #include "support/test_env.h"
 
 #include <QtTest>
+
+#include <QSemaphore>
 
 #include <algorithm>
 #include <array>
@@ -94,6 +97,17 @@ QCoro::Task<void> markDone(QCoro::Task<void> task, bool *done)
 QCoro::Task<void> markResult(QCoro::Task<bool> task, std::optional<bool> *result)
 {
     *result = co_await std::move(task);
+}
+
+// {"students":[...]} of `count` rows, large enough to be read on the worker thread.
+QJsonObject manyStudents(int count)
+{
+    QJsonArray students;
+    for (int i = 1; i <= count; ++i)
+        students.append(QJsonObject {{"id", i},
+                                     {"name", QStringLiteral("Student %1").arg(i)},
+                                     {"photo_url", QStringLiteral("students/%1.jpg").arg(i)}});
+    return QJsonObject {{"students", students}};
 }
 
 QCoro::Task<void> listAndMark(ApiService *api, bool *done)
@@ -298,12 +312,7 @@ private slots:
     // Large replies are read on the worker thread; what comes back is the same as on this thread.
     void aLargeReplyReadsTheSameOffTheUiThread()
     {
-        QJsonArray students;
-        for (int i = 1; i <= 3000; ++i)
-            students.append(QJsonObject {{"id", i},
-                                         {"name", QStringLiteral("Student %1").arg(i)},
-                                         {"photo_url", QStringLiteral("students/%1.jpg").arg(i)}});
-        m_fake.script("GET", "/admin/students", FakeReply::json(200, QJsonObject {{"students", students}}));
+        m_fake.script("GET", "/admin/students", FakeReply::json(200, manyStudents(3000)));
         ApiService api(m_fake.baseUrl());
         QVERIFY(m_fake.requests().isEmpty());
         const auto offThread = run(api.adminListStudents());
@@ -322,6 +331,101 @@ private slots:
         const auto badOffThread = run(api.adminListStudents());
         QVERIFY(badOnThread.error && badOffThread.error);
         QCOMPARE(badOffThread.errorText(), badOnThread.errorText());
+    }
+
+    // However steadily a reply trickles in, a request ends at its deadline with the "taking too long"
+    // text; an upload is not held to it.
+    void aTricklingReplyEndsAtTheDeadline()
+    {
+        StoreFixture f;
+        f.store->api->requestDeadline = 300ms;
+        // About 40 s for the whole body, a byte every 20 ms: never silent long enough for the transfer
+        // time-out.
+        f.fake.script("GET", "/admin/students",
+                      FakeReply::dripping(200, R"({"students":[]})" + QByteArray(2000, ' '), 20));
+        run(f.store->loadAdminStudents());
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>(tooSlow));
+
+        // Some 40 bytes at 20 ms: well past the deadline.
+        f.fake.script("POST", "/admin/gallery",
+                      FakeReply::dripping(200, R"({"success":true})" + QByteArray(24, ' '), 20));
+        const auto uploaded = run(f.store->api->uploadGalleryPhotos(
+            {{QStringLiteral("hall.jpg"), QByteArray("JPEG")}}, QStringLiteral("Hall")));
+        QVERIFY2(uploaded.value, qPrintable(uploaded.errorText()));
+        QCOMPARE(*uploaded.value, true);
+    }
+
+    // An HTML error page is read only up to its title: the sign-in fails with the title while most of
+    // the page has not been sent (reading it all would run into the deadline). A large JSON refusal
+    // is read on the worker thread and still gives its message and its account status.
+    void anErrorBodyIsReadAsFarAsItsTextNeeds()
+    {
+        ApiService api(m_fake.baseUrl());
+        api.requestDeadline = 10s;
+        const QByteArray page = "<!DOCTYPE html>\n<html><head><title> Bad Gateway </title></head><body>"
+            + QByteArray(3000, 'x') + "</body></html>";
+        m_fake.script("POST", "/auth/admin/send-otp", FakeReply::dripping(502, page, 10));
+        const auto sent = run(api.sendAdminOtp(QStringLiteral("a@b.in")));
+        QVERIFY(sent.error);
+        QCOMPARE(LibraryStore::_friendlyError(*sent.error),
+                 QString("Server returned HTTP 502 (Bad Gateway). Please try again or contact support."));
+
+        const QByteArray padding(ApiService::defaultOffThreadBytes, 'p');
+        m_fake.script("POST", "/admin/bookings/7/cancel",
+                      FakeReply::raw(422, R"({"message":"Seat is taken","trace":")" + padding + R"("})",
+                                     "application/json"));
+        const auto cancelled = run(api.adminCancelBooking(7, false));
+        QVERIFY(cancelled.error);
+        QCOMPARE(LibraryStore::_friendlyError(*cancelled.error), QString("Seat is taken"));
+
+        int deactivated = 0;
+        api.onAccountDeactivated = [&deactivated] { ++deactivated; };
+        m_fake.script(
+            "POST", "/auth/student/login",
+            FakeReply::raw(403,
+                           R"({"account_status":"inactive","message":"Blocked","pad":")" + padding + R"("})",
+                           "application/json"));
+        const auto login = run(api.loginStudent("9000000001", "pw", std::nullopt));
+        QVERIFY2(login.value, qPrintable(login.errorText()));
+        QVERIFY(!login.value->success);
+        QCOMPARE(login.value->message, std::optional<QString>("Blocked"));
+        QCOMPARE(deactivated, 1);
+    }
+
+    // A long list that arrives when its session has ended (here while the worker reads it) is
+    // dropped without touching the store, and freed on the worker; so is the list a reload replaces.
+    void longListsLeaveTheStoreThroughTheWorker()
+    {
+        StoreFixture f;
+        f.store->api->token = QStringLiteral("tok");
+        f.fake.script("GET", "/admin/students", FakeReply::json(200, manyStudents(6000)));
+        QSemaphore gate;
+        // Open also when a check below fails: the store's end waits for the held job.
+        const auto openGate = qScopeGuard([&gate] { gate.release(); });
+        bool held = false;
+        std::function<void()> hold = [&gate] { gate.acquire(); };
+        markDone(f.store->api->_runOffThread(std::move(hold)), &held);
+        bool loaded = false;
+        markDone(f.store->loadAdminStudents(), &loaded);
+        // The reply is in: its job waits behind the held one.
+        QTRY_COMPARE(f.store->api->findChildren<OffThreadJob *>().size(), 2);
+        f.store->logout();
+        const int notificationsAfterLogout = f.notifications;
+        const quint64 releasedBefore = OffThreadJob::releasedCount();
+        gate.release();
+        QTRY_VERIFY(loaded);
+        QVERIFY(held);
+        QVERIFY(f.store->adminStudents.isEmpty());
+        QCOMPARE(f.notifications, notificationsAfterLogout);
+        QVERIFY(!f.store->errorMessage());
+        QTRY_COMPARE(OffThreadJob::releasedCount(), releasedBefore + 1);
+
+        run(f.store->loadAdminStudents());
+        QCOMPARE(f.store->adminStudents.size(), 6000);
+        const quint64 releasedAfterFirst = OffThreadJob::releasedCount();
+        run(f.store->loadAdminStudents());
+        QCOMPARE(f.store->adminStudents.size(), 6000);
+        QTRY_COMPARE(OffThreadJob::releasedCount(), releasedAfterFirst + 1);
     }
 
     // Ending a client ends every request it still waits on: their callers resume with a failure, the

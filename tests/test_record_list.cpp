@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
+#include "services/off_thread_job.h"
 #include "theme/app_theme.h"
 #include "views/dashboard_frame.h"
 #include "views/widgets/pull_to_refresh_area.h"
@@ -19,6 +20,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <numeric>
 
 #include <chrono>
 #include <memory>
@@ -316,14 +319,21 @@ private slots:
         QTest::addColumn<QString>("chip");
         QTest::addColumn<int>("shown");
         QTest::addColumn<QString>("staysCurrent"); // a current row that passes the filter stays current
-        QTest::newRow("everything") << "" << "all" << 10000 << "5000";
+        QTest::newRow("everything") << ""
+                                    << "all" << 10000 << "5000";
         // Student 12, 120..129, 1200..1299.
-        QTest::newRow("name, any case") << "sTuDeNt 12" << "all" << 111 << "1212";
-        QTest::newRow("blanks around the search") << "  student 12  " << "all" << 111 << "125";
-        QTest::newRow("a run of mobile digits") << "000000999" << "all" << 1 << "999";
-        QTest::newRow("chip") << "" << "active" << 3333 << "3";
-        QTest::newRow("chip and search") << "student 12" << "expired" << 36 << "1202";
-        QTest::newRow("e-mail is not searched") << "example.in" << "all" << 0 << "";
+        QTest::newRow("name, any case") << "sTuDeNt 12"
+                                        << "all" << 111 << "1212";
+        QTest::newRow("blanks around the search") << "  student 12  "
+                                                  << "all" << 111 << "125";
+        QTest::newRow("a run of mobile digits") << "000000999"
+                                                << "all" << 1 << "999";
+        QTest::newRow("chip") << ""
+                              << "active" << 3333 << "3";
+        QTest::newRow("chip and search") << "student 12"
+                                         << "expired" << 36 << "1202";
+        QTest::newRow("e-mail is not searched") << "example.in"
+                                                << "all" << 0 << "";
     }
     void filtersTenThousandRows()
     {
@@ -659,6 +669,53 @@ private slots:
             QCOMPARE(structural.size(), 0);
             QCOMPARE(changed.size(), 0);
         }
+    }
+
+    // A long list is mapped on the worker thread. Once its rows are in, a reload keeps the current row,
+    // the scroll position and the filter as a reload by setRows does; rows set meanwhile win over a
+    // preparation still running.
+    void longListsArePreparedOffTheUiThread()
+    {
+        ListWindow w(QSize(800, 700));
+        RecordListModel *model = w.list->model();
+        QList<int> records(10000);
+        std::iota(records.begin(), records.end(), 1);
+        model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(model->isPreparing());
+        QTRY_COMPARE(model->rowCount(), 10000);
+        QCOMPARE(model->row(4999).title, QString("Student 5000"));
+        w.list->setSearchText(QStringLiteral("student 50"));
+        const int filtered = w.list->proxy()->rowCount();
+        QVERIFY(filtered > 1 && filtered < 10000);
+
+        RecordListView *view = w.view();
+        QVERIFY(w.list->setCurrentKey(QStringLiteral("5000")));
+        view->scrollTo(view->currentIndex(), QAbstractItemView::PositionAtTop);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int scroll = view->verticalScrollBar()->value();
+        QVERIFY(scroll > 0);
+
+        QList<int> reloaded = records;
+        reloaded.removeAt(9000);
+        reloaded.append(10001);
+        QSignalSpy done(model, &RecordListModel::prepared);
+        model->setRecords(reloaded, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(done.wait());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(model->rowCount(), 10000);
+        QCOMPARE(w.list->currentKey(), QString("5000"));
+        QCOMPARE(view->verticalScrollBar()->value(), scroll);
+        QCOMPARE(w.list->proxy()->rowCount(), filtered);
+
+        // A preparation overtaken by rows set directly is dropped: the worker frees the rows set aside
+        // and then the prepared ones.
+        const quint64 released = OffThreadJob::releasedCount();
+        model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
+        model->setRows(studentRows(3));
+        QVERIFY(!model->isPreparing());
+        QTRY_COMPARE(OffThreadJob::releasedCount(), released + 2);
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(done.size(), 1);
     }
 
     // --- pull-to-refresh over the list ---

@@ -573,6 +573,33 @@ private slots:
         QCOMPARE(booking.endDate, QString("2024-03-31"));
     }
 
+    // Within one list, bookings that carry equal nested objects share one nested record; an object
+    // that differs, under the same id or not, is read on its own.
+    void bookingsOfOneListShareEqualNestedRecords()
+    {
+        const QByteArray seat = "'seat':{'id':2,'seat_number':'B4','type':'premium'}";
+        const QByteArray plan = "'library_plan':{'id':3,'name':'Monthly','shift':{'id':1,'name':'Morning'}}";
+        QList<Booking> bookings;
+        {
+            const NestedRecordScope scope;
+            bookings << Booking::fromJson(obj("{'id':1," + seat + "," + plan + "}"))
+                     << Booking::fromJson(obj("{'id':2," + seat + "," + plan + "}"))
+                     << Booking::fromJson(obj("{'id':3,'seat':{'id':2,'seat_number':'B5','type':'premium'},"
+                                              "'library_plan':{'id':3,'name':'Monthly','shift':{'id':1,"
+                                              "'name':'Evening'}}}"));
+        }
+        QVERIFY(bookings[0].seat.isSharedWith(bookings[1].seat));
+        QVERIFY(bookings[0].libraryPlan.isSharedWith(bookings[1].libraryPlan));
+        QVERIFY(!bookings[0].seat.isSharedWith(bookings[2].seat));
+        QCOMPARE(bookings[2].seatNumber, std::optional<QString>("B5"));
+        QCOMPARE(bookings[2].shiftName, QString("Evening"));
+        QCOMPARE(bookings[1].shiftName, QString("Morning"));
+        // Outside a list every booking has its own; equality still compares the records.
+        const Booking alone = Booking::fromJson(obj("{'id':1," + seat + "," + plan + "}"));
+        QVERIFY(!alone.seat.isSharedWith(bookings[0].seat));
+        QCOMPARE(alone, bookings[0]);
+    }
+
     void plainConstructors()
     {
         const SeatShiftRequest placeholder(0, 0, 0, 0, QString());

@@ -30,7 +30,49 @@ QString datePart(const QJsonValue &value)
     return internText(std::move(text));
 }
 
+thread_local NestedRecordScope *nestedRecordScope = nullptr;
+
 } // namespace
+
+NestedRecordScope::NestedRecordScope()
+    : m_outer(nestedRecordScope)
+{
+    nestedRecordScope = this;
+}
+
+NestedRecordScope::~NestedRecordScope()
+{
+    nestedRecordScope = m_outer;
+}
+
+template<> NestedRecordScope::Cache<Seat> &NestedRecordScope::cache<Seat>()
+{
+    return m_seats;
+}
+
+template<> NestedRecordScope::Cache<Shift> &NestedRecordScope::cache<Shift>()
+{
+    return m_shifts;
+}
+
+template<> NestedRecordScope::Cache<LibraryPlan> &NestedRecordScope::cache<LibraryPlan>()
+{
+    return m_plans;
+}
+
+template<typename T> SharedRecord<T> NestedRecordScope::shared(const QJsonObject &json)
+{
+    if (!nestedRecordScope)
+        return SharedRecord<T>(T::fromJson(json));
+    auto &cache = nestedRecordScope->cache<T>();
+    const int id = _parseInt(json.value(L1("id")));
+    const auto found = cache.constFind(id);
+    if (found != cache.cend() && found->first == json)
+        return found->second;
+    SharedRecord<T> record(T::fromJson(json));
+    cache.insert(id, {json, record});
+    return record;
+}
 
 Seat Seat::fromJson(const QJsonObject &json)
 {
@@ -85,7 +127,7 @@ LibraryPlan LibraryPlan::fromJson(const QJsonObject &json)
         = isPresent(seatType) ? asText(seatType) : textOr(json.value(L1("type")), QStringLiteral("general"));
     const QJsonValue shift = json.value(L1("shift"));
     if (shift.isObject()) {
-        p.shift = Shift::fromJson(shift.toObject());
+        p.shift = NestedRecordScope::shared<Shift>(shift.toObject());
     } else if (isPresent(shift)) {
         throw ApiError::transport(
             QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>' in shift")
@@ -100,10 +142,10 @@ Booking Booking::fromJson(const QJsonObject &json)
     // The nested records come first: the flat fields fall back on them.
     const QJsonValue seat = json.value(L1("seat"));
     if (seat.isObject())
-        b.seat = Seat::fromJson(seat.toObject());
+        b.seat = NestedRecordScope::shared<Seat>(seat.toObject());
     const QJsonValue plan = json.value(L1("library_plan"));
     if (plan.isObject())
-        b.libraryPlan = LibraryPlan::fromJson(plan.toObject());
+        b.libraryPlan = NestedRecordScope::shared<LibraryPlan>(plan.toObject());
 
     b.id = _parseInt(json.value(L1("id")));
 

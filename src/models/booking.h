@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/shared_record.h"
+
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 
@@ -51,7 +54,7 @@ struct LibraryPlan
     double price = 0.0;
     int duration = 30;
     QString seatType = QStringLiteral("general");
-    std::optional<Shift> shift;
+    SharedRecord<Shift> shift;
 
     // Throws ApiError when "shift" is present but not an object.
     static LibraryPlan fromJson(const QJsonObject &json);
@@ -67,12 +70,12 @@ struct Booking
     std::optional<QString> studentMobile;
     std::optional<QString> seatNumber;
     QString seatType = QStringLiteral("general");
-    std::optional<Seat> seat;
+    SharedRecord<Seat> seat;
     std::optional<QString> planName;
     QString planSeatType = QStringLiteral("general");
     std::optional<double> planPrice;
     QString shiftName = QStringLiteral("Standard Shift");
-    std::optional<LibraryPlan> libraryPlan;
+    SharedRecord<LibraryPlan> libraryPlan;
     QString startDate;
     QString endDate;
     QString status = QStringLiteral("active");
@@ -106,6 +109,31 @@ struct SeatShiftRequest
     static SeatShiftRequest fromJson(const QJsonObject &json);
 
     bool operator==(const SeatShiftRequest &) const = default;
+};
+
+// While one is alive on a thread, the bookings and plans built there from equal nested objects share
+// one copy of the nested record: a list of 20,000 bookings names a few hundred seats and a handful of
+// plans. Only an object equal to the one built first for its id is shared, so each record reads exactly
+// what its own object says.
+class NestedRecordScope
+{
+public:
+    NestedRecordScope();
+    ~NestedRecordScope();
+    NestedRecordScope(const NestedRecordScope &) = delete;
+    NestedRecordScope &operator=(const NestedRecordScope &) = delete;
+
+    // The record built from `json` by T::fromJson, or the copy shared with an equal object before it.
+    template<typename T> static SharedRecord<T> shared(const QJsonObject &json);
+
+private:
+    template<typename T> using Cache = QHash<int, std::pair<QJsonObject, SharedRecord<T>>>;
+    template<typename T> Cache<T> &cache();
+
+    Cache<Seat> m_seats;
+    Cache<Shift> m_shifts;
+    Cache<LibraryPlan> m_plans;
+    NestedRecordScope *m_outer = nullptr;
 };
 
 } // namespace brevanta

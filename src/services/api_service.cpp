@@ -36,8 +36,8 @@ ApiService::~ApiService()
 
 QList<std::pair<QByteArray, QByteArray>> ApiService::_headers() const
 {
-    QList<std::pair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"},
-                                                     {"Accept", "application/json"}};
+    QList<std::pair<QByteArray, QByteArray>> headers {{"Content-Type", "application/json"},
+                                                      {"Accept", "application/json"}};
     if (token)
         headers.append({"Authorization", "Bearer " + token->toUtf8()});
     return headers;
@@ -65,9 +65,8 @@ QJsonObject ApiService::_bodyObject(const Response &response)
         document = QJsonDocument::fromJson(response.body, &error);
     }
     if (error.error != QJsonParseError::NoError)
-        throw ApiError::transport(QStringLiteral("FormatException: %1 (at offset %2)")
-                                      .arg(error.errorString())
-                                      .arg(error.offset));
+        throw ApiError::transport(
+            QStringLiteral("FormatException: %1 (at offset %2)").arg(error.errorString()).arg(error.offset));
     if (!document.isObject())
         throw ApiError::transport(QStringLiteral("FormatException: expected a JSON object in the reply"));
     return document.object();
@@ -83,7 +82,8 @@ QList<QJsonObject> ApiService::_objectList(const QJsonObject &body, const QStrin
     }
     if (value.isNull() || value.isUndefined()) {
         if (required)
-            throw ApiError::transport(QStringLiteral("FormatException: the reply has no \"%1\"").arg(keys.value(0)));
+            throw ApiError::transport(
+                QStringLiteral("FormatException: the reply has no \"%1\"").arg(keys.value(0)));
         return {};
     }
     if (!value.isArray())
@@ -140,7 +140,17 @@ QString ApiService::_textForm(const QJsonValue &value)
 
 // --- decoding of the sign-in replies ---
 
-QJsonObject ApiService::_decode(const Response &response) const
+std::optional<QString> ApiService::_htmlTitle(const QString &text)
+{
+    static const QRegularExpression titlePattern(QStringLiteral("<title[^>]*>(.*?)</title>"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const auto match = titlePattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+QJsonObject ApiService::_decodedBody(const Response &response)
 {
     const QString text = QString::fromUtf8(response.body).trimmed();
     const QString status = QString::number(response.status);
@@ -148,30 +158,52 @@ QJsonObject ApiService::_decode(const Response &response) const
         throw ApiError::service(
             QStringLiteral("Empty response from server (HTTP %1). Please try again.").arg(status));
     if (text.startsWith(QLatin1Char('<'))) {
-        static const QRegularExpression titlePattern(QStringLiteral("<title[^>]*>(.*?)</title>"),
-                                                     QRegularExpression::CaseInsensitiveOption);
         QString titlePart;
-        const auto match = titlePattern.match(text);
-        if (match.hasMatch()) {
-            const QString title = match.captured(1).trimmed();
-            if (!title.isEmpty())
-                titlePart = QStringLiteral(" (%1)").arg(title);
-        }
+        const QString title = _htmlTitle(text).value_or(QString()).trimmed();
+        if (!title.isEmpty())
+            titlePart = QStringLiteral(" (%1)").arg(title);
         throw ApiError::service(
-            QStringLiteral("Server returned HTTP %1%2. Please try again or contact support.").arg(status, titlePart));
+            QStringLiteral("Server returned HTTP %1%2. Please try again or contact support.")
+                .arg(status, titlePart));
     }
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isObject())
         throw ApiError::service(QStringLiteral("Unexpected server response (HTTP %1).").arg(status));
-    const QJsonObject object = document.object();
-    if (response.status == 401 || response.status == 403) {
-        const QJsonValue accountStatus = object.value(QStringLiteral("account_status"));
-        const bool present = !accountStatus.isNull() && !accountStatus.isUndefined();
-        if (present && !(accountStatus.isString() && accountStatus.toString() == QStringLiteral("active"))
-            && onAccountDeactivated)
-            onAccountDeactivated();
-    }
+    return document.object();
+}
+
+void ApiService::_noteAccountStatus(int status, const QJsonObject &object) const
+{
+    if (status != 401 && status != 403)
+        return;
+    const QJsonValue accountStatus = object.value(QStringLiteral("account_status"));
+    const bool present = !accountStatus.isNull() && !accountStatus.isUndefined();
+    if (present && !(accountStatus.isString() && accountStatus.toString() == QStringLiteral("active"))
+        && onAccountDeactivated)
+        onAccountDeactivated();
+}
+
+QJsonObject ApiService::_decode(const Response &response) const
+{
+    const QJsonObject object = _decodedBody(response);
+    _noteAccountStatus(response.status, object);
     return object;
+}
+
+QCoro::Task<QJsonObject> ApiService::_decodeOffThread(Response response)
+{
+    if (response.body.size() >= offThreadBytes) {
+        const int status = response.status;
+        std::function<QJsonObject()> work = [response = std::move(response)]() mutable {
+            const Response reply = std::exchange(response, Response {});
+            return _decodedBody(reply);
+        };
+        auto decoding = _offThread<QJsonObject>(std::move(work));
+        const QJsonObject object = co_await std::move(decoding);
+        _noteAccountStatus(status, object);
+        co_return object;
+    }
+    co_return _decode(response);
 }
 
 QString ApiService::_parseErrorMsg(const Response &response, const QString &fallback)
@@ -197,22 +229,22 @@ QString ApiService::_parseErrorMsg(const Response &response, const QString &fall
 
 QJsonObject ApiService::defaultAppConfig()
 {
-    return QJsonObject{{QStringLiteral("app_name"), QStringLiteral("Brevanta")},
-                       {QStringLiteral("tagline"), defaultTagline},
-                       {QStringLiteral("login_banner_url"), QJsonValue::Null}};
+    return QJsonObject {{QStringLiteral("app_name"), QStringLiteral("Brevanta")},
+                        {QStringLiteral("tagline"), defaultTagline},
+                        {QStringLiteral("login_banner_url"), QJsonValue::Null}};
 }
 
 QCoro::Task<QJsonObject> ApiService::fetchAppConfig()
 {
     try {
         const Response response = co_await _get(QStringLiteral("/app-config"));
-        if (response.status == 200 && QString::fromUtf8(response.body).trimmed().startsWith(QLatin1Char('{'))) {
+        if (response.status == 200
+            && QString::fromUtf8(response.body).trimmed().startsWith(QLatin1Char('{'))) {
             const QJsonDocument document = QJsonDocument::fromJson(response.body);
             if (document.isObject())
                 co_return document.object();
         }
-    } catch (const ApiError &) {
-    }
+    } catch (const ApiError &) { }
     co_return defaultAppConfig();
 }
 
@@ -250,9 +282,10 @@ QJsonObject requiredObject(const QJsonObject &object, const QString &key)
 QCoro::Task<void> ApiService::sendAdminOtp(QString email)
 {
     const QString fixedText = QStringLiteral("Failed to send OTP. Check your email address.");
-    const OrderedJson body{{"email", email}};
+    const OrderedJson body {{"email", email}};
     const Response response = co_await _post(QStringLiteral("/auth/admin/send-otp"), body);
-    const QJsonObject object = _decode(response);
+    auto decoding = _decodeOffThread(response);
+    const QJsonObject object = co_await std::move(decoding);
     const QJsonValue success = object.value(QStringLiteral("success"));
     if (response.status != 200 || (success.isBool() && !success.toBool()))
         throw decodedFailure(object, fixedText);
@@ -261,9 +294,10 @@ QCoro::Task<void> ApiService::sendAdminOtp(QString email)
 QCoro::Task<User> ApiService::loginAdmin(QString email, QString otp)
 {
     const QString fixedText = QStringLiteral("Invalid OTP. Please try again.");
-    const OrderedJson body{{"email", email}, {"otp_code", otp}};
+    const OrderedJson body {{"email", email}, {"otp_code", otp}};
     const Response response = co_await _post(QStringLiteral("/auth/admin/login"), body);
-    const QJsonObject object = _decode(response);
+    auto decoding = _decodeOffThread(response);
+    const QJsonObject object = co_await std::move(decoding);
     if (response.status != 200)
         throw decodedFailure(object, fixedText);
     User user = User::fromJson(requiredObject(object, QStringLiteral("admin")));
@@ -275,7 +309,7 @@ QCoro::Task<User> ApiService::loginAdmin(QString email, QString otp)
 }
 
 QCoro::Task<StudentLoginResult> ApiService::loginStudent(QString mobile, QString password,
-                                                        std::optional<QString> code)
+                                                         std::optional<QString> code)
 {
     OrderedJson body;
     if (code && !code->isEmpty())
@@ -283,7 +317,8 @@ QCoro::Task<StudentLoginResult> ApiService::loginStudent(QString mobile, QString
     body.insert(QStringLiteral("mobile"), mobile);
     body.insert(QStringLiteral("password"), password);
     const Response response = co_await _post(QStringLiteral("/auth/student/login"), body);
-    const QJsonObject object = _decode(response);
+    auto decoding = _decodeOffThread(response);
+    const QJsonObject object = co_await std::move(decoding);
     StudentLoginResult result;
     if (response.status == 200) {
         StudentModel student = StudentModel::fromJson(requiredObject(object, QStringLiteral("student")));
@@ -300,7 +335,8 @@ QCoro::Task<StudentLoginResult> ApiService::loginStudent(QString mobile, QString
     }
     result.status = object.value(QStringLiteral("status"));
     const QJsonValue message = object.value(QStringLiteral("message"));
-    result.message = (message.isNull() || message.isUndefined()) ? QStringLiteral("Login failed") : _textForm(message);
+    result.message
+        = (message.isNull() || message.isUndefined()) ? QStringLiteral("Login failed") : _textForm(message);
     result.branchId = object.value(QStringLiteral("branch_id"));
     result.mobile = object.value(QStringLiteral("mobile"));
     co_return result;
@@ -310,7 +346,7 @@ QCoro::Task<QString> ApiService::registerStudent(std::optional<QString> address,
                                                  std::optional<QString> email, QString mobile, QString name,
                                                  std::optional<QString> password)
 {
-    OrderedJson body{{"branch_id", branchId}, {"name", name}, {"mobile", mobile}};
+    OrderedJson body {{"branch_id", branchId}, {"name", name}, {"mobile", mobile}};
     if (email)
         body.insert(QStringLiteral("email"), *email);
     if (password)
@@ -329,9 +365,10 @@ QCoro::Task<QString> ApiService::registerStudent(std::optional<QString> address,
 
 QCoro::Task<Branch> ApiService::checkLibraryCode(QString code)
 {
-    const OrderedJson body{{"library_code", code}};
+    const OrderedJson body {{"library_code", code}};
     const Response response = co_await _post(QStringLiteral("/auth/student/check-code"), body);
-    const QJsonObject object = _decode(response);
+    auto decoding = _decodeOffThread(response);
+    const QJsonObject object = co_await std::move(decoding);
     if (response.status != 200)
         throw decodedFailure(object, QStringLiteral("Invalid library code"));
     co_return Branch::fromJson(requiredObject(object, QStringLiteral("branch")));

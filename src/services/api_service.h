@@ -34,7 +34,7 @@ struct StudentLoginResult
     bool success = false;
     QString token;
     std::optional<StudentModel> student;
-    QJsonValue status;   // passed through as the service sent it
+    QJsonValue status; // passed through as the service sent it
     std::optional<QString> message;
     QJsonValue branchId;
     QJsonValue mobile;
@@ -47,6 +47,16 @@ struct MultipartFile
     QString fileName;
     QByteArray bytes;
     QByteArray contentType = "application/octet-stream";
+};
+
+// What an endpoint does with a reply's body. A list reply goes whole to _listShapeOffThread, which reads
+// it and builds its records in one job; any other large body is parsed on the worker first.
+enum class ApiBodyUse { Document, List };
+// Options of one exchange. An upload may take as long as the connection needs.
+struct ApiExchangeOptions
+{
+    ApiBodyUse use = ApiBodyUse::Document;
+    bool deadline = true;
 };
 
 // The client of the service's REST interface: one coroutine per endpoint. Endpoint families live in
@@ -80,7 +90,7 @@ public:
     // What the HTTP layer reported for one finished reply, before it counts as a response.
     struct RawReply
     {
-        enum class Stop { None, Cancelled, TooLarge };
+        enum class Stop { None, Cancelled, TooLarge, TooSlow };
         int networkError = 0; // QNetworkReply::NetworkError
         QString errorString;
         std::optional<int> status;
@@ -92,9 +102,15 @@ public:
     static constexpr qint64 defaultMaxReplyBytes = 64 * 1024 * 1024;
     static constexpr std::chrono::milliseconds defaultTransferTimeout = std::chrono::seconds(60);
     static constexpr qsizetype defaultOffThreadBytes = 256 * 1024;
+    static constexpr std::chrono::milliseconds defaultRequestDeadline = std::chrono::seconds(120);
+    // An HTML error page gives no more than its title: past this much of it without one, no more is read.
+    static constexpr qsizetype htmlErrorBodyBytes = 64 * 1024;
 
     // A request whose transfer stalls this long without data fails as a time-out.
     std::chrono::milliseconds transferTimeout = defaultTransferTimeout;
+    // A request that is not an upload fails as a time-out when its reply has not ended this long after
+    // it was sent, however steadily data trickles in.
+    std::chrono::milliseconds requestDeadline = defaultRequestDeadline;
     qint64 maxReplyBytes = defaultMaxReplyBytes;
     // Successful replies at least this large are parsed, and their list records built, on the worker
     // thread, so that the window keeps painting while they are read.
@@ -108,15 +124,23 @@ public:
 
     QList<std::pair<QByteArray, QByteArray>> _headers() const;
     QJsonObject _decode(const Response &response) const;
+    // _decode with a large body read on the worker thread; the account-status check stays on this one.
+    QCoro::Task<QJsonObject> _decodeOffThread(Response response);
+    // The decoding steps of _decode without its account-status check: no state, any thread.
+    static QJsonObject _decodedBody(const Response &response);
+    // The text of the first title element of an HTML page (untrimmed), when there is one.
+    static std::optional<QString> _htmlTitle(const QString &text);
     static QString _parseErrorMsg(const Response &response, const QString &fallback);
 
     // --- sign-in (api_service.cpp) ---
     QCoro::Task<QJsonObject> fetchAppConfig();
     QCoro::Task<void> sendAdminOtp(QString email);
     QCoro::Task<User> loginAdmin(QString email, QString otp);
-    QCoro::Task<StudentLoginResult> loginStudent(QString mobile, QString password, std::optional<QString> code);
-    QCoro::Task<QString> registerStudent(std::optional<QString> address, int branchId, std::optional<QString> email,
-                                         QString mobile, QString name, std::optional<QString> password);
+    QCoro::Task<StudentLoginResult> loginStudent(QString mobile, QString password,
+                                                 std::optional<QString> code);
+    QCoro::Task<QString> registerStudent(std::optional<QString> address, int branchId,
+                                         std::optional<QString> email, QString mobile, QString name,
+                                         std::optional<QString> password);
     QCoro::Task<Branch> checkLibraryCode(QString code);
 
     static QJsonObject defaultAppConfig();
@@ -191,8 +215,9 @@ public:
     QCoro::Task<QJsonObject> createRazorpayOrder(std::optional<int> bookingId, double amount);
     QCoro::Task<QJsonObject> verifyRazorpayPayment(QString orderId, QString paymentId, QString signature,
                                                    int transactionId);
-    QCoro::Task<StudentModel> updateStudentProfile(std::optional<QString> address, std::optional<QString> email,
-                                                   QString gender, std::optional<QByteArray> photoBytes,
+    QCoro::Task<StudentModel> updateStudentProfile(std::optional<QString> address,
+                                                   std::optional<QString> email, QString gender,
+                                                   std::optional<QByteArray> photoBytes,
                                                    std::optional<QString> photoFileName);
 
     // The body-to-result steps of the dashboard and the wallet, apart from the transport.
@@ -212,9 +237,9 @@ public:
                                               std::optional<QString> password, QString registrationDate,
                                               QString status);
     QCoro::Task<StudentModel> adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
-                                                 QString mobile, std::optional<QString> address, QString gender,
-                                                 std::optional<QString> password, QString registrationDate,
-                                                 QString status);
+                                                 QString mobile, std::optional<QString> address,
+                                                 QString gender, std::optional<QString> password,
+                                                 QString registrationDate, QString status);
     QCoro::Task<StudentModel> adminUpdateStudentStatus(int studentId, QString status);
     QCoro::Task<void> deleteStudent(int studentId);
     QCoro::Task<QJsonObject> fetchStudentProfile(int studentId);
@@ -225,7 +250,8 @@ public:
 
     QCoro::Task<QList<QJsonObject>> fetchStaffList();
     QCoro::Task<bool> createStaffMember(QString email, QString mobile, QString name);
-    QCoro::Task<bool> updateStaffMember(QString email, int staffId, QString mobile, QString name, QString status);
+    QCoro::Task<bool> updateStaffMember(QString email, int staffId, QString mobile, QString name,
+                                        QString status);
     QCoro::Task<bool> deleteStaffMember(int staffId);
     QCoro::Task<User> updateStaffPermissions(int staffId, QStringList permissions);
 
@@ -246,8 +272,8 @@ public:
     // --- administrator: bookings, shift requests, seats, shifts, plans (api_service_admin_bookings.cpp) ---
     QCoro::Task<QList<Booking>> adminGetBookings();
     QCoro::Task<Booking> adminAddBooking(int studentId, int seatId, int planId);
-    QCoro::Task<void> adminUpdateBooking(int bookingId, QString endDate, int planId, int seatId, QString startDate,
-                                         QString status);
+    QCoro::Task<void> adminUpdateBooking(int bookingId, QString endDate, int planId, int seatId,
+                                         QString startDate, QString status);
     QCoro::Task<void> adminCancelBooking(int bookingId, bool refund);
     QCoro::Task<void> adminDeleteBooking(int bookingId);
     QCoro::Task<QList<SeatShiftRequest>> adminGetShiftRequests();
@@ -258,9 +284,10 @@ public:
     QCoro::Task<Seat> adminAddSeat(QString seatNumber, int branchId, std::optional<QString> floor,
                                    std::optional<QString> section, std::optional<QString> type,
                                    std::optional<QString> allowedGender);
-    QCoro::Task<Seat> adminUpdateSeat(int seatId, std::optional<QString> seatNumber, std::optional<QString> floor,
-                                      std::optional<QString> section, std::optional<QString> type,
-                                      std::optional<QString> status, std::optional<QString> allowedGender);
+    QCoro::Task<Seat> adminUpdateSeat(int seatId, std::optional<QString> seatNumber,
+                                      std::optional<QString> floor, std::optional<QString> section,
+                                      std::optional<QString> type, std::optional<QString> status,
+                                      std::optional<QString> allowedGender);
     QCoro::Task<Seat> adminUpdateSeatStatus(int seatId, QString status);
     QCoro::Task<void> adminDeleteSeat(int seatId);
 
@@ -275,8 +302,9 @@ public:
     QCoro::Task<QList<QJsonObject>> fetchLibraryPlansList();
     QCoro::Task<bool> createLibraryPlan(int duration, int gracePeriod, QString name, QString seatType,
                                         std::optional<int> shiftId, double price);
-    QCoro::Task<bool> updateLibraryPlan(int duration, int gracePeriod, int planId, QString name, QString seatType,
-                                        double price, std::optional<int> shiftId, QString status);
+    QCoro::Task<bool> updateLibraryPlan(int duration, int gracePeriod, int planId, QString name,
+                                        QString seatType, double price, std::optional<int> shiftId,
+                                        QString status);
     QCoro::Task<bool> deleteLibraryPlan(int planId);
 
     // --- administrator bookings end ---
@@ -300,8 +328,8 @@ public:
 
     // --- administrator money end ---
 
-    // --- administrator: dashboard, branch, gallery, notices, notifications (api_service_admin_branch.cpp) ---
-    // The overview of the day. Lists kept "as sent" are empty when the body has none; `admin` is
+    // --- administrator: dashboard, branch, gallery, notices, notifications (api_service_admin_branch.cpp)
+    // --- The overview of the day. Lists kept "as sent" are empty when the body has none; `admin` is
     // undefined when absent.
     struct AdminDashboard
     {
@@ -333,8 +361,8 @@ public:
     QCoro::Task<Branch> updateBranchProfile(QString address, QStringList amenities, QString bannerImage,
                                             QString contact, QString description, QString googleMapUrl,
                                             QString headDesignation, QString headName, bool isPublic,
-                                            std::optional<double> lat, std::optional<double> lng, QString name,
-                                            QString payeeName, QString upiId, QString wifiIp);
+                                            std::optional<double> lat, std::optional<double> lng,
+                                            QString name, QString payeeName, QString upiId, QString wifiIp);
     QCoro::Task<Branch> addBranch(QString name, QString contact, QString address, QString libraryCode);
     QCoro::Task<Branch> switchBranch(int branchId);
     QCoro::Task<QJsonObject> fetchBranchUpi();
@@ -362,7 +390,10 @@ public:
     // --- administrator branch end ---
 
     // --- transport, for the endpoint files ---
+    using BodyUse = ApiBodyUse;
+    using ExchangeOptions = ApiExchangeOptions;
     QCoro::Task<Response> _get(QString path);
+    QCoro::Task<Response> _getList(QString path);
     QCoro::Task<Response> _delete(QString path, std::optional<OrderedJson> body = std::nullopt);
     QCoro::Task<Response> _post(QString path, std::optional<OrderedJson> body = std::nullopt);
     QCoro::Task<Response> _put(QString path, OrderedJson body);
@@ -370,10 +401,12 @@ public:
     // A multipart POST with "Accept" and the bearer header only: the form sets its own content type.
     QCoro::Task<Response> _postMultipart(QString path, QList<std::pair<QString, QString>> fields,
                                          QList<MultipartFile> files);
-    QCoro::Task<Response> _send(QByteArray verb, QString path, std::optional<OrderedJson> body);
+    QCoro::Task<Response> _send(QByteArray verb, QString path, std::optional<OrderedJson> body,
+                                ExchangeOptions options = {});
     // Sends one request and reads its reply. The body is sent so that the HTTP layer cannot send the
     // request a second time; redirects are not followed.
-    QCoro::Task<Response> _exchange(QByteArray verb, QNetworkRequest request, QByteArray payload);
+    QCoro::Task<Response> _exchange(QByteArray verb, QNetworkRequest request, QByteArray payload,
+                                    ExchangeOptions options = {});
     // The response a finished reply gives, or its transport failure: a reply that failed after its
     // headers (cut short, timed out, refused for its size) is a failure, not its status.
     static Response _responseFrom(const RawReply &reply);
@@ -388,7 +421,8 @@ public:
     // The body as a JSON object, or a decoding failure with the JSON reader's own text.
     static QJsonObject _bodyObject(const Response &response);
     // The first of `keys` whose value is not null, as a list of objects ({} when absent or null).
-    static QList<QJsonObject> _objectList(const QJsonObject &body, const QStringList &keys, bool required = false);
+    static QList<QJsonObject> _objectList(const QJsonObject &body, const QStringList &keys,
+                                          bool required = false);
     template<typename T>
     static QList<T> _listShape(const Response &response, const QStringList &keys, const QString &fixedText,
                                bool required = false)
@@ -396,27 +430,44 @@ public:
         if (!_isSuccess(response))
             throw ApiError::service(fixedText);
         QList<T> result;
+        const NestedRecordScope sharedNestedRecords;
         const auto objects = _objectList(_bodyObject(response), keys, required);
         result.reserve(objects.size());
         for (const auto &object : objects)
             result.append(T::fromJson(object));
         return result;
     }
-    // The list shape with its records built on the worker thread when the reply is large. Make the
-    // task in a statement of its own and await it in the next: GCC 12 cannot carry the
-    // QStringLiteral temporaries of the arguments across a co_await in the same expression.
+    // The list shape with a large reply parsed, its records built, and the body and its parsed
+    // document released, all in one job on the worker thread. Pass the response moved (from _getList),
+    // so that no copy of the body is left to be freed here. Make the task in a statement of its own
+    // and await it in the next: GCC 12 cannot carry the QStringLiteral temporaries of the arguments
+    // across a co_await in the same expression.
     template<typename T>
     QCoro::Task<QList<T>> _listShapeOffThread(Response response, QStringList keys, QString fixedText,
                                               bool required = false)
     {
         if (!_isSuccess(response) || response.body.size() < offThreadBytes)
             co_return _listShape<T>(response, keys, fixedText, required);
-        auto records
-            = _offThread<QList<T>>(std::function<QList<T>()>([response, keys, fixedText, required]() {
-                  return _listShape<T>(response, keys, fixedText, required);
-              }));
+        std::function<QList<T>()> work
+            = [response = std::move(response), keys, fixedText, required]() mutable {
+                  const Response reply = std::exchange(response, Response {});
+                  return _listShape<T>(reply, keys, fixedText, required);
+              };
+        auto records = _offThread<QList<T>>(std::move(work));
         co_return co_await std::move(records);
     }
+    // Destroys `value` on the worker thread: freeing a long list of records costs the UI thread as
+    // much as building it. Small values are not worth the trip.
+    template<typename T> static void _releaseOffThread(QList<T> &&value)
+    {
+        if (value.size() < releaseOffThreadRecords) {
+            value = {};
+            return;
+        }
+        _releaseOffThread(std::function<void()>([list = std::move(value)]() mutable { list = {}; }));
+    }
+    static void _releaseOffThread(std::function<void()> release);
+    static constexpr qsizetype releaseOffThreadRecords = 256;
     // Runs `work` on the worker thread and resumes with its result (or its ApiError) on this thread.
     // Jobs run one at a time in the order they were started, so replies are applied in the order
     // they arrived. No closure may be a temporary of an awaited expression: GCC 12 destroys it twice.
@@ -452,6 +503,9 @@ public:
     static QString _textForm(const QJsonValue &value);
 
 private:
+    // Runs the account-deactivated callback when a refused sign-in says the account is not active.
+    void _noteAccountStatus(int status, const QJsonObject &object) const;
+
     QNetworkAccessManager *m_network = nullptr;
     QList<ReplyReader *> m_inFlight;
     bool m_closed = false;

@@ -32,8 +32,8 @@ OrderedJson planBody(const QString &name, std::optional<int> shiftId, const QStr
 
 QCoro::Task<QList<Booking>> ApiService::adminGetBookings()
 {
-    const Response response = co_await _get(QStringLiteral("/admin/bookings"));
-    auto records = _listShapeOffThread<Booking>(response, {QStringLiteral("bookings")},
+    Response response = co_await _getList(QStringLiteral("/admin/bookings"));
+    auto records = _listShapeOffThread<Booking>(std::move(response), {QStringLiteral("bookings")},
                                                 QStringLiteral("Failed to load bookings."));
     co_return co_await std::move(records);
 }
@@ -76,9 +76,10 @@ QCoro::Task<void> ApiService::adminDeleteBooking(int bookingId)
 
 QCoro::Task<QList<SeatShiftRequest>> ApiService::adminGetShiftRequests()
 {
-    const Response response = co_await _get(QStringLiteral("/admin/shift-requests"));
-    auto records = _listShapeOffThread<SeatShiftRequest>(response, {QStringLiteral("shift_requests")},
-                                                         QStringLiteral("Failed to load shift requests."));
+    Response response = co_await _getList(QStringLiteral("/admin/shift-requests"));
+    auto records = _listShapeOffThread<SeatShiftRequest>(
+        std::move(response), {QStringLiteral("shift_requests")},
+        QStringLiteral("Failed to load shift requests."));
     co_return co_await std::move(records);
 }
 
@@ -100,8 +101,8 @@ QCoro::Task<void> ApiService::adminRejectShift(int requestId)
 
 QCoro::Task<QList<Seat>> ApiService::adminGetSeats()
 {
-    const Response response = co_await _get(QStringLiteral("/admin/seats"));
-    auto records = _listShapeOffThread<Seat>(response, {QStringLiteral("seats")},
+    Response response = co_await _getList(QStringLiteral("/admin/seats"));
+    auto records = _listShapeOffThread<Seat>(std::move(response), {QStringLiteral("seats")},
                                              QStringLiteral("Failed to load seats."));
     co_return co_await std::move(records);
 }
@@ -158,8 +159,8 @@ QCoro::Task<void> ApiService::adminDeleteSeat(int seatId)
 
 QCoro::Task<QList<Shift>> ApiService::adminGetShifts()
 {
-    const Response response = co_await _get(QStringLiteral("/admin/shifts"));
-    auto records = _listShapeOffThread<Shift>(response, {QStringLiteral("shifts")},
+    Response response = co_await _getList(QStringLiteral("/admin/shifts"));
+    auto records = _listShapeOffThread<Shift>(std::move(response), {QStringLiteral("shifts")},
                                               QStringLiteral("Failed to load shifts."));
     co_return co_await std::move(records);
 }
@@ -202,9 +203,9 @@ QCoro::Task<void> ApiService::deleteShift(int shiftId)
 
 QCoro::Task<QList<LibraryPlan>> ApiService::adminGetPlans()
 {
-    const Response response = co_await _get(QStringLiteral("/admin/library-plans"));
+    Response response = co_await _getList(QStringLiteral("/admin/library-plans"));
     auto records = _listShapeOffThread<LibraryPlan>(
-        response, {QStringLiteral("plans"), QStringLiteral("library_plans")},
+        std::move(response), {QStringLiteral("plans"), QStringLiteral("library_plans")},
         QStringLiteral("Failed to load plans."));
     co_return co_await std::move(records);
 }

@@ -250,8 +250,8 @@ QCoro::Task<bool> ApiService::deleteGalleryPhoto(int photoId)
 
 QCoro::Task<QList<Notice>> ApiService::adminGetNotices()
 {
-    const Response response = co_await _get(QStringLiteral("/admin/notices"));
-    auto records = _listShapeOffThread<Notice>(response, {QStringLiteral("notices")},
+    Response response = co_await _getList(QStringLiteral("/admin/notices"));
+    auto records = _listShapeOffThread<Notice>(std::move(response), {QStringLiteral("notices")},
                                                QStringLiteral("Failed to load notices."));
     co_return co_await std::move(records);
 }

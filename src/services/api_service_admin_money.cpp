@@ -52,17 +52,18 @@ QCoro::Task<void> ApiService::deleteExpense(int entryId)
 
 QCoro::Task<QList<WalletTransaction>> ApiService::adminGetPendingRecharges()
 {
-    const Response response = co_await _get(QStringLiteral("/admin/pending-recharges"));
+    Response response = co_await _getList(QStringLiteral("/admin/pending-recharges"));
     auto records = _listShapeOffThread<WalletTransaction>(
-        response, {QStringLiteral("pending_recharges")}, QStringLiteral("Failed to load pending recharges."));
+        std::move(response), {QStringLiteral("pending_recharges")},
+        QStringLiteral("Failed to load pending recharges."));
     co_return co_await std::move(records);
 }
 
 QCoro::Task<QList<WalletTransaction>> ApiService::adminGetWalletTransactions()
 {
-    const Response response = co_await _get(QStringLiteral("/admin/wallet-transactions"));
+    Response response = co_await _getList(QStringLiteral("/admin/wallet-transactions"));
     auto records = _listShapeOffThread<WalletTransaction>(
-        response, {QStringLiteral("transactions")},
+        std::move(response), {QStringLiteral("transactions")},
         QStringLiteral("Failed to load wallet transactions history."));
     co_return co_await std::move(records);
 }

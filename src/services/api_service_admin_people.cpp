@@ -56,8 +56,8 @@ QString queryValue(const QString &value)
 
 QCoro::Task<QList<StudentModel>> ApiService::adminListStudents()
 {
-    const Response response = co_await _get(QStringLiteral("/admin/students"));
-    auto records = _listShapeOffThread<StudentModel>(response, {QStringLiteral("students")},
+    Response response = co_await _getList(QStringLiteral("/admin/students"));
+    auto records = _listShapeOffThread<StudentModel>(std::move(response), {QStringLiteral("students")},
                                                      QStringLiteral("Failed to load student list."));
     co_return co_await std::move(records);
 }
@@ -205,9 +205,9 @@ QCoro::Task<QList<AdminAttendanceRecord>> ApiService::getAdminAttendance(QString
     QString path = QStringLiteral("/admin/attendance?date=") + queryValue(date);
     if (search && !search->isEmpty())
         path += QStringLiteral("&search=") + queryValue(*search);
-    const Response response = co_await _get(path);
-    auto records = _listShapeOffThread<AdminAttendanceRecord>(response, {QStringLiteral("attendance")},
-                                                              QStringLiteral("Failed to load attendance."));
+    Response response = co_await _getList(path);
+    auto records = _listShapeOffThread<AdminAttendanceRecord>(
+        std::move(response), {QStringLiteral("attendance")}, QStringLiteral("Failed to load attendance."));
     co_return co_await std::move(records);
 }
 
@@ -224,9 +224,10 @@ QCoro::Task<void> ApiService::updateAttendance(int studentId, QString date, QStr
 
 QCoro::Task<QList<StudentModel>> ApiService::fetchRecycleBin()
 {
-    const Response response = co_await _get(QStringLiteral("/admin/recycle-bin"));
-    auto records = _listShapeOffThread<StudentModel>(response, {QStringLiteral("deleted_students")},
-                                                     QStringLiteral("Failed to load recycle bin."));
+    Response response = co_await _getList(QStringLiteral("/admin/recycle-bin"));
+    auto records = _listShapeOffThread<StudentModel>(
+        std::move(response), {QStringLiteral("deleted_students")},
+        QStringLiteral("Failed to load recycle bin."));
     co_return co_await std::move(records);
 }
 

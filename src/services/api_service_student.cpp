@@ -145,24 +145,24 @@ QCoro::Task<ApiService::StudentWallet> ApiService::fetchStudentWallet()
 
 QCoro::Task<QList<LibraryPlan>> ApiService::fetchPlans()
 {
-    const Response response = co_await _get(QStringLiteral("/student/plans"));
-    auto records = _listShapeOffThread<LibraryPlan>(response, {QStringLiteral("plans")},
+    Response response = co_await _getList(QStringLiteral("/student/plans"));
+    auto records = _listShapeOffThread<LibraryPlan>(std::move(response), {QStringLiteral("plans")},
                                                     QStringLiteral("Failed to load plans."), true);
     co_return co_await std::move(records);
 }
 
 QCoro::Task<QList<Seat>> ApiService::fetchSeats()
 {
-    const Response response = co_await _get(QStringLiteral("/student/seats"));
-    auto records = _listShapeOffThread<Seat>(response, {QStringLiteral("seats")},
+    Response response = co_await _getList(QStringLiteral("/student/seats"));
+    auto records = _listShapeOffThread<Seat>(std::move(response), {QStringLiteral("seats")},
                                              QStringLiteral("Failed to load seats."), true);
     co_return co_await std::move(records);
 }
 
 QCoro::Task<QList<Booking>> ApiService::fetchBookings()
 {
-    const Response response = co_await _get(QStringLiteral("/student/bookings"));
-    auto records = _listShapeOffThread<Booking>(response, {QStringLiteral("bookings")},
+    Response response = co_await _getList(QStringLiteral("/student/bookings"));
+    auto records = _listShapeOffThread<Booking>(std::move(response), {QStringLiteral("bookings")},
                                                 QStringLiteral("Failed to load bookings."), true);
     co_return co_await std::move(records);
 }

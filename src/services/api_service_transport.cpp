@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -83,6 +84,16 @@ bool isStatusError(int error, int status)
     }
 }
 
+// Whether the first byte after blanks opens a tag: an HTML page rather than JSON.
+bool startsLikeHtml(const QByteArray &body)
+{
+    for (const char c : body) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f')
+            return c == '<';
+    }
+    return false;
+}
+
 // A quoted value of a Content-Disposition header: quotes, backslashes and line breaks in a file name
 // must not end the header or start a new one.
 QByteArray quotedHeaderValue(const QString &value)
@@ -106,29 +117,29 @@ QByteArray quotedHeaderValue(const QString &value)
 
 } // namespace
 
-// Watches the size of one reply as it arrives, records why the transport stopped it early if it did,
-// and resumes the coroutine waiting for it.
+// Reads one reply as it arrives into one buffer, watches its size and its time, records why the
+// transport stopped it early if it did, and resumes the coroutine waiting for it.
 class ReplyReader final : public QObject
 {
 public:
-    ReplyReader(QNetworkReply *reply, qint64 limit)
+    ReplyReader(QNetworkReply *reply, qint64 limit, std::chrono::milliseconds deadline)
         : QObject(reply)
         , m_reply(reply)
         , m_limit(limit)
     {
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-            if (ApiService::_announcesMoreThan(m_reply->rawHeader("Content-Length"), m_limit))
-                stop(ApiService::RawReply::Stop::TooLarge);
-        });
-        connect(reply, &QIODevice::readyRead, this, [this] {
-            // The reply buffers the body; appending it here chunk by chunk would copy it over and over
-            // on the UI thread.
-            if (m_reply->bytesAvailable() > m_limit)
-                stop(ApiService::RawReply::Stop::TooLarge);
-        });
+        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyReader::readHeaders);
+        // Each chunk is copied once, into a buffer sized from Content-Length where given: the UI
+        // thread never copies the whole body in one go, and the reply's own buffer stays small.
+        connect(reply, &QIODevice::readyRead, this, &ReplyReader::readAvailable);
         // From the event loop, not inside the reply's own signal: the resumed coroutine may end the
         // client that owns the reply.
         connect(reply, &QNetworkReply::finished, this, &ReplyReader::resume, Qt::QueuedConnection);
+        if (deadline.count() > 0) {
+            auto *timer = new QTimer(this);
+            timer->setSingleShot(true);
+            connect(timer, &QTimer::timeout, this, [this] { stop(ApiService::RawReply::Stop::TooSlow); });
+            timer->start(int(std::clamp<qint64>(deadline.count(), 1, std::numeric_limits<int>::max())));
+        }
     }
 
     // co_await reader->finished()
@@ -143,7 +154,7 @@ public:
 
     void stop(ApiService::RawReply::Stop why)
     {
-        if (stopped != ApiService::RawReply::Stop::None || m_reply->isFinished())
+        if (stopped != ApiService::RawReply::Stop::None || m_enough || m_reply->isFinished())
             return;
         stopped = why;
         m_reply->abort();
@@ -153,14 +164,69 @@ public:
     }
 
     QNetworkReply *reply() const { return m_reply; }
+    QByteArray takeBody() { return std::exchange(m_body, {}); }
+    // The status from the headers; kept here since a reply read only in part is aborted.
+    std::optional<int> status() const { return m_status; }
+    // Whether the reply was ended on purpose once the part that matters was read.
+    bool readEnough() const { return m_enough; }
 
     ApiService::RawReply::Stop stopped = ApiService::RawReply::Stop::None;
 
 private:
+    void readHeaders()
+    {
+        if (ApiService::_announcesMoreThan(m_reply->rawHeader("Content-Length"), m_limit)) {
+            stop(ApiService::RawReply::Stop::TooLarge);
+            return;
+        }
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid())
+            m_status = status.toInt();
+        bool ok = false;
+        const qint64 length = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+        if (ok && length > m_body.capacity())
+            m_body.reserve(qsizetype(length));
+    }
+
+    void readAvailable()
+    {
+        if (m_enough || stopped != ApiService::RawReply::Stop::None)
+            return;
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        const qsizetype had = m_body.size();
+        if (had + available > m_limit) {
+            stop(ApiService::RawReply::Stop::TooLarge);
+            return;
+        }
+        if (m_body.capacity() < had + available)
+            m_body.reserve(std::max<qsizetype>(had + available, 2 * m_body.capacity()));
+        m_body.resize(had + available);
+        const qint64 read = m_reply->read(m_body.data() + had, available);
+        m_body.resize(had + std::max<qint64>(read, 0));
+        if (isHtmlErrorPage() && (m_body.size() >= ApiService::htmlErrorBodyBytes || titleRead())) {
+            // The rest of the page changes nothing the user is told.
+            m_enough = true;
+            m_reply->abort();
+        }
+    }
+
+    bool isHtmlErrorPage() const
+    {
+        if (!m_status || (*m_status >= 200 && *m_status < 300))
+            return false;
+        return startsLikeHtml(m_body);
+    }
+
+    // The first title element matched in what has arrived is the one the whole page gives.
+    bool titleRead() const { return ApiService::_htmlTitle(QString::fromUtf8(m_body)).has_value(); }
+
     void resume()
     {
         if (m_resumed)
             return;
+        readAvailable();
         m_resumed = true;
         if (auto waiting = std::exchange(m_waiting, {}))
             waiting.resume();
@@ -168,8 +234,11 @@ private:
 
     QNetworkReply *m_reply;
     qint64 m_limit;
+    QByteArray m_body;
+    std::optional<int> m_status;
     std::coroutine_handle<> m_waiting;
     bool m_resumed = false;
+    bool m_enough = false;
 };
 
 QString transportFailureText(int networkError, const QString &detail)
@@ -215,6 +284,9 @@ ApiService::Response ApiService::_responseFrom(const RawReply &reply)
     case RawReply::Stop::TooLarge:
         throw ApiError::transport(
             QStringLiteral("ClientException: The server's reply is too large to be read."));
+    case RawReply::Stop::TooSlow:
+        throw ApiError::transport(
+            QStringLiteral("TimeoutException: the server did not finish its reply within the time limit"));
     case RawReply::Stop::None:
         break;
     }
@@ -232,6 +304,11 @@ ApiService::Response ApiService::_responseFrom(const RawReply &reply)
     if (reply.networkError != QNetworkReply::NoError && !isStatusError(reply.networkError, *reply.status))
         throw ApiError::transport(transportFailureText(reply.networkError, reply.errorString));
     return Response {*reply.status, reply.body, {}};
+}
+
+void ApiService::_releaseOffThread(std::function<void()> release)
+{
+    OffThreadJob::release(std::move(release));
 }
 
 void ApiService::abortRequests()
@@ -280,7 +357,7 @@ QCoro::Task<void> ApiService::_runOffThread(std::function<void()> work)
 }
 
 QCoro::Task<ApiService::Response> ApiService::_exchange(QByteArray verb, QNetworkRequest request,
-                                                        QByteArray payload)
+                                                        QByteArray payload, ExchangeOptions options)
 {
     if (m_closed)
         throw ApiError::transport(cancelledText);
@@ -293,28 +370,34 @@ QCoro::Task<ApiService::Response> ApiService::_exchange(QByteArray verb, QNetwor
     auto *body = new OneShotBody(std::move(payload));
     QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body);
     body->setParent(reply);
-    auto *reader = new ReplyReader(reply, maxReplyBytes);
+    const std::chrono::milliseconds deadline
+        = options.deadline ? requestDeadline : std::chrono::milliseconds(0);
+    auto *reader = new ReplyReader(reply, maxReplyBytes, deadline);
     m_inFlight.append(reader);
     co_await reader->finished();
     m_inFlight.removeOne(reader);
     reply->deleteLater();
 
     RawReply raw;
-    raw.networkError = reply->error();
-    raw.errorString = reply->errorString();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
-        raw.status = status.toInt();
     raw.stop = reader->stopped;
-    if (raw.stop == RawReply::Stop::None) {
-        if (reply->isOpen())
-            raw.body = reply->readAll();
-        if (raw.body.size() > maxReplyBytes)
-            raw.stop = RawReply::Stop::TooLarge;
+    raw.status = reader->status();
+    if (reader->readEnough()) {
+        raw.networkError = QNetworkReply::NoError;
+    } else {
+        raw.networkError = reply->error();
+        raw.errorString = reply->errorString();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid())
+            raw.status = status.toInt();
     }
+    if (raw.stop == RawReply::Stop::None)
+        raw.body = reader->takeBody();
     Response response = _responseFrom(raw);
+    raw.body = {};
 
-    if (response.status >= 200 && response.status < 300 && response.body.size() >= offThreadBytes) {
+    // An HTML page parses as no JSON at its first byte: nothing to take to the worker.
+    const bool html = startsLikeHtml(response.body);
+    if (options.use == BodyUse::Document && response.body.size() >= offThreadBytes && !html) {
         auto parsed = std::make_shared<ParsedBody>();
         std::function<void()> parse = [parsed, bytes = response.body]() {
             parsed->document = QJsonDocument::fromJson(bytes, &parsed->error);
@@ -327,7 +410,7 @@ QCoro::Task<ApiService::Response> ApiService::_exchange(QByteArray verb, QNetwor
 }
 
 QCoro::Task<ApiService::Response> ApiService::_send(QByteArray verb, QString path,
-                                                    std::optional<OrderedJson> body)
+                                                    std::optional<OrderedJson> body, ExchangeOptions options)
 {
     QNetworkRequest request(QUrl(baseUrl + path));
     for (const auto &[name, value] : _headers())
@@ -337,12 +420,19 @@ QCoro::Task<ApiService::Response> ApiService::_send(QByteArray verb, QString pat
         request.setRawHeader("Content-Type", "application/json; charset=utf-8");
         payload = body->toJson();
     }
-    co_return co_await _exchange(std::move(verb), std::move(request), std::move(payload));
+    co_return co_await _exchange(std::move(verb), std::move(request), std::move(payload), options);
 }
 
 QCoro::Task<ApiService::Response> ApiService::_get(QString path)
 {
     co_return co_await _send("GET", std::move(path), std::nullopt);
+}
+
+QCoro::Task<ApiService::Response> ApiService::_getList(QString path)
+{
+    ExchangeOptions options;
+    options.use = BodyUse::List;
+    co_return co_await _send("GET", std::move(path), std::nullopt, options);
 }
 
 QCoro::Task<ApiService::Response> ApiService::_delete(QString path, std::optional<OrderedJson> body)
@@ -403,7 +493,9 @@ QCoro::Task<ApiService::Response> ApiService::_postMultipart(QString path,
     if (token)
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     request.setRawHeader("Content-Type", contentType);
-    co_return co_await _exchange("POST", std::move(request), std::move(body));
+    ExchangeOptions options;
+    options.deadline = false;
+    co_return co_await _exchange("POST", std::move(request), std::move(body), options);
 }
 
 } // namespace brevanta

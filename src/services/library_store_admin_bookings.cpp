@@ -36,9 +36,9 @@ QCoro::Task<void> LibraryStore::loadAdminBookings()
     const auto generation = sessionGeneration();
     try {
         auto bookingList = co_await api->adminGetBookings();
-        if (sessionGeneration() != generation)
+        if (!store_support::isCurrent(*this, generation, bookingList))
             co_return;
-        adminBookings = std::move(bookingList);
+        store_support::putLoaded(*this, adminBookings, std::move(bookingList));
         auto requests = co_await api->adminGetShiftRequests();
         if (sessionGeneration() != generation)
             co_return;

@@ -1,5 +1,5 @@
-#include "services/store_support.h"
 #include "services/library_store.h"
+#include "services/store_support.h"
 
 namespace brevanta {
 
@@ -25,13 +25,13 @@ QCoro::Task<void> LibraryStore::loadPendingRecharges()
     const auto generation = sessionGeneration();
     try {
         auto pending = co_await api->adminGetPendingRecharges();
-        if (sessionGeneration() != generation)
+        if (!store_support::isCurrent(*this, generation, pending))
             co_return;
-        pendingRecharges = std::move(pending);
+        store_support::putLoaded(*this, pendingRecharges, std::move(pending));
         auto all = co_await api->adminGetWalletTransactions();
-        if (sessionGeneration() != generation)
+        if (!store_support::isCurrent(*this, generation, all))
             co_return;
-        allWalletTransactions = std::move(all);
+        store_support::putLoaded(*this, allWalletTransactions, std::move(all));
     } catch (const ApiError &error) {
         if (sessionGeneration() == generation)
             setErrorMessage(error.textForm());

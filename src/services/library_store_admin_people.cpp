@@ -16,9 +16,9 @@ QCoro::Task<void> LibraryStore::loadAdminStudents()
     const auto generation = sessionGeneration();
     try {
         auto students = co_await api->adminListStudents();
-        if (sessionGeneration() != generation)
+        if (!store_support::isCurrent(*this, generation, students))
             co_return;
-        adminStudents = std::move(students);
+        store_support::putLoaded(*this, adminStudents, std::move(students));
         notifyListeners();
     } catch (const ApiError &error) {
         if (sessionGeneration() == generation)
@@ -115,9 +115,9 @@ QCoro::Task<void> LibraryStore::loadRecycleBin()
     const auto generation = sessionGeneration();
     try {
         auto students = co_await api->fetchRecycleBin();
-        if (sessionGeneration() != generation)
+        if (!store_support::isCurrent(*this, generation, students))
             co_return;
-        recycleBinStudents = std::move(students);
+        store_support::putLoaded(*this, recycleBinStudents, std::move(students));
         notifyListeners();
     } catch (const ApiError &error) {
         if (sessionGeneration() == generation)

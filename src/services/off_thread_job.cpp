@@ -3,6 +3,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+
 namespace brevanta {
 
 namespace {
@@ -16,6 +18,8 @@ QThreadPool &workerPool()
     (void)configured;
     return pool;
 }
+
+std::atomic<quint64> releasedValues {0};
 } // namespace
 
 OffThreadJob::OffThreadJob(QObject *parent)
@@ -36,11 +40,39 @@ void OffThreadJob::finishNow()
     resume();
 }
 
+void OffThreadJob::run(QObject *context, std::function<void()> work, std::function<void()> then)
+{
+    auto *job = new OffThreadJob(context);
+    job->m_then = std::move(then);
+    job->start(std::move(work));
+}
+
+void OffThreadJob::release(std::function<void()> release)
+{
+    QThreadPool &pool = workerPool();
+    pool.start([release = std::move(release)]() mutable {
+        release();
+        release = nullptr;
+        releasedValues.fetch_add(1);
+    });
+}
+
+quint64 OffThreadJob::releasedCount()
+{
+    return releasedValues.load();
+}
+
 void OffThreadJob::resume()
 {
     if (m_resumed)
         return;
     m_resumed = true;
+    if (m_then) {
+        const auto then = std::exchange(m_then, {});
+        deleteLater();
+        then();
+        return;
+    }
     if (auto waiting = std::exchange(m_waiting, {}))
         waiting.resume();
 }

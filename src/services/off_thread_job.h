@@ -3,6 +3,8 @@
 #include <QFutureWatcher>
 #include <QObject>
 
+#include <QtGlobal>
+
 #include <coroutine>
 #include <functional>
 
@@ -33,10 +35,20 @@ public:
     // and what waits on it must end before it does.
     void finishNow();
 
+    // Runs `work` on the worker, then `then` on the thread of `context` unless `context` is gone by then.
+    static void run(QObject *context, std::function<void()> work, std::function<void()> then);
+
+    // Runs `release` on the worker after the jobs started before it, with nobody waiting for it: for
+    // freeing what the UI thread no longer needs. Pure data only, never a QObject.
+    static void release(std::function<void()> release);
+    // How many released values the worker has freed so far.
+    static quint64 releasedCount();
+
 private:
     void resume();
 
     QFutureWatcher<void> m_watcher;
+    std::function<void()> m_then;
     std::coroutine_handle<> m_waiting;
     bool m_resumed = false;
 };

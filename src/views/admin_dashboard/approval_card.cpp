@@ -85,7 +85,7 @@ QCoro::Task<> denyRequest(QPointer<AdminDashboard> dashboard, int id, double amo
             co_return;
         Confirmation question(QStringLiteral("Deny Payment Request?"),
                               QStringLiteral("Are you sure you want to deny this fee payment request of ")
-                                  + rupees(amount) + QStringLiteral(" for ")
+                                  + rupeesTwoDecimals(amount) + QStringLiteral(" for ")
                                   + studentName.value_or(QStringLiteral("student")) + QLatin1Char('?'),
                               QStringLiteral("Cancel"), QStringLiteral("Deny"), Confirmation::Tone::Danger,
                               true);
@@ -225,7 +225,7 @@ void ApprovalCard::show(const WalletTransaction &request, int position)
     m_position->setBadge(QStringLiteral("#") + QString::number(position), AppTheme::primary());
     m_name->setText(request.studentName.value_or(QStringLiteral("Unknown Student")));
     m_mobile->setText(request.mobile.value_or(QString()));
-    m_amount->setText(rupees(request.amount));
+    m_amount->setText(rupeesTwoDecimals(request.amount));
     m_utr->setText(QStringLiteral("UTR / Ref: ")
                    + request.utrNumber.value_or(QStringLiteral("Not submitted")));
     m_time->setText(paymentTime12(request.createdAt));

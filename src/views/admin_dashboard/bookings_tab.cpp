@@ -1,6 +1,7 @@
 #include "views/admin_dashboard/bookings_tab.h"
 
 #include "models/formatting.h"
+#include "models/value_parsers.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
@@ -41,6 +42,24 @@ RecordAction button(const QString &id, const QString &text, const QColor &color,
                     RecordAction::Style style = RecordAction::Style::Outlined)
 {
     return {id, text, {}, {}, color, style};
+}
+
+// The buttons of a booking's row. Every row of a state shares one list: 20,000 rows would otherwise hold
+// 20,000 copies of it. Made once on whichever thread maps rows first (long lists are mapped on the
+// worker thread).
+const QList<RecordAction> &bookingActions(bool active)
+{
+    static const QList<RecordAction> activeActions {
+        button(QStringLiteral("edit"), QStringLiteral("Edit"), AppTheme::warning()),
+        button(QStringLiteral("cancel"), QStringLiteral("Cancel"), AppTheme::errorColor()),
+        button(QStringLiteral("refund"), QStringLiteral("Refund"), AppTheme::errorColor(),
+               RecordAction::Style::Filled),
+    };
+    static const QList<RecordAction> otherActions {
+        button(QStringLiteral("edit"), QStringLiteral("Edit"), AppTheme::warning()),
+        button(QStringLiteral("delete"), QStringLiteral("Delete"), AppTheme::errorColor()),
+    };
+    return active ? activeActions : otherActions;
 }
 
 QLabel *sectionTitle(const QString &text, const QString &name, QWidget *parent)
@@ -124,7 +143,8 @@ RecordRow BookingsTab::bookingRow(const Booking &booking)
     RecordRow row;
     row.key = QString::number(booking.id);
     row.title = QStringLiteral("#") + QString::number(booking.id);
-    row.badges = {{booking.status.toUpper(), statusColor(booking.status)}};
+    // Texts that repeat from row to row are shared (internText), not held once per row.
+    row.badges = {{internText(booking.status.toUpper()), statusColor(booking.status)}};
     RecordLine student(QStringLiteral("Student: ") + booking.studentName.value_or(QStringLiteral("Unknown"))
                            + QStringLiteral(" (") + booking.studentMobile.value_or(QStringLiteral("N/A"))
                            + QLatin1Char(')'),
@@ -132,23 +152,15 @@ RecordRow BookingsTab::bookingRow(const Booking &booking)
     student.bold = true;
     row.subtitles = {
         student,
-        RecordLine(QStringLiteral("Duration: ") + booking.startDate + QStringLiteral(" to ")
-                   + booking.endDate),
+        RecordLine(internText(QStringLiteral("Duration: ") + booking.startDate + QStringLiteral(" to ")
+                              + booking.endDate)),
     };
     row.tags = {
-        {QStringLiteral("Seat: ") + formatSeatName(booking.seatNumber), AppTheme::primary()},
-        {QStringLiteral("Plan: ") + booking.planName.value_or(QStringLiteral("N/A")), AppTheme::amber()},
+        {internText(QStringLiteral("Seat: ") + formatSeatName(booking.seatNumber)), AppTheme::primary()},
+        {internText(QStringLiteral("Plan: ") + booking.planName.value_or(QStringLiteral("N/A"))),
+         AppTheme::amber()},
     };
-    row.actions = {button(QStringLiteral("edit"), QStringLiteral("Edit"), AppTheme::warning())};
-    if (booking.status == QLatin1String("active")) {
-        row.actions.append(
-            button(QStringLiteral("cancel"), QStringLiteral("Cancel"), AppTheme::errorColor()));
-        row.actions.append(button(QStringLiteral("refund"), QStringLiteral("Refund"), AppTheme::errorColor(),
-                                  RecordAction::Style::Filled));
-    } else {
-        row.actions.append(
-            button(QStringLiteral("delete"), QStringLiteral("Delete"), AppTheme::errorColor()));
-    }
+    row.actions = bookingActions(booking.status == QLatin1String("active"));
     return row;
 }
 

@@ -96,7 +96,7 @@ QString paymentTime24(const QString &createdAt)
               .arg(time->time().minute(), 2, 10, QLatin1Char('0'));
 }
 
-QString rupees(double amount)
+QString rupeesTwoDecimals(double amount)
 {
     return QStringLiteral("₹") + QString::number(amount, 'f', 2);
 }
@@ -286,7 +286,7 @@ void PaymentsTab::rebuildTransactions()
             {t.studentName.value_or(QStringLiteral("Student")), {}, true},
             {t.mobile.value_or(QStringLiteral("—"))},
             {t.type.toUpper(), money, false, true},
-            {(credit ? QStringLiteral("+") : QStringLiteral("-")) + rupees(t.amount), money, true},
+            {(credit ? QStringLiteral("+") : QStringLiteral("-")) + rupeesTwoDecimals(t.amount), money, true},
             {t.referenceType && !t.referenceType->isEmpty() ? capitalised(*t.referenceType)
                                                             : QStringLiteral("—")},
             {t.status.toUpper(), transactionStatusColor(t.status), false, true},

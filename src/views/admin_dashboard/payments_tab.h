@@ -27,7 +27,7 @@ class StatusBadge;
 QString paymentTime12(const QString &createdAt);
 QString paymentTime24(const QString &createdAt);
 // "₹" and the amount with two decimals.
-QString rupees(double amount);
+QString rupeesTwoDecimals(double amount);
 // Whether a slip address can be shown: http or https after trimming.
 bool isSlipAddress(const QString &address);
 // The colour of a transaction status: "rejected" red, "pending" orange, any other green (exact).

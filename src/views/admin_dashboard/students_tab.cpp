@@ -1,5 +1,6 @@
 #include "views/admin_dashboard/students_tab.h"
 
+#include "models/value_parsers.h"
 #include "platform/service_pages.h"
 #include "platform/url_launcher.h"
 #include "services/library_store.h"
@@ -66,6 +67,34 @@ RecordAction iconAction(const QString &id, const QString &icon, const QString &t
     return {id, {}, icon, toolTip, color, RecordAction::Style::Icon};
 }
 
+// The buttons of a student's card. Every card of a state shares one list: 10,000 cards would otherwise
+// hold 10,000 copies of it.
+const QList<RecordAction> &studentCardActions(bool inactive)
+{
+    const auto make = [](bool forInactive) {
+        return QList<RecordAction> {
+            iconAction(QStringLiteral("payment"), QStringLiteral("payments"),
+                       QStringLiteral("Manual Fee Payment"), AppTheme::secondary()),
+            iconAction(QStringLiteral("refund"), QStringLiteral("currency_rupee"),
+                       QStringLiteral("Process Fee Refund"), AppTheme::violet()),
+            iconAction(QStringLiteral("profile"), QStringLiteral("visibility"),
+                       QStringLiteral("View Profile"), AppTheme::info()),
+            iconAction(QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Edit Student Details"),
+                       AppTheme::warning()),
+            forInactive ? iconAction(QStringLiteral("toggle"), QStringLiteral("check_circle"),
+                                     QStringLiteral("Activate Student"), AppTheme::successColor())
+                        : iconAction(QStringLiteral("toggle"), QStringLiteral("block"),
+                                     QStringLiteral("Deactivate Student"), AppTheme::errorColor()),
+            iconAction(QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Delete Student"),
+                       AppTheme::errorColor()),
+        };
+    };
+    // Made once on whichever thread maps cards first (long lists are mapped on the worker thread).
+    static const QList<RecordAction> active = make(false);
+    static const QList<RecordAction> inactiveActions = make(true);
+    return inactive ? inactiveActions : active;
+}
+
 // A small button of the heading: outlined or filled, in an accent colour of the theme.
 QPushButton *headerButton(const QString &text, const QString &icon, const QString &accent,
                           const QColor &color, bool filled, const QString &objectName, QWidget *parent)
@@ -95,7 +124,8 @@ RecordRow studentCardRow(const StudentModel &student)
     if (student.studentCode && !student.studentCode->isEmpty())
         row.badges.append(
             {QLatin1Char('(') + *student.studentCode + QLatin1Char(')'), AppTheme::mutedText()});
-    row.badges.append({student.status.toUpper(), statusColor});
+    // Texts that repeat from card to card are shared (internText), not held once per card.
+    row.badges.append({internText(student.status.toUpper()), statusColor});
 
     if (student.email && !student.email->isEmpty())
         row.subtitles.append(RecordLine(*student.email, QStringLiteral("mail")));
@@ -112,7 +142,7 @@ RecordRow studentCardRow(const StudentModel &student)
         const QJsonValue end = isPresent(booking, QLatin1StringView("end_date"))
             ? booking.value("end_date")
             : booking.value("end_date_raw");
-        row.tags.append({QStringLiteral("Valid till ") + jsonText(end), AppTheme::successColor(),
+        row.tags.append({internText(QStringLiteral("Valid till ") + jsonText(end)), AppTheme::successColor(),
                          QStringLiteral("calendar_today")});
     } else {
         row.tags.append({QStringLiteral("No Active Membership"), AppTheme::neutral()});
@@ -121,30 +151,16 @@ RecordRow studentCardRow(const StudentModel &student)
         QString seat = QStringLiteral("Seat: ") + jsonText(booking.value("seat_number"));
         if (isPresent(booking, QLatin1StringView("plan_name")))
             seat += QStringLiteral(" (") + jsonText(booking.value("plan_name")) + QLatin1Char(')');
-        row.tags.append({seat, AppTheme::primary(), QStringLiteral("event_seat")});
+        row.tags.append({internText(seat), AppTheme::primary(), QStringLiteral("event_seat")});
     } else {
         row.tags.append({QStringLiteral("No active booking"), AppTheme::neutral()});
     }
 
-    row.trailingText = QStringLiteral("Fee Balance: ₹") + QString::number(student.walletBalance, 'f', 2);
+    row.trailingText
+        = internText(QStringLiteral("Fee Balance: ₹") + QString::number(student.walletBalance, 'f', 2));
     row.trailingColor = AppTheme::successColor();
 
-    row.actions = {
-        iconAction(QStringLiteral("payment"), QStringLiteral("payments"),
-                   QStringLiteral("Manual Fee Payment"), AppTheme::secondary()),
-        iconAction(QStringLiteral("refund"), QStringLiteral("currency_rupee"),
-                   QStringLiteral("Process Fee Refund"), AppTheme::violet()),
-        iconAction(QStringLiteral("profile"), QStringLiteral("visibility"), QStringLiteral("View Profile"),
-                   AppTheme::info()),
-        iconAction(QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Edit Student Details"),
-                   AppTheme::warning()),
-        inactive ? iconAction(QStringLiteral("toggle"), QStringLiteral("check_circle"),
-                              QStringLiteral("Activate Student"), AppTheme::successColor())
-                 : iconAction(QStringLiteral("toggle"), QStringLiteral("block"),
-                              QStringLiteral("Deactivate Student"), AppTheme::errorColor()),
-        iconAction(QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Delete Student"),
-                   AppTheme::errorColor()),
-    };
+    row.actions = studentCardActions(inactive);
     row.filterKey = student.status;
     return row;
 }
@@ -279,12 +295,11 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
 void StudentsTab::rebuild()
 {
     const QList<StudentModel> &students = m_store->adminStudents;
-    if (!m_students.isSharedWith(students) || m_needles.size() != students.size()) {
+    if (!m_students.isSharedWith(students) || (m_needlesMade && m_needles.size() != students.size())) {
         m_students = students;
+        // Made when a search needs them: a load of 10,000 students is not held up for them.
         m_needles.clear();
-        m_needles.reserve(students.size());
-        for (const StudentModel &student : students)
-            m_needles.insert(QString::number(student.id), {student.name.toLower(), student.mobile});
+        m_needlesMade = false;
         applyFilter();
     }
     m_list->setRecords(students, &studentCardRow, RecordListModel::Remap::WhenListChanged);
@@ -328,6 +343,7 @@ void StudentsTab::applyFilter()
     std::function<bool(const RecordRow &)> predicate;
     const QString query = m_dashboard->_searchQuery;
     if (!query.isEmpty()) {
+        makeNeedles();
         // A name matches ignoring case; a mobile number only as typed.
         predicate = [needles = &m_needles, lower = query.toLower(), query](const RecordRow &row) {
             const auto found = needles->constFind(row.key);
@@ -337,6 +353,16 @@ void StudentsTab::applyFilter()
         };
     }
     m_list->proxy()->setFilter(key, std::move(predicate));
+}
+
+void StudentsTab::makeNeedles()
+{
+    if (m_needlesMade)
+        return;
+    m_needles.reserve(m_students.size());
+    for (const StudentModel &student : std::as_const(m_students))
+        m_needles.insert(QString::number(student.id), {student.name.toLower(), student.mobile});
+    m_needlesMade = true;
 }
 
 void StudentsTab::updateFilterControls()

@@ -58,6 +58,7 @@ private:
     void onStatusChosen(int index);
     void clearFilters();
     void applyFilter();
+    void makeNeedles();
     void updateFilterControls();
     void updatePadding();
     void rebuildRequests();
@@ -78,6 +79,7 @@ private:
 
     QList<StudentModel> m_students; // the store's list the needles were made from
     QHash<QString, Needle> m_needles;
+    bool m_needlesMade = false;
     QList<QJsonObject> m_requests; // the requests the box shows
     bool m_requestsShown = false;
 };

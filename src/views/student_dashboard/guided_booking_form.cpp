@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/student_dashboard/student_texts.h"
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
@@ -50,11 +51,6 @@ QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *p
     label->setPixmap(Icons::icon(name, color, size).pixmap(size, size));
     label->setFixedSize(size, size);
     return label;
-}
-
-QString rupees(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
 }
 
 // A chosen item looked up by id; the list's first entry stands in for one no longer listed, and an
@@ -349,7 +345,7 @@ void GuidedBookingForm::rebuild()
                                     ? QStringLiteral("Full Day (24 Hrs)")
                                     : shift ? shift->name
                                             : none);
-        m_summaryFee->setText(plan ? rupees(plan->price) : none);
+        m_summaryFee->setText(plan ? student_texts::rupees(plan->price) : none);
     }
     rebuildPayment();
     m_builtOnce = true;
@@ -445,7 +441,7 @@ void GuidedBookingForm::rebuildPlans()
             tile->setIcon(QStringLiteral("calendar_today"));
             tile->setTitle(plan.name);
             tile->titleLabel()->setFont(AppTheme::customFont(15, QFont::Bold));
-            tile->setHighlight(rupees(plan.price), AppTheme::successColor());
+            tile->setHighlight(student_texts::rupees(plan.price), AppTheme::successColor());
             tile->setSubtitle(QStringLiteral("Duration: %1 days (1 Month)").arg(shownDuration(plan)));
             const bool premium = plan.seatType.toLower() == QLatin1String("premium");
             tile->setBadge(plan.seatType.toUpper() + QStringLiteral(" SEAT"),

@@ -44,13 +44,13 @@ bool isApproved(const QString &status)
     return status == QLatin1String("confirmed") || status == QLatin1String("approved");
 }
 
-struct Chip
+struct ReceiptChip
 {
     QString text;
     QColor color;
 };
 
-Chip bookingChip(const QString &status)
+ReceiptChip bookingChip(const QString &status)
 {
     if (status == QLatin1String("active"))
         return {QStringLiteral("Paid & Approved"), AppTheme::successColor()};
@@ -59,7 +59,7 @@ Chip bookingChip(const QString &status)
     return {status.toUpper(), AppTheme::mutedText()};
 }
 
-Chip transactionChip(const WalletTransaction &t)
+ReceiptChip transactionChip(const WalletTransaction &t)
 {
     if (isRefund(t))
         return {QStringLiteral("REFUND CREDITED"), AppTheme::secondary()};
@@ -70,7 +70,7 @@ Chip transactionChip(const WalletTransaction &t)
     return {QStringLiteral("REJECTED"), AppTheme::errorColor()};
 }
 
-StatusBadge *chip(const Chip &c, QWidget *parent, const QString &name)
+StatusBadge *chip(const ReceiptChip &c, QWidget *parent, const QString &name)
 {
     auto *badge = new StatusBadge(c.text, c.color, parent);
     badge->setObjectName(name);
@@ -356,7 +356,7 @@ QList<RecordRow> ReceiptsTab::transactionRows(const QList<WalletTransaction> &tr
         row.key = transactionKey(t, position);
         ++position;
         row.title = QStringLiteral("#%1").arg(t.id);
-        const Chip status = transactionChip(t);
+        const ReceiptChip status = transactionChip(t);
         row.badges = {{status.text, status.color}};
         RecordLine amount(QStringLiteral("Fee Amount: ") + rupees(t.amount));
         amount.color = isRefund(t) ? AppTheme::secondary() : QColor(Qt::white);

@@ -33,13 +33,16 @@ constexpr int kMaxKeyedRuns = 64;
 // Replaces `rows` by `next`. `keyOf(row)` gives a row's key; `same(a, b)` whether two rows with the same key
 // show the same; `prepare(row)` runs once on every row that enters or changes (derived data such as search
 // keys). Duplicate keys, a new order of the rows that stay, or too many scattered changes fall back to a
-// reset.
+// reset. With `discarded`, the rows that leave (and the new rows not taken) are moved there instead of
+// being destroyed, for the caller to free elsewhere.
 template<typename Row, typename KeyOf, typename Same, typename Prepare>
 void applyKeyedRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Same same, Prepare prepare,
-                    const KeyedRowSignals &signal)
+                    const KeyedRowSignals &signal, QList<Row> *discarded = nullptr)
 {
     auto reset = [&] {
         signal.beginReset();
+        if (discarded)
+            discarded->swap(rows);
         rows = std::move(next);
         for (Row &row : rows)
             prepare(row);
@@ -109,6 +112,10 @@ void applyKeyedRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Same same, P
         while (first > 0 && !nextKeys.contains(keyOf(rows.at(first - 1))))
             --first;
         signal.beginRemove(int(first), int(last));
+        if (discarded) {
+            for (qsizetype k = first; k <= last; ++k)
+                discarded->append(std::move(rows[k]));
+        }
         rows.remove(first, last - first + 1);
         signal.endRemove();
         last = first - 1;
@@ -124,6 +131,8 @@ void applyKeyedRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Same same, P
     for (qsizetype i = 0; i < next.size();) {
         if (i < rows.size() && keyOf(rows.at(i)) == keyOf(next.at(i))) {
             if (!same(rows.at(i), next.at(i))) {
+                if (discarded)
+                    discarded->append(std::move(rows[i]));
                 rows[i] = std::move(next[i]);
                 prepare(rows[i]);
                 if (changedFirst < 0)
@@ -162,6 +171,12 @@ void applyKeyedRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Same same, P
         i = end;
     }
     flushChanged(rows.size());
+    if (discarded) {
+        if (discarded->isEmpty())
+            *discarded = std::move(next);
+        else
+            discarded->append(std::move(next));
+    }
 }
 
 // The base of the kit's keyed models (a list or a table model as Base): the row of each key, and the

@@ -15,7 +15,9 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace brevanta {
 
@@ -172,20 +174,43 @@ QStringList wrapLines(QString text, const QFont &font, int width, int maxLines)
     return lines;
 }
 
-RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRow, bool compact)
+void keepWidths(const QList<int> &widths, qint16 (&kept)[RecordListModel::HeightCache::widthsKept],
+                quint8 &count)
 {
-    const Metrics &m = metrics();
-    RecordListModel::HeightCache &c = model.heightCache(sourceRow, compact ? 1 : 0);
-    if (c.measured && c.generation == m.generation)
-        return c;
-    const RecordRow &row = model.row(sourceRow);
+    if (widths.size() > RecordListModel::HeightCache::widthsKept
+        || std::any_of(widths.cbegin(), widths.cend(), [](int w) { return w > SHRT_MAX; })) {
+        count = RecordListModel::HeightCache::widthsUnknown;
+        return;
+    }
+    count = quint8(widths.size());
+    for (qsizetype i = 0; i < widths.size(); ++i)
+        kept[i] = qint16(widths.at(i));
+}
+
+// The kept widths, or none when they were not kept.
+std::optional<QList<int>> keptWidths(const qint16 (&kept)[RecordListModel::HeightCache::widthsKept],
+                                     quint8 count)
+{
+    if (count == RecordListModel::HeightCache::widthsUnknown)
+        return std::nullopt;
+    return QList<int>(std::begin(kept), std::begin(kept) + count);
+}
+
+// A row's measures at the given fonts, from the row alone: the UI thread and the worker thread (for rows
+// prepared there, with a copy of the fonts) measure alike.
+void measureRecordRow(const RecordRow &row, bool compact, const Metrics &m, RecordListModel::HeightCache &c)
+{
     c = {};
     c.generation = m.generation;
     c.measured = true;
     const int pad = padding(compact);
     const bool avatar = !row.avatarText.isEmpty() || !row.avatarIcon.isEmpty() || !row.avatarImage.isEmpty();
     const bool actions = !row.actions.isEmpty();
-    c.actionsWidth = rowOfWidths(actionWidths(row, m), kActionGap);
+    const QList<int> actionW = actionWidths(row, m);
+    keepWidths(actionW, c.actionWidths, c.actionCount);
+    c.actionsWidth = rowOfWidths(actionW, kActionGap);
+    if (row.tags.size() > 1)
+        keepWidths(badgeWidths(row.tags, m.badge), c.tagWidths, c.tagCount);
     const int trailingW
         = row.trailingText.isEmpty() ? 0 : QFontMetrics(m.trailing).horizontalAdvance(row.trailingText);
     // Wide rows keep a column at the end for the trailing text and the buttons; compact rows put the
@@ -216,6 +241,14 @@ RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRo
         end += (end > 0 ? kLineGap : 0) + kActionH;
     c.sideMin = std::max(avatar ? kAvatar : 0, end);
     c.chrome = 2 * kGapY + 2 * pad + (compact && actions ? 2 * kDividerGap + 1 + kActionH : 0);
+}
+
+RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRow, bool compact)
+{
+    const Metrics &m = metrics();
+    RecordListModel::HeightCache &c = model.heightCache(sourceRow, compact ? 1 : 0);
+    if (!c.measured || c.generation != m.generation)
+        measureRecordRow(model.row(sourceRow), compact, m, c);
     return c;
 }
 
@@ -232,14 +265,18 @@ void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int
     c.rowsExtra = 0;
     const int textW = std::max(0, width - c.fixedWidth);
     if (row.tags.size() > 1) {
-        const auto lines = flowLines(badgeWidths(row.tags, m.badge), textW, kBadgeGap);
+        const auto kept = keptWidths(c.tagWidths, c.tagCount);
+        const QList<int> tagW = kept ? *kept : badgeWidths(row.tags, m.badge);
+        const auto lines = flowLines(tagW, textW, kBadgeGap);
         c.textExtra += int(lines.size() - 1) * (kLineGap + m.badgeH);
     }
     if (!row.body.isEmpty())
         c.textExtra += int(wrapLines(row.body, m.body, textW, row.bodyLines).size()) * m.bodyLineH;
     const int inner = width - 2 * padding(compact);
     if (compact && c.actionsWidth > inner) {
-        const auto lines = flowLines(actionWidths(row, m), inner, kActionGap);
+        const auto kept = keptWidths(c.actionWidths, c.actionCount);
+        const QList<int> actionW = kept ? *kept : actionWidths(row, m);
+        const auto lines = flowLines(actionW, inner, kActionGap);
         c.rowsExtra = int(lines.size() - 1) * (kActionH + kActionGap);
     }
 }
@@ -498,6 +535,15 @@ QRect RecordDelegate::actionRect(const QStyleOptionViewItem &option, const QMode
     return action >= 0 && action < g.actions.size() ? g.actions.at(action) : QRect();
 }
 
+RecordListModel::RowMeasurer RecordDelegate::rowMeasurer()
+{
+    // A copy of the fonts: the worker thread measures with them while the UI thread goes on.
+    return [m = metrics()](const RecordRow &row, RecordListModel::HeightCache *heights) {
+        measureRecordRow(row, false, m, heights[0]);
+        measureRecordRow(row, true, m, heights[1]);
+    };
+}
+
 int RecordDelegate::badgeWidth(const RecordBadge &badge, const QFont &font)
 {
     // Rounded up, and a pixel more: a text measured a fraction too narrow would be cut with an ellipsis.
@@ -558,8 +604,8 @@ void RecordDelegate::paintPicture(QPainter &painter, const QRect &rect, const QI
     painter.setClipPath(clip);
     // Cropped to fill the square, as a photo in an avatar is.
     const QSize scaled = image.size().scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target(rect.center().x() - scaled.width() / 2 + 1, rect.center().y() - scaled.height() / 2 + 1,
-                       scaled.width(), scaled.height());
+    const QRect target(rect.center().x() - scaled.width() / 2 + 1,
+                       rect.center().y() - scaled.height() / 2 + 1, scaled.width(), scaled.height());
     painter.drawImage(target, image);
     painter.restore();
 }

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "views/widgets/record_list_model.h"
+
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 class QImage;
 
 namespace brevanta {
-
-class RecordListModel;
-struct RecordBadge;
-struct RecordRow;
 
 // Paints the rows of a RecordListModel as cards, without a widget per row: an avatar, the title with its
 // badges, the subtitle lines, a line of tags, a wrapped paragraph, a trailing amount, and the action
@@ -50,6 +48,8 @@ public:
 
     // Painting helpers, for other self-drawn widgets of the kit.
     static int badgeWidth(const RecordBadge &badge, const QFont &font);
+    // Measures rows as sizeHint does, with the fonts of now, on any thread.
+    static RecordListModel::RowMeasurer rowMeasurer();
     static void paintBadge(QPainter &painter, const QRect &rect, const RecordBadge &badge, const QFont &font);
     static void paintAvatar(QPainter &painter, const QRect &rect, const QString &letters, const QString &icon,
                             const QColor &color);

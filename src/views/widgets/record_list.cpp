@@ -58,6 +58,8 @@ RecordList::RecordList(QWidget *parent)
 {
     setObjectName(QStringLiteral("recordList"));
     m_proxy->setSourceModel(m_model);
+    // Rows prepared on the worker thread come measured, so that laying them out costs no text measuring.
+    m_model->setRowMeasurer(&RecordDelegate::rowMeasurer);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,9 @@
 #include "views/widgets/record_list_model.h"
 
+#include "services/off_thread_job.h"
 #include "views/widgets/keyed_rows.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace brevanta {
@@ -85,16 +87,72 @@ void RecordListModel::setRows(QList<RecordRow> rows)
     QList<Entry> next;
     next.reserve(rows.size());
     for (RecordRow &row : rows)
-        next.append(Entry {std::move(row), {}, {}});
+        next.append(Entry {std::move(row), {}, false, {}});
+    ++m_preparation;
+    m_preparing = false;
+    applyEntries(std::move(next));
+}
 
+RecordListModel::Entry RecordListModel::preparedEntry(RecordRow row, const RowMeasurer &measurer)
+{
+    Entry entry {std::move(row), {}, true, {}};
+    entry.search = foldCase(entry.row.searchText);
+    if (measurer)
+        measurer(entry.row, entry.heights);
+    return entry;
+}
+
+void RecordListModel::prepareOffThread(std::function<QList<Entry>()> prepare)
+{
+    const quint64 preparation = ++m_preparation;
+    m_preparing = true;
+    auto entries = std::make_shared<QList<Entry>>();
+    // The rows of now, compared there with the new ones: a reload of 10,000 unchanged rows then costs
+    // this thread no comparing. A shallow copy, dropped on the worker once read.
+    std::function<void()> work = [prepare = std::move(prepare), entries, before = m_entries]() mutable {
+        *entries = prepare();
+        QHash<QString, qsizetype> rowOf;
+        rowOf.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            rowOf.insert(before.at(i).row.key, i);
+        for (Entry &entry : *entries) {
+            const auto found = rowOf.constFind(entry.row.key);
+            entry.sameAsBefore = found != rowOf.cend() && before.at(*found).row == entry.row;
+        }
+        before = {};
+    };
+    OffThreadJob::run(this, std::move(work), [this, preparation, entries]() {
+        if (preparation != m_preparation) {
+            OffThreadJob::release([entries]() mutable { entries.reset(); });
+            return;
+        }
+        m_preparing = false;
+        // No other change of rows came in between (it would have started another preparation).
+        applyEntries(std::move(*entries), true);
+        emit prepared();
+    });
+}
+
+void RecordListModel::applyEntries(QList<Entry> next, bool samenessKnown)
+{
+    // The rows that go or are replaced are freed on the worker: for a long list that costs the UI
+    // thread as much as making them.
+    const bool isLong = next.size() >= offThreadRecords || m_entries.size() >= offThreadRecords;
+    QList<Entry> replaced;
     detail::applyKeyedRows(
         m_entries, std::move(next), [](const Entry &e) -> const QString & { return e.row.key; },
-        [](const Entry &a, const Entry &b) { return a.row == b.row; },
+        [samenessKnown](const Entry &a, const Entry &b) {
+            return samenessKnown ? b.sameAsBefore : a.row == b.row;
+        },
         [](Entry &e) {
+            if (e.prepared)
+                return;
             e.search = foldCase(e.row.searchText);
             e.heights[0] = e.heights[1] = HeightCache {};
         },
-        keyedSignals());
+        keyedSignals(), isLong ? &replaced : nullptr);
+    if (!replaced.isEmpty())
+        OffThreadJob::release([replaced = std::move(replaced)]() mutable { replaced = {}; });
 }
 
 QModelIndex RecordListModel::indexOfKey(const QString &key) const

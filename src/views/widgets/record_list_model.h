@@ -134,8 +134,12 @@ public:
 
     // Whether setRecords maps a list that is still the one it mapped last time (the store's list has not
     // been replaced since). A mapper that reads nothing but its record can skip it: rebuilds on every
-    // store notification then cost nothing until the list is loaded again.
+    // store notification then cost nothing until the list is loaded again. Such a mapper also runs on
+    // the worker thread for a long list (offThreadRecords or more), so it must touch no widget or
+    // QObject: the rows then change once the worker is done, a moment later.
     enum class Remap { Always, WhenListChanged };
+    static constexpr qsizetype defaultOffThreadRecords = 2000;
+    qsizetype offThreadRecords = defaultOffThreadRecords;
 
     void setRows(QList<RecordRow> rows);
     template<typename Record, typename Mapper>
@@ -146,14 +150,27 @@ public:
             if (last && last->isSharedWith(records))
                 return;
         }
-        QList<RecordRow> rows;
-        rows.reserve(records.size());
-        for (const Record &record : records)
-            rows.append(toRow(record));
-        setRows(std::move(rows));
+        if (remap == Remap::WhenListChanged && records.size() >= offThreadRecords) {
+            const RowMeasurer measurer = m_rowMeasurer ? m_rowMeasurer() : RowMeasurer();
+            prepareOffThread([records, toRow, measurer]() {
+                QList<Entry> entries;
+                entries.reserve(records.size());
+                for (const Record &record : records)
+                    entries.append(preparedEntry(toRow(record), measurer));
+                return entries;
+            });
+        } else {
+            QList<RecordRow> rows;
+            rows.reserve(records.size());
+            for (const Record &record : records)
+                rows.append(toRow(record));
+            setRows(std::move(rows));
+        }
         // A shallow copy: it only keeps the list's data alive, to tell it apart from the next one.
         m_lastRecords = records;
     }
+    // Whether rows are being prepared on the worker thread.
+    bool isPreparing() const { return m_preparing; }
 
     const RecordRow &row(int row) const { return m_entries.at(row).row; }
     QModelIndex indexOfKey(const QString &key) const;
@@ -189,19 +206,46 @@ public:
         int widthFor = -1; // the row width `textExtra` and `rowsExtra` were measured at
         int textExtra = 0; // wrapped tags and body at that width
         int rowsExtra = 0; // wrapped lines of compact action buttons at that width
+        // The widths of the first tags and action buttons, so that a new row width only flows them
+        // (a count of widthsUnknown: measured again when needed).
+        static constexpr quint8 widthsKept = 4;
+        static constexpr quint8 widthsUnknown = 0xFF;
+        quint8 tagCount = widthsUnknown;
+        quint8 actionCount = widthsUnknown;
+        qint16 tagWidths[widthsKept] = {};
+        qint16 actionWidths[widthsKept] = {};
     };
+    // Measures a row into its two height caches (wide, compact); safe to run on the worker thread.
+    using RowMeasurer = std::function<void(const RecordRow &, HeightCache *)>;
+    // What gives a measurer for rows prepared on the worker thread, asked on this thread as each
+    // preparation starts (the list's view sets it).
+    void setRowMeasurer(std::function<RowMeasurer()> measurer) { m_rowMeasurer = std::move(measurer); }
     HeightCache &heightCache(int row, int slot) const { return m_entries.at(row).heights[slot & 1]; }
+
+signals:
+    // The rows prepared on the worker thread are in place.
+    void prepared();
 
 private:
     struct Entry
     {
         RecordRow row;
         QString search;
+        bool prepared = false; // search key and heights made on the worker thread
         mutable HeightCache heights[2];
+        // Prepared: whether the row equals the one with its key that the list held when the preparation
+        // began (the list is still that one when the preparation is applied).
+        bool sameAsBefore = false;
     };
     QString keyOfRow(int row) const override { return m_entries.at(row).row.key; }
+    static Entry preparedEntry(RecordRow row, const RowMeasurer &measurer);
+    void prepareOffThread(std::function<QList<Entry>()> prepare);
+    void applyEntries(QList<Entry> next, bool samenessKnown = false);
 
     QList<Entry> m_entries;
+    std::function<RowMeasurer()> m_rowMeasurer;
+    quint64 m_preparation = 0; // the latest change of rows; a preparation that is not it is dropped
+    bool m_preparing = false;
     std::any m_lastRecords;
     QHash<QString, QString> m_busy;
 };

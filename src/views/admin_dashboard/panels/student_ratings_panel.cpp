@@ -23,7 +23,7 @@ using namespace panel_parts;
 
 namespace {
 
-std::optional<int> wholeNumber(const QJsonValue &value)
+std::optional<int> exactWholeNumber(const QJsonValue &value)
 {
     if (!value.isDouble())
         return std::nullopt;
@@ -35,14 +35,14 @@ std::optional<int> wholeNumber(const QJsonValue &value)
 
 RecordRow ratingRow(const QJsonObject &rating, int position)
 {
-    const std::optional<int> id = wholeNumber(rating.value(QStringLiteral("id")));
+    const std::optional<int> id = exactWholeNumber(rating.value(QStringLiteral("id")));
     const QString name = textOr(rating.value(QStringLiteral("student_name")), QStringLiteral("Student"));
     RecordRow row;
     row.key = id ? QString::number(*id) : QStringLiteral("row:%1").arg(position);
     row.title = name;
     row.avatarText = Avatar::initialOf(textOr(rating.value(QStringLiteral("student_name")), QString()));
     row.avatarColor = AppTheme::amberDark();
-    row.badges = {{QString::number(wholeNumber(rating.value(QStringLiteral("rating"))).value_or(5))
+    row.badges = {{QString::number(exactWholeNumber(rating.value(QStringLiteral("rating"))).value_or(5))
                        + QStringLiteral(" / 5"),
                    AppTheme::amber(), QStringLiteral("star")}};
     if (const auto email = textOrNone(rating.value(QStringLiteral("student_email"))))

@@ -624,7 +624,7 @@ private slots:
             = {SeatShiftRequest(3, 7, 12, 14, "pending", std::nullopt, std::nullopt, QStringLiteral("B-7"))};
         s.rebuild();
         QCOMPARE(
-            testing::findChild<QLabel>(s.dashboard, "seatChangePendingText")->text(),
+            testing::findChild<ElidedLabel>(s.dashboard, "seatChangePendingText")->fullText(),
             QString(
                 "You submitted a request to change from Seat #A-12 to Seat #B-7. Your request is currently "
                 "under review by the Library Administrator."));

@@ -119,7 +119,7 @@ private slots:
         s.f.store->walletTransactions = records<WalletTransaction>(transactions);
         s.f.store->bookings = records<Booking>(bookings);
         s.open();
-        QCOMPARE(s.stat("receiptsTotal")->valueLabel()->text(), expected);
+        QCOMPARE(s.stat("receiptsTotal")->valueLabel()->fullText(), expected);
     }
 
     void seatAndValidityCards_data()
@@ -158,10 +158,10 @@ private slots:
         s.open();
         StatCard *seat = s.stat("receiptsSeat");
         StatCard *validity = s.stat("receiptsValidity");
-        QCOMPARE(seat->valueLabel()->text(), expected[0]);
-        QCOMPARE(seat->detailLabel()->isVisible() ? seat->detailLabel()->text() : QString(), expected[1]);
-        QCOMPARE(validity->valueLabel()->text(), expected[2]);
-        QCOMPARE(validity->detailLabel()->text(), expected[3]);
+        QCOMPARE(seat->valueLabel()->fullText(), expected[0]);
+        QCOMPARE(seat->detailLabel()->isVisible() ? seat->detailLabel()->fullText() : QString(), expected[1]);
+        QCOMPARE(validity->valueLabel()->fullText(), expected[2]);
+        QCOMPARE(validity->detailLabel()->fullText(), expected[3]);
         QVERIFY(validity->detailLabel()->isVisible());
     }
 
@@ -384,7 +384,7 @@ private slots:
             run(s.f.store->loadStudentWallet());
             QCOMPARE(s.f.store->walletTransactions.size(), 4);
             s.open();
-            QCOMPARE(s.stat("receiptsTotal")->valueLabel()->text(), QString("₹1200"));
+            QCOMPARE(s.stat("receiptsTotal")->valueLabel()->fullText(), QString("₹1200"));
             s.host.shot("receipts_filled");
         }
     }

@@ -83,8 +83,9 @@ ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
         QStringLiteral("• End Date: ") + booking.endDate,
     };
     for (int i = 0; i < lines.size(); ++i) {
-        QLabel *line = label(QStringLiteral("cancelBookingFact%1").arg(i),
-                             AppTheme::customFont(13, QFont::DemiBold), AppTheme::textColor(), facts);
+        ElidedLabel *line = serviceLabel(QStringLiteral("cancelBookingFact%1").arg(i),
+                                         AppTheme::customFont(13, QFont::DemiBold), AppTheme::textColor(), 3,
+                                         facts);
         line->setText(lines.at(i));
         facts->contentLayout()->addWidget(line);
     }

@@ -19,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -415,6 +416,13 @@ void RatingsTab::rebuildReviews()
         row->addLayout(column, 1);
         m_reviewLayout->addWidget(card);
     }
+}
+
+void RatingsTab::resizeEvent(QResizeEvent *event)
+{
+    DashboardTab::resizeEvent(event);
+    // Five large stars with the boxes' padding are wider than a phone: smaller ones keep the page in it.
+    m_stars->setStarSize(event->size().width() < 440 ? 30 : 40);
 }
 
 QCoro::Task<> RatingsTab::_submitRating()

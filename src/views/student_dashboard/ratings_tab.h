@@ -41,6 +41,9 @@ public:
     // The average as the shortest text that reads back as the same number, with a decimal point.
     static QString averageText(double average);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void setRating(int stars);
     void rebuildReviews();

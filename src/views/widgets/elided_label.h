@@ -6,8 +6,8 @@
 namespace brevanta {
 
 // A plain-text label that cuts its text with an ellipsis when it does not fit the room it gets: one line
-// by default, or up to setMaximumLines lines wrapped at word boundaries, the last one cut. text() keeps
-// the whole text; the accessible name and the tool tip carry it too.
+// by default, or up to setMaximumLines lines wrapped at word boundaries, the last one cut. fullText()
+// keeps the whole text and text() the lines shown; the accessible name and the tool tip carry the whole text.
 //
 //     auto *name = new ElidedLabel(this);
 //     name->setMaximumLines(2);      // a long name takes two lines, then ends in "..."

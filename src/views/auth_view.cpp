@@ -508,6 +508,8 @@ void AuthView::updateMainButton(BusyButton *button, const QString &text, const Q
 {
     const bool busy = isBusy();
     button->setLabel(text);
+    // The spinner replaces the label while busy: the name stays.
+    button->setAccessibleName(text);
     // The spinner stands in place of the label, so the icon goes too.
     if (busy || icon.isEmpty())
         button->setIcon(QIcon());

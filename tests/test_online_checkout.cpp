@@ -568,7 +568,8 @@ private slots:
     void drivesTheRealPageInABrowser()
     {
         if (!HeadlessBrowser::available())
-            QSKIP("Chromium is not installed");
+            QSKIP("Chromium (Debian chromium) is not installed at /usr/bin/chromium: the checkout page is "
+                  "not tried in a real browser");
 
         // Every launch runs at once in a browser of its own; the stand-in acts on the order id.
         standIn->setBehaviour("switch (o.order_id) {\n"

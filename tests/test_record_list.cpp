@@ -456,6 +456,30 @@ private slots:
         QTRY_VERIFY(!w.list->isRowBusy(QStringLiteral("4")));
     }
 
+    // A tinted row's ground takes the tint; the row beside it keeps the plain card.
+    void tintedRowPaintsItsGround()
+    {
+        QList<RecordRow> rows {RecordRow {}, RecordRow {}};
+        rows[0].key = QStringLiteral("plain");
+        rows[1].key = QStringLiteral("tinted");
+        for (RecordRow &row : rows)
+            row.body = QStringLiteral("Your fee is due.");
+        rows[1].tint = AppTheme::primary();
+        ListWindow w(QSize(600, 400), rows);
+        const QImage shot = w.view()->viewport()->grab().toImage();
+        // The mean colour of a row's card, weighed towards blue against red.
+        const auto blueness = [&](const QString &key) {
+            const QRect rect = w.view()->visualRect(w.indexOf(key)).adjusted(8, 8, -8, -8);
+            double blue = 0;
+            for (int x = rect.left(); x < rect.right(); x += 3)
+                for (int y = rect.top(); y < rect.bottom(); y += 3)
+                    blue += shot.pixelColor(x, y).blue() - shot.pixelColor(x, y).red();
+            return blue / (rect.width() * rect.height() / 9.0);
+        };
+        QVERIFY2(blueness("tinted") > blueness("plain") + 4,
+                 qPrintable(QStringLiteral("%1 against %2").arg(blueness("tinted")).arg(blueness("plain"))));
+    }
+
     void disabledActionDoesNothing()
     {
         QList<RecordRow> rows = studentRows(2);

@@ -130,7 +130,7 @@ private slots:
             QCOMPARE(s.unread(i), rows[i].unread);
             if (rows[i].unread)
                 QCOMPARE(row.actions.first().text, QString("Mark as read"));
-            QCOMPARE(row.accent.isValid(), rows[i].unread);
+            QCOMPARE(row.tint == AppTheme::primary(), rows[i].unread);
             QCOMPARE(row.badges.size(), 1);
             QCOMPARE(row.badges.first().text, QString::fromLatin1(rows[i].type));
             QCOMPARE(row.badges.first().color == AppTheme::secondary(), rows[i].cyan);

@@ -511,8 +511,8 @@ void AuthView::updateErrorBox(QFrame *box, QLabel *text)
 void AuthView::updateMainButton(BusyButton *button, const QString &text, const QString &icon)
 {
     const bool busy = isBusy();
-    // "&" would mark a shortcut.
-    button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    button->setLabel(text);
+    // The spinner replaces the label while busy: the name stays.
     button->setAccessibleName(text);
     // The spinner stands in place of the label, so the icon goes too.
     if (busy || icon.isEmpty())

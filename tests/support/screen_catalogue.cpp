@@ -146,13 +146,18 @@ StudentData sampleStudent(ServiceTexts texts)
     return data;
 }
 
-// The student's home layout on a tab, with the student's data loaded.
+// The student's home layout on a tab, with all the student's data loaded, as after the home layout's
+// refresh.
 class StudentBuilt : public BuiltScreen
 {
 public:
     StudentBuilt(const StudentData &data, int tab, QSize size)
         : screen(data, tab, size)
-    { }
+    {
+        run(screen.f.store->fetchBookings());
+        run(screen.f.store->loadSeatsAndPlans());
+        screen.settle();
+    }
     QWidget *window() const override { return screen.home.get(); }
 
     Screen screen;

@@ -158,8 +158,11 @@ struct Screen
         return findChild<T>(home.get(), name);
     }
 
+    // A label's whole text, also where it is shown cut or broken into lines.
     QString text(const QString &name) const
     {
+        if (auto *elided = find<ElidedLabel>(name))
+            return elided->fullText();
         auto *l = find<QLabel>(name);
         if (const auto *elided = qobject_cast<const ElidedLabel *>(l))
             return elided->fullText();

@@ -100,8 +100,7 @@ CollectFeeDialog::CollectFeeDialog(AdminDashboard *dashboard, const QString &due
         = addField(new LabelledField(QStringLiteral("note"), QStringLiteral("Receipt / Transaction Note")));
     m_note->setPlaceholder(QStringLiteral("e.g. Cash received at office / UTR #12345678"));
 
-    // "&&": an ampersand, not a keyboard shortcut.
-    setButtons(QStringLiteral("Cancel"), QStringLiteral("Record && Approve"));
+    setButtons(QStringLiteral("Cancel"), QStringLiteral("Record & Approve"));
     AppTheme::setStyleProperty(primaryButton(), "tone", QStringLiteral("success"));
     Icons::setLeadingIcon(primaryButton(), QStringLiteral("check"), Qt::white, 18);
 

@@ -8,6 +8,7 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/overview_cards.h"
 #include "views/admin_dashboard/pending_fees.h"
+#include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/metric_tile.h"
@@ -171,14 +172,14 @@ void OverviewTab::buildHeader()
         {"Verify Payments", "verified", "verifyPaymentsShortcut", 12},
         {"Attendance Log", "fact_check", "attendanceShortcut", 7},
         {"Seat Layout", "event_seat", "seatLayoutShortcut", 8},
-        {"Branch && Wi-Fi", "wifi", "branchShortcut", 1}, // "&&": an ampersand, not a shortcut
+        {"Branch & Wi-Fi", "wifi", "branchShortcut", 1},
     };
     for (const Shortcut &shortcut : shortcuts) {
-        auto *button = new QPushButton(QString::fromUtf8(shortcut.text), buttons);
-        button->setObjectName(QString::fromLatin1(shortcut.name));
         const bool primary = shortcut.tab < 0;
-        if (!primary)
-            AppTheme::setStyleProperty(button, "variant", QStringLiteral("outlined"));
+        auto *button
+            = new BusyButton(QString::fromUtf8(shortcut.text),
+                             primary ? BusyButton::Variant::Raised : BusyButton::Variant::Outlined, buttons);
+        button->setObjectName(QString::fromLatin1(shortcut.name));
         Icons::setLeadingIcon(button, QString::fromLatin1(shortcut.icon),
                               primary ? QColor(Qt::white) : AppTheme::primary(), 18);
         const int tab = shortcut.tab;

@@ -115,13 +115,11 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     title->setFont(AppTheme::customFont(20, QFont::Bold));
     title->setText(QStringLiteral("Change Library Plan"));
     layout->addWidget(title);
-    // It names the plan as the service sent it, which wraps within the sheet whatever its length.
-    ElidedLabel *current = serviceTextLabel(QStringLiteral("planChangeCurrent"), content());
-    current->setFont(AppTheme::customFont(13));
-    AppTheme::setTextColor(current, AppTheme::mutedText());
-    current->setFullText(QStringLiteral("Current Plan: %1 (%2) • Ends %3")
-                             .arg(m_booking.planName.value_or(QStringLiteral("N/A")), rupees(m_currentFee),
-                                  m_booking.endDate));
+    ElidedLabel *current = serviceLabel(QStringLiteral("planChangeCurrent"), AppTheme::customFont(13),
+                                        AppTheme::mutedText(), 3, content());
+    current->setText(QStringLiteral("Current Plan: %1 (%2) • Ends %3")
+                         .arg(m_booking.planName.value_or(QStringLiteral("N/A")), rupees(m_currentFee),
+                              m_booking.endDate));
     layout->addWidget(current);
 
     auto *field = new QVBoxLayout;
@@ -131,6 +129,9 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     caption->setText(QStringLiteral("Select New Target Plan"));
     field->addWidget(caption);
     m_planBox = new QComboBox(content());
+    // Plan names come from the service: the box keeps to the sheet's width and cuts a long one.
+    m_planBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_planBox->setMinimumContentsLength(8);
     m_planBox->setObjectName(QStringLiteral("planChangeTarget"));
     for (const LibraryPlan &plan : std::as_const(m_plans)) {
         m_planBox->addItem(QStringLiteral("%1 — %2 (%3 days)")

@@ -159,10 +159,9 @@ QWidget *ProfileTab::buildHeader()
     m_cardNumber->setObjectName(QStringLiteral("profileCardNumber"));
     m_cardNumber->setRadius(6);
     texts->addWidget(m_cardNumber, 0, Qt::AlignLeft);
-    m_branchLine = new QLabel(m_header);
+    m_branchLine = new ElidedLabel(m_header);
     m_branchLine->setObjectName(QStringLiteral("profileBranch"));
-    m_branchLine->setTextFormat(Qt::PlainText);
-    m_branchLine->setWordWrap(true);
+    m_branchLine->setMaximumLines(2);
     m_branchLine->setFont(AppTheme::customFont(13));
     AppTheme::setTextColor(m_branchLine, AppTheme::withAlpha(Qt::white, 0.75));
     texts->addWidget(m_branchLine);
@@ -534,16 +533,17 @@ QCoro::Task<> ProfileTab::_saveProfile()
         address = text;
     if (const QString text = m_email->trimmedText(); !text.isEmpty())
         email = text;
+    const int picksSent = m_photoPicks;
     const bool ok
         = co_await m_store->updateStudentProfile(address, email, _gender, _pickedPhotoBytes, _pickedFileName);
     if (!self)
         co_return;
     _isSaving = false;
-    if (ok) {
+    if (ok && m_photoPicks == picksSent) {
         _pickedPhotoBytes.reset();
         _pickedFileName.reset();
         _pickedFilePath.reset();
-    } else {
+    } else if (!ok) {
         _errorMessage = m_store->errorMessage().value_or(QStringLiteral("Failed to update profile."));
     }
     rebuild();
@@ -610,6 +610,7 @@ QCoro::Task<> ProfileTab::_pickImage()
         _pickedPhotoBytes = picked->bytes;
         _pickedFileName = picked->fileName;
         _pickedFilePath = picked->path;
+        ++m_photoPicks;
         _errorMessage.reset();
     } catch (const ImagePickError &error) {
         failure = error.message();

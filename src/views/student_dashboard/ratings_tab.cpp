@@ -10,6 +10,7 @@
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/decorated_box.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/section_heading.h"
 #include "views/widgets/snack_bar.h"
@@ -18,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -117,7 +119,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     badge->setFallbackPixelSize(28);
     badge->setColors(AppTheme::withAlpha(AppTheme::primary(), 0.15), AppTheme::primary());
     libraryColumn->addWidget(badge, 0, Qt::AlignHCenter);
-    m_branchName = plainLabel(library, QStringLiteral("ratingsBranchName"));
+    m_branchName = serviceTextLabel(library, QStringLiteral("ratingsBranchName"), 2);
     m_branchName->setAlignment(Qt::AlignHCenter);
     AppTheme::setTextStyle(m_branchName, AppTheme::TextStyle::TitleLarge);
     libraryColumn->addWidget(m_branchName);
@@ -125,7 +127,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     place->setSpacing(6);
     place->addStretch(1);
     place->addWidget(new IconLabel(QStringLiteral("location_on"), 16, AppTheme::mutedText(), library));
-    m_city = plainLabel(library, QStringLiteral("ratingsCity"), false);
+    m_city = serviceTextLabel(library, QStringLiteral("ratingsCity"), 1);
     AppTheme::setTextStyle(m_city, AppTheme::TextStyle::BodyMedium);
     place->addWidget(m_city);
     m_code = new StatusBadge(QString(), AppTheme::primary(), library);
@@ -191,17 +193,17 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     m_mineStars = new StarRow(16, m_mine);
     m_mineStars->setObjectName(QStringLiteral("ratingsMineStars"));
     mineTop->addWidget(m_mineStars);
-    m_mineValue = plainLabel(m_mine, QStringLiteral("ratingsMineValue"), false);
+    m_mineValue = serviceTextLabel(m_mine, QStringLiteral("ratingsMineValue"), 1);
     m_mineValue->setFont(AppTheme::customFont(13, QFont::DemiBold));
     mineTop->addWidget(m_mineValue);
     mineTop->addStretch(1);
     mineColumn->addLayout(mineTop);
-    m_mineReview = plainLabel(m_mine, QStringLiteral("ratingsMineReview"));
+    m_mineReview = serviceTextLabel(m_mine, QStringLiteral("ratingsMineReview"), 6);
     QFont italic = AppTheme::customFont(13);
     italic.setItalic(true);
     m_mineReview->setFont(italic);
     mineColumn->addWidget(m_mineReview);
-    m_mineUpdated = plainLabel(m_mine, QStringLiteral("ratingsMineUpdated"));
+    m_mineUpdated = serviceTextLabel(m_mine, QStringLiteral("ratingsMineUpdated"), 1);
     AppTheme::setTextStyle(m_mineUpdated, AppTheme::TextStyle::ListTileSubtitle);
     mineColumn->addWidget(m_mineUpdated);
     libraryColumn->addWidget(m_mine);
@@ -217,7 +219,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     m_formTitle->setObjectName(QStringLiteral("ratingsFormTitle"));
     m_formTitle->setIconColor(AppTheme::amber());
     formColumn->addWidget(m_formTitle);
-    m_formIntro = plainLabel(form, QStringLiteral("ratingsFormIntro"));
+    m_formIntro = serviceTextLabel(form, QStringLiteral("ratingsFormIntro"), 6);
     AppTheme::setTextStyle(m_formIntro, AppTheme::TextStyle::BodyMedium);
     formColumn->addWidget(m_formIntro);
 
@@ -353,9 +355,8 @@ void RatingsTab::rebuild()
     if (m_stars->value() != _rating)
         m_stars->setValue(_rating);
     m_starsLabel->setText(ratingLabel(_rating));
-    // "&&" shows one ampersand: a single one would mark a shortcut letter.
-    m_submit->setLabel(mine ? QStringLiteral("Update Rating && Review")
-                            : QStringLiteral("Submit Rating && Review"));
+    m_submit->setLabel(mine ? QStringLiteral("Update Rating & Review")
+                            : QStringLiteral("Submit Rating & Review"));
     // A stored rating outside 1 to 5 is shown as it is, but only a chosen star can be sent.
     m_submit->setEnabled(_rating >= 1 && _rating <= 5);
 
@@ -392,7 +393,7 @@ void RatingsTab::rebuildReviews()
         auto *column = new QVBoxLayout;
         column->setSpacing(4);
         auto *top = new QHBoxLayout;
-        auto *nameLabel = plainLabel(card, QStringLiteral("reviewName"));
+        auto *nameLabel = serviceTextLabel(card, QStringLiteral("reviewName"), 2);
         nameLabel->setText(name);
         nameLabel->setFont(AppTheme::customFont(14, QFont::Bold));
         top->addWidget(nameLabel, 1);
@@ -403,18 +404,25 @@ void RatingsTab::rebuildReviews()
         column->addLayout(top);
         const QString text = presentText(review, L1("review")).value_or(QString());
         if (!text.isEmpty()) {
-            auto *body = plainLabel(card, QStringLiteral("reviewText"));
+            auto *body = serviceTextLabel(card, QStringLiteral("reviewText"), 8);
             body->setText(QLatin1Char('"') + text + QLatin1Char('"'));
             AppTheme::setTextStyle(body, AppTheme::TextStyle::BodyMedium);
             column->addWidget(body);
         }
-        auto *date = plainLabel(card, QStringLiteral("reviewDate"));
+        auto *date = serviceTextLabel(card, QStringLiteral("reviewDate"), 1);
         date->setText(presentText(review, L1("created_at")).value_or(QStringLiteral("Recently")));
         AppTheme::setTextStyle(date, AppTheme::TextStyle::ListTileSubtitle);
         column->addWidget(date);
         row->addLayout(column, 1);
         m_reviewLayout->addWidget(card);
     }
+}
+
+void RatingsTab::resizeEvent(QResizeEvent *event)
+{
+    DashboardTab::resizeEvent(event);
+    // Five large stars with the boxes' padding are wider than a phone: smaller ones keep the page in it.
+    m_stars->setStarSize(event->size().width() < 440 ? 30 : 40);
 }
 
 QCoro::Task<> RatingsTab::_submitRating()
@@ -433,13 +441,15 @@ QCoro::Task<> RatingsTab::_submitRating()
         co_return;
     _isSubmitting = false;
     rebuild();
+    // The bar keeps off the button, which the student may press again.
     if (ok)
-        SnackBar::show(this,
-                       QStringLiteral("Thank you! Your rating and review have been saved successfully."),
-                       SnackKind::Success, 4000);
+        SnackBar::showClearOf(
+            m_submit, QStringLiteral("Thank you! Your rating and review have been saved successfully."),
+            SnackKind::Success, 4000);
     else
-        SnackBar::show(this, m_store->errorMessage().value_or(QStringLiteral("Failed to submit rating.")),
-                       SnackKind::Failure);
+        SnackBar::showClearOf(m_submit,
+                              m_store->errorMessage().value_or(QStringLiteral("Failed to submit rating.")),
+                              SnackKind::Failure);
 }
 
 } // namespace brevanta

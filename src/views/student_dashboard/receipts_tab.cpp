@@ -8,10 +8,10 @@
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/decorated_box.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/record_list.h"
-#include "views/widgets/record_list_fit.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/section_heading.h"
 #include "views/widgets/stat_card.h"
@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -237,7 +236,8 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     m_transactions->setCountFormatter({});
     m_transactions->setCompactBelow(520);
     m_transactions->setActionsAlignment(Qt::AlignRight);
-    m_transactions->installEventFilter(this);
+    // The page scrolls the history with the receipts above it.
+    m_transactions->setFitsRows(true);
     connect(m_transactions, &RecordList::actionTriggered, this, &ReceiptsTab::onTransactionAction);
     layout->addWidget(m_transactions);
     layout->addStretch(1);
@@ -305,15 +305,13 @@ void ReceiptsTab::rebuildBookings()
         first->addWidget(fee, 0, Qt::AlignTop);
         column->addLayout(first);
 
-        QLabel *plan = plainLabel(card, QStringLiteral("receiptPlan"),
-                                  booking.planName.value_or(QStringLiteral("Standard Plan")));
-        plan->setWordWrap(true);
+        ElidedLabel *plan = serviceTextLabel(card, QStringLiteral("receiptPlan"), 2);
+        plan->setText(booking.planName.value_or(QStringLiteral("Standard Plan")));
         plan->setFont(AppTheme::customFont(15, QFont::Bold));
         column->addWidget(plan);
-        QLabel *period = plainLabel(card, QStringLiteral("receiptPeriod"),
-                                    QStringLiteral("Shift: ") + booking.shiftName + QStringLiteral(" • ")
-                                        + booking.startDate + QStringLiteral(" to ") + booking.endDate);
-        period->setWordWrap(true);
+        ElidedLabel *period = serviceTextLabel(card, QStringLiteral("receiptPeriod"), 3);
+        period->setText(QStringLiteral("Shift: ") + booking.shiftName + QStringLiteral(" • ") + booking.startDate
+                        + QStringLiteral(" to ") + booking.endDate);
         AppTheme::setTextStyle(period, AppTheme::TextStyle::BodyMedium);
         column->addWidget(period);
 
@@ -342,6 +340,12 @@ void ReceiptsTab::rebuildBookings()
     }
 }
 
+QString ReceiptsTab::transactionKey(const WalletTransaction &transaction, int position)
+{
+    // Ids are unique in the service's list; the position keeps keys apart when one is missing.
+    return transaction.id > 0 ? QString::number(transaction.id) : QStringLiteral("-%1").arg(position);
+}
+
 QList<RecordRow> ReceiptsTab::transactionRows(const QList<WalletTransaction> &transactions)
 {
     QList<RecordRow> rows;
@@ -349,8 +353,7 @@ QList<RecordRow> ReceiptsTab::transactionRows(const QList<WalletTransaction> &tr
     int position = 0;
     for (const WalletTransaction &t : transactions) {
         RecordRow row;
-        // Ids are unique in the service's list; the position keeps keys apart when one is missing.
-        row.key = t.id > 0 ? QString::number(t.id) : QStringLiteral("-%1").arg(position);
+        row.key = transactionKey(t, position);
         ++position;
         row.title = QStringLiteral("#%1").arg(t.id);
         const ReceiptChip status = transactionChip(t);
@@ -386,35 +389,19 @@ void ReceiptsTab::rebuildTransactions()
         m_transactionsBuilt = true;
         m_shownTransactions = transactions;
         m_slipAddresses.clear();
-        for (const WalletTransaction &t : transactions)
-            if (!t.screenshotUrl.isEmpty() && t.id > 0)
-                m_slipAddresses.insert(QString::number(t.id), t.screenshotUrl);
+        for (int position = 0; position < transactions.size(); ++position) {
+            const WalletTransaction &t = transactions.at(position);
+            if (!t.screenshotUrl.isEmpty())
+                m_slipAddresses.insert(transactionKey(t, position), t.screenshotUrl);
+        }
         m_transactions->setRows(transactionRows(transactions));
     }
-    fitTransactions();
-}
-
-void ReceiptsTab::fitTransactions()
-{
-    // Short histories are part of the page; a long one scrolls in a box of most of the window's height.
-    const int room = window() ? window()->height() * 3 / 4 : 600;
-    fitRecordListHeight(m_transactions, std::max(room, 240));
 }
 
 void ReceiptsTab::onTransactionAction(const QString &key, const QString &actionId)
 {
     if (actionId == QLatin1String(slipAction) && m_slipAddresses.contains(key))
         _openPrintPdfUrl(m_slipAddresses.value(key));
-}
-
-bool ReceiptsTab::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_transactions && event->type() == QEvent::Resize) {
-        auto *resize = static_cast<QResizeEvent *>(event);
-        if (resize->size().width() != resize->oldSize().width())
-            QMetaObject::invokeMethod(this, &ReceiptsTab::fitTransactions, Qt::QueuedConnection);
-    }
-    return DashboardTab::eventFilter(watched, event);
 }
 
 } // namespace brevanta

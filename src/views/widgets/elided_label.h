@@ -7,9 +7,9 @@ namespace brevanta {
 
 // A plain-text label that cuts its text with an ellipsis when it does not fit the room it gets: one line
 // by default, or up to setMaximumLines lines wrapped at word boundaries, the last one cut. fullText()
-// keeps the whole text; the accessible name and the tool tip carry it too. A run too long for a line (an
-// address without blanks) breaks anywhere, so the label never widens its window; with allLines a text
-// from the service shows whole, on as many lines as it needs:
+// keeps the whole text and text() the lines shown; the accessible name and the tool tip carry the whole
+// text. A run too long for a line (an address without blanks) breaks anywhere, so the label never widens
+// its window; with allLines a text from the service shows whole, on as many lines as it needs:
 //
 //     auto *name = new ElidedLabel(this);
 //     name->setMaximumLines(2);      // a long name takes two lines, then ends in "..."
@@ -27,6 +27,8 @@ public:
     explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
 
     void setFullText(const QString &text);
+    // Through an ElidedLabel pointer, setText sets the whole text too (QLabel::text() is what shows).
+    void setText(const QString &text) { setFullText(text); }
     QString fullText() const { return m_fullText; }
     // Whether the text shown is cut.
     bool isElided() const { return m_elided; }

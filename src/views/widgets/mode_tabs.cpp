@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -65,8 +66,9 @@ ModeTab::ModeTab(const QString &icon, const QString &label, const QColor &color,
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_color(color)
+    , m_label(label)
 {
-    setText(label);
+    setText(literalCaption(label));
     setAccessibleName(label);
     setCheckable(true);
     setAutoExclusive(true);
@@ -80,7 +82,7 @@ ModeTab::ModeTab(const QString &icon, const QString &label, const QColor &color,
 
 QSize ModeTab::sizeHint() const
 {
-    return {kPad * 2 + kIcon + kGap + fontMetrics().horizontalAdvance(text()), kHeight};
+    return {kPad * 2 + kIcon + kGap + fontMetrics().horizontalAdvance(m_label), kHeight};
 }
 
 QSize ModeTab::minimumSizeHint() const
@@ -106,7 +108,7 @@ void ModeTab::paintEvent(QPaintEvent *)
     // The icon and the label side by side in the middle; the label is cut when the room runs out.
     const QFontMetrics fm = fontMetrics();
     const int room = std::max(0, width() - 2 * kPad - kIcon - kGap);
-    const QString label = fm.elidedText(text(), Qt::ElideRight, room);
+    const QString label = fm.elidedText(m_label, Qt::ElideRight, room);
     const int contentW = kIcon + kGap + fm.horizontalAdvance(label);
     int x = std::max(kPad, (width() - contentW) / 2);
     const int midY = (height() - line) / 2;

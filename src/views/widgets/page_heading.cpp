@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +26,7 @@ PageHeading::PageHeading(const QString &iconName, const QString &title, QWidget 
 
 QPushButton *PageHeading::addButton(const QString &text, const QString &iconName, const QString &objectName)
 {
-    auto *button = new QPushButton(text);
+    auto *button = new QPushButton(literalCaption(text));
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     if (!iconName.isEmpty())

@@ -727,6 +727,11 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     else
         p.setPen(QPen(AppTheme::hairline(), 1));
     p.drawRoundedRect(card, radius, radius);
+    if (row.tint.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::withAlpha(row.tint, 0.14));
+        p.drawRoundedRect(card, radius, radius);
+    }
     if (focused && m_focusedAction < 0) {
         AppTheme::paintFocusRing(p, g.card, radius);
     } else if (focused) {

@@ -1,6 +1,8 @@
 #include "views/widgets/record_list.h"
 
 #include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/line_edit_icon.h"
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/record_delegate.h"
@@ -172,7 +174,7 @@ void RecordList::setFilterChips(QList<FilterChip> chips, const QString &currentI
     m_chips = std::move(chips);
     auto *chipLayout = static_cast<QHBoxLayout *>(m_chipBox->layout());
     for (int i = 0; i < m_chips.size(); ++i) {
-        auto *chip = new FilterChipButton(m_chips.at(i).label, m_chipBox);
+        auto *chip = new FilterChipButton(literalCaption(m_chips.at(i).label), m_chipBox);
         chip->setObjectName(QStringLiteral("filterChip_") + m_chips.at(i).id);
         chip->setCheckable(true);
         chip->setFocusPolicy(Qt::StrongFocus);

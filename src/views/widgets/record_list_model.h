@@ -120,6 +120,7 @@ struct RecordRow
     QString trailingText = {}; // an amount or short text at the end of the title line
     QColor trailingColor = {};
     QColor accent = {}; // a coloured border, when set
+    QColor tint = {}; // the card's fill tinted with this colour, when set (an unread message)
     QList<RecordAction> actions = {};
 
     QString searchText = {}; // matched by the search field, ignoring case

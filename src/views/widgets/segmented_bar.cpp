@@ -1,6 +1,7 @@
 #include "views/widgets/segmented_bar.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/elided_label.h"
 
 #include <QButtonGroup>
@@ -48,8 +49,8 @@ private:
         const QString shown = fontMetrics().horizontalAdvance(m_label) <= room
             ? m_label
             : ElidedLabel::wrapLines(m_label, font(), room, 2).join(QLatin1Char('\n'));
-        if (shown != text())
-            setText(shown);
+        if (literalCaption(shown) != text())
+            setText(literalCaption(shown));
     }
 
     QString m_label;

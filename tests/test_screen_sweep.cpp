@@ -152,14 +152,13 @@ private slots:
         saveScreenshot(window, QStringLiteral("sweep_%1_%2").arg(screen).arg(size.width()));
         QCOMPARE(window->size(), size);
         const QStringList found = sweepFaults(window);
-        // Found by this sweep and left to the student screens' own mending: with service texts this long
-        // their page still grows wider than the window. A mended screen passes, and must leave the list.
-        static const QStringList knownTooWide {
-            "student_home", "student_bookings", "student_reserved_seat", "student_guided_booking",
-            "student_receipts", "student_ratings", "student_profile", "student_plan_change_sheet",
-            "student_seat_change_sheet", "student_recharge_dialog", "student_direct_qr_dialog",
-            "student_cancel_booking_dialog", "student_id_card_dialog", "student_photo_source_sheet"};
-        if (knownTooWide.contains(screen))
+        // Found by this sweep and not mended yet: at 360 wide, with service texts this long, rows whose
+        // parts together ask for more than the window make these pages wider than it. A mended screen
+        // passes, and must leave the list.
+        static const QStringList knownTooWideAt360 {
+            "student_home", "student_guided_booking", "student_ratings", "student_plan_change_sheet",
+            "student_seat_change_sheet", "student_recharge_dialog", "student_direct_qr_dialog"};
+        if (size.width() == 360 && knownTooWideAt360.contains(screen))
             QEXPECT_FAIL("", "the page grows wider than the window with very long service texts", Continue);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }

@@ -13,8 +13,8 @@
 namespace brevanta {
 
 namespace {
-constexpr int kPadV = 4;
-constexpr qreal kTint = 0.15;
+constexpr int kBadgePadV = 4;
+constexpr qreal kBadgeTint = 0.15;
 } // namespace
 
 StatusBadge::StatusBadge(QWidget *parent)
@@ -86,7 +86,7 @@ QSize StatusBadge::sizeHint() const
     int w = 2 * m_padH + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
     if (!m_icon.isEmpty())
         w += iconSide + (text().isEmpty() ? 0 : AppTheme::spaceXs);
-    return {w, fm.height() + 2 * kPadV};
+    return {w, fm.height() + 2 * kBadgePadV};
 }
 
 QSize StatusBadge::minimumSizeHint() const
@@ -140,7 +140,7 @@ void StatusBadge::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
     const bool filled = m_look == Look::Filled;
-    p.fillPath(path, filled ? m_color : AppTheme::withAlpha(m_color, kTint));
+    p.fillPath(path, filled ? m_color : AppTheme::withAlpha(m_color, kBadgeTint));
     if (m_look == Look::Outlined) {
         p.setPen(QPen(m_color, 1));
         p.drawPath(path);

@@ -91,6 +91,8 @@ QByteArray studentsBody()
                    .toUtf8();
     }
     body += "]}";
+    // No slack beyond the text, so that its capacity is the size the memory benchmark reports.
+    body.squeeze();
     return body;
 }
 
@@ -118,6 +120,7 @@ QByteArray bookingsBody()
                    .toUtf8();
     }
     body += "]}";
+    body.squeeze();
     return body;
 }
 

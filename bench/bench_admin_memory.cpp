@@ -1,7 +1,8 @@
 // The memory of the program signed in as the administrator with 10,000 students and 20,000 bookings
 // loaded over loopback and both tabs shown: the resident size (VmRSS) and its peak (VmHWM) of the whole
 // process, as a user's system monitor shows them, and the resident size once malloc has handed back
-// what it keeps free. One iteration in a fresh process.
+// what it keeps free; all three include the reply bodies the benchmark itself holds for the fake
+// service (bench_bodies_MiB). One iteration in a fresh process.
 // Run alone: --benchmark_filter=AdminScreenMemory (it needs a widget application).
 #include "admin_lists.h"
 #include "models/service_config.h"
@@ -106,6 +107,10 @@ void BM_AdminScreenMemory(benchmark::State &state)
         state.counters["rss_MiB"] = double(shown.residentKiB) / 1024;
         state.counters["peak_MiB"] = double(shown.peakKiB) / 1024;
         state.counters["rss_trimmed_MiB"] = double(trimmed.residentKiB) / 1024;
+        // The bodies the fake service serves: the benchmark holds them, the program does not.
+        state.counters["bench_bodies_MiB"]
+            = double(brevanta::bench::students().capacity() + brevanta::bench::bookings().capacity())
+            / (1024 * 1024);
         dashboard.reset();
         store.reset();
     }

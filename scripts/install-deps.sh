@@ -6,7 +6,8 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    # The scripts build with clang (about twice as fast here as g++, which builds it too).
+    cmake ninja-build g++ clang pkg-config
     qt6-base-dev qt6-websockets-dev qt6-httpserver-dev libgl-dev
     qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev
     # WebP photos decode only with the extra image formats.

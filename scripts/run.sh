@@ -7,7 +7,7 @@
 #   bash scripts/run.sh -DBREVANTA_BASE_URL=https://library.example.com/api
 #       builds the program for that service (build/) and starts it; no demo.
 #
-# Other arguments go to CMake.
+# Other arguments go to CMake (-DCMAKE_CXX_COMPILER=g++ builds with GCC; clang is quicker to build).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -23,7 +23,8 @@ for arg in "$@"; do
     case "$arg" in
     -DBREVANTA_BASE_URL=* | -DBREVANTA_BASE_URL:*)
         bash "$root/scripts/install-deps.sh"
-        cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVANTA_BUILD_TESTS=OFF "$@"
+        cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVANTA_BUILD_TESTS=OFF \
+            -DCMAKE_CXX_COMPILER="$(command -v clang++)" "$@"
         cmake --build "$root/build" --target brevanta
         exec "$root/build/src/brevanta"
         ;;
@@ -39,6 +40,7 @@ if [ ! -d "$demo/node_modules/socket.io" ]; then
 fi
 # An http address on loopback draws a CMake warning (the real service is https): expected here.
 cmake -S "$root" -B "$root/build-demo" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVANTA_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_COMPILER="$(command -v clang++)" \
     -DBREVANTA_BASE_URL="http://127.0.0.1:$port/api" -DBREVANTA_DEFAULT_LIBRARY_CODE=DEMO01 \
     -DBREVANTA_FALLBACK_BRANCH_ID=1 -DBREVANTA_CHECKOUT_SCRIPT_URL="http://127.0.0.1:$port/demo/checkout.js" "$@"
 cmake --build "$root/build-demo" --target brevanta

@@ -2,6 +2,15 @@
 # Builds everything and runs the whole test suite with CTest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-tests"
+# --sanitize: the same under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included, in a build
+# folder of its own; with line tables, so that a report names its lines.
+if [ "${1:-}" = "--sanitize" ]; then
+    shift
+    build="$root/build-asan"
+    set -- -DBREVANTA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@"
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+fi
 bash "$root/scripts/install-deps.sh" --tests
 for dir in "$root/tests/socket_io" "$root/tools/demo-service"; do
     if [ -f "$dir/package-lock.json" ]; then
@@ -12,8 +21,8 @@ done
 node --test "$root"/tools/demo-service/test/*.test.js
 # Assertions on, no debug information (half the build's time, and nothing here reads it): configure a
 # build folder of your own for a debugger. The benchmarks have their own build (README).
-cmake -S "$root" -B "$root/build-tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
-    -DBREVANTA_BUILD_TESTS=ON -DBREVANTA_BUILD_BENCH=OFF "$@"
-cmake --build "$root/build-tests"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
+    -DCMAKE_CXX_COMPILER="$(command -v clang++)" -DBREVANTA_BUILD_TESTS=ON -DBREVANTA_BUILD_BENCH=OFF "$@"
+cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$root/build-tests" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

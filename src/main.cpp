@@ -7,9 +7,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QPointer>
-
-#include <QCoroTask>
 
 namespace {
 
@@ -27,16 +24,6 @@ std::optional<double> platformTextScale()
     return pointSize / normalPointSize;
 }
 
-QCoro::Task<void> startUp(brevanta::LibraryStore *store)
-{
-    // The saved session is restored before anything is drawn, so a signed-in user sees the home at once.
-    co_await store->initPersistence();
-    QMainWindow *window = brevanta::createMainWindow(store);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    brevanta::showMainWindow(window);
-    store->loadAppConfig();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -51,6 +38,7 @@ int main(int argc, char *argv[])
     brevanta::setCheckoutScriptUrlSetting(QUrl(QStringLiteral(BREVANTA_CHECKOUT_SCRIPT_URL)));
 
     auto *store = new brevanta::LibraryStore(&app);
-    startUp(store);
+    QMainWindow *window = brevanta::startMainWindow(store);
+    window->setAttribute(Qt::WA_DeleteOnClose);
     return app.exec();
 }

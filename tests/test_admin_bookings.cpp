@@ -4,6 +4,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/booking_dialogs.h"
 #include "views/admin_dashboard/bookings_tab.h"
 #include "views/admin_dashboard/panels/library_plans_panel.h"
@@ -620,6 +621,37 @@ private slots:
         QCOMPARE(SnackBar::last()->kind, kind);
         if (status == 200)
             QTRY_VERIFY(!s.frame->findChild<QWidget *>(QStringLiteral("shiftRequestBox"))->isVisible());
+    }
+
+    // One guard per request, whichever tab shows it: a transfer being approved from the overview cannot be
+    // approved again from the Bookings tab until its answer is in.
+    void aRunningDecisionHoldsTheRowOnEveryTab()
+    {
+        Screen s;
+        s.setRequests({QJsonObject {{"id", 8},
+                                    {"student_name", "Asha"},
+                                    {"old_seat_id", 4},
+                                    {"new_seat_id", 9},
+                                    {"status", "pending"}}});
+        s.f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject {}));
+        s.f.fake.script("POST", "/admin/shift-requests/8/approve", FakeReply::json(200, QJsonObject {}, 400));
+        s.open(0);
+        QWidget *overviewRow = nullptr;
+        QTRY_VERIFY((overviewRow = s.frame->findChild<QWidget *>(QStringLiteral("shiftRequestRow")))
+                    != nullptr);
+        auto *approve = overviewRow->findChild<QPushButton *>(QStringLiteral("approveRequest"));
+        QTRY_VERIFY(approve->isVisible());
+        click(approve);
+        QTRY_COMPARE(s.f.fake.requestsTo("POST", "/admin/shift-requests/8/approve").size(), 1);
+
+        s.frame->_navigateToTab(kBookingsTab);
+        RecordList *requests = nullptr;
+        QTRY_VERIFY((requests = s.list(QStringLiteral("shiftRequestList"))) != nullptr);
+        QTRY_COMPARE(requests->totalCount(), 1);
+        QVERIFY(requests->isRowBusy(QStringLiteral("8")));
+        clickAction(requests, "8", "approve");
+        QTRY_VERIFY(!s.frame->decisions()->isDeciding(shiftRequestKey(8)));
+        QCOMPARE(s.f.fake.requestsTo("POST", "/admin/shift-requests/8/approve").size(), 1);
     }
 
     // --- new booking ---

@@ -8,6 +8,7 @@
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/drop_down_field.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/overlay.h"
 #include "views/widgets/status_badge.h"
@@ -63,8 +64,8 @@ CollectFeeDialog *openCollectFee(AdminDashboardHost &host, const QJsonObject &en
     QWidget *row = visibleRows(childOf(host.tab(), "pendingFeesCard")).at(0);
     click(childOf<QPushButton>(row, "feeCollect"));
     CollectFeeDialog *dialog = openDialog(host);
-    if (dialog)
-        (void)QTest::qWaitFor([dialog]() { return dialog->progress() == 1.0; });
+    if (dialog && !waitUntilStill(dialog))
+        qWarning("the fee dialog did not finish opening");
     return dialog;
 }
 
@@ -183,11 +184,11 @@ private slots:
         const auto rows = visibleRows(childOf(host.tab(), "pendingFeesCard"));
         QCOMPARE(rows.size(), 3);
         QWidget *first = rows.at(0);
-        QCOMPARE(childOf<QLabel>(first, "feeName")->text(), QString("Asha Verma"));
-        QCOMPARE(childOf<QLabel>(first, "feeContact")->text(), QString("98765 43210 • LIB-014"));
+        QCOMPARE(childOf<ElidedLabel>(first, "feeName")->fullText(), QString("Asha Verma"));
+        QCOMPARE(childOf<ElidedLabel>(first, "feeContact")->fullText(), QString("98765 43210 • LIB-014"));
         QCOMPARE(childOf<QPushButton>(first, "feeSeat")->text(), QString("Seat #12"));
-        QCOMPARE(childOf<QLabel>(first, "feePlan")->text(), QString("Monthly (₹1200.00)"));
-        QCOMPARE(childOf<QLabel>(first, "feeDue")->text(), QString("Fee Due: 2025-03-04"));
+        QCOMPARE(childOf<ElidedLabel>(first, "feePlan")->fullText(), QString("Monthly (₹1200.00)"));
+        QCOMPARE(childOf<ElidedLabel>(first, "feeDue")->fullText(), QString("Fee Due: 2025-03-04"));
         QCOMPARE(childOf<StatusBadge>(first, "feeStatus")->text(), QString("OVERDUE (3d)"));
         for (const char *button : {"feeCall", "feeWhatsApp", "feeCollect"})
             QVERIFY(childOf(first, button)->isVisibleTo(first));
@@ -198,7 +199,7 @@ private slots:
         QVERIFY(!childOf(second, "feeCall")->isVisibleTo(second));
         QVERIFY(!childOf(second, "feeWhatsApp")->isVisibleTo(second));
         QVERIFY(childOf(second, "feeCollect")->isVisibleTo(second));
-        QCOMPARE(childOf<QLabel>(rows.at(2), "feeContact")->text(), QString(" • LIB-3"));
+        QCOMPARE(childOf<ElidedLabel>(rows.at(2), "feeContact")->fullText(), QString(" • LIB-3"));
     }
 
     // The reminder links as the system's handler gets them: every value percent-encoded.
@@ -255,9 +256,10 @@ private slots:
         CollectFeeDialog *dialog = openCollectFee(host);
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), QString("Collect Student Fee Deposit"));
-        QCOMPARE(childOf<QLabel>(dialog, "collectFeeName")->text(), QString("Asha Verma"));
+        QCOMPARE(childOf<ElidedLabel>(dialog, "collectFeeName")->fullText(), QString("Asha Verma"));
         QCOMPARE(childOf<QPushButton>(dialog, "collectFeeSeat")->text(), QString("Seat #12"));
-        QCOMPARE(childOf<QLabel>(dialog, "collectFeeDue")->text(), QString("Current Due Date: 2025-03-04"));
+        QCOMPARE(childOf<ElidedLabel>(dialog, "collectFeeDue")->fullText(),
+                 QString("Current Due Date: 2025-03-04"));
         QCOMPARE(dialog->amountField()->text(), QString("1200.00"));
         QCOMPARE(dialog->methodField()->value(), QVariant("cash"));
         QStringList methods;

@@ -1,3 +1,4 @@
+#include "support/admin_dashboard_host.h"
 #include "support/admin_store_env.h"
 #include "support/screen_host.h"
 #include "support/widget_helpers.h"
@@ -33,6 +34,8 @@ using namespace brevanta;
 using namespace brevanta::testing;
 
 namespace {
+
+constexpr int kReportsTab = 14;
 
 QJsonObject entry(int id, const QString &title, const QJsonValue &type, double amount, QJsonObject extra = {})
 {
@@ -94,6 +97,19 @@ struct TabEnv : AdminStoreFixture
         SnackBar::clearHistory();
     }
 
+    // The dashboard the notice board belongs to, for the requests its rows share; not shown.
+    AdminDashboard *dashboard()
+    {
+        if (!m_dashboard) {
+            QList<DashboardFrame::Loader> loaders;
+            for (int i = 0; i < AdminDashboard::tabTotal; ++i)
+                loaders.append(&noLoad);
+            m_dashboard = std::make_unique<AdminDashboard>(
+                store.get(), 0, [](int) {}, loaders);
+        }
+        return m_dashboard.get();
+    }
+
     template<typename Tab> Tab *show(Tab *tab)
     {
         host.screen->layout()->addWidget(tab);
@@ -113,6 +129,9 @@ struct TabEnv : AdminStoreFixture
         fake.script("GET", "/admin/notices", FakeReply::json(200, body));
         run(store->loadAdminNotices());
     }
+
+private:
+    std::unique_ptr<AdminDashboard> m_dashboard;
 };
 
 void clickAction(RecordList *list, const QString &key, int action)
@@ -413,6 +432,28 @@ private slots:
         saveScreenshot(&env.host.window, "reports_360");
     }
 
+    // In the dashboard at its narrowest, the figures' two-line captions and the report tiles' subtitles wrap
+    // and get the height they need (the page scrolls), rather than being cut and overlapping.
+    void reportTextsWrapAtTheNarrowestWindow()
+    {
+        AdminDashboardHost host(kReportsTab, QSize(360, 640));
+        QTRY_VERIFY(host.tab() && host.tab()->isVisible());
+        settleLayout(&host.window);
+        saveScreenshot(&host.window, "reports_dashboard_360");
+        int wrapped = 0;
+        for (const QLabel *label : host.tab()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || !label->wordWrap())
+                continue;
+            ++wrapped;
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 \"%2\": %3 < %4")
+                                    .arg(label->objectName(), label->text())
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))));
+        }
+        QVERIFY(wrapped >= 6);
+    }
+
     void noticeTimes_data()
     {
         QTest::addColumn<QString>("text");
@@ -469,7 +510,7 @@ private slots:
     {
         TabEnv env;
         env.loadNotices();
-        auto *tab = env.show(new NoticeBoardTab(env.store.get()));
+        auto *tab = env.show(new NoticeBoardTab(env.dashboard()));
         RecordList *list = tab->noticeList();
         QCOMPARE(list->totalCount(), 2);
         const RecordRow &active = rowOf(list, "1");
@@ -485,12 +526,19 @@ private slots:
         QCOMPARE(inactive.subtitles.first().text, QStringLiteral("— → 09 Mar 18:00"));
         saveScreenshot(&env.host.window, "notices_900");
 
+        // A second click while the switch runs sends nothing: it would switch the notice back.
         env.fake.script("PATCH", "/admin/notifications/2/toggle-status",
-                        FakeReply::json(200, QJsonObject {}));
+                        FakeReply::json(200, QJsonObject {}, 150));
+        clickAction(list, "2", 0);
+        QTRY_VERIFY(list->isRowBusy("2"));
+        QVERIFY(!list->model()->isActionAvailable(list->model()->indexOfKey("2").row(), 0));
         clickAction(list, "2", 0);
         QTRY_VERIFY(SnackBar::last().has_value());
         QCOMPARE(SnackBar::last()->text, QStringLiteral("Notice status updated."));
         QCOMPARE(SnackBar::last()->kind, SnackKind::Success);
+        QCOMPARE(env.fake.requestsTo("PATCH", "/admin/notifications/2/toggle-status").size(), 1);
+        QCOMPARE(SnackBar::history().size(), 1);
+        QVERIFY(!list->isRowBusy("2"));
 
         SnackBar::clearHistory();
         env.fake.script("PATCH", "/admin/notifications/1/toggle-status",
@@ -506,11 +554,36 @@ private slots:
                  QStringLiteral("No notices sent yet."));
     }
 
+    // The message as sent: its line breaks kept and every line shown, not one line cut short.
+    void aNoticeShowsItsWholeMessage()
+    {
+        TabEnv env(QSize(420, 700));
+        const QString message
+            = QStringLiteral("Library closed on Friday\nExams on Saturday\nFees due Monday");
+        env.loadNotices(
+            QJsonObject {{"notices",
+                          QJsonArray {QJsonObject {{"id", 1}, {"message", "Short"}, {"is_active", true}},
+                                      QJsonObject {{"id", 2}, {"message", message}, {"is_active", true}}}}});
+        auto *tab = env.show(new NoticeBoardTab(env.dashboard()));
+        RecordList *list = tab->noticeList();
+        QCOMPARE(rowOf(list, "2").title, message);
+        QTRY_VERIFY(list->view()->isVisible());
+        const auto height = [list](const QString &key) {
+            return list->view()
+                ->visualRect(list->proxy()->mapFromSource(list->model()->indexOfKey(key)))
+                .height();
+        };
+        const int titleLine = QFontMetrics(AppTheme::customFont(15, QFont::DemiBold)).height();
+        QVERIFY2(height("2") >= height("1") + 2 * titleLine,
+                 qPrintable(QStringLiteral("%1 / %2").arg(height("2")).arg(height("1"))));
+        saveScreenshot(&env.host.window, "notices_lines_420");
+    }
+
     void noticeBoardAtCompactWidth()
     {
         TabEnv env(QSize(360, 640));
         env.loadNotices();
-        auto *tab = env.show(new NoticeBoardTab(env.store.get()));
+        auto *tab = env.show(new NoticeBoardTab(env.dashboard()));
         QTRY_VERIFY(tab->noticeList()->view()->isVisible());
         saveScreenshot(&env.host.window, "notices_360");
     }
@@ -519,7 +592,7 @@ private slots:
     {
         TabEnv env;
         env.loadNotices();
-        auto *tab = env.show(new NoticeBoardTab(env.store.get()));
+        auto *tab = env.show(new NoticeBoardTab(env.dashboard()));
         clickAction(tab->noticeList(), "1", 2);
         ConfirmDialog *question = nullptr;
         QTRY_VERIFY((question = env.host.open<ConfirmDialog>()) != nullptr);
@@ -544,7 +617,7 @@ private slots:
     {
         TabEnv env;
         env.loadNotices();
-        auto *tab = env.show(new NoticeBoardTab(env.store.get()));
+        auto *tab = env.show(new NoticeBoardTab(env.dashboard()));
         FormDialog *dialog = tab->_showEditNoticeDialog(env.store->adminNotices.at(1));
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->title(), QStringLiteral("Edit Notice Details"));
@@ -601,7 +674,7 @@ private slots:
     {
         TabEnv env;
         env.loadNotices(QJsonObject {{"notices", QJsonArray {QJsonObject {{"id", 4}, {"message", "Hi"}}}}});
-        auto *tab = env.show(new NoticeBoardTab(env.store.get()));
+        auto *tab = env.show(new NoticeBoardTab(env.dashboard()));
         clickAction(tab->noticeList(), "4", 1);
         FormDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = env.host.open<FormDialog>()) != nullptr);
@@ -640,7 +713,7 @@ private slots:
         env.store->adminStudents = {StudentModel::fromJson(student(7, "Asha Rao", "9876500001", "BX-01")),
                                     StudentModel::fromJson(student(9, "Vikram", "9876500002", "BX-02"))};
         env.loadNotices();
-        auto *tab = env.show(new NoticeBoardTab(env.store.get()));
+        auto *tab = env.show(new NoticeBoardTab(env.dashboard()));
         click(tab->findChild<QPushButton *>("sendNewAlertButton"));
         DialogFrame *dialog = nullptr;
         QTRY_VERIFY((dialog = env.host.open<DialogFrame>()) != nullptr);

@@ -318,8 +318,8 @@ private slots:
         QCOMPARE(childOf<StatusBadge>(card, "shiftRequestsCount")->text(), QString("2 Pending"));
         const auto rows = visibleRows(card, "shiftRequestRow");
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(childOf<QLabel>(rows.at(0), "requestStudent")->text(), QString("Meera"));
-        QCOMPARE(childOf<QLabel>(rows.at(1), "requestStudent")->text(), QString("Student #77"));
+        QCOMPARE(childOf<ElidedLabel>(rows.at(0), "requestStudent")->fullText(), QString("Meera"));
+        QCOMPARE(childOf<ElidedLabel>(rows.at(1), "requestStudent")->fullText(), QString("Student #77"));
         host.shot(card, "admin_overview_change_requests_1280");
     }
 

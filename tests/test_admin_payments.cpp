@@ -8,6 +8,7 @@
 #include "views/admin_dashboard/payments_tab.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/keyed_widget_list.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/network_image.h"
@@ -160,12 +161,12 @@ private slots:
         show(host, {withSlip, noSlip});
         ApprovalCard *first = card(host, 7);
         QCOMPARE(childOf<StatusBadge>(first, "approvalPosition")->text(), QString("#1"));
-        QCOMPARE(childOf<QLabel>(first, "approvalName")->text(), QString("Asha Verma"));
+        QCOMPARE(childOf<ElidedLabel>(first, "approvalName")->fullText(), QString("Asha Verma"));
         QCOMPARE(childOf<QLabel>(first, "approvalName")->textFormat(), Qt::PlainText);
-        QCOMPARE(childOf<QLabel>(first, "approvalMobile")->text(), QString("98765 43210"));
+        QCOMPARE(childOf<ElidedLabel>(first, "approvalMobile")->fullText(), QString("98765 43210"));
         QCOMPARE(childOf<QLabel>(first, "approvalAmount")->text(), QString("₹1200.00"));
-        QCOMPARE(childOf<QLabel>(first, "approvalUtr")->text(), QString("UTR / Ref: UTR998877"));
-        QCOMPARE(childOf<QLabel>(first, "approvalTime")->text(), QString("05 Mar 2025, 3:07 PM"));
+        QCOMPARE(childOf<ElidedLabel>(first, "approvalUtr")->fullText(), QString("UTR / Ref: UTR998877"));
+        QCOMPARE(childOf<ElidedLabel>(first, "approvalTime")->fullText(), QString("05 Mar 2025, 3:07 PM"));
         QVERIFY(childOf(first, "viewSlip")->isVisibleTo(first));
         QVERIFY(!childOf(first, "noSlip")->isVisibleTo(first));
         QCOMPARE(first->utrField()->text(), QString("UTR998877"));
@@ -173,11 +174,12 @@ private slots:
 
         ApprovalCard *second = card(host, 8);
         QCOMPARE(childOf<StatusBadge>(second, "approvalPosition")->text(), QString("#2"));
-        QCOMPARE(childOf<QLabel>(second, "approvalName")->text(), QString("Unknown Student"));
-        QCOMPARE(childOf<QLabel>(second, "approvalMobile")->text(), QString());
+        QCOMPARE(childOf<ElidedLabel>(second, "approvalName")->fullText(), QString("Unknown Student"));
+        QCOMPARE(childOf<ElidedLabel>(second, "approvalMobile")->fullText(), QString());
         QCOMPARE(childOf<QLabel>(second, "approvalAmount")->text(), QString("₹49.50"));
-        QCOMPARE(childOf<QLabel>(second, "approvalUtr")->text(), QString("UTR / Ref: Not submitted"));
-        QCOMPARE(childOf<QLabel>(second, "approvalTime")->text(), QString("yesterday"));
+        QCOMPARE(childOf<ElidedLabel>(second, "approvalUtr")->fullText(),
+                 QString("UTR / Ref: Not submitted"));
+        QCOMPARE(childOf<ElidedLabel>(second, "approvalTime")->fullText(), QString("yesterday"));
         QVERIFY(!childOf(second, "viewSlip")->isVisibleTo(second));
         QVERIFY(childOf(second, "noSlip")->isVisibleTo(second));
         QCOMPARE(second->utrField()->text(), QString());

@@ -124,7 +124,8 @@ private slots:
         AdminDashboardHost host(kRegistrationsTab);
         host.store()->registrationRequests = mixedRequests();
         host.rebuild();
-        // The panel's own first load has been answered.
+        // The panel's one first load reaches the fake on its thread, maybe later, and is answered.
+        QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 1);
         QTRY_VERIFY(host.store()->api->requestsInFlight() == 0);
         host.settle();
         host.f.fake.clearRequests();

@@ -9,6 +9,7 @@
 #include "views/admin_dashboard/students_tab.h"
 #include "views/widgets/date_field.h"
 #include "views/widgets/drop_down_field.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/mode_tabs.h"
 #include "views/widgets/multi_line_field.h"
@@ -488,7 +489,7 @@ private slots:
         s.shot("admin_profile_loading_1000");
         QTRY_COMPARE(dialog->state(), StudentProfileDialog::State::Shown);
         auto text = [dialog](const char *name) { return dialog->findChild<QLabel *>(name)->text(); };
-        QCOMPARE(text("profileName"), QString("Asha V."));
+        QCOMPARE(dialog->findChild<ElidedLabel *>("profileName")->fullText(), QString("Asha V."));
         QCOMPARE(text("profileCode"), QString("Code: STU-7"));
         QCOMPARE(text("profileMobile"), QString("N/A"));
         QCOMPARE(text("profileEmail"), QString("asha@example.in"));

@@ -6,11 +6,13 @@
 #include "views/admin_dashboard/students_tab.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/elided_label.h"
+#include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -274,6 +276,35 @@ private slots:
         QVERIFY(SnackBar::history().isEmpty());
     }
 
+    // A request decided in the box stays held on the registrations tab until its answer, and the other way
+    // round: one guard per request, not one per tab.
+    void aDecisionHoldsTheRequestOnEveryTab()
+    {
+        const QList<QJsonObject> requests {{{"id", 41}, {"name", "Applicant"}, {"mobile", "9800000001"}}};
+        StudentsScreen s(branchStudents(), QSize(1100, 760), requests);
+        s.dashboard->rebuild();
+        s.f.fake.script("PATCH", "/admin/registration-requests/41/approve",
+                        FakeReply::json(200, QJsonObject {}, 400));
+        s.f.fake.script("GET", "/admin/registration-requests",
+                        FakeReply::json(200, QJsonObject {{"registration_requests", toArray(requests)}}));
+        BREVANTA_FIND(row, QWidget, s.students(), "registrationRow0");
+        BREVANTA_FIND(approve, QPushButton, row, "approveRequest");
+        QTRY_VERIFY(approve->isVisible());
+        QTest::mouseClick(approve, Qt::LeftButton);
+        QTRY_VERIFY(!approve->isEnabled());
+
+        s.dashboard->_navigateToTab(6);
+        RecordList *panelList = nullptr;
+        QTRY_VERIFY(s.dashboard->currentTab()
+                    && (panelList = s.dashboard->currentTab()->findChild<RecordList *>()) != nullptr);
+        QTRY_COMPARE(panelList->totalCount(), 1);
+        QVERIFY(panelList->isRowBusy(QStringLiteral("41")));
+        // A busy row offers no button to click; a click where it stood sends nothing either.
+        clickRowAction(panelList, QStringLiteral("41"), QStringLiteral("approve"));
+        QTRY_VERIFY(!panelList->isRowBusy(QStringLiteral("41")));
+        QCOMPARE(s.f.fake.requestsTo("PATCH", "/admin/registration-requests/41/approve").size(), 1);
+    }
+
     void exportOpensThePageWithoutAToken()
     {
         StudentsScreen s;
@@ -389,6 +420,37 @@ private slots:
         QCOMPARE(s.list()->totalCount(), 4);
         QCOMPARE(s.f.store->errorMessage().value_or(QString()), QString("Student has an active booking."));
         QVERIFY(SnackBar::history().isEmpty());
+    }
+
+    // At the window's smallest size the page scrolls with the cards in it, rather than leaving the list a
+    // slot under the heading, filter and request box; a long name wraps instead of being cut.
+    void theCardsStandInAScrollingPage()
+    {
+        QList<QJsonObject> students = branchStudents();
+        students.append(studentJson(5, "Asha", "9000000005"));
+        students.append(studentJson(6, "Asha Verma Krishnamurthy Raghunathan Subramaniam", "9000000005"));
+        const QList<QJsonObject> requests {
+            {{"id", 1}, {"name", "Walk-in Applicant"}, {"mobile", "9000011111"}},
+            {{"id", 2}, {"name", "Second Applicant"}, {"mobile", "9000022222"}}};
+        StudentsScreen s(students, QSize(360, 550), requests);
+        s.dashboard->rebuild();
+        RecordListView *view = s.list()->view();
+        QTRY_VERIFY(view->isVisible());
+        settleLayout(s.dashboard.get());
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+        int cards = 0;
+        for (int row = 0; row < s.list()->proxy()->rowCount(); ++row)
+            cards += view->visualRect(s.list()->proxy()->index(row, 0)).height();
+        QVERIFY2(view->height() >= cards,
+                 qPrintable(QStringLiteral("%1 < %2").arg(view->height()).arg(cards)));
+        QVERIFY(s.dashboard->refreshArea()->verticalScrollBar()->maximum() > 0);
+        const auto cardHeight = [&](const QString &key) {
+            return view->visualRect(s.list()->proxy()->mapFromSource(s.list()->model()->indexOfKey(key)))
+                .height();
+        };
+        QVERIFY2(cardHeight("6") > cardHeight("5"),
+                 qPrintable(QStringLiteral("%1 / %2").arg(cardHeight("6")).arg(cardHeight("5"))));
+        s.shot("admin_students_list_360x550");
     }
 
     void layoutAtEachWidth_data()

@@ -145,7 +145,7 @@ QList<EndpointCase> bookingCases()
                      {"type", "premium"},
                      {"allowed_gender", "female"},
                      {"status", "active"}},
-        {200},
+        {200, 201},
         seatReply,
         "Failed to add seat.",
         true,
@@ -166,7 +166,7 @@ QList<EndpointCase> bookingCases()
                      {"type", QJsonValue::Null},
                      {"allowed_gender", QJsonValue::Null},
                      {"status", "active"}},
-        {200},
+        {200, 201},
         seatReply,
         "Failed to add seat.",
         true,
@@ -461,11 +461,34 @@ private slots:
             QString("A-3"));
     }
 
+    // Nothing reads the record these replies describe, so a success without it is a success; a reply
+    // that is no JSON object is not the service's and still fails.
+    void successWithoutTheUnusedRecord_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"add booking", "add seat", "update seat", "seat status", "update shift"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void successWithoutTheUnusedRecord()
+    {
+        QFETCH(QString, name);
+        const EndpointCase &c = m_table.row(m_table.indexOf(name));
+        for (int status : c.successStatuses) {
+            for (const QJsonObject &reply :
+                 {QJsonObject {}, QJsonObject {{c.successReply.keys().first(), QJsonValue::Null}}}) {
+                const auto outcome = m_table.callWith(c, status, reply);
+                QVERIFY2(!outcome.error, qPrintable(QString::number(status) + ": " + outcome.errorText()));
+            }
+        }
+        QVERIFY(m_table.callWithRaw(c, c.successStatuses.first(), "<html>Signed out</html>").error);
+    }
+
     void malformedReplies()
     {
         ApiService api(m_fake.baseUrl());
-        // The reply must describe what was made or changed.
-        m_fake.script("POST", "/admin/bookings", FakeReply::json(200, QJsonObject {{"id", 11}}));
+        // What the reply says it made or changed must be an object when it says anything.
+        m_fake.script("POST", "/admin/bookings", FakeReply::json(200, QJsonObject {{"booking", 11}}));
         auto booking = run(api.adminAddBooking(7, 3, 2));
         QVERIFY(booking.error && !booking.error->isServiceFailure());
         m_fake.script("PUT", "/admin/shifts/2", FakeReply::json(200, QJsonObject {{"shift", "Morning"}}));

@@ -416,6 +416,26 @@ private slots:
         QVERIFY(run(api.fetchStaffList()).error);
     }
 
+    // The added or changed student is not read further: a success without it is a success.
+    void successWithoutTheUnusedStudent_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"add student, every field", "update student", "update student status"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void successWithoutTheUnusedStudent()
+    {
+        QFETCH(QString, name);
+        const EndpointCase &c = m_table.row(m_table.indexOf(name));
+        for (int status : c.successStatuses) {
+            for (const QJsonObject &reply : {QJsonObject {}, QJsonObject {{"student", QJsonValue::Null}}}) {
+                const auto outcome = m_table.callWith(c, status, reply);
+                QVERIFY2(!outcome.error, qPrintable(QString::number(status) + ": " + outcome.errorText()));
+            }
+        }
+    }
+
     void requiredObjects()
     {
         ApiService api(m_fake.baseUrl());

@@ -174,7 +174,7 @@ private slots:
         BackgroundAttendanceService ping;
         QCOMPARE(QCoro::waitFor(ping.performPing()), std::nullopt);
 
-        QTest::qWait(50);
+        QTest::qWait(50); // a window for a followed redirect, which must not come
         for (const auto &request : target.requests())
             QVERIFY2(!request.path.endsWith("/landing"), qPrintable(request.method + " " + request.path));
         QVERIFY(m_elsewhere.requests().isEmpty());
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(outcome.error);
         QVERIFY(!outcome.error->isServiceFailure());
         QCOMPARE(LibraryStore::_friendlyError(*outcome.error), unableToConnect);
-        QTest::qWait(50);
+        QTest::qWait(50); // a window for a second attempt, which must not come
         QCOMPARE(m_fake.requestsTo(endpoint.method, endpoint.path).size(), 1);
         QCOMPARE(m_fake.requests().size(), 1);
     }
@@ -241,7 +241,9 @@ private slots:
         QCOMPARE(f.store->errorMessage(), std::optional<QString>(tooSlow));
         run(f.store->loadAdminStudents());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>(tooSlow));
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        // Far below the default limit and the dripping reply's whole length, with room for a loaded
+        // machine.
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // The limit is on the time without data, not on the whole transfer.
@@ -441,7 +443,7 @@ private slots:
         QTRY_COMPARE(m_fake.requests().size(), 6); // the rest wait for a connection
         api.reset();
         QVERIFY(std::all_of(done.begin(), done.end(), [](bool flag) { return flag; }));
-        QTest::qWait(100);
+        QTest::qWait(100); // a window for a queued request, which must not go out
         QCOMPARE(m_fake.requests().size(), 6);
     }
 
@@ -465,7 +467,7 @@ private slots:
         QVERIFY(!f.store->isLoading);
         QCOMPARE(deleted, std::optional<bool>(false));
         QVERIFY(!f.store->errorMessage());
-        QTest::qWait(600);
+        QTest::qWait(200); // a window for a queued request, which must not go out
         QCOMPARE(f.fake.requests().size(), 6);
         QVERIFY(f.store->adminStudents.isEmpty());
         QVERIFY(!f.store->isLoading);

@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace brevanta;
 using namespace brevanta::testing;
 using namespace std::chrono_literals;
@@ -40,14 +42,15 @@ private slots:
 
         m_stores->credentials->values.insert("auth_token", "tok-a");
         service.setInterval(200ms);
+        QElapsedTimer clock;
+        clock.start();
         service.startAutoPingService();
         service.startAutoPingService(); // a second dashboard of the run
         QVERIFY(service.isRunning());
-        // One timer pings about six times in a second (one at once, then every 200 ms); two would
-        // ping about twelve times.
-        QTest::qWait(1000);
-        const auto pings = m_fake->requestsTo("POST", pingPath).size();
-        QVERIFY2(pings >= 2 && pings <= 7, qPrintable(QString::number(pings)));
+        // One timer sends its third ping two intervals after the start (one at once, then one every
+        // 200 ms, less the timer's 5 % slack); two would have sent three by the first interval.
+        QTRY_VERIFY(m_fake->requestsTo("POST", pingPath).size() >= 3);
+        QVERIFY2(clock.elapsed() >= 380, qPrintable(QString::number(clock.elapsed())));
         const auto ping = m_fake->lastRequest("POST", pingPath);
         QCOMPARE(ping->header("authorization"), QByteArray("Bearer tok-a"));
         QCOMPARE(ping->jsonKeys(), QStringList{"device_time"});
@@ -57,13 +60,14 @@ private slots:
     {
         m_stores->credentials->values.insert("auth_token", "tok-a");
         auto &service = BackgroundAttendanceService::instance();
-        service.setInterval(400ms);
+        // At the two minutes' interval only the ping at once can come within the test.
+        service.startAutoPingService();
+        QTRY_COMPARE(m_fake->requestsTo("POST", pingPath).size(), 1);
+        // A new interval starts the timer again; the next ping follows one interval later.
         QElapsedTimer clock;
         clock.start();
-        service.startAutoPingService();
-        QTRY_COMPARE_WITH_TIMEOUT(m_fake->requestsTo("POST", pingPath).size(), 1, 300);
-        QVERIFY(clock.elapsed() < 300);
-        QTRY_COMPARE_WITH_TIMEOUT(m_fake->requestsTo("POST", pingPath).size(), 2, 2000);
+        service.setInterval(400ms);
+        QTRY_COMPARE(m_fake->requestsTo("POST", pingPath).size(), 2);
         QVERIFY2(clock.elapsed() >= 380, qPrintable(QString::number(clock.elapsed())));
         // A successful ping asks for no history.
         QVERIFY(m_fake->requestsTo("GET", historyPath).isEmpty());
@@ -74,11 +78,14 @@ private slots:
         auto &service = BackgroundAttendanceService::instance();
         service.setInterval(40ms);
         service.startAutoPingService();
-        QTest::qWait(200);
+        // A tick that finds no token returns before it would send anything.
+        QTRY_VERIFY(m_stores->credentials->reads >= 3);
         QVERIFY(m_fake->requests().isEmpty());
 
         m_stores->credentials->values.insert("auth_token", "");
-        QTest::qWait(100);
+        const int reads = m_stores->credentials->reads;
+        QTRY_VERIFY(m_stores->credentials->reads >= reads + 2);
+        QCoreApplication::processEvents();
         QVERIFY(m_fake->requests().isEmpty());
     }
 
@@ -130,18 +137,30 @@ private slots:
         auto &service = BackgroundAttendanceService::instance();
         service.setInterval(120ms);
         service.startAutoPingService();
-        QTRY_COMPARE(m_fake->requestsTo("POST", pingPath).size(), 1);
-        QCOMPARE(m_fake->lastRequest("POST", pingPath)->header("authorization"), QByteArray("Bearer first"));
+        QTRY_VERIFY(!m_fake->requestsTo("POST", pingPath).isEmpty());
+        QCOMPARE(m_fake->requestsTo("POST", pingPath).first().header("authorization"),
+                 QByteArray("Bearer first"));
 
+        // On a slow machine more ticks may have read the old token by now: exactly those send it.
+        const int readFirst = m_stores->credentials->readsFound;
         m_stores->credentials->values.insert("auth_token", "second");
-        QTRY_COMPARE(m_fake->requestsTo("POST", pingPath).size(), 2);
-        QCOMPARE(m_fake->lastRequest("POST", pingPath)->header("authorization"), QByteArray("Bearer second"));
+        const auto pingsWith = [this](const QByteArray &token) {
+            const auto pings = m_fake->requestsTo("POST", pingPath);
+            return int(std::count_if(pings.begin(), pings.end(), [&](const RecordedRequest &ping) {
+                return ping.header("authorization") == "Bearer " + token;
+            }));
+        };
+        QTRY_VERIFY(pingsWith("second") >= 1);
+        QTRY_COMPARE(pingsWith("first"), readFirst);
 
-        // After a logout the ticks send nothing.
+        // After a logout the ticks send nothing. Each tick that found a token sent one ping (all succeed),
+        // so once those have arrived and two more ticks found none, nothing is left to come.
         m_stores->credentials->values.remove("auth_token");
-        QTest::qWait(50); // a tick may already be reading the old token
-        const auto sent = m_fake->requests().size();
-        QTest::qWait(300);
+        const int sent = m_stores->credentials->readsFound;
+        const int reads = m_stores->credentials->reads;
+        QTRY_COMPARE(m_fake->requestsTo("POST", pingPath).size(), sent);
+        QTRY_VERIFY(m_stores->credentials->reads >= reads + 2);
+        QCoreApplication::processEvents();
         QCOMPARE(m_fake->requests().size(), sent);
     }
 

@@ -13,6 +13,7 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,7 +203,7 @@ private slots:
             QCOMPARE(h.f.fake.requests().last().json().value("password").toString(), password.trimmed());
         } else {
             h.shot(QStringLiteral("login_invalid"));
-            QTest::qWait(50);
+            QTest::qWait(50); // nothing may go out within this window
             QVERIFY(h.f.fake.requests().isEmpty());
         }
     }
@@ -297,6 +298,39 @@ private slots:
         QCOMPARE(h.view->currentPage(), int(AuthView::LoginPage));
         QVERIFY(!h.find("loginErrorBox")->isVisible());
         QCOMPARE(h.edit("student_mobile_field")->text(), QString("9000000001"));
+    }
+
+    // A screen reader hears the role switch as two page tabs, the shown one selected, and meets no
+    // control without a name on any page (the fields' icons are pictures, not buttons).
+    void screenReaderHearsTheRoleTabsAndNamedControls()
+    {
+        AuthHarness h;
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(h.find("roleTabs"));
+        QCOMPARE(bar->role(), QAccessible::PageTabList);
+        const auto tabs = [bar] {
+            QStringList told;
+            for (int i = 0; i < bar->childCount(); ++i) {
+                QAccessibleInterface *tab = bar->child(i);
+                QString line = tab->role() == QAccessible::PageTab ? QStringLiteral("tab ") : QString();
+                line += tab->text(QAccessible::Name);
+                if (tab->state().selected)
+                    line += QStringLiteral(", selected");
+                if (tab->state().checked)
+                    line += QStringLiteral(", checked");
+                told << line;
+            }
+            return told;
+        };
+        QCOMPARE(tabs(), QStringList({"tab Student Portal, selected", "tab Staff & Admin"}));
+        QCOMPARE(namelessControls(h.view.get()), QStringList());
+        QCOMPARE(QAccessible::queryAccessibleInterface(h.edit("student_mobile_field"))->childCount(), 0);
+
+        h.goTo("staffAdminTab");
+        QCOMPARE(tabs(), QStringList({"tab Student Portal", "tab Staff & Admin, selected"}));
+        QCOMPARE(namelessControls(h.view.get()), QStringList());
+        h.goTo("studentPortalTab");
+        h.goTo("signUpLink");
+        QCOMPARE(namelessControls(h.view.get()), QStringList());
     }
 
     void tabsStayActiveWhileALoginRuns()
@@ -785,7 +819,7 @@ private slots:
         QCOMPARE(h.f.fake.requests().first().json().value("email").toString(), QString("ravi@library.in"));
         QCOMPARE(h.find<QLabel>("adminTitle")->text(), QString("Enter Your OTP"));
         QCOMPARE(
-            h.find<QLabel>("adminSubtitle")->text(),
+            h.find<ElidedLabel>("adminSubtitle")->fullText(),
             QString(
                 "A 6-digit OTP was sent to ravi@library.in. Please check your inbox and enter it below."));
         QCOMPARE(h.find<ElidedLabel>("otpAddress")->fullText(), QString("ravi@library.in"));
@@ -800,7 +834,7 @@ private slots:
         click(button);
         QCOMPARE(h.errorOf("otp_field"), QString("Enter the 6-digit OTP from your email."));
         h.shot(QStringLiteral("admin_otp_invalid"));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing may go out within this window
         QVERIFY(h.f.fake.requestsTo("POST", "/auth/admin/login").isEmpty());
 
         typeInto(h.edit("otp_field"), "123456");
@@ -830,7 +864,7 @@ private slots:
         click(h.find("adminSubmitButton"));
         QVERIFY(h.errorBoxShows("adminErrorBox", "Please enter a valid email address."));
         h.shot(QStringLiteral("admin_invalid_address"));
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing may go out within this window
         QVERIFY(h.f.fake.requests().isEmpty());
     }
 

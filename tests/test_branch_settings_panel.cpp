@@ -260,9 +260,50 @@ private slots:
             sheet->choice("url")->click();
             QTRY_VERIFY(h.host->open<DialogFrame>());
             testing::findChild<QPushButton>(h.host->open<DialogFrame>(), "saveBannerButton")->click();
-            QTest::qWait(50);
+            QTest::qWait(50); // nothing may go out within this window
             QCOMPARE(h.posts("/admin/branch"), 0);
         }
+    }
+
+    // The store names the new working branch before its reloads end, while the form still holds the old
+    // branch's texts: until the form is refilled neither save may send them.
+    void aRunningSwitchHoldsBothSaves()
+    {
+        PanelHarness h;
+        h.f.fake.script("GET", "/admin/branch",
+                        FakeReply::json(200,
+                                        QJsonObject {{"branch", northJson()},
+                                                     {"branches", QJsonArray {northJson(), southJson()}}}));
+        h.open();
+        h.f.fake.script("POST", "/admin/branch/switch/2",
+                        FakeReply::json(200, QJsonObject {{"branch", southJson()}}));
+        h.f.fake.script(
+            "GET", "/admin/dashboard",
+            FakeReply::json(200, QJsonObject {{"branches", QJsonArray {northJson(), southJson()}}}, 400));
+        h.f.fake.script("POST", "/admin/branch", FakeReply::json(200, QJsonObject {{"branch", southJson()}}));
+        auto *save = h.child<QPushButton>("saveBranchButton");
+        testing::findChild<QPushButton>(h.child("branchRow2"), "switchBranchButton")->click();
+        QTRY_COMPARE(h.f.fake.requestsTo("POST", "/admin/branch/switch/2").size(), 1);
+        QVERIFY(h.panel->isSwitching());
+        QVERIFY(!save->isEnabled());
+        h.child<QPushButton>("changeBannerButton")->click();
+        auto *sheet = h.host->open<ActionSheet>();
+        QVERIFY(sheet);
+        sheet->choice("url")->click();
+        QTRY_VERIFY(h.host->open<DialogFrame>());
+        auto *saveBanner = testing::findChild<QPushButton>(h.host->open<DialogFrame>(), "saveBannerButton");
+        QVERIFY(!saveBanner->isEnabled());
+        QTest::mouseClick(saveBanner, Qt::LeftButton);
+        QVERIFY(h.panel->isSwitching());
+        QCOMPARE(h.posts("/admin/branch"), 0);
+
+        QTRY_COMPARE(lastSnackText(), QString("Switched active branch to South"));
+        QTRY_VERIFY(saveBanner->isEnabled());
+        QVERIFY(save->isEnabled());
+        QCOMPARE(h.field("branchName")->text(), QString("South"));
+        QTest::mouseClick(saveBanner, Qt::LeftButton);
+        QTRY_COMPARE(h.posts("/admin/branch"), 1);
+        QCOMPARE(h.f.fake.lastRequest("POST", "/admin/branch")->json().value("name"), QJsonValue("South"));
     }
 
     void branchesAreSwitchedAndAdded()
@@ -404,7 +445,7 @@ private slots:
         // A cancelled pick does nothing.
         const int uploads = h.f.fake.requestsTo("POST", "/admin/branch/upload-banner").size();
         choose("gallery");
-        QTest::qWait(30);
+        QTest::qWait(30); // no upload may follow within this window
         QCOMPARE(h.f.fake.requestsTo("POST", "/admin/branch/upload-banner").size(), uploads);
     }
 

@@ -299,7 +299,7 @@ private slots:
         // The home layout hands it back; a jump to the tab shown changes nothing.
         h.frame->setSelectedIndex(2);
         h.frame->jumpToTab(2);
-        QTest::qWait(20);
+        QTest::qWait(20); // nothing may be reported within this window
         QCOMPARE(h.reported, QList<int> {2});
         QCOMPARE(h.log.calls.size(), 2);
     }

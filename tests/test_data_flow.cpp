@@ -19,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -251,7 +252,12 @@ private slots:
         QVERIFY(list->setCurrentKey(QStringLiteral("120")));
         list->view()->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(list->view()->hasFocus());
-        QScrollBar *bar = list->view()->verticalScrollBar();
+        // The cards stand in the page, so the page's scroll bar is the one that moves.
+        QScrollBar *bar = nullptr;
+        for (QWidget *w = list->parentWidget(); w && !bar; w = w->parentWidget())
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+                bar = area->verticalScrollBar();
+        QVERIFY(bar);
         QTRY_VERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum() / 2);
         const int scrolled = bar->value();

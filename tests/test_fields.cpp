@@ -7,10 +7,13 @@
 #include "views/widgets/date_picker.h"
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/labelled_field.h"
+#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/multi_line_field.h"
 #include "views/widgets/number_field.h"
+#include "views/widgets/record_list.h"
 #include "views/widgets/switch_field.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,6 +308,72 @@ private slots:
         QCOMPARE(mobile->text(), QStringLiteral("9876543210"));
         QVERIFY(mobile->lineEdit()->grab().toImage() != plain->lineEdit()->grab().toImage());
         saveScreenshot(&window, QStringLiteral("fields_prefix"));
+    }
+
+    // A field's decorative icon is painted, so a screen reader meets no nameless button in it; an icon
+    // that does something (the password eye, the date picker, a search's clear button) says what it does.
+    void fieldIconsAreNamedOrNotThere()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *plain = new LabelledField(QStringLiteral("plainField"), QStringLiteral("Name"));
+        auto *mobile = new LabelledField(QStringLiteral("mobileField"), QStringLiteral("Mobile"));
+        mobile->setPrefixIcon(QStringLiteral("phone"));
+        mobile->setPrefixText(QStringLiteral("+91 "));
+        auto *password = new LabelledField(QStringLiteral("passwordField"), QStringLiteral("Password"));
+        password->setPrefixIcon(QStringLiteral("lock"));
+        password->setPasswordMode(true);
+        auto *date = new DateField(QStringLiteral("dateField"), QStringLiteral("Start Date"));
+        auto *fixed = new QLineEdit;
+        fixed->setObjectName(QStringLiteral("fixedName"));
+        fixed->setAccessibleName(QStringLiteral("Full Name"));
+        LineEditIcon::add(fixed, QStringLiteral("lock"), QLineEdit::TrailingPosition);
+        auto *search = new RecordList;
+        search->setSearchPlaceholder(QStringLiteral("Search by name or mobile..."));
+        for (QWidget *w : std::initializer_list<QWidget *> {plain, mobile, password, date, fixed, search})
+            layout->addWidget(w);
+        QVERIFY(showWindow(&window, QSize(360, 560)));
+        for (auto *f : {plain, mobile, password})
+            f->setText(QStringLiteral("9876543210"));
+
+        QCOMPARE(namelessControls(&window), QStringList());
+        const auto buttonsIn = [](QWidget *edit) {
+            QStringList names;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(edit);
+            for (int i = 0; i < face->childCount(); ++i)
+                names << face->child(i)->text(QAccessible::Name);
+            return names;
+        };
+        QCOMPARE(buttonsIn(mobile->lineEdit()), QStringList());
+        QCOMPARE(buttonsIn(password->lineEdit()), QStringList({"Show password"}));
+        QCOMPARE(buttonsIn(date->lineEdit()), QStringList({"Pick a date"}));
+        QCOMPARE(buttonsIn(fixed), QStringList());
+
+        // The icon still shows, and the text keeps clear of it: typed text starts after icon and prefix.
+        const auto cursorLeft = [](QLineEdit *edit) {
+            edit->setCursorPosition(0);
+            return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        };
+        const int room = LineEditIcon::room(mobile->lineEdit(), QLineEdit::LeadingPosition);
+        QVERIFY(room > 16);
+        const int prefix = mobile->lineEdit()->fontMetrics().horizontalAdvance(QStringLiteral("+91 "));
+        QVERIFY(std::abs(cursorLeft(mobile->lineEdit()) - cursorLeft(plain->lineEdit()) - room - prefix)
+                <= 2);
+        const QImage withIcon = mobile->lineEdit()->grab().toImage();
+        mobile->setPrefixIcon(QString());
+        QCOMPARE(LineEditIcon::room(mobile->lineEdit(), QLineEdit::LeadingPosition), 0);
+        QVERIFY(std::abs(cursorLeft(mobile->lineEdit()) - cursorLeft(plain->lineEdit()) - prefix) <= 2);
+        QVERIFY(mobile->lineEdit()->grab().toImage() != withIcon);
+        mobile->setPrefixIcon(QStringLiteral("phone"));
+        QCOMPARE(mobile->lineEdit()->grab().toImage(), withIcon);
+        saveScreenshot(&window, QStringLiteral("fields_icons"));
+
+        // The search's clear button shows once there is text; it is named.
+        auto *searchEdit = search->findChild<QLineEdit *>(QStringLiteral("recordSearch"));
+        QVERIFY(searchEdit);
+        searchEdit->setText(QStringLiteral("Asha"));
+        QTRY_COMPARE(namelessControls(&window), QStringList());
+        QCOMPARE(buttonsIn(searchEdit), QStringList({"Clear search"}));
     }
 
     void chipsChooseOneOrManyByKeyboard()

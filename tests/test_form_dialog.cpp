@@ -249,7 +249,7 @@ private slots:
                 f.store.get(), [] {}, nullptr, 1h);
             showWindow(home.get(), QSize(1100, 750));
             QTRY_VERIFY(!home->dashboard()->isTabLoading());
-            QTest::qWait(20);
+            QVERIFY(waitUntilStill(home.get()));
             SnackBarHost::forWindow(home.get())->clearAll();
             SnackBar::clearHistory();
             opener = home->dashboard();

@@ -65,6 +65,38 @@ private slots:
         QTest::newRow("no separators") << 1234567.0 << "1234567";
         QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "NaN";
         QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "Infinity";
+        QTest::newRow("largest written out") << 999999999999999.0 << "999999999999999";
+        QTest::newRow("beyond any figure") << 1e300 << "1.00e+300";
+    }
+
+    // Amounts with fixed decimals and in whole rupees: beyond any real figure, a bounded form.
+    void boundedAmounts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("twoDecimals");
+        QTest::addColumn<QString>("whole");
+        QTest::newRow("usual") << 1500.5 << "1500.50"
+                               << "1501";
+        QTest::newRow("negative half") << -2.5 << "-2.50"
+                                       << "-3";
+        QTest::newRow("small negative") << -0.4 << "-0.40"
+                                        << "0";
+        QTest::newRow("largest written out") << 999999999999999.0 << "999999999999999.00"
+                                             << "999999999999999";
+        QTest::newRow("beyond any figure") << 1e300 << "1.00e+300"
+                                           << "1.00e+300";
+        QTest::newRow("far below") << -1e300 << "-1.00e+300"
+                                   << "-1.00e+300";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "inf"
+                                  << "inf";
+    }
+    void boundedAmounts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, twoDecimals);
+        QFETCH(QString, whole);
+        QCOMPARE(NumFormatting::fixedAmount(value, 2), twoDecimals);
+        QCOMPARE(NumFormatting::wholeAmount(value), whole);
     }
     void toSmartString()
     {

@@ -5,9 +5,11 @@
 #include "views/student_dashboard/direct_qr_payment_dialog.h"
 #include "views/student_dashboard/seat_change_sheet.h"
 #include "views/widgets/busy_button.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/selectable_tile.h"
 #include "views/widgets/status_badge.h"
 #include "views/widgets/step_card.h"
+#include "views/widgets/title_row.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -131,6 +133,33 @@ private slots:
         QCOMPARE(step(s, 2)->isStepEnabled(), selectable);
     }
 
+    // A premium tile's label shows its whole word, however narrow the grid makes the tiles.
+    void premiumLabelFitsItsTile_data()
+    {
+        QTest::addColumn<int>("width");
+        for (int width : {360, 900, 1280})
+            QTest::newRow(qPrintable(QString::number(width))) << width;
+    }
+    void premiumLabelFitsItsTile()
+    {
+        QFETCH(int, width);
+        StudentScreen s(2, QSize(width, 900));
+        for (int id = 1; id <= 30; ++id)
+            s.store()->seats << Seat::fromJson(seatJson(id, QStringLiteral("P%1").arg(id), "premium"));
+        s.rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (int id = 1; id <= 30; ++id) {
+            SelectableTile *seatTile = tile(s, QStringLiteral("seatTile_%1").arg(id));
+            QVERIFY(seatTile);
+            QVERIFY2(!seatTile->badge()->isElided(),
+                     qPrintable(QStringLiteral("seat %1: the badge is %2 wide in a tile %3 wide")
+                                    .arg(id)
+                                    .arg(seatTile->badge()->width())
+                                    .arg(seatTile->width())));
+        }
+        s.shot(&s.window, QStringLiteral("booking_premium_seats_%1").arg(width));
+    }
+
     void stepsOpenInOrder()
     {
         StudentScreen s(2, QSize(1280, 1400));
@@ -161,7 +190,7 @@ private slots:
         QVERIFY(!step(s, 3)->isStepEnabled());
         // With no shifts in the store, the full day is the only choice.
         QCOMPARE(tile(s, "shiftTile_-1")->title(), QString("Full Day / All Shifts (24 Hours)"));
-        QCOMPARE(tile(s, "shiftTile_-1")->subtitleLabel()->text(),
+        QCOMPARE(tile(s, "shiftTile_-1")->subtitleLabel()->fullText(),
                  QString("Full 24-hour access to your reserved seat"));
         tile(s, "shiftTile_-1")->click();
         QCOMPARE(step(s, 2)->subtitle(), QString("Shift selected"));
@@ -174,10 +203,10 @@ private slots:
         QVERIFY(step(s, 4)->isStepEnabled());
         QCOMPARE(step(s, 4)->subtitle(), QString("Select payment option and submit"));
         QVERIFY(summary->isVisible());
-        QCOMPARE(testing::findChild<QLabel>(s.dashboard, "summarySeat")->text(), QString("#P1"));
-        QCOMPARE(testing::findChild<QLabel>(s.dashboard, "summaryShift")->text(),
+        QCOMPARE(testing::findChild<ElidedLabel>(s.dashboard, "summarySeat")->fullText(), QString("#P1"));
+        QCOMPARE(testing::findChild<ElidedLabel>(s.dashboard, "summaryShift")->fullText(),
                  QString("Full Day (24 Hrs)"));
-        QCOMPARE(testing::findChild<QLabel>(s.dashboard, "summaryFee")->text(), QString("₹3300"));
+        QCOMPARE(testing::findChild<ElidedLabel>(s.dashboard, "summaryFee")->fullText(), QString("₹3300"));
         BREVANTA_FIND(confirm, QPushButton, s.dashboard, "confirmBooking");
         QVERIFY(confirm->isEnabled());
         QCOMPARE(confirm->text(), QString("Proceed to Razorpay Checkout"));
@@ -210,14 +239,14 @@ private slots:
         QVERIFY(tile(s, "shiftTile_4"));
         QCOMPARE(tile(s, "shiftTile_4")->title(), QString("Morning"));
         tile(s, "shiftTile_4")->click();
-        QCOMPARE(tile(s, "planTile_10")->subtitleLabel()->text(), QString("Duration: 30 days (1 Month)"));
-        QCOMPARE(tile(s, "planTile_11")->subtitleLabel()->text(), QString("Duration: 45 days (1 Month)"));
+        QCOMPARE(tile(s, "planTile_10")->subtitleLabel()->fullText(), QString("Duration: 30 days (1 Month)"));
+        QCOMPARE(tile(s, "planTile_11")->subtitleLabel()->fullText(), QString("Duration: 45 days (1 Month)"));
         QCOMPARE(tile(s, "planTile_10")->badge()->text(), QString("GENERAL SEAT"));
         QCOMPARE(tile(s, "planTile_11")->badge()->text(), QString("PREMIUM SEAT"));
         QCOMPARE(tile(s, "planTile_11")->badge()->color(), AppTheme::amberDark());
-        QCOMPARE(tile(s, "planTile_11")->highlightLabel()->text(), QString("₹1800"));
+        QCOMPARE(tile(s, "planTile_11")->highlightLabel()->fullText(), QString("₹1800"));
         tile(s, "planTile_10")->click();
-        QCOMPARE(testing::findChild<QLabel>(s.dashboard, "summaryShift")->text(), QString("Morning"));
+        QCOMPARE(testing::findChild<ElidedLabel>(s.dashboard, "summaryShift")->fullText(), QString("Morning"));
         s.shot(&s.window, QStringLiteral("booking_plans_360"));
 
         // Lists emptied after the choices: nothing breaks, the missing values are left out.
@@ -229,7 +258,7 @@ private slots:
         BREVANTA_FIND(noPlans, QLabel, s.dashboard, "noPlans");
         QVERIFY(noPlans->isVisible());
         QCOMPARE(noPlans->text(), QString("No active library plans available."));
-        QCOMPARE(testing::findChild<QLabel>(s.dashboard, "summaryFee")->text(), QString("—"));
+        QCOMPARE(testing::findChild<ElidedLabel>(s.dashboard, "summaryFee")->fullText(), QString("—"));
     }
 
     void genderBoxAndTheGenderSent_data()
@@ -257,6 +286,8 @@ private slots:
         fillBranch(s);
         BREVANTA_FIND(box, QWidget, s.dashboard, "genderBox");
         QCOMPARE(box->isVisible(), boxShown);
+        BREVANTA_FIND(heading, QLabel, box, "genderHeading");
+        QCOMPARE(heading->text(), QString("Gender Profile Specification Required"));
         if (chosen >= 0) {
             BREVANTA_FIND(gender, QComboBox, s.dashboard, "bookingGender");
             QCOMPARE(gender->itemText(0), QString("Male ♂️"));
@@ -475,9 +506,9 @@ private slots:
         QCOMPARE(testing::findChild<QLabel>(card, "bookingStatusTitle")->text(), title);
         QCOMPARE(testing::findChild<StatusBadge>(card, "bookingStateBadge")->text(), badge);
         QCOMPARE(testing::findChild<QWidget>(card, "feePrompt")->isVisible(), feePrompt);
-        QCOMPARE(testing::findChild<QLabel>(card, "assignedSeat")->text(), QString("Seat #A-12"));
+        QCOMPARE(testing::findChild<ElidedLabel>(card, "assignedSeat")->fullText(), QString("Seat #A-12"));
         QCOMPARE(testing::findChild<StatusBadge>(card, "assignedSeatType")->text(), QString("PREMIUM SEAT"));
-        QCOMPARE(testing::findChild<QLabel>(card, "currentPlan")->text(), QString("Monthly Premium"));
+        QCOMPARE(testing::findChild<ElidedLabel>(card, "currentPlan")->fullText(), QString("Monthly Premium"));
         QCOMPARE(testing::findChild<StatusBadge>(card, "currentShift")->text(), QString("Morning"));
         QCOMPARE(testing::findChild<QLabel>(card, "feeAmount")->text(), QString("₹1500"));
         BREVANTA_FIND(valid, QLabel, card, "validUntil");
@@ -485,7 +516,7 @@ private slots:
         QCOMPARE(valid->palette().color(QPalette::WindowText), validColor);
         if (status == "pending_approval")
             QCOMPARE(
-                testing::findChild<QLabel>(card, "bookingNoteText")->text(),
+                testing::findChild<ElidedLabel>(card, "bookingNoteText")->fullText(),
                 QString(
                     "Payment & Booking Under Review: Your seat reservation for Seat #A-12 and fee payment of "
                     "₹1500 has been submitted. Please await Library Admin confirmation to confirm your seat "
@@ -495,6 +526,37 @@ private slots:
                    .arg(QTest::currentDataTag())
                    .replace(' ', '_')
                    .replace(',', ""));
+    }
+
+    // One header shape for both states: on a wide card the badge stands at the right end of the title's
+    // line, and the note follows the header with no empty band between.
+    void statusCardHeaderHoldsTheBadge_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("pending") << "pending_approval";
+        QTest::newRow("active") << "active";
+    }
+    void statusCardHeaderHoldsTheBadge()
+    {
+        QFETCH(QString, status);
+        StudentScreen s(2, QSize(1280, 1100));
+        s.store()->activeBooking = Booking::fromJson(bookingJson(5, status));
+        s.rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        BREVANTA_FIND(card, QWidget, s.dashboard, "bookingStatusCard");
+        BREVANTA_FIND(header, TitleRow, card, "bookingCardHeader");
+        BREVANTA_FIND(badge, StatusBadge, header, "bookingStateBadge");
+        BREVANTA_FIND(title, QLabel, header, "bookingCardTitle");
+        BREVANTA_FIND(note, QWidget, card, "bookingNote");
+        QVERIFY(!header->isStacked());
+        QCOMPARE(badge->geometry().right(), header->width() - 1);
+        QVERIFY(badge->geometry().top() < title->geometry().bottom());
+        QVERIFY(title->geometry().left() > 0); // after the icon, on the same line
+        const int band
+            = note->mapTo(card, QPoint()).y() - header->mapTo(card, QPoint(0, header->height())).y();
+        QVERIFY2(band <= AppTheme::spaceM + 2,
+                 qPrintable(QStringLiteral("%1 px under the header").arg(band)));
+        s.shot(&s.window, QStringLiteral("booking_status_header_%1_1280").arg(QTest::currentDataTag()));
     }
 
     void statusCardRequestsAndPayments()
@@ -510,10 +572,10 @@ private slots:
         s.rebuild();
         BREVANTA_FIND(card, BookingStatusCard, s.dashboard, "bookingStatus");
         QCOMPARE(testing::findChild<QLabel>(card, "feeAmount")->text(), QString("₹0"));
-        QCOMPARE(testing::findChild<QLabel>(card, "assignedSeat")->text(), QString("Seat #N/A"));
-        BREVANTA_FIND(pending, QLabel, card, "seatChangePendingText");
+        QCOMPARE(testing::findChild<ElidedLabel>(card, "assignedSeat")->fullText(), QString("Seat #N/A"));
+        BREVANTA_FIND(pending, ElidedLabel, card, "seatChangePendingText");
         QVERIFY(pending->isVisible());
-        QCOMPARE(pending->text(),
+        QCOMPARE(pending->fullText(),
                  QString("You submitted a request to change from Seat #N/A to Seat #N/A. Your request is "
                          "currently under review by the Library Administrator."));
         QVERIFY(!testing::findChild<QWidget>(card, "requestSeatChangeButton")->isVisible());
@@ -562,7 +624,7 @@ private slots:
             = {SeatShiftRequest(3, 7, 12, 14, "pending", std::nullopt, std::nullopt, QStringLiteral("B-7"))};
         s.rebuild();
         QCOMPARE(
-            testing::findChild<QLabel>(s.dashboard, "seatChangePendingText")->text(),
+            testing::findChild<ElidedLabel>(s.dashboard, "seatChangePendingText")->fullText(),
             QString(
                 "You submitted a request to change from Seat #A-12 to Seat #B-7. Your request is currently "
                 "under review by the Library Administrator."));

@@ -15,6 +15,7 @@
 
 #include "theme/keyboard_focus.h"
 
+#include <QAccessible>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 using namespace brevanta;
@@ -58,6 +60,25 @@ QCoro::Task<> probeLoad(std::shared_ptr<LoaderProbe> probe)
     ++probe->finished;
 }
 
+// Checks each tick of a refresh timer as it happens, while a probe's load runs: whether the tick left
+// things as `unchanged` says they must stay. Checked later, a loaded machine may have let the load end.
+struct TicksWhileLoading
+{
+    TicksWhileLoading(const QTimer &timer, std::shared_ptr<LoaderProbe> probe,
+                      std::function<bool()> unchanged)
+    {
+        QObject::connect(&timer, &QTimer::timeout, &context, [this, probe, unchanged] {
+            if (probe->finished == 0) {
+                ++ticks;
+                changed |= !unchanged();
+            }
+        });
+    }
+    QObject context;
+    int ticks = 0;
+    bool changed = false;
+};
+
 void signIn(LibraryStore *store, const QString &role)
 {
     store->api->token = QStringLiteral("token");
@@ -69,6 +90,46 @@ void signIn(LibraryStore *store, const QString &role)
         store->currentUser = User::fromJson(
             QJsonObject {{"id", 2}, {"name", "Ravi"}, {"email", "ravi@library.in"}, {"role", role}});
     }
+}
+
+// Every screen of the root view that was shown or painted, in order (repeats folded): the sign-in
+// screen must never appear on its way to a restored home.
+class RootScreensShown : public QObject
+{
+public:
+    RootScreensShown() { qApp->installEventFilter(this); }
+    ~RootScreensShown() override { qApp->removeEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Paint)
+            return false;
+        // A paint of any widget inside a screen counts as that screen on show.
+        QObject *screen = watched;
+        while (screen && !qobject_cast<RootView *>(screen->parent()))
+            screen = screen->parent();
+        if (!screen)
+            return false;
+        QString name = screen->objectName();
+        if (qobject_cast<AuthView *>(screen))
+            name = QStringLiteral("signIn");
+        else if (qobject_cast<HomeLayout *>(screen))
+            name = QStringLiteral("home");
+        if (names.isEmpty() || names.last() != name)
+            names << name;
+        return false;
+    }
+};
+
+bool requested(const FakeService &fake, const QString &path)
+{
+    for (const RecordedRequest &request : fake.requests()) {
+        if (request.path.endsWith(path))
+            return true;
+    }
+    return false;
 }
 
 struct HomeHarness
@@ -104,14 +165,17 @@ struct HomeHarness
         // The layout goes first: its timer and the test's loader tables, which refer to the test's
         // locals, go with it. Loads still running hold what they need.
         home.reset();
-        QTest::qWait(20);
+        f.finishReplies();
     }
     void settle()
     {
+        // A first screen build on a loaded machine can take seconds.
         if (!QTest::qWaitFor(
-                [this]() { return !home || !home->dashboard() || !home->dashboard()->isTabLoading(); }))
+                [this]() { return !home || !home->dashboard() || !home->dashboard()->isTabLoading(); },
+                20000))
             qWarning("the dashboard's first load did not end");
-        QTest::qWait(20);
+        if (home)
+            waitUntilStill(home.get());
     }
 
     template<typename T = QWidget> T *find(const QString &name) const
@@ -175,7 +239,7 @@ private slots:
         click(menu);
         QVERIFY(h.home->drawer());
         QVERIFY(h.home->drawer()->isOpen());
-        QTest::qWait(300);
+        QVERIFY(waitUntilStill(h.home.get()));
         h.shot(QStringLiteral("admin_drawer_open"));
         NavTile *recycleBin = h.tile(QStringLiteral("drawerContents"), 16);
         QVERIFY(recycleBin);
@@ -239,7 +303,7 @@ private slots:
         QVERIFY(!notifications->showsOutlinedIcon());
         QCOMPARE(h.home->dashboard()->currentIndex(), 6);
         QVERIFY(!h.home->drawer());
-        QTest::qWait(250);
+        QVERIFY(waitUntilStill(h.home.get()));
         h.shot(QStringLiteral("student_notifications"));
     }
 
@@ -268,10 +332,37 @@ private slots:
         auto *sidebar = h.find<SidebarContents>("sidebarContents");
         QCOMPARE(sidebar->tiles().size(), items);
         QCOMPARE(h.find<QLabel>("roleBadge")->text(), badge);
+        h.shot(QStringLiteral("role_") + role);
         if (items > 0) {
             QCOMPARE(sidebar->tiles().last()->item().label, lastLabel);
             QCOMPARE(h.heading(), QString("Dashboard"));
             QVERIFY(h.home->dashboard());
+            // A screen reader hears a list of page tabs, the shown one selected, not check boxes.
+            const auto tabStates = [&sidebar] {
+                QList<bool> selected;
+                for (NavTile *tile : sidebar->tiles()) {
+                    QAccessibleInterface *tab = QAccessible::queryAccessibleInterface(tile);
+                    if (!tab || tab->role() != QAccessible::PageTab
+                        || tab->text(QAccessible::Name) != tile->item().label || tab->state().checkable
+                        || !tab->state().selectable)
+                        return QList<bool>();
+                    selected.append(tab->state().selected);
+                }
+                return selected;
+            };
+            QAccessibleInterface *tabList
+                = QAccessible::queryAccessibleInterface(sidebar->tiles().first())->parent();
+            QCOMPARE(tabList->role(), QAccessible::PageTabList);
+            QCOMPARE(tabList->childCount(), items);
+            QList<bool> expected(items, false);
+            expected[0] = true;
+            QCOMPARE(tabStates(), expected);
+            QAccessibleInterface *third = QAccessible::queryAccessibleInterface(sidebar->tiles().at(2));
+            QVERIFY(third->actionInterface());
+            third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(h.home->selectedIndex(), 2);
+            std::swap(expected[0], expected[2]);
+            QCOMPARE(tabStates(), expected);
         } else {
             QCOMPARE(h.heading(), QString("Seat Booking Dashboard"));
             QVERIFY(!h.home->dashboard());
@@ -280,7 +371,6 @@ private slots:
                      QString("Unauthorized view.\nActive role: \"visitor\"\nCurrent User role: \"null\"\n"
                              "Current Student: \"null\"\nToken: \"true\""));
         }
-        h.shot(QStringLiteral("role_") + role);
     }
 
     void userCard_data()
@@ -380,7 +470,7 @@ private slots:
             QVERIFY(tile->height() >= lines.size() * tile->fontMetrics().lineSpacing());
         }
         h.home->_onDashboardIndexChanged(3);
-        QTest::qWait(NavTile::animationMs + 50);
+        QVERIFY(waitUntilStill(h.home.get()));
         h.shot(QStringLiteral("labels_") + role);
     }
 
@@ -389,7 +479,7 @@ private slots:
         HomeHarness h(QStringLiteral("admin"), QSize(360, 550));
         h.home->_onDashboardIndexChanged(16);
         click(h.find("menuButton"));
-        QTest::qWait(300);
+        QVERIFY(waitUntilStill(h.home.get()));
         NavTile *tile = h.tile(QStringLiteral("drawerContents"), 16);
         QVERIFY(tile);
         auto *scroll = testing::findChild<QScrollArea>(h.home->drawer(), "sidebarNavScroll");
@@ -455,7 +545,7 @@ private slots:
         HomeHarness h(QStringLiteral("admin"), size);
         if (drawer) {
             click(h.find("menuButton"));
-            QTest::qWait(300);
+            QVERIFY(waitUntilStill(h.home.get()));
         }
         h.f.store->setErrorMessage(QStringLiteral("Failed to load the students of this branch."));
         h.f.store->notifyListeners();
@@ -522,14 +612,18 @@ private slots:
         QFETCH(QString, role);
         QFETCH(QStringList, paths);
         // The fake knows none of these, so every loader fails: quietly when silent, in red otherwise.
-        HomeHarness h(role, QSize(1200, 800), 300ms); // long enough to see one refresh end before the next
+        // Long enough to see one refresh end before the next, also on a loaded machine.
+        HomeHarness h(role, QSize(1200, 800), 1000ms);
         const auto sentPaths = [&h]() {
             QStringList sent;
             for (const auto &request : h.f.fake.requests())
                 sent << request.path;
             return sent;
         };
-        QTRY_VERIFY(h.home->isSilentRefreshRunning());
+        // The refresh may be over before a poll would see it run; right after its tick it runs.
+        QSignalSpy ticks(&h.home->refreshTimer(), &QTimer::timeout);
+        QVERIFY(ticks.wait(10000));
+        QVERIFY(h.home->isSilentRefreshRunning());
         for (const QString &path : paths)
             QTRY_VERIFY2(sentPaths().contains(path), qPrintable(path + " in " + sentPaths().join(", ")));
         QTRY_VERIFY(!h.home->isSilentRefreshRunning());
@@ -552,9 +646,10 @@ private slots:
 
     void silentRefreshDropsItsFailures()
     {
-        HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 200ms);
+        // Each state lasts 400 ms, so the checks between the waits see it also on a loaded machine.
+        HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 800ms);
         auto probe = std::make_shared<LoaderProbe>(h.f.store.get());
-        probe->delayMs = 50;
+        probe->delayMs = 400;
         probe->failure = QStringLiteral("Failed to load bookings.");
         h.home->setRefreshLoaders([probe](const QString &) {
             return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); }};
@@ -578,7 +673,7 @@ private slots:
     {
         HomeHarness h(QStringLiteral("student"), QSize(1200, 800), 30ms);
         auto probe = std::make_shared<LoaderProbe>(h.f.store.get());
-        probe->delayMs = 150;
+        probe->delayMs = 500; // many ticks long
         probe->failure = QStringLiteral("Failed to load wallet.");
         QStringList rolesAsked;
         h.home->setRefreshLoaders([&](const QString &role) {
@@ -590,8 +685,10 @@ private slots:
         QVERIFY(h.home->isSilentRefreshRunning());
         QVERIFY(h.f.store->isSilentRefresh);
         QCOMPARE(h.find("syncButton")->isEnabled(), true);
-        QTest::qWait(90); // ticks while the first refresh runs start nothing
-        QCOMPARE(probe->starts, 2);
+        // Ticks while the first refresh runs start nothing.
+        const TicksWhileLoading ticks(h.home->refreshTimer(), probe, [probe] { return probe->starts == 2; });
+        QTRY_VERIFY(ticks.ticks >= 2);
+        QVERIFY(!ticks.changed);
         QTRY_COMPARE(probe->finished, 2);
         QTRY_COMPARE(probe->starts, 4); // the next tick after it ended
         QVERIFY(SnackBar::history().isEmpty());
@@ -609,9 +706,10 @@ private slots:
 
     void syncDataShowsItsFailuresAndWaits()
     {
-        HomeHarness h(QStringLiteral("staff"), QSize(1200, 800), 300ms);
+        // Wide margins between the ticks and the ends, so a loaded machine keeps the order.
+        HomeHarness h(QStringLiteral("staff"), QSize(1200, 800), 1000ms);
         auto silent = std::make_shared<LoaderProbe>(h.f.store.get());
-        silent->delayMs = 450; // ends between two ticks
+        silent->delayMs = 1200; // ends between two ticks
         auto manual = std::make_shared<LoaderProbe>(h.f.store.get());
         manual->delayMs = 150;
         manual->failure = QStringLiteral("Failed to load students.");
@@ -650,17 +748,20 @@ private slots:
     {
         HomeHarness h(QStringLiteral("admin"), QSize(1200, 800), 30ms);
         auto probe = std::make_shared<LoaderProbe>(h.f.store.get());
-        probe->delayMs = 200;
+        probe->delayMs = 500; // many ticks long
         int refreshes = 0;
+        // Between the store's own silent refreshes, which the ticks have been starting.
+        QTRY_VERIFY(!h.home->isSilentRefreshRunning());
         h.home->setRefreshLoaders([&](const QString &) {
             ++refreshes;
             return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); }};
         });
         click(h.find("syncButton"));
         QCOMPARE(refreshes, 1);
-        QTest::qWait(120);
-        QCOMPARE(refreshes, 1);
-        QVERIFY(!h.home->isSilentRefreshRunning());
+        const TicksWhileLoading ticks(h.home->refreshTimer(), probe,
+                                      [&] { return refreshes == 1 && !h.home->isSilentRefreshRunning(); });
+        QTRY_VERIFY(ticks.ticks >= 2);
+        QVERIFY(!ticks.changed);
         QTRY_VERIFY(!h.home->isRefreshing());
     }
 
@@ -740,7 +841,7 @@ private slots:
         if (!h.home->isWide()) {
             QVERIFY(inWindow(h.find("menuButton")));
             click(h.find("menuButton"));
-            QTest::qWait(300);
+            QVERIFY(waitUntilStill(h.home.get()));
             contents = testing::findChild<SidebarContents>(h.home->drawer(), "drawerContents");
         }
         QVERIFY(contents);
@@ -807,6 +908,89 @@ private slots:
         QFETCH(std::optional<double>, platform);
         QFETCH(double, used);
         QCOMPARE(clampTextScale(platform), used);
+    }
+
+    void startOpensTheRestoredHomeWithoutTheSignInScreen_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("student") << "student";
+        QTest::newRow("admin") << "admin";
+    }
+    void startOpensTheRestoredHomeWithoutTheSignInScreen()
+    {
+        QFETCH(QString, role);
+        applyTheme();
+        StoreFixture f;
+        f.stores.credentials->values.insert("auth_token", "saved");
+        f.stores.keyValues->values.insert("active_role", role);
+        f.stores.credentials->holdReads();
+        RootScreensShown shown;
+        std::unique_ptr<QMainWindow> window(startMainWindow(f.store.get(), 1h));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *root = qobject_cast<RootView *>(window->centralWidget());
+        QVERIFY(root->isRestoring());
+        QCOMPARE(root->currentScreen()->objectName(), QString("restoringScreen"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        saveScreenshot(window.get(), QStringLiteral("start_restoring"));
+
+        f.stores.credentials->releaseReads();
+        QTRY_VERIFY(qobject_cast<HomeLayout *>(root->currentScreen()));
+        QCOMPARE(f.store->activeRole, role);
+        QVERIFY(!root->isRestoring());
+        QCOMPARE(shown.names, QStringList({"restoringScreen", "home"}));
+        // The configuration is fetched once the restore has ended, as before the window came first.
+        QTRY_VERIFY(requested(f.fake, "/app-config"));
+        QCOMPARE(shown.names, QStringList({"restoringScreen", "home"}));
+    }
+
+    void startShowsSignInWhenTheReadTakesTooLong()
+    {
+        applyTheme();
+        StoreFixture f;
+        f.stores.credentials->values.insert("auth_token", "saved");
+        f.stores.credentials->holdReads();
+        RootScreensShown shown;
+        std::unique_ptr<QMainWindow> window(startMainWindow(f.store.get(), 20ms));
+        auto *root = qobject_cast<RootView *>(window->centralWidget());
+        QTRY_VERIFY(qobject_cast<AuthView *>(root->currentScreen()));
+        QVERIFY(!root->isRestoring());
+        QVERIFY(!requested(f.fake, "/app-config"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        saveScreenshot(window.get(), QStringLiteral("start_read_too_slow"));
+
+        // A keychain that answers at last still restores the session, and the start goes on.
+        f.stores.credentials->releaseReads();
+        QTRY_VERIFY(qobject_cast<HomeLayout *>(root->currentScreen()));
+        QTRY_VERIFY(requested(f.fake, "/app-config"));
+        QCOMPARE(shown.names, QStringList({"restoringScreen", "signIn", "home"}));
+    }
+
+    void startWithoutSavedSessionShowsSignIn_data()
+    {
+        QTest::addColumn<bool>("storageAvailable");
+        QTest::newRow("nothing saved") << true;
+        QTest::newRow("storage failing") << false;
+    }
+    void startWithoutSavedSessionShowsSignIn()
+    {
+        QFETCH(bool, storageAvailable);
+        applyTheme();
+        StoreFixture f;
+        if (!storageAvailable)
+            f.stores.credentials->values.insert("auth_token", "unreachable");
+        f.stores.credentials->available = storageAvailable;
+        f.stores.credentials->holdReads();
+        RootScreensShown shown;
+        std::unique_ptr<QMainWindow> window(startMainWindow(f.store.get(), 1h));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *root = qobject_cast<RootView *>(window->centralWidget());
+        QVERIFY(root->isRestoring());
+        f.stores.credentials->releaseReads();
+        QTRY_VERIFY(qobject_cast<AuthView *>(root->currentScreen()));
+        QVERIFY(!root->isRestoring());
+        QVERIFY(!f.store->api->token);
+        QTRY_VERIFY(requested(f.fake, "/app-config"));
+        QTRY_COMPARE(shown.names, QStringList({"restoringScreen", "signIn"}));
     }
 
     void signInShowsHomeAndLogoutReturns()

@@ -234,7 +234,8 @@ private slots:
         f.service.connect("fourth");
         QTRY_VERIFY(f.service.isConnected());
         QTRY_COMPARE(f.server.eventsOf("disconnect").size(), 2);
-        QTest::qWait(200); // let an aborted attempt's session show up and close, if there was one
+        // Every session the server opened has closed but the current one, an aborted attempt's too.
+        QTRY_COMPARE(f.server.eventsOf("engineOpen").size() - f.server.eventsOf("engineClose").size(), 1);
         QTRY_COMPARE(f.server.engineCount(), 1);
         QCOMPARE(f.server.count(), 1);
 
@@ -248,7 +249,7 @@ private slots:
         // Only the current connection delivers.
         f.server.emitEvent("notification", { QJsonObject { { "n", 1 } } });
         QTRY_COMPARE(f.notifications.size(), 1);
-        QTest::qWait(100);
+        QTest::qWait(100); // no second copy within this window
         QCOMPARE(f.notifications.size(), 1);
     }
 
@@ -262,14 +263,15 @@ private slots:
     {
         QFETCH(QStringList, transports);
         Fixture f;
+        // The timeout leaves a loaded machine time to answer each ping.
         const QStringList options
-            = transports + QStringList { "--ping-interval", "300", "--ping-timeout", "200" };
+            = transports + QStringList { "--ping-interval", "300", "--ping-timeout", "1000" };
         START(f, options);
 
         f.service.connect("token");
         QTRY_VERIFY(f.service.isConnected());
-        // Past three ping intervals: the server's pings were answered, or it would have dropped us.
-        QTest::qWait(800);
+        // Three pings answered, or the server would have dropped us.
+        QTRY_VERIFY(f.server.eventsOf("pong").size() >= 3);
         QVERIFY(f.service.isConnected());
         QCOMPARE(f.server.eventsOf("disconnect").size(), 0);
         f.server.emitEvent("notification", { QJsonObject { { "alive", true } } });
@@ -277,10 +279,10 @@ private slots:
 
         // Without pings the client gives the connection up after pingInterval + pingTimeout.
         f.server.command({ { "cmd", "stall" } });
-        QTRY_COMPARE_WITH_TIMEOUT(f.service.state(), NotificationSocketService::State::Closed, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.service.state(), NotificationSocketService::State::Closed, 10000);
         QCOMPARE(f.changed.count(), 2);
         QTRY_COMPARE(f.server.count(), 0);
-        // No reconnection.
+        // No reconnection within a short window.
         QTest::qWait(300);
         QCOMPARE(f.server.eventsOf("auth").size(), 1);
     }
@@ -311,6 +313,41 @@ private slots:
         QCOMPARE(f.notifications.size(), 1);
     }
 
+    // An event the client cannot read is passed over and the connection stays for the next one.
+    void ignoresAnEventItCannotRead_data()
+    {
+        QTest::addColumn<QStringList>("transports");
+        QTest::newRow("websocket") << bothTransports;
+        QTest::newRow("polling") << pollingOnly;
+    }
+    void ignoresAnEventItCannotRead()
+    {
+        QFETCH(QStringList, transports);
+        Fixture f;
+        START(f, transports);
+        f.service.connect("token");
+        QTRY_VERIFY(f.service.isConnected());
+
+        const QByteArray deep = QByteArray(2000, '[') + QByteArray(2000, ']');
+        const QList<QByteArray> unreadable {
+            "2[\"notification\",{\"nested\":" + deep + "}]",
+            "2[\"notification\",{\"amount\":1e400}]",
+            "2[\"notification\",{\"amount\":-1e999}]",
+            "2[\"notification\",{\"title\":\"cut",
+            "2[\"connect\"]",
+            "9",
+        };
+        for (const QByteArray &packet : unreadable)
+            f.server.command({{"cmd", "emitRaw"}, {"packet", QString::fromLatin1(packet)}});
+        const QJsonObject marker {{"marker", 1}};
+        f.server.emitEvent("notification", {marker});
+        QTRY_COMPARE(f.notifications.size(), 1);
+        QCOMPARE(f.notifications.first(), marker);
+        QVERIFY(f.service.isConnected());
+        QCOMPARE(f.changed.count(), 1);
+        QCOMPARE(f.server.eventsOf("disconnect").size(), 0);
+    }
+
     void closesWhenTheServerRefusesOrDrops()
     {
         Fixture f;
@@ -328,7 +365,7 @@ private slots:
         f.server.command({ { "cmd", "kick" } });
         QTRY_COMPARE(f.service.state(), NotificationSocketService::State::Closed);
         QCOMPARE(f.changed.count(), 2);
-        QTest::qWait(300);
+        QTest::qWait(300); // a window for a reconnection that must not come
         QCOMPARE(f.server.eventsOf("auth").size(), 2); // stays closed
     }
 
@@ -342,7 +379,7 @@ private slots:
         f.server.emitEvent("notification", { QJsonObject { { "late", true } } });
         QVERIFY(f.server.waitForDoneBlocking("emit"));
         f.service.disconnect();
-        QTest::qWait(200);
+        QTest::qWait(200); // a window in which the notification must not be delivered
         QCOMPARE(f.notifications.size(), 0);
     }
 

@@ -348,11 +348,14 @@ private slots:
         QVERIFY(opened.open());
         auto &[opener, checkout, log, url, token] = opened;
 
+        // Clang 14 cannot capture structured bindings in a lambda.
+        const QUrl &checkoutUrl = url;
+        const QString &checkoutToken = token;
         auto request = [&](const QString &event) {
-            const QByteArray body = outcomeBody(token, event, {});
-            return "POST " + url.path().toLatin1()
-                + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(url.port())
-                + "\r\nOrigin: http://127.0.0.1:" + QByteArray::number(url.port())
+            const QByteArray body = outcomeBody(checkoutToken, event, {});
+            return "POST " + checkoutUrl.path().toLatin1()
+                + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(checkoutUrl.port())
+                + "\r\nOrigin: http://127.0.0.1:" + QByteArray::number(checkoutUrl.port())
                 + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
                 + "\r\n\r\n" + body;
         };
@@ -428,8 +431,9 @@ private slots:
             << replaced(post(success), "Content-Length: {length}", "Transfer-Encoding: chunked") << 501;
         QTest::newRow("old protocol") << QByteArray("GET {path} HTTP/1.0\r\nHost: {host}\r\n\r\n") << 505;
         QTest::newRow("bare line feeds") << QByteArray("GET {path} HTTP/1.1\nHost: {host}\n\n") << 400;
-        QTest::newRow("binary noise")
-            << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 17) << 400;
+        // The opening of a TLS greeting; it holds NUL bytes, so its length comes from the array.
+        static constexpr char tlsGreeting[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n";
+        QTest::newRow("binary noise") << QByteArray(tlsGreeting, sizeof tlsGreeting - 1) << 400;
     }
 
     void refusesRequestsThatAreNotThePagesOwn()
@@ -564,7 +568,8 @@ private slots:
     void drivesTheRealPageInABrowser()
     {
         if (!HeadlessBrowser::available())
-            QSKIP("Chromium is not installed");
+            QSKIP("Chromium (Debian chromium) is not installed at /usr/bin/chromium: the checkout page is "
+                  "not tried in a real browser");
 
         // Every launch runs at once in a browser of its own; the stand-in acts on the order id.
         standIn->setBehaviour("switch (o.order_id) {\n"

@@ -43,8 +43,8 @@ PlanChangeSheet *openSheet(const Screen &s)
         return nullptr;
     click(button);
     auto *sheet = qobject_cast<PlanChangeSheet *>(s.openOverlay());
-    if (sheet)
-        (void)QTest::qWaitFor([sheet] { return sheet->progress() >= 1.0; });
+    if (sheet && !waitUntilStill(sheet))
+        qWarning("the plan change sheet did not finish opening");
     return sheet;
 }
 
@@ -232,8 +232,7 @@ private slots:
         // The home layout shows the store's copy of the text and clears it ...
         QTRY_VERIFY(!SnackBar::history().isEmpty());
         QCOMPARE(SnackBar::history().first().text, text);
-        QTest::qWait(50);
-        QVERIFY(!s.f.store->errorMessage());
+        QTRY_VERIFY(!s.f.store->errorMessage());
         // ... and the sheet still acts on the action's own text.
         if (dialog) {
             QTRY_VERIFY(qobject_cast<DialogFrame *>(s.openOverlay()));
@@ -286,7 +285,7 @@ private slots:
         QPointer<PlanChangeSheet> watched(sheet);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!watched || !watched->isOpen());
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing may go out within this window
         QVERIFY(s.f.fake.requestsTo("POST", "/student/bookings/41/change-plan").isEmpty());
 
         // Enter confirms.

@@ -2,6 +2,7 @@
 
 #include "models/service_config.h"
 #include "platform/image_picker.h"
+#include "platform/network_address.h"
 #include "platform/service_pages.h"
 #include "platform/url_launcher.h"
 
@@ -9,6 +10,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QImageReader>
+#include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -332,6 +334,33 @@ private slots:
         // Without a file chooser installed the gallery fails too, rather than doing nothing.
         DesktopImagePicker bare(nullptr);
         QVERIFY(QCoro::waitFor(pickOne(bare, ImageSource::Gallery, {})).error);
+    }
+
+    // The address "Add My IP" takes is the one of the interface that carries the default route, not the
+    // first interface that happens to run (a VPN or a virtual adapter). The routing table is read here
+    // the way Linux lays it out.
+    void myAddressIsTheDefaultRoutesInterface()
+    {
+        QFile routes(QStringLiteral("/proc/net/route"));
+        if (!routes.open(QIODevice::ReadOnly))
+            QSKIP("no Linux routing table to compare with");
+        QString defaultInterface;
+        for (const QByteArray &line : routes.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 7 && fields.at(1) == "00000000" && fields.at(7) == "00000000")
+                defaultInterface = QString::fromLatin1(fields.at(0));
+        }
+        if (defaultInterface.isEmpty())
+            QSKIP("this computer has no default route");
+        QStringList expected;
+        for (const QNetworkAddressEntry &entry :
+             QNetworkInterface::interfaceFromName(defaultInterface).addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                expected << entry.ip().toString();
+        }
+        const QString address = QCoro::waitFor(defaultRouteAddress());
+        QVERIFY2(expected.contains(address),
+                 qPrintable(address + QStringLiteral(" is not an address of ") + defaultInterface));
     }
 };
 

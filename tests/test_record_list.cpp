@@ -206,6 +206,9 @@ private:
     int m_rows;
 };
 
+// Building or preparing ten thousand rows takes seconds in a debug build on a loaded machine.
+constexpr int longListWaitMs = 30000;
+
 QCoro::Task<bool> finishLater(bool *finished)
 {
     co_await QCoro::sleepFor(50ms);
@@ -453,6 +456,30 @@ private slots:
         QTRY_VERIFY(!w.list->isRowBusy(QStringLiteral("4")));
     }
 
+    // A tinted row's ground takes the tint; the row beside it keeps the plain card.
+    void tintedRowPaintsItsGround()
+    {
+        QList<RecordRow> rows {RecordRow {}, RecordRow {}};
+        rows[0].key = QStringLiteral("plain");
+        rows[1].key = QStringLiteral("tinted");
+        for (RecordRow &row : rows)
+            row.body = QStringLiteral("Your fee is due.");
+        rows[1].tint = AppTheme::primary();
+        ListWindow w(QSize(600, 400), rows);
+        const QImage shot = w.view()->viewport()->grab().toImage();
+        // The mean colour of a row's card, weighed towards blue against red.
+        const auto blueness = [&](const QString &key) {
+            const QRect rect = w.view()->visualRect(w.indexOf(key)).adjusted(8, 8, -8, -8);
+            double blue = 0;
+            for (int x = rect.left(); x < rect.right(); x += 3)
+                for (int y = rect.top(); y < rect.bottom(); y += 3)
+                    blue += shot.pixelColor(x, y).blue() - shot.pixelColor(x, y).red();
+            return blue / (rect.width() * rect.height() / 9.0);
+        };
+        QVERIFY2(blueness("tinted") > blueness("plain") + 4,
+                 qPrintable(QStringLiteral("%1 against %2").arg(blueness("tinted")).arg(blueness("plain"))));
+    }
+
     void disabledActionDoesNothing()
     {
         QList<RecordRow> rows = studentRows(2);
@@ -658,7 +685,7 @@ private slots:
         std::iota(records.begin(), records.end(), 1);
         model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
         QVERIFY(model->isPreparing());
-        QTRY_COMPARE(model->rowCount(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 10000, longListWaitMs);
         QCOMPARE(model->row(4999).title, QString("Student 5000"));
         w.list->setSearchText(QStringLiteral("student 50"));
         const int filtered = w.list->proxy()->rowCount();
@@ -676,7 +703,7 @@ private slots:
         reloaded.append(10001);
         QSignalSpy done(model, &RecordListModel::prepared);
         model->setRecords(reloaded, &studentRow, RecordListModel::Remap::WhenListChanged);
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(longListWaitMs));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(model->rowCount(), 10000);
         QCOMPARE(w.list->currentKey(), QString("5000"));
@@ -689,7 +716,7 @@ private slots:
         model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
         model->setRows(studentRows(3));
         QVERIFY(!model->isPreparing());
-        QTRY_COMPARE(OffThreadJob::releasedCount(), released + 2);
+        QTRY_COMPARE_WITH_TIMEOUT(OffThreadJob::releasedCount(), released + 2, longListWaitMs);
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(done.size(), 1);
     }
@@ -702,12 +729,12 @@ private slots:
         int loads = 0;
         ListFrame frame(f.store.get(), 10000, &loads);
         QVERIFY(showWindow(&frame, QSize(420, 640)));
-        QTRY_VERIFY(frame.isTabLoaded(0));
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isTabLoaded(0), longListWaitMs);
         QCOMPARE(loads, 1);
         PullToRefreshArea *area = frame.refreshArea();
         auto current = [&frame] { return frame.listTab()->list->view(); };
         // The tab is held to the visible height: the list scrolls itself, the area does not.
-        QTRY_VERIFY(current()->verticalScrollBar()->maximum() > 100000);
+        QTRY_VERIFY_WITH_TIMEOUT(current()->verticalScrollBar()->maximum() > 100000, longListWaitMs);
         QVERIFY(frame.listTab()->height() <= area->viewport()->height());
         QCOMPARE(area->verticalScrollBar()->maximum(), 0);
         saveScreenshot(&frame, "record_list_in_dashboard");
@@ -721,12 +748,12 @@ private slots:
         BREVANTA_FIND(spinner, Spinner, area, "refreshSpinner");
         QVERIFY(spinner->isVisible());
         saveScreenshot(&frame, "record_list_refreshing");
-        QTRY_VERIFY(!area->isRefreshing());
+        QTRY_VERIFY_WITH_TIMEOUT(!area->isRefreshing(), longListWaitMs);
         QCOMPARE(loads, 2);
-        QTRY_VERIFY(frame.listTab());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.listTab(), longListWaitMs);
 
         // Scrolled down, the wheel scrolls the list and refreshes nothing.
-        QTRY_VERIFY(current()->verticalScrollBar()->maximum() > 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(current()->verticalScrollBar()->maximum() > 5000, longListWaitMs);
         current()->verticalScrollBar()->setValue(5000);
         for (int i = 0; i < 4; ++i)
             sendWheel(current()->viewport(), 120);
@@ -744,8 +771,8 @@ private slots:
         drag(current()->viewport(), PullToRefreshArea::pullThreshold + 100);
         QVERIFY(area->isRefreshing());
         QCOMPARE(loads, 3);
-        QTRY_VERIFY(!area->isRefreshing());
-        QTRY_VERIFY(frame.listTab());
+        QTRY_VERIFY_WITH_TIMEOUT(!area->isRefreshing(), longListWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(frame.listTab(), longListWaitMs);
 
         // F5 in the list; a second one during the refresh does nothing.
         QPointer<RecordListView> view = current();
@@ -755,7 +782,7 @@ private slots:
         QVERIFY(area->isRefreshing());
         if (view)
             QTest::keyClick(view, Qt::Key_F5);
-        QTRY_VERIFY(!area->isRefreshing());
+        QTRY_VERIFY_WITH_TIMEOUT(!area->isRefreshing(), longListWaitMs);
         QCOMPARE(loads, 4);
     }
 

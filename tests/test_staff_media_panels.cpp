@@ -4,6 +4,7 @@
 #include "support/admin_store_env.h"
 #include "support/fake_platform.h"
 #include "support/screen_host.h"
+#include "theme/app_theme.h"
 #include "views/admin_dashboard/panels/photo_gallery_panel.h"
 #include "views/admin_dashboard/panels/staff_management_panel.h"
 #include "views/admin_dashboard/panels/student_ratings_panel.h"
@@ -142,7 +143,8 @@ private slots:
         QCOMPARE(rowAt(list, 1).avatarText, QString("S"));
         QCOMPARE(rowAt(list, 1).badges.first().text, QString("Suspended"));
         QCOMPARE(rowAt(list, 1).subtitles.first().text, QString("bob@lib.example • No Mobile"));
-        QCOMPARE(rowAt(list, 1).subtitles.last().text, QString("No active permissions granted yet."));
+        QCOMPARE(rowAt(list, 1).body, QString("No active permissions granted yet."));
+        QVERIFY(rowAt(list, 1).bodyItalic);
         QCOMPARE(rowAt(list, 1).actions.first().text, QString("0 Perms"));
         h.shot("staff_list_1280");
 
@@ -342,16 +344,16 @@ private slots:
         RecordList *list = h.panel->list();
         QTRY_COMPARE(list->totalCount(), 2);
         QCOMPARE(h.child<ElidedLabel>("averageRating")->fullText(), QString("4.25 / 5"));
-        QCOMPARE(h.child<QLabel>("ratingsSubtitle")->text(),
+        QCOMPARE(h.child<ElidedLabel>("ratingsSubtitle")->fullText(),
                  QString("View and manage student feedback and rating reviews for North."));
         QCOMPARE(rowAt(list, 0).avatarText, QString("A"));
         QCOMPARE(rowAt(list, 0).badges.first().text, QString("4 / 5"));
         QCOMPARE(rowAt(list, 0).body, QString("\u201C  \u201D"));
-        QCOMPARE(rowAt(list, 0).subtitles.last().text, QString("2026-12-01 (2 weeks ago)"));
+        QCOMPARE(rowAt(list, 0).footer.last().text, QString("2026-12-01 (2 weeks ago)"));
         QCOMPARE(rowAt(list, 1).title, QString("Student"));
         QCOMPARE(rowAt(list, 1).badges.first().text, QString("5 / 5"));
         QCOMPARE(rowAt(list, 1).body, QString("No text review provided."));
-        QCOMPARE(rowAt(list, 1).subtitles.last().text, QString(" ()"));
+        QCOMPARE(rowAt(list, 1).footer.last().text, QString(" ()"));
         h.shot("ratings_list_360");
 
         emit list->actionTriggered("5", "delete");
@@ -365,6 +367,34 @@ private slots:
         QCOMPARE(h.child<ElidedLabel>("totalReviews")->fullText(), QString("1"));
         QCOMPARE(h.child<ElidedLabel>("averageRating")->fullText(), QString("4.25 / 5"));
         QCOMPARE(h.child<StatusBadge>("ratingsCountBadge")->text(), QString("1 Review(s)"));
+    }
+
+    // A review is shown whole, however long: its row grows to hold every line. A whole average keeps
+    // its decimal form.
+    void aLongReviewIsShownWhole()
+    {
+        Harness<StudentRatingsPanel> h(QSize(1280, 800));
+        QString review;
+        while (review.size() < 3000)
+            review += QStringLiteral("The quiet floor stays calm through the evening. ");
+        h.f.fake.script(
+            "GET", "/admin/ratings",
+            FakeReply::json(
+                200,
+                QJsonObject {{"avg_rating", 4.0},
+                             {"ratings", QJsonArray {QJsonObject {{"id", 5}, {"review", review}}}}}));
+        h.open();
+        RecordList *list = h.panel->list();
+        QTRY_COMPARE(list->totalCount(), 1);
+        QCOMPARE(h.child<ElidedLabel>("averageRating")->fullText(), QString("4.0 / 5"));
+        QCOMPARE(rowAt(list, 0).body, QStringLiteral("\u201C") + review + QStringLiteral("\u201D"));
+        // Some 3,000 characters take more than 15 lines in this width; the row holds them all.
+        QTRY_VERIFY(list->view()->isVisible());
+        const QModelIndex index = list->proxy()->index(0, 0);
+        const int lineHeight = QFontMetrics(AppTheme::customFont(13)).lineSpacing();
+        QVERIFY2(list->view()->visualRect(index).height() > 15 * lineHeight,
+                 qPrintable(QString::number(list->view()->visualRect(index).height())));
+        h.shot("ratings_long_review_1280");
     }
 
     // --- gallery ---
@@ -460,6 +490,15 @@ private slots:
         QCOMPARE(testing::findChild<QLineEdit>(dialog, "editSortOrder")->text(), QString("0"));
         typeInto(testing::findChild<QLineEdit>(dialog, "editSortOrder"), " 7 ");
         h.shot("gallery_edit_500");
+        // A failed save keeps the dialog open with what was typed.
+        h.f.fake.script("PUT", "/admin/gallery/2",
+                        FakeReply::json(500, QJsonObject {{"message", "Gallery is read-only."}}));
+        testing::findChild<QPushButton>(dialog, "savePhotoButton")->click();
+        QTRY_VERIFY(dialog->isErrorShown());
+        QCOMPARE(h.host->open<DialogFrame>(), dialog);
+        QCOMPARE(testing::findChild<QLineEdit>(dialog, "editSortOrder")->text(), QString(" 7 "));
+        QVERIFY(testing::findChild<QPushButton>(dialog, "savePhotoButton")->isEnabled());
+        h.shot("gallery_edit_failed_500");
         h.f.fake.script("PUT", "/admin/gallery/2", FakeReply::json(200, QJsonObject {}));
         testing::findChild<QPushButton>(dialog, "savePhotoButton")->click();
         QTRY_COMPARE(lastSnackText(), QString("Photo details updated successfully!"));

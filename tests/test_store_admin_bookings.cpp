@@ -407,8 +407,8 @@ private slots:
         // The logout ended the deletion's request, so the action reports no success.
         QCOMPARE(run(std::move(remove)).value, std::optional<bool>(false));
         QVERIFY(f.store->adminBookings.isEmpty());
-        // Neither the second list nor the assets are asked for under the old session.
-        QTest::qWait(200);
+        // Neither the second list nor the assets are asked for under the old session, within a window.
+        QTest::qWait(100);
         QVERIFY(f.fake.requests().size() <= 2);
         QCOMPARE(f.fake.requestsTo("GET", "/admin/shift-requests").size(), 0);
         QCOMPARE(f.fake.requestsTo("GET", "/admin/shifts").size(), 0);

@@ -89,6 +89,27 @@ private slots:
         QCOMPARE(f.notifications, 1);
     }
 
+    void restoreAnsweringAfterASignInKeepsTheNewSession()
+    {
+        // The window is open while the keychain answers, so a sign-in can finish first.
+        StoreFixture f;
+        f.stores.credentials->values.insert("auth_token", "old");
+        f.stores.keyValues->values.insert("active_role", "admin");
+        f.stores.keyValues->values.insert("current_user", R"({"id":2,"name":"Ravi","email":"r@x.in"})");
+        f.stores.credentials->holdReads();
+        QCoro::Task<void> restore = f.store->initPersistence();
+        f.fake.script("POST", "/auth/student/login",
+                      FakeReply::json(200, QJsonObject{{"token", "stu"}, {"student", studentJson()}}));
+        QVERIFY(run(f.store->loginAsStudent("9000000001", "pw")).value->success);
+        const int notificationsBefore = f.notifications;
+        f.stores.credentials->releaseReads();
+        QVERIFY(run(std::move(restore)).done);
+        QCOMPARE(f.store->api->token, std::optional<QString>("stu"));
+        QCOMPARE(f.store->activeRole, QString("student"));
+        QVERIFY(!f.store->currentUser);
+        QCOMPARE(f.notifications, notificationsBefore);
+    }
+
     void sessionRoundTrip()
     {
         StoreFixture f;

@@ -307,7 +307,7 @@ private slots:
         else
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!s.openOverlay());
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing may go out within this window
         QVERIFY(s.f.fake.requests().isEmpty());
         QVERIFY(SnackBar::history().isEmpty());
         // The button is free again for another try.
@@ -340,7 +340,9 @@ private slots:
         QTRY_VERIFY(s->f.fake.lastRequest("POST", "/student/bookings/41/cancel"));
         SnackBar::clearHistory();
         s->home.reset();
-        QTest::qWait(400);
+        // Until the cancellation, and the reload after it, have ended in the store.
+        QTRY_VERIFY(!s->f.store->isLoading);
+        QCoreApplication::processEvents();
         QVERIFY(SnackBar::history().isEmpty());
     }
 };

@@ -369,6 +369,8 @@ private slots:
         const bool punchedIn = badge.startsWith("PUNCHED IN");
         QCOMPARE(inkOf(s.find("punchOutValue")),
                  punchedIn ? AppTheme::successColor() : AppTheme::errorColor());
+        // Only the OUT value tells the state by its colour.
+        QCOMPARE(inkOf(s.find("punchInValue")), AppTheme::textColor());
         QCOMPARE(s.find<TintBox>("punchCard")->borderColor() == AppTheme::successColor(), punchedIn);
         QCOMPARE(s.text("punchFooterText"),
                  punchedIn ? QString("Connected to Official Library Wi-Fi. Attendance actively recorded.")

@@ -130,7 +130,7 @@ private slots:
             QCOMPARE(s.unread(i), rows[i].unread);
             if (rows[i].unread)
                 QCOMPARE(row.actions.first().text, QString("Mark as read"));
-            QCOMPARE(row.accent.isValid(), rows[i].unread);
+            QCOMPARE(row.tint == AppTheme::primary(), rows[i].unread);
             QCOMPARE(row.badges.size(), 1);
             QCOMPARE(row.badges.first().text, QString::fromLatin1(rows[i].type));
             QCOMPARE(row.badges.first().color == AppTheme::secondary(), rows[i].cyan);
@@ -208,7 +208,7 @@ private slots:
         // Without an id the button sends nothing.
         QVERIFY(s.unread(1));
         s.clickAction(1);
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing may go out within this window
         QCOMPARE(s.f.fake.requests().size(), 1);
         QCOMPARE(s.f.store->unreadNotificationCount, 1);
     }

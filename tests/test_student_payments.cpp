@@ -4,6 +4,8 @@
 #include "views/student_dashboard/direct_qr_payment_dialog.h"
 #include "views/student_dashboard/seat_change_sheet.h"
 #include "views/student_dashboard/wallet_recharge_dialog.h"
+#include "views/widgets/busy_button.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/payment_qr_view.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QtTest>
 
@@ -226,7 +229,7 @@ private slots:
                 postCheckoutOutcome(url, page.token(), event, {{"wallet", "paytm"}});
         }
         QTRY_COMPARE(s.snackTexts(), snacks);
-        QTest::qWait(50);
+        QTest::qWait(50); // no further bar within this window
         QCOMPARE(s.snackTexts(), snacks);
         const auto verify = s.f.fake.requestsTo("POST", "/student/razorpay/verify");
         QCOMPARE(verify.size(), verifications);
@@ -344,6 +347,10 @@ private slots:
         DirectQrPaymentDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = s.openOverlay<DirectQrPaymentDialog>()));
         QCOMPARE(dialog->title(), QString("Direct Fee Payment via QR"));
+        // The title stands beside a QR icon.
+        BREVANTA_FIND(titleIcon, QLabel, dialog, "dialogTitleIcon");
+        QVERIFY(titleIcon->isVisible());
+        QVERIFY(!titleIcon->pixmap().isNull());
         BREVANTA_FIND(fee, QLabel, dialog, "qrFeeAmount");
         QCOMPARE(fee->text(), QString("Fee Amount: ₹0.00"));
         BREVANTA_FIND(area, PaymentQrView, dialog, "qrPaymentArea");
@@ -487,6 +494,15 @@ private slots:
         BREVANTA_FIND(due, QLabel, dialog, "rechargeDueAmount");
         QCOMPARE(amount->text(), field);
         QCOMPARE(due->text(), "₹" + field);
+        QCOMPARE(testing::findChild<LabelledField>(dialog, "rechargeAmountField")->prefixText(),
+                 QString("₹ "));
+        // The first step's buttons, in the order they stand.
+        QMap<int, QString> order;
+        for (auto *button : dialog->findChildren<BusyButton *>()) {
+            if (button->isVisibleTo(dialog) && button->parentWidget()->layout())
+                order.insert(button->parentWidget()->layout()->indexOf(button), button->caption());
+        }
+        QCOMPARE(order.values(), (QStringList {"Cancel", "Pay Online (Razorpay)", "Manual UPI QR"}));
         QStringList texts;
         for (int months : {1, 3, 6, 12})
             texts << testing::findChild<QPushButton>(dialog, QStringLiteral("rechargeChip%1").arg(months))
@@ -719,8 +735,8 @@ private slots:
         SeatChangeSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = s.openOverlay<SeatChangeSheet>()));
         QCOMPARE(s.f.fake.requestsTo("GET", "/student/seats").size(), 1);
-        BREVANTA_FIND(current, QLabel, sheet, "seatChangeCurrent");
-        QCOMPARE(current->text(), QString("Current Seat: Seat A-12"));
+        BREVANTA_FIND(current, ElidedLabel, sheet, "seatChangeCurrent");
+        QCOMPARE(current->fullText(), QString("Current Seat: Seat A-12"));
         BREVANTA_FIND(seats, QComboBox, sheet, "seatChangeSeats");
         QCOMPARE(seats->count(), 2);
         QCOMPARE(seats->itemText(0), QString("Seat B-3 (PREMIUM)"));
@@ -734,6 +750,55 @@ private slots:
         QCOMPARE(s.f.fake.lastRequest("POST", "/student/bookings/shift")->json(),
                  (QJsonObject {{"new_seat_id", 22}}));
         QTRY_COMPARE(s.snackTexts(), QStringList {"Seat shift request submitted successfully!"});
+    }
+
+    // Each sheet can send its own request, so one opens at a time: a second press while the seats load,
+    // or while the sheet is open, does nothing.
+    void seatChangeSheetOpensOnce_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("home, Request Seat Shift") << 0 << "bookingCardSeatShift";
+        QTest::newRow("bookings, Select New Seat / Shift") << 1 << "selectNewSeatButton";
+        QTest::newRow("reserved seat, Request Seat / Shift Change") << 2 << "requestSeatChangeButton";
+    }
+    void seatChangeSheetOpensOnce()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        StudentScreen s(tab, QSize(1000, 900));
+        s.f.fake.script(
+            "GET", "/student/seats",
+            FakeReply::json(
+                200, QJsonObject {{"seats", QJsonArray {seatJson(21, "B-3", "premium", "available")}}}, 300));
+        s.f.fake.script("GET", "/student/plans",
+                        FakeReply::json(200, QJsonObject {{"plans", QJsonArray {}}}));
+        s.store()->activeBooking = Booking::fromJson(bookingJson(5));
+        s.rebuild();
+        const auto sheets = [&s]() {
+            int open = 0;
+            for (Overlay *overlay : Overlay::openOverlays(&s.window)) {
+                if (auto *sheet = qobject_cast<SeatChangeSheet *>(overlay); sheet && sheet->isOpen())
+                    ++open;
+            }
+            return open;
+        };
+
+        BREVANTA_FIND(press, QPushButton, s.dashboard, button);
+        QTest::mouseDClick(press, Qt::LeftButton);
+        // Another way in while the seats still load.
+        s.dashboard->_showRequestSeatShiftSheet(*s.store()->activeBooking);
+        QTRY_VERIFY(s.openOverlay<SeatChangeSheet>());
+        QCOMPARE(s.f.fake.requestsTo("GET", "/student/seats").size(), 1);
+        s.dashboard->_showRequestSeatShiftSheet(*s.store()->activeBooking);
+        QTRY_VERIFY(!s.store()->isLoading);
+        QCOMPARE(sheets(), 1);
+        QCOMPARE(s.f.fake.requestsTo("GET", "/student/seats").size(), 1);
+
+        // Closed, the sheet opens again.
+        s.openOverlay<SeatChangeSheet>()->reject();
+        QTest::mouseClick(press, Qt::LeftButton);
+        QTRY_COMPARE(sheets(), 1);
     }
 
     void seatChangeSheetWithoutSeatsOrWithRefusal()

@@ -210,7 +210,7 @@ private slots:
                             "A"}
             << QStringList {"TOWN BRANCH", "AARAV SHARMA",   "ID: STU-00042", "#A12",
                             "Morning",     "+91 9876500001", "Male",          "TB01"}
-            << "12 Park Road, Pune";
+            << "Address: 12 Park Road, Pune";
 
         QJsonObject lower = aarav();
         lower["name"] = "rohan mehta";
@@ -247,7 +247,7 @@ private slots:
                             "S"}
             << QStringList {"TOWN BRANCH",    "",       "ID: STU-00042", "", "Full Day / All Shifts",
                             "+91 9876500001", "Female", "TB01"}
-            << "12 Park Road, Pune";
+            << "Address: 12 Park Road, Pune";
 
         const QDate today = QDate::currentDate();
         QTest::newRow("no student")
@@ -576,6 +576,36 @@ private slots:
                  QByteArray(R"(form-data; name="photo"; filename="me.png")"));
     }
 
+    // A save sends the photo picked before it began; one picked while it runs stays for the next save.
+    void photoPickedDuringASaveIsKept()
+    {
+        ProfileScreen s(aarav());
+        // Slow enough that the pick ends well before the answer.
+        s.f.fake.script("POST", "/student/profile",
+                        FakeReply::json(200, QJsonObject {{"student", aarav()}}, 3000));
+        s.save();
+        QVERIFY(s.tab->isSaving());
+        s.platform.picker->replyWith({FakeImagePicker::picture("late.png")});
+        s.pickFromGallery();
+        QTRY_COMPARE(s.child<QLabel>("profilePhotoStatus")->text(), QString("Selected: late.png"));
+        QVERIFY2(s.tab->isSaving(), "the save ended before the pick: the machine is too slow for this test");
+        QTRY_VERIFY_WITH_TIMEOUT(!s.tab->isSaving(), 15000);
+        QCOMPARE(SnackBar::last()->text, QString("Profile updated successfully!"));
+        QCOMPARE(s.child<QLabel>("profilePhotoStatus")->text(), QString("Selected: late.png"));
+        QCOMPARE(s.tab->pickedFilePath(), std::optional<QString>("/pictures/late.png"));
+        QVERIFY(!formParts(*s.f.fake.lastRequest("POST", "/student/profile"))
+                     .last()
+                     .disposition.contains("photo"));
+
+        s.f.fake.script("POST", "/student/profile", FakeReply::json(200, QJsonObject {{"student", aarav()}}));
+        s.save();
+        QTRY_COMPARE(s.f.fake.requestsTo("POST", "/student/profile").size(), 2);
+        QTRY_VERIFY(!s.tab->isSaving());
+        QCOMPARE(formParts(*s.f.fake.lastRequest("POST", "/student/profile")).last().disposition,
+                 QByteArray(R"(form-data; name="photo"; filename="late.png")"));
+        QCOMPARE(s.child<QLabel>("profilePhotoStatus")->text(), ProfileTab::photoHint);
+    }
+
     void enterInTheEmailFieldSaves()
     {
         ProfileScreen s(aarav());
@@ -601,7 +631,9 @@ private slots:
             QVERIFY(tab->isSaving());
         }
         QTRY_VERIFY(f.fake.lastRequest("POST", "/student/profile").has_value());
-        QTest::qWait(250);
+        // Until the save has ended in the store, after its reply.
+        QTRY_VERIFY(!f.store->isLoading);
+        QCoreApplication::processEvents();
         QVERIFY(SnackBar::history().isEmpty());
     }
 

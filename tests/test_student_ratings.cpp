@@ -6,6 +6,7 @@
 #include "views/student_dashboard/ratings_tab.h"
 #include "views/widgets/avatar.h"
 #include "views/widgets/busy_button.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/section_heading.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/star_rating.h"
@@ -13,6 +14,8 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace brevanta;
@@ -55,8 +58,11 @@ struct RatingsScreen
     {
         return testing::findChild<T>(host.window(), name);
     }
+    // A label's whole text, also where it is shown cut or broken into lines.
     QString text(const QString &name) const
     {
+        if (auto *elided = child<ElidedLabel>(name))
+            return elided->fullText();
         auto *label = child<QLabel>(name);
         return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
     }
@@ -244,6 +250,36 @@ private slots:
         QCOMPARE(s.submitLabel(), QString("Update Rating & Review"));
         QCOMPARE(s.child<QPlainTextEdit>("ratingsReview")->toPlainText(), typed);
         QCOMPARE(s.tab->rating(), 4);
+    }
+
+    // The thank-you bar stands clear of the button that raised it, also when the page is scrolled so
+    // that the button is at the window's bottom edge, where a bar stands.
+    void thankYouKeepsOffTheButton()
+    {
+        RatingsScreen s;
+        const QJsonObject mine {{"rating", 3}, {"review", "Quiet"}};
+        s.open(ratingsReply(mine));
+        s.f.fake.script("POST", "/student/rate-branch",
+                        FakeReply::json(200, QJsonObject {{"success", true}}));
+        s.f.fake.script("GET", "/student/ratings", FakeReply::json(200, ratingsReply(mine)));
+        auto *scroll = s.host.window()->findChild<QScrollArea *>();
+        const int bottom = s.submit()->mapTo(s.tab, QPoint(0, s.submit()->height())).y();
+        QVERIFY(bottom > scroll->viewport()->height());
+        scroll->verticalScrollBar()->setValue(bottom - scroll->viewport()->height());
+        s.host.settle();
+        const QRect button(s.submit()->mapTo(s.host.window(), QPoint()), s.submit()->size());
+        QVERIFY(button.bottom() >= s.host.window()->height() - 4);
+
+        click(s.submit());
+        QTRY_VERIFY(!s.tab->isSubmitting());
+        SnackBarHost *bar = SnackBarHost::existing(s.host.window());
+        QVERIFY(bar && bar->isShowing());
+        QCOMPARE(bar->currentText(),
+                 QString("Thank you! Your rating and review have been saved successfully."));
+        QVERIFY2(!bar->geometry().intersects(button),
+                 qPrintable(QStringLiteral("the bar at y %1 covers the button at y %2")
+                                .arg(bar->geometry().top())
+                                .arg(button.top())));
     }
 
     void failedSubmission_data()

@@ -7,6 +7,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/receipts_tab.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/empty_state.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace brevanta;
@@ -119,7 +121,7 @@ private slots:
         s.f.store->walletTransactions = records<WalletTransaction>(transactions);
         s.f.store->bookings = records<Booking>(bookings);
         s.open();
-        QCOMPARE(s.stat("receiptsTotal")->valueLabel()->text(), expected);
+        QCOMPARE(s.stat("receiptsTotal")->valueLabel()->fullText(), expected);
     }
 
     void seatAndValidityCards_data()
@@ -158,10 +160,10 @@ private slots:
         s.open();
         StatCard *seat = s.stat("receiptsSeat");
         StatCard *validity = s.stat("receiptsValidity");
-        QCOMPARE(seat->valueLabel()->text(), expected[0]);
-        QCOMPARE(seat->detailLabel()->isVisible() ? seat->detailLabel()->text() : QString(), expected[1]);
-        QCOMPARE(validity->valueLabel()->text(), expected[2]);
-        QCOMPARE(validity->detailLabel()->text(), expected[3]);
+        QCOMPARE(seat->valueLabel()->fullText(), expected[0]);
+        QCOMPARE(seat->detailLabel()->isVisible() ? seat->detailLabel()->fullText() : QString(), expected[1]);
+        QCOMPARE(validity->valueLabel()->fullText(), expected[2]);
+        QCOMPARE(validity->detailLabel()->fullText(), expected[3]);
         QVERIFY(validity->detailLabel()->isVisible());
     }
 
@@ -220,8 +222,8 @@ private slots:
             QCOMPARE(card->findChild<StatusBadge *>("receiptSeat")->text(), QString::fromUtf8(row.seat));
             QCOMPARE(card->findChild<StatusBadge *>("receiptStatus")->text(), QString::fromUtf8(row.status));
             QCOMPARE(card->findChild<QLabel *>("receiptFee")->text(), QString::fromUtf8(row.fee));
-            QCOMPARE(card->findChild<QLabel *>("receiptPlan")->text(), QString::fromUtf8(row.plan));
-            QCOMPARE(card->findChild<QLabel *>("receiptPeriod")->text(),
+            QCOMPARE(card->findChild<ElidedLabel *>("receiptPlan")->fullText(), QString::fromUtf8(row.plan));
+            QCOMPARE(card->findChild<ElidedLabel *>("receiptPeriod")->fullText(),
                      QString("Shift: Morning • 2024-07-01 to 2024-07-31"));
         }
 
@@ -244,37 +246,49 @@ private slots:
         QTest::addColumn<QJsonObject>("transaction");
         QTest::addColumn<QString>("chip");
         QTest::addColumn<QString>("utr"); // empty: no reference line
-        QTest::addColumn<bool>("slip");
+        QTest::addColumn<QString>("slip"); // the proof as stored; empty: no button
         QTest::newRow("pending refund") << transaction(
             1, 300, "credit", "pending", {{"reference_type", "refund"}, {"utr_number", "UTR123"}})
                                         << "REFUND CREDITED"
-                                        << "UTR123" << false;
+                                        << "UTR123"
+                                        << "";
         QTest::newRow("downgrade refund")
             << transaction(2, 120, "credit", "approved", {{"reference_type", "plan_downgrade_refund"}})
             << "REFUND CREDITED"
-            << "" << false;
+            << ""
+            << "";
         QTest::newRow("confirmed with proof")
             << transaction(3, 1200, "credit", "confirmed",
                            {{"utr_number", "412345678901"}, {"screenshot_url", "proofs/slip3.jpg"}})
             << "APPROVED & EXTENDED"
-            << "412345678901" << true;
+            << "412345678901"
+            << "proofs/slip3.jpg";
+        QJsonObject noId = transaction(0, 500, "credit", "pending", {{"screenshot_url", "proofs/slip0.jpg"}});
+        noId.remove("id");
+        QTest::newRow("proof without an id") << noId << "AWAITING ADMIN APPROVAL"
+                                             << ""
+                                             << "proofs/slip0.jpg";
         QTest::newRow("approved, empty reference")
             << transaction(4, 800, "credit", "approved", {{"utr_number", ""}, {"screenshot_url", ""}})
             << "APPROVED & EXTENDED"
-            << "" << false;
+            << ""
+            << "";
         QTest::newRow("pending") << transaction(5, 800, "credit", "pending") << "AWAITING ADMIN APPROVAL"
-                                 << "" << false;
+                                 << ""
+                                 << "";
         QTest::newRow("failed") << transaction(6, 800, "debit", "failed") << "REJECTED"
-                                << "" << false;
+                                << ""
+                                << "";
         QTest::newRow("rejected") << transaction(7, 800, "credit", "rejected") << "REJECTED"
-                                  << "" << false;
+                                  << ""
+                                  << "";
     }
     void transactionCards()
     {
         QFETCH(QJsonObject, transaction);
         QFETCH(QString, chip);
         QFETCH(QString, utr);
-        QFETCH(bool, slip);
+        QFETCH(QString, slip);
         ReceiptsScreen s;
         s.f.store->walletTransactions = {WalletTransaction::fromJson(transaction)};
         s.open();
@@ -293,8 +307,8 @@ private slots:
         expected << "Date: 2024-07-02 10:00:00";
         QCOMPARE(lines, expected);
         QCOMPARE(row.subtitles.first().color == AppTheme::secondary(), chip == "REFUND CREDITED");
-        QCOMPARE(row.actions.size(), slip ? 1 : 0);
-        if (slip) {
+        QCOMPARE(row.actions.size(), slip.isEmpty() ? 0 : 1);
+        if (!slip.isEmpty()) {
             QCOMPARE(row.actions.first().text, QString("View Slip Proof"));
             s.host.settle();
             RecordListView *view = list->view();
@@ -302,8 +316,24 @@ private slots:
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->actionRect(at, 0).center());
             // The proof itself opens in the browser, as the service stores it.
             QCOMPARE(s.platform.launcher->launched,
-                     QList<QUrl> {QUrl(serviceRootUrl() + "/storage/proofs/slip3.jpg")});
+                     QList<QUrl> {QUrl(serviceRootUrl() + "/storage/" + slip)});
         }
+    }
+
+    // The page scrolls the payment history with the receipts above it; the list does not scroll on its
+    // own, which would take the wheel from the page under the pointer.
+    void historyScrollsWithThePage()
+    {
+        ReceiptsScreen s;
+        for (int id = 1; id <= 40; ++id)
+            s.f.store->walletTransactions
+                << WalletTransaction::fromJson(transaction(id, 100, "credit", "pending"));
+        s.open();
+        s.host.settle();
+        RecordListView *view = s.tab->transactionList()->view();
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+        QVERIFY(s.tab->height() > s.host.window()->height());
+        QCOMPARE(s.tab->transactionList()->model()->rowCount(), 40);
     }
 
     void emptyListsAndPlainText()
@@ -329,8 +359,8 @@ private slots:
         s.f.store->notifyListeners();
         QVERIFY(!s.child("receiptsNoBookings")->isVisible());
         QVERIFY(!s.tab->transactionList()->isShowingEmptyState());
-        auto *plan = s.child("receipt70")->findChild<QLabel *>("receiptPlan");
-        QCOMPARE(plan->text(), QString("<b>Night</b> & Day"));
+        auto *plan = s.child("receipt70")->findChild<ElidedLabel *>("receiptPlan");
+        QCOMPARE(plan->fullText(), QString("<b>Night</b> & Day"));
         QCOMPARE(plan->textFormat(), Qt::PlainText);
     }
 
@@ -356,7 +386,7 @@ private slots:
             run(s.f.store->loadStudentWallet());
             QCOMPARE(s.f.store->walletTransactions.size(), 4);
             s.open();
-            QCOMPARE(s.stat("receiptsTotal")->valueLabel()->text(), QString("₹1200"));
+            QCOMPARE(s.stat("receiptsTotal")->valueLabel()->fullText(), QString("₹1200"));
             s.host.shot("receipts_filled");
         }
     }

@@ -4,6 +4,7 @@
 #include "theme/icons.h"
 #include "views/navigation.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,33 @@ private slots:
         // Focused: indigo, and wider than the hairline.
         QCOMPARE(focused.pixelColor(top).rgb(), AppTheme::primary().rgb());
         QCOMPARE(focused.pixelColor(top + QPoint(0, 1)).rgb(), AppTheme::primary().rgb());
+    }
+
+    void comboBoxDrawsItsArrowEnabledAndDisabled()
+    {
+        // The arrow's image files are written only when the first combo box is polished.
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *enabled = new QComboBox;
+        auto *disabled = new QComboBox;
+        for (QComboBox *box : {enabled, disabled}) {
+            box->addItem(QStringLiteral("Morning"));
+            layout->addWidget(box);
+        }
+        disabled->setEnabled(false);
+        QVERIFY(showWindow(&window, QSize(300, 160)));
+        saveScreenshot(&window, "combo_arrows");
+        const QImage image = window.grab().toImage();
+        for (QComboBox *box : {enabled, disabled}) {
+            const QRect arrow = QRect(box->mapTo(&window, QPoint(box->width() - 32, 0)), QSize(32, box->height()));
+            int lightest = 0;
+            for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
+                for (int x = arrow.left(); x <= arrow.right(); ++x)
+                    lightest = std::max(lightest, image.pixelColor(x, y).lightness());
+            }
+            // The chevron is muted grey on the dark field; a missing image leaves the field's fill alone.
+            QVERIFY2(lightest > AppTheme::fieldFill().lightness() + 25, qPrintable(QString::number(lightest)));
+        }
     }
 };
 

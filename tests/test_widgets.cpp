@@ -308,20 +308,30 @@ private slots:
         QVERIFY(!button.isEnabled());
     }
 
-    void snackBarNamesItselfByItsText()
+    // Each message is an alert named by its text, in the window's accessibility tree while it shows. (Qt
+    // hands out the Alert event only while a platform bridge is active, which offscreen never is.)
+    void snackBarIsAnAlertNamedByItsText()
     {
         QWidget window;
         QVERIFY(showWindow(&window, QSize(400, 300)));
-        SnackBar::show(&window, QStringLiteral("Saved."), SnackKind::Success, 30);
-        SnackBar::show(&window, QStringLiteral("Could not save."), SnackKind::Failure, 30);
+        const QString failure = QStringLiteral(
+            "Unable to connect to server. Please check your internet connection and try again.");
+        SnackBar::show(&window, QStringLiteral("Fee recorded & booking extended successfully!"),
+                       SnackKind::Success, 30);
+        SnackBar::show(&window, failure, SnackKind::Failure, 30);
         SnackBarHost *host = SnackBarHost::existing(&window);
         QVERIFY(host);
-        QCOMPARE(host->accessibleName(), QString("Saved."));
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(host);
         QVERIFY(face);
-        QCOMPARE(face->text(QAccessible::Name), QString("Saved."));
-        QTRY_COMPARE(host->accessibleName(), QString("Could not save."));
-        QCOMPARE(face->text(QAccessible::Name), QString("Could not save."));
+        QCOMPARE(face->role(), QAccessible::AlertMessage);
+        QCOMPARE(face->text(QAccessible::Name), QString("Fee recorded & booking extended successfully!"));
+        QVERIFY(!face->state().invisible);
+        QAccessibleInterface *top = QAccessible::queryAccessibleInterface(&window);
+        QVERIFY(top->indexOfChild(face) >= 0);
+
+        QTRY_COMPARE(face->text(QAccessible::Name), failure);
+        QTRY_VERIFY(!host->isShowing());
+        QVERIFY(face->state().invisible);
     }
 
     void snackBarKeepsClearOfMarkedWidgets_data()
@@ -561,6 +571,73 @@ private slots:
         QTRY_VERIFY(guard.isNull());
     }
 
+    // Enter that the focused control leaves alone runs the primary button shown, once; a field wired to
+    // a button of its own, or a focused button, takes its Enter itself.
+    void dialogEnterRunsItsShownPrimaryButton()
+    {
+        QWidget window;
+        QVERIFY(showWindow(&window, QSize(600, 500)));
+        auto *dialog = new DialogFrame(&window, QStringLiteral("Add Facility"));
+        auto *name = new LabelledField(QStringLiteral("facility"), QStringLiteral("Facility Name *"));
+        dialog->bodyLayout()->addWidget(name);
+        auto *code = new LabelledField(QStringLiteral("code"), QStringLiteral("Code"));
+        dialog->bodyLayout()->addWidget(code);
+        auto *cancel = dialog->addButton(QStringLiteral("Cancel"), DialogFrame::ButtonRole::Text, "cancel");
+        auto *next = dialog->addButton(QStringLiteral("Next"), DialogFrame::ButtonRole::Primary, "next");
+        auto *add = dialog->addButton(QStringLiteral("Add to List"), DialogFrame::ButtonRole::Primary, "add");
+        int nexts = 0;
+        int adds = 0;
+        int codes = 0;
+        int cancels = 0;
+        connect(cancel, &QPushButton::clicked, [&cancels] { ++cancels; });
+        next->setAction([&nexts] { return countAfterDelay(&nexts, 0ms); });
+        add->setAction([&adds] { return countAfterDelay(&adds, 60ms); });
+        connect(code, &FormField::submitted, [&codes] { ++codes; });
+        dialog->setInitialFocus(name->lineEdit());
+        dialog->open();
+        QTRY_VERIFY(name->lineEdit()->hasFocus());
+
+        // The first Primary button is hidden (a dialog of steps): Enter runs the one shown.
+        next->hide();
+        QCOMPARE(dialog->enterButton(), add);
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        QVERIFY(add->isBusy());
+        QTest::keyClick(name->lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(adds, 1);
+        QTRY_VERIFY(!add->isBusy());
+        QCOMPARE(nexts, 0);
+
+        // A held key's repeats run nothing; Shift+Enter is not Enter. A run starts at once, busy.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(name->lineEdit(), &repeat);
+        QVERIFY(!add->isBusy());
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(!add->isBusy());
+        QCOMPARE(adds, 1);
+
+        // A field wired to its own action runs only that.
+        code->lineEdit()->setFocus();
+        QTest::keyClick(code->lineEdit(), Qt::Key_Return);
+        QCOMPARE(codes, 1);
+        QVERIFY(!add->isBusy());
+
+        // A focused button runs itself.
+        cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QCOMPARE(cancels, 1);
+        QVERIFY(!add->isBusy());
+
+        // With no primary button shown and enabled, Enter does nothing.
+        add->setEnabled(false);
+        QCOMPARE(dialog->enterButton(), nullptr);
+        name->lineEdit()->setFocus();
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        QCOMPARE(adds, 1);
+        QVERIFY(dialog->isOpen());
+        dialog->reject();
+    }
+
     void dialogWidthFollowsTheWindow_data()
     {
         QTest::addColumn<int>("windowWidth");
@@ -603,7 +680,7 @@ private slots:
             dialog.addMessage(QStringLiteral("Line %1").arg(i));
         dialog.addButton(QStringLiteral("OK"), DialogFrame::ButtonRole::Primary);
         dialog.open();
-        QTest::qWait(20);
+        QVERIFY(waitUntilStill(&window));
         const QRect panel = dialog.panel()->geometry();
         QVERIFY(window.rect().contains(panel));
         QVERIFY(panel.height() <= 500 - 48);
@@ -649,11 +726,11 @@ private slots:
         QVERIFY(!dialog->isErrorShown());
 
         // Once laid out, an open dialog stays still: no layout pass keeps asking for another.
-        QTest::qWait(50);
+        QVERIFY(waitUntilStill(&window));
         LayoutRequestCounter counter;
         dialog->panel()->installEventFilter(&counter);
         dialog->body()->installEventFilter(&counter);
-        QTest::qWait(150);
+        QTest::qWait(150); // a window in which nothing may happen
         QCOMPARE(counter.count, 0);
 
         // The dialog goes with the screen that opened it.
@@ -681,7 +758,7 @@ private slots:
         LayoutRequestCounter counter;
         sheet->panel()->installEventFilter(&counter);
         sheet->content()->installEventFilter(&counter);
-        QTest::qWait(100);
+        QTest::qWait(100); // a window in which nothing may happen
         QCOMPARE(counter.count, 0);
         click(sheet, QPoint(5, 5));
         QVERIFY(!sheet->isOpen());

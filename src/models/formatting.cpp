@@ -42,11 +42,28 @@ QString toSmartString(double value)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (std::abs(value) >= largestPlainAmount)
+        return QString::number(value, 'e', 2);
     if (std::fmod(value, 1.0) == 0.0) {
         // -0.0 is shown as 0.
         return QString::number(value == 0.0 ? 0.0 : value, 'f', 0);
     }
     return QString::number(value, 'f', 2);
+}
+
+QString fixedAmount(double value, int decimals)
+{
+    if (!std::isfinite(value) || std::abs(value) >= largestPlainAmount)
+        return QString::number(value, 'e', 2);
+    return QString::number(value, 'f', decimals);
+}
+
+QString wholeAmount(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) >= largestPlainAmount)
+        return QString::number(value, 'e', 2);
+    // std::round rounds halves away from zero; +0.0 keeps "-0" from showing.
+    return QString::number(static_cast<qint64>(std::round(value) + 0.0));
 }
 
 } // namespace NumFormatting

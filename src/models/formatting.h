@@ -20,8 +20,15 @@ std::optional<QDateTime> parseServiceTime(const QString &text);
 QString monthAbbreviation(int month);
 
 namespace NumFormatting {
-// An amount without decimals when it is whole, otherwise with exactly two.
+// The largest amount written out digit by digit. Past it an amount is written in a bounded form such as
+// "1.00e+300": no real figure comes near it, and a wild one from the service cannot widen a screen.
+constexpr double largestPlainAmount = 1e15;
+// An amount without decimals when it is whole, otherwise with exactly two; bounded as above.
 QString toSmartString(double value);
+// An amount with exactly `decimals` decimals ("1500.00"), bounded as above.
+QString fixedAmount(double value, int decimals);
+// An amount rounded to whole rupees, halves away from zero ("1501"), bounded as above.
+QString wholeAmount(double value);
 } // namespace NumFormatting
 
 } // namespace brevanta

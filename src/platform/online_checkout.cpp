@@ -170,18 +170,19 @@ void OnlineCheckout::report(CheckoutListener::Event event, const QJsonObject &pa
     QMetaObject::invokeMethod(
         this,
         [this, event, payload]() {
+            // Each handler runs from a copy: one that destroys this object destroys the member too.
             switch (event) {
             case CheckoutListener::Event::Success:
-                if (m_onSuccess)
-                    m_onSuccess(successFrom(payload));
+                if (const auto onSuccess = m_onSuccess)
+                    onSuccess(successFrom(payload));
                 break;
             case CheckoutListener::Event::Error:
-                if (m_onError)
-                    m_onError(errorFrom(payload));
+                if (const auto onError = m_onError)
+                    onError(errorFrom(payload));
                 break;
             case CheckoutListener::Event::ExternalWallet:
-                if (m_onExternalWallet)
-                    m_onExternalWallet({textField(payload, QStringLiteral("wallet")).value_or(QString())});
+                if (const auto onExternalWallet = m_onExternalWallet)
+                    onExternalWallet({textField(payload, QStringLiteral("wallet")).value_or(QString())});
                 break;
             }
         },

@@ -72,6 +72,16 @@ QJsonObject ApiService::_bodyObject(const Response &response)
     return document.object();
 }
 
+QJsonObject ApiService::_unusedObject(const Response &response, const QString &key)
+{
+    const QJsonValue value = _bodyObject(response).value(key);
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (!value.isObject())
+        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not an object").arg(key));
+    return value.toObject();
+}
+
 QList<QJsonObject> ApiService::_objectList(const QJsonObject &body, const QStringList &keys, bool required)
 {
     QJsonValue value;

@@ -422,6 +422,10 @@ public:
     static bool _isSuccess(const Response &response, std::initializer_list<int> statuses = {200});
     // The body as a JSON object, or a decoding failure with the JSON reader's own text.
     static QJsonObject _bodyObject(const Response &response);
+    // The object under `key` of a success body that nothing reads further: {} when the key is absent or
+    // null, since the change was made all the same; a body that is no JSON object, or a key holding
+    // another type, is still a malformed reply.
+    static QJsonObject _unusedObject(const Response &response, const QString &key);
     // The first of `keys` whose value is not null, as a list of objects ({} when absent or null).
     static QList<QJsonObject> _objectList(const QJsonObject &body, const QStringList &keys,
                                           bool required = false);

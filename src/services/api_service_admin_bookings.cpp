@@ -3,15 +3,6 @@
 namespace brevanta {
 
 namespace {
-// The object under `key` of a success body; anything else there is a malformed reply.
-QJsonObject requiredObject(const QJsonObject &body, const QString &key)
-{
-    const QJsonValue value = body.value(key);
-    if (!value.isObject())
-        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not an object").arg(key));
-    return value.toObject();
-}
-
 QString idPath(const char *prefix, int id)
 {
     return QLatin1String(prefix) + QString::number(id);
@@ -45,7 +36,7 @@ QCoro::Task<Booking> ApiService::adminAddBooking(int studentId, int seatId, int 
                             {QStringLiteral("plan_id"), planId}};
     const Response response = co_await _post(QStringLiteral("/admin/bookings"), body);
     _actionShape(response, QStringLiteral("Failed to create booking."));
-    co_return Booking::fromJson(requiredObject(_bodyObject(response), QStringLiteral("booking")));
+    co_return Booking::fromJson(_unusedObject(response, QStringLiteral("booking")));
 }
 
 QCoro::Task<void> ApiService::adminUpdateBooking(int bookingId, QString endDate, int planId, int seatId,
@@ -120,8 +111,9 @@ QCoro::Task<Seat> ApiService::adminAddSeat(QString seatNumber, int branchId, std
                             {QStringLiteral("allowed_gender"), jsonOrNull(allowedGender)},
                             {QStringLiteral("status"), QStringLiteral("active")}};
     const Response response = co_await _post(QStringLiteral("/admin/seats"), body);
-    _actionShape(response, QStringLiteral("Failed to add seat."));
-    co_return Seat::fromJson(requiredObject(_bodyObject(response), QStringLiteral("seat")));
+    // A service that answers a creation with 201 Created has added the seat too.
+    _actionShape(response, QStringLiteral("Failed to add seat."), {200, 201});
+    co_return Seat::fromJson(_unusedObject(response, QStringLiteral("seat")));
 }
 
 QCoro::Task<Seat> ApiService::adminUpdateSeat(int seatId, std::optional<QString> seatNumber,
@@ -137,7 +129,7 @@ QCoro::Task<Seat> ApiService::adminUpdateSeat(int seatId, std::optional<QString>
                             {QStringLiteral("status"), jsonOrNull(status)}};
     const Response response = co_await _put(idPath("/admin/seats/", seatId), body);
     _actionShape(response, QStringLiteral("Failed to update seat."));
-    co_return Seat::fromJson(requiredObject(_bodyObject(response), QStringLiteral("seat")));
+    co_return Seat::fromJson(_unusedObject(response, QStringLiteral("seat")));
 }
 
 QCoro::Task<Seat> ApiService::adminUpdateSeatStatus(int seatId, QString status)
@@ -146,7 +138,7 @@ QCoro::Task<Seat> ApiService::adminUpdateSeatStatus(int seatId, QString status)
     const Response response
         = co_await _patch(idPath("/admin/seats/", seatId) + QStringLiteral("/status"), body);
     _actionShape(response, QStringLiteral("Failed to update seat status."));
-    co_return Seat::fromJson(requiredObject(_bodyObject(response), QStringLiteral("seat")));
+    co_return Seat::fromJson(_unusedObject(response, QStringLiteral("seat")));
 }
 
 QCoro::Task<void> ApiService::adminDeleteSeat(int seatId)
@@ -190,7 +182,7 @@ QCoro::Task<Shift> ApiService::adminUpdateShift(int shiftId, QString name, QStri
                             {QStringLiteral("status"), status}};
     const Response response = co_await _put(idPath("/admin/shifts/", shiftId), body);
     _actionShape(response, QStringLiteral("Failed to update shift."));
-    co_return Shift::fromJson(requiredObject(_bodyObject(response), QStringLiteral("shift")));
+    co_return Shift::fromJson(_unusedObject(response, QStringLiteral("shift")));
 }
 
 QCoro::Task<void> ApiService::deleteShift(int shiftId)

@@ -71,7 +71,7 @@ QCoro::Task<StudentModel> ApiService::adminAddStudent(QString name, std::optiona
         = studentBody(name, email, mobile, address, gender, password, registrationDate, status);
     const Response response = co_await _post(QStringLiteral("/admin/students"), body);
     _actionShape(response, QStringLiteral("Failed to add student."), {200, 201});
-    co_return StudentModel::fromJson(requiredObject(_bodyObject(response), QStringLiteral("student")));
+    co_return StudentModel::fromJson(_unusedObject(response, QStringLiteral("student")));
 }
 
 QCoro::Task<StudentModel> ApiService::adminUpdateStudent(int studentId, QString name,
@@ -84,7 +84,7 @@ QCoro::Task<StudentModel> ApiService::adminUpdateStudent(int studentId, QString 
         = studentBody(name, email, mobile, address, gender, password, registrationDate, status);
     const Response response = co_await _put(studentPath(studentId), body);
     _actionShape(response, QStringLiteral("Failed to update student."));
-    co_return StudentModel::fromJson(requiredObject(_bodyObject(response), QStringLiteral("student")));
+    co_return StudentModel::fromJson(_unusedObject(response, QStringLiteral("student")));
 }
 
 QCoro::Task<StudentModel> ApiService::adminUpdateStudentStatus(int studentId, QString status)
@@ -92,7 +92,7 @@ QCoro::Task<StudentModel> ApiService::adminUpdateStudentStatus(int studentId, QS
     const OrderedJson body {{QStringLiteral("status"), status}};
     const Response response = co_await _patch(studentPath(studentId) + QStringLiteral("/status"), body);
     _actionShape(response, QStringLiteral("Failed to update student status."));
-    co_return StudentModel::fromJson(requiredObject(_bodyObject(response), QStringLiteral("student")));
+    co_return StudentModel::fromJson(_unusedObject(response, QStringLiteral("student")));
 }
 
 QCoro::Task<void> ApiService::deleteStudent(int studentId)

@@ -243,9 +243,14 @@ QCoro::Task<void> LibraryStore::persistSession()
 QCoro::Task<void> LibraryStore::initPersistence()
 {
     const QPointer<LibraryStore> self(this);
+    const auto generation = sessionGeneration();
     try {
         const auto token = co_await credentialStore()->read(tokenKey);
         if (!self || !token || token->isEmpty())
+            co_return;
+        // The window is open while the keychain answers: a session begun there in the meantime is the
+        // user's choice, and the saved one must not replace it.
+        if (api->token || sessionGeneration() != generation)
             co_return;
         auto values = keyValueStore();
         api->token = *token;

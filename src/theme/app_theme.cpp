@@ -4,10 +4,12 @@
 #include "theme/keyboard_focus.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -71,33 +73,53 @@ QString hex(const QColor &color)
 }
 
 // The style sheet can draw a combo box's arrow only from an image file, so the icon font's chevron is
-// written once per run to a private temporary folder. Returns the folder, or empty when unavailable.
-QString arrowImageFolder()
+// written to a private temporary folder. The style sheet names the files from the start; they are
+// drawn when the first combo box is polished (ThemeArrowStyle), which keeps the icon font out of the
+// program's start. Returns the folder, or empty when unavailable.
+QTemporaryDir *comboArrowFolder()
 {
     static QTemporaryDir dir;
+    return dir.isValid() ? &dir : nullptr;
+}
+
+void writeComboArrows()
+{
     static bool written = false;
-    if (!dir.isValid() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return {};
-    if (!written) {
-        written = true;
-        QColor disabled = AppTheme::mutedText();
-        disabled.setAlphaF(0.38);
-        const struct
-        {
-            const char *name;
-            QColor color;
-        } variants[] = {{"expand_more", AppTheme::mutedText()}, {"expand_more_disabled", disabled}};
-        for (const auto &v : variants) {
-            const QIcon icon = Icons::icon(QStringLiteral("expand_more"), v.color, 20);
-            for (int ratio : {1, 2}) {
-                const QString suffix = ratio == 1 ? QString() : QStringLiteral("@2x");
-                icon.pixmap(QSize(20, 20), ratio)
-                    .save(dir.filePath(QString::fromLatin1(v.name) + suffix + QStringLiteral(".png")));
-            }
+    QTemporaryDir *dir = comboArrowFolder();
+    if (written || !dir || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    written = true;
+    QColor disabled = AppTheme::mutedText();
+    disabled.setAlphaF(0.38);
+    const struct
+    {
+        const char *name;
+        QColor color;
+    } variants[] = {{"expand_more", AppTheme::mutedText()}, {"expand_more_disabled", disabled}};
+    for (const auto &v : variants) {
+        const QIcon icon = Icons::icon(QStringLiteral("expand_more"), v.color, 20);
+        for (int ratio : {1, 2}) {
+            const QString suffix = ratio == 1 ? QString() : QStringLiteral("@2x");
+            icon.pixmap(QSize(20, 20), ratio)
+                .save(dir->filePath(QString::fromLatin1(v.name) + suffix + QStringLiteral(".png")));
         }
     }
-    return dir.path();
 }
+
+// Fusion, with the combo box arrows' images written just before the first combo box needs them: the
+// style sheet polishes a widget through its base style before it reads the widget's images.
+class ThemeArrowStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    using QProxyStyle::polish;
+    void polish(QWidget *widget) override
+    {
+        if (qobject_cast<QComboBox *>(widget))
+            writeComboArrows();
+        QProxyStyle::polish(widget);
+    }
+};
 
 } // namespace
 
@@ -540,7 +562,8 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("%1 { border: 1px solid transparent; color: %2; }\n").arg(disabled, disabledFg);
     css += QStringLiteral("QTextEdit, QPlainTextEdit { padding: 6px 8px; }\n");
     css += QStringLiteral("QComboBox::drop-down { border: none; background: transparent; width: 32px; }\n");
-    const QString arrows = arrowImageFolder();
+    const QTemporaryDir *arrowFolder = comboArrowFolder();
+    const QString arrows = arrowFolder ? arrowFolder->path() : QString();
     if (!arrows.isEmpty()) {
         css += QStringLiteral("QComboBox::down-arrow { image: url(\"%1/expand_more.png\"); width: 20px; "
                               "height: 20px; }\n")
@@ -782,13 +805,13 @@ QFont AppTheme::monospaceFont(int pixelSize, QFont::Weight weight)
 
 void AppTheme::apply(QApplication &app)
 {
+    // The icon fonts load with the first icon drawn, not here: the first window may show none.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(fusion);
+        app.setStyle(new ThemeArrowStyle(fusion));
     app.setPalette(palette());
     QFont f = app.font();
     f.setPixelSize(scaled(14));
     app.setFont(f);
-    Icons::ensureLoaded();
     app.setStyleSheet(styleSheet());
     KeyboardFocus::install(app);
 }

@@ -181,8 +181,8 @@ public:
 
     static QPalette palette();
     static QString styleSheet();
-    // Installs the style, palette, default font, icon font and style sheet on the application. Call again
-    // after setTextScale to resize the text.
+    // Installs the style, palette, default font and style sheet on the application; the icon fonts load
+    // when the first icon is drawn. Call again after setTextScale to resize the text.
     static void apply(QApplication &app);
 
     // --- Hues and looks of the record screens (receipts, notifications, profile, ID card, ratings) ---

@@ -36,9 +36,11 @@ const QString kOutlinedFont = QStringLiteral(":/brevanta/fonts/MaterialIconsOutl
 // Qt lays a push button's icon out this far from its label.
 constexpr int kQtIconGap = 4;
 
+// Each font loads when an icon of its style is first asked for.
 struct FontState
 {
     bool tried = false;
+    bool outlinedTried = false;
     QString family;
     QString outlinedFamily;
 };
@@ -138,7 +140,6 @@ bool Icons::ensureLoaded()
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false; // fonts need a GUI application; try again once there is one
     state.tried = true;
-    state.outlinedFamily = loadFamily(kOutlinedFont);
     // A packaged build ships the font beside the program; a development build finds the system's copy.
     for (const QString &path :
          {QDir(QCoreApplication::applicationDirPath()).filePath(kBundledFont), kSystemFont}) {
@@ -152,8 +153,12 @@ bool Icons::ensureLoaded()
 
 bool Icons::hasOutlined()
 {
-    ensureLoaded();
-    return !fontState().outlinedFamily.isEmpty();
+    FontState &state = fontState();
+    if (!state.outlinedTried && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        state.outlinedTried = true;
+        state.outlinedFamily = loadFamily(kOutlinedFont);
+    }
+    return !state.outlinedFamily.isEmpty();
 }
 
 bool Icons::isAvailable()
@@ -163,9 +168,10 @@ bool Icons::isAvailable()
 
 QString Icons::family(Style style)
 {
+    if (style == Style::Outlined && hasOutlined())
+        return fontState().outlinedFamily;
     ensureLoaded();
-    const FontState &state = fontState();
-    return style == Style::Outlined && !state.outlinedFamily.isEmpty() ? state.outlinedFamily : state.family;
+    return fontState().family;
 }
 
 char32_t Icons::codepoint(const QString &name)

@@ -17,8 +17,9 @@ class Icons
 public:
     enum class Style { Filled, Outlined };
 
-    // Loads the fonts once: the filled one first from the copy next to the executable, then from the
-    // system's package. Returns whether the filled font is available.
+    // Loads the filled font once, from the copy next to the executable or else from the system's
+    // package; returns whether it is available. The outlined font loads with the first outlined icon.
+    // Both load on first use by themselves: nothing needs to call this at start.
     static bool ensureLoaded();
     static bool isAvailable();
     static bool hasOutlined();

@@ -3,6 +3,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/accessible_role.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/elided_label.h"
@@ -75,9 +76,11 @@ RoleTab::RoleTab(const QString &label, const QString &icon, QWidget *parent)
     , m_label(label)
     , m_icon(icon)
 {
+    // Before anything tells the accessibility layer about the button, which keeps the first interface.
+    AccessibleRole::markTab(this);
     // No setText: its "&" would make a keyboard shortcut.
     setAccessibleName(label);
-    // Checkable so screen readers tell the selected tab; the screen sets the state on every rebuild.
+    // Checked while selected (the screen sets it on every rebuild); told as a tab, selected or not.
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -308,6 +311,7 @@ QWidget *AuthView::_buildRoleTabs()
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("roleTabs"));
+    AccessibleRole::markTabList(bar);
     AppTheme::setStyleProperty(bar, "segmented", true);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -507,8 +511,8 @@ void AuthView::updateErrorBox(QFrame *box, QLabel *text)
 void AuthView::updateMainButton(BusyButton *button, const QString &text, const QString &icon)
 {
     const bool busy = isBusy();
-    // "&" would mark a shortcut.
-    button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    button->setLabel(text);
+    // The spinner replaces the label while busy: the name stays.
     button->setAccessibleName(text);
     // The spinner stands in place of the label, so the icon goes too.
     if (busy || icon.isEmpty())

@@ -183,7 +183,7 @@ private:
 
     // Staff and admin.
     QLabel *m_adminTitle = nullptr;
-    QLabel *m_adminSubtitle = nullptr;
+    ElidedLabel *m_adminSubtitle = nullptr;
     LabelledField *m_adminEmailField = nullptr;
     QWidget *m_otpStep = nullptr;
     ElidedLabel *m_otpAddress = nullptr;

@@ -40,7 +40,10 @@ QWidget *AuthView::_buildAdminLoginPanel()
     m_adminTitle = makeTitle(QString(), QStringLiteral("adminTitle"), content);
     layout->addWidget(m_adminTitle);
     layout->addSpacing(6);
-    m_adminSubtitle = makeSubtitle(QString(), QStringLiteral("adminSubtitle"), content);
+    // It names the address the code went to, which may be longer than any line.
+    m_adminSubtitle = serviceTextLabel(QStringLiteral("adminSubtitle"), content);
+    m_adminSubtitle->setFont(AppTheme::customFont(13));
+    AppTheme::setStyleProperty(m_adminSubtitle, "tone", QStringLiteral("muted"));
     layout->addWidget(m_adminSubtitle);
     layout->addSpacing(18);
 
@@ -141,7 +144,7 @@ void AuthView::updateAdminStep()
     }
     const QString address = m_store->otpEmail.value_or(m_adminEmail);
     m_adminTitle->setText(otpStep ? QStringLiteral("Enter Your OTP") : QStringLiteral("Staff & Admin Login"));
-    m_adminSubtitle->setText(
+    m_adminSubtitle->setFullText(
         otpStep ? QStringLiteral("A 6-digit OTP was sent to ") + address
                 + QStringLiteral(". Please check your inbox and enter it below.")
                 : QStringLiteral(

@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/keyboard_focus.h"
+#include "views/widgets/accessible_role.h"
 #include "views/widgets/elided_label.h"
 
 #include <QFrame>
@@ -44,10 +45,12 @@ NavTile::NavTile(const NavItem &item, int index, QWidget *parent)
     , m_item(item)
     , m_index(index)
 {
+    // Before anything tells the accessibility layer about the tile, which keeps the first interface.
+    AccessibleRole::markTab(this);
     setObjectName(QStringLiteral("navTile%1").arg(index));
     // No setText: the "&" of "Rate & Review" would make an Alt shortcut. The label is painted.
     setAccessibleName(item.label);
-    // Checkable so screen readers tell the selected item; the layout sets the state on every rebuild.
+    // Checked while selected (the layout sets it on every rebuild); told as a tab, selected or not.
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -270,6 +273,9 @@ SidebarContents::SidebarContents(LibraryStore *store, QWidget *parent)
     m_navScroll->setFocusPolicy(Qt::NoFocus);
     m_navScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tileBox = new QWidget;
+    AccessibleRole::markTabList(m_tileBox);
+    m_tileBox->setObjectName(QStringLiteral("navTiles"));
+    m_tileBox->setAccessibleName(QStringLiteral("Navigation"));
     m_tileBox->setProperty("scrollContent", true);
     m_tileLayout = new QVBoxLayout(m_tileBox);
     m_tileLayout->setContentsMargins(0, 0, 0, 0);

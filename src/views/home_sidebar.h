@@ -55,7 +55,7 @@ private:
     int m_index;
     bool m_selected = false;
     qreal m_progress = 0; // 0 unselected .. 1 selected
-    QVariantAnimation m_animation;
+    QVariantAnimation m_animation {this}; // a child, so a test can wait until it has ended
 };
 
 // The sidebar's contents, shown in the fixed sidebar of wide windows and in the drawer of compact ones:

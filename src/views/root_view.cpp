@@ -4,21 +4,46 @@
 #include "views/auth_view.h"
 #include "views/home_layout.h"
 
+#include "theme/app_theme.h"
+
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace brevanta {
 
 RootView::RootView(LibraryStore *store, QWidget *parent)
+    : RootView(store, Start::Ready, defaultRestoreLimit, parent)
+{ }
+
+RootView::RootView(LibraryStore *store, Start start, std::chrono::milliseconds restoreLimit, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_restoring(start == Start::RestoringSession)
 {
     setObjectName(QStringLiteral("rootView"));
     connect(store, &LibraryStore::changed, this, &RootView::rebuild);
+    if (m_restoring) {
+        // A keychain that waits on the user (a locked keyring's prompt) must not keep the window blank.
+        m_restoreLimit = new QTimer(this);
+        m_restoreLimit->setSingleShot(true);
+        connect(m_restoreLimit, &QTimer::timeout, this, &RootView::finishRestore);
+        m_restoreLimit->start(restoreLimit);
+    }
+    rebuild();
+}
+
+void RootView::finishRestore()
+{
+    if (!m_restoring)
+        return;
+    m_restoring = false;
+    if (m_restoreLimit)
+        m_restoreLimit->stop();
     rebuild();
 }
 
@@ -26,17 +51,30 @@ void RootView::rebuild()
 {
     if (QWidget *window = this->window())
         window->setWindowTitle(m_store->appName);
-    const bool signedIn = m_store->api->token.has_value();
-    if (m_signedIn == signedIn && m_screen)
+    Screen wanted = Screen::Home;
+    if (!m_store->api->token)
+        wanted = m_restoring ? Screen::Restoring : Screen::SignIn;
+    if (m_shown == wanted && m_screen)
         return;
-    m_signedIn = signedIn;
+    m_shown = wanted;
     QWidget *next = nullptr;
-    if (signedIn)
+    switch (wanted) {
+    case Screen::Home:
         next = new HomeLayout(
             m_store, [this]() { rebuild(); }, this);
-    else
+        break;
+    case Screen::SignIn:
         next = new AuthView(
             m_store, [this]() { rebuild(); }, this);
+        break;
+    case Screen::Restoring:
+        // The page background alone: neither screen's controls, so nothing to flash or to focus.
+        next = new QWidget(this);
+        next->setObjectName(QStringLiteral("restoringScreen"));
+        next->setAccessibleName(QStringLiteral("Loading"));
+        AppTheme::markPage(next);
+        break;
+    }
     if (m_screen) {
         m_screen->hide();
         m_screen->deleteLater();
@@ -75,12 +113,40 @@ QSize initialWindowSize(const QSize &available)
     return QSize(width, height).expandedTo(RootView::minimumContentSize);
 }
 
-QMainWindow *createMainWindow(LibraryStore *store)
+QMainWindow *createMainWindow(LibraryStore *store, RootView::Start start,
+                              std::chrono::milliseconds restoreLimit)
 {
     auto *window = new QMainWindow;
     // On the window itself, so no window manager can make it smaller and cut the screen off.
     window->setMinimumSize(RootView::minimumContentSize);
-    window->setCentralWidget(new RootView(store, window));
+    window->setCentralWidget(new RootView(store, start, restoreLimit, window));
+    return window;
+}
+
+namespace {
+
+// The rest of the start, after the window is up: the configuration only once the restore has ended.
+QCoro::Task<void> configureAfterRestore(LibraryStore *store, QPointer<RootView> root,
+                                        QCoro::Task<void> restore)
+{
+    const QPointer<LibraryStore> alive(store);
+    co_await restore;
+    if (root)
+        root->finishRestore();
+    if (alive)
+        store->loadAppConfig();
+}
+
+} // namespace
+
+QMainWindow *startMainWindow(LibraryStore *store, std::chrono::milliseconds restoreLimit)
+{
+    // The keychain's answer can take a while (a bus to reach, a keyring to open): the window opens
+    // meanwhile, and a restored session then goes straight to its home.
+    QCoro::Task<void> restore = store->initPersistence();
+    QMainWindow *window = createMainWindow(store, RootView::Start::RestoringSession, restoreLimit);
+    showMainWindow(window);
+    configureAfterRestore(store, qobject_cast<RootView *>(window->centralWidget()), std::move(restore));
     return window;
 }
 

@@ -5,6 +5,7 @@
 // sockets connected to the default namespace ("count") and the open Engine.IO sessions ("engineCount"):
 //   {"type":"listening","port":N}
 //   {"type":"engineOpen","transport":"websocket"|"polling"}
+//   {"type":"pong"}  each time a client answers a ping
 //   {"type":"auth","token":...,"query":{...},"url":"...","transport":"websocket"|"polling"}
 //   {"type":"connection"}
 //   {"type":"disconnect","reason":"..."}
@@ -15,6 +16,8 @@
 //   {"cmd":"kick"}   disconnect every socket from the server side
 //   {"cmd":"stall"}  stop sending pings, so clients must presume the connection dead
 //   {"cmd":"emitLarge","size":N}  emit a "notification" whose payload holds a text of N characters
+//   {"cmd":"emitRaw","packet":"..."}  send a Socket.IO packet's text as it stands, for JSON that
+//                                     JSON.stringify would never write
 // The token "rejected-token" is refused by the auth middleware.
 "use strict";
 
@@ -53,6 +56,10 @@ io = new Server(httpServer, {
 
 io.engine.on("connection", (raw) => {
     report({ type: "engineOpen", transport: raw.transport.name });
+    raw.on("packet", (packet) => {
+        if (packet.type === "pong")
+            report({ type: "pong" });
+    });
     raw.on("close", (reason) => {
         // The closing session is still counted while its close handlers run.
         setImmediate(() => report({ type: "engineClose", reason }));
@@ -93,6 +100,10 @@ readline.createInterface({ input: process.stdin }).on("line", (line) => {
         break;
     case "emitLarge":
         io.emit("notification", { blob: "x".repeat(command.size) });
+        break;
+    case "emitRaw":
+        for (const socket of io.of("/").sockets.values())
+            socket.conn.write(command.packet);
         break;
     case "kick":
         io.disconnectSockets(true);

@@ -73,8 +73,7 @@ struct AdminScreen
 
     void shot(const QString &name) const
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QTest::qWait(0);
+        waitUntilStill(dashboard.get());
         saveScreenshot(dashboard.get(), name);
     }
 };

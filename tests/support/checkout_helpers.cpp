@@ -195,17 +195,17 @@ HeadlessBrowser::HeadlessBrowser(const QUrl &url)
 HeadlessBrowser::~HeadlessBrowser()
 {
     // The browser's helpers outlive its main process by a moment and write into the profile, so
-    // the whole process group it was started in is ended and awaited before the profile goes.
+    // the whole process group it was started in is ended and awaited before the profile goes. The
+    // profile is thrown away, so nothing needs an orderly shutdown, which takes seconds per browser
+    // on a loaded machine.
     const qint64 group = m_process.processId();
     if (group > 0) {
-        ::kill(-pid_t(group), SIGTERM);
+        ::kill(-pid_t(group), SIGKILL);
         m_process.waitForFinished(waitMs);
         QElapsedTimer waited;
         waited.start();
         while (::kill(-pid_t(group), 0) == 0 && waited.elapsed() < waitMs)
             QThread::msleep(20);
-        ::kill(-pid_t(group), SIGKILL);
-        m_process.waitForFinished(waitMs);
     }
     QDir(m_profile.path()).removeRecursively();
 }

@@ -54,6 +54,14 @@ public:
     }
 
     const EndpointCase &row(int index) const { return m_cases.at(index); }
+    int indexOf(const QString &name) const
+    {
+        for (int i = 0; i < m_cases.size(); ++i) {
+            if (m_cases.at(i).name == name)
+                return i;
+        }
+        qFatal("no endpoint row named %s", qPrintable(name));
+    }
 
     Outcome<void> callWith(const EndpointCase &c, int status, const QJsonObject &reply) const
     {

@@ -4,7 +4,9 @@
 #include "platform/session_store.h"
 
 #include <QHash>
+#include <QTimer>
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 
 #include <chrono>
@@ -32,9 +34,16 @@ class MemoryCredentialStore : public CredentialStore
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
-        if (!available || !values.contains(key))
-            co_return std::nullopt;
-        co_return values.value(key);
+        ++reads;
+        // A held read answers with what was stored when it was asked.
+        std::optional<QString> answer;
+        if (available && values.contains(key)) {
+            answer = values.value(key);
+            ++readsFound;
+        }
+        if (readsHeld)
+            co_await qCoro(&m_readGate, &QTimer::timeout);
+        co_return answer;
     }
     QCoro::Task<bool> write(QString key, QString value) override
     {
@@ -51,10 +60,27 @@ public:
         co_return available;
     }
 
+    // Reads wait until releaseReads(), like a keychain that waits on a bus or on the user.
+    void holdReads() { readsHeld = true; }
+    void releaseReads()
+    {
+        readsHeld = false;
+        m_readGate.setSingleShot(true);
+        m_readGate.start(0);
+    }
+
     QHash<QString, QString> values;
     bool available = true;
+    // Reads so far, and those that found a value: a test tells from them that a timer reading the
+    // store has ticked, and how many of its ticks had something to send.
+    int reads = 0;
+    int readsFound = 0;
+    bool readsHeld = false;
     // Makes writes complete later, like a real keychain.
     std::chrono::milliseconds writeDelay{0};
+
+private:
+    QTimer m_readGate;
 };
 
 // Installs fresh in-memory stores for the program's session and returns them.

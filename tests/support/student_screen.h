@@ -12,14 +12,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include <algorithm>
-#include <tuple>
 
 namespace brevanta::testing {
 
@@ -97,14 +93,7 @@ struct StudentScreen
         // A request still running when the store goes would resume its coroutine inside the store's
         // destructor: the dashboard goes first, then every reply is let finish.
         delete dashboard;
-        std::ignore = QTest::qWaitFor(
-            [this]() {
-                const auto replies = f.store->findChildren<QNetworkReply *>();
-                return std::all_of(replies.begin(), replies.end(),
-                                   [](const QNetworkReply *reply) { return reply->isFinished(); });
-            },
-            5000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.finishReplies();
         setCheckoutScriptUrlSetting(defaultScriptUrl);
         BackgroundAttendanceService::_resetInstance();
     }
@@ -131,8 +120,7 @@ struct StudentScreen
 
     void shot(QWidget *widget, const QString &name)
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QTest::qWait(30);
+        waitUntilStill(widget);
         saveScreenshot(widget, name);
     }
 };

@@ -7,6 +7,7 @@
 #include "services/library_store.h"
 #include "views/home_layout.h"
 #include "views/student_dashboard/student_dashboard.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/overlay.h"
 #include "views/widgets/snack_bar.h"
 
@@ -60,6 +61,10 @@ struct StudentData
     QJsonObject attendance {{"today", QJsonValue::Null}, {"history", QJsonArray {}}};
     QJsonArray bookings;
     QJsonArray plans;
+    QJsonArray seats;
+    QJsonArray transactions;
+    QJsonObject notifications;
+    QJsonObject ratings;
     int walletStatus = 200;
 
     StudentData &withBooking(const QJsonObject &booking = bookingJson())
@@ -75,12 +80,12 @@ struct StudentData
         fake.script("GET", "/student/attendance", FakeReply::json(200, attendance));
         fake.script("GET", "/student/bookings", FakeReply::json(200, QJsonObject {{"bookings", bookings}}));
         fake.script("GET", "/student/plans", FakeReply::json(200, QJsonObject {{"plans", plans}}));
-        fake.script("GET", "/student/seats", FakeReply::json(200, QJsonObject {{"seats", QJsonArray {}}}));
+        fake.script("GET", "/student/seats", FakeReply::json(200, QJsonObject {{"seats", seats}}));
         fake.script("GET", "/student/wallet",
                     FakeReply::json(walletStatus,
-                                    QJsonObject {{"wallet_balance", 0}, {"transactions", QJsonArray {}}}));
-        fake.script("GET", "/student/notifications", FakeReply::json(200, QJsonObject {}));
-        fake.script("GET", "/student/ratings", FakeReply::json(200, QJsonObject {}));
+                                    QJsonObject {{"wallet_balance", 0}, {"transactions", transactions}}));
+        fake.script("GET", "/student/notifications", FakeReply::json(200, notifications));
+        fake.script("GET", "/student/ratings", FakeReply::json(200, ratings));
     }
 };
 
@@ -110,22 +115,25 @@ struct Screen
     ~Screen()
     {
         home.reset();
-        QTest::qWait(10);
+        f.finishReplies();
         BackgroundAttendanceService::_resetInstance();
     }
 
     StudentDashboard *dashboard() const { return qobject_cast<StudentDashboard *>(home->dashboard()); }
     DashboardTab *tab() const { return home->dashboard() ? home->dashboard()->currentTab() : nullptr; }
 
-    // Waits until no tab load and no store action runs, then lets layouts settle.
+    // Waits until no tab load and no store action runs, then until the window is still. The first
+    // screen build on a loaded machine can take seconds.
     void settle() const
     {
-        if (!QTest::qWaitFor([this] {
-                return !home->dashboard()->isTabLoading() && !f.store->isLoading && !home->isRefreshing();
-            }))
+        if (!QTest::qWaitFor(
+                [this] {
+                    return !home->dashboard()->isTabLoading() && !f.store->isLoading && !home->isRefreshing();
+                },
+                20000))
             qWarning("the student screen did not settle");
-        QTest::qWait(30);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!waitUntilStill(home.get()))
+            qWarning("the student screen did not come to rest");
     }
 
     // Reloads the student dashboard data from the fake, as the home layout's refresh would.
@@ -150,9 +158,14 @@ struct Screen
         return findChild<T>(home.get(), name);
     }
 
+    // A label's whole text, also where it is shown cut or broken into lines.
     QString text(const QString &name) const
     {
+        if (auto *elided = find<ElidedLabel>(name))
+            return elided->fullText();
         auto *l = find<QLabel>(name);
+        if (const auto *elided = qobject_cast<const ElidedLabel *>(l))
+            return elided->fullText();
         return l ? l->text() : QStringLiteral("<no %1>").arg(name);
     }
 
@@ -172,8 +185,7 @@ struct Screen
     // The widest form and the compact one share a name scheme: <area>_<state>_<width>.
     void shot(const QString &name) const
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QTest::qWait(10);
+        waitUntilStill(home.get());
         saveScreenshot(home.get(), QStringLiteral("%1_%2").arg(name).arg(home->width()));
         // The whole tab too, also the part scrolled out of view.
         if (tab())

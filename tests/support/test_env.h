@@ -81,6 +81,10 @@ struct StoreFixture
         store = std::make_unique<LibraryStore>();
         QObject::connect(store.get(), &LibraryStore::changed, [this]() { ++notifications; });
     }
+
+    // Lets every reply the store still waits on finish, so that none resumes its coroutine inside the
+    // store's destructor. The screens on the store go first.
+    void finishReplies(int timeoutMs = 20000) const;
 };
 
 } // namespace brevanta::testing

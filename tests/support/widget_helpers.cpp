@@ -2,12 +2,44 @@
 
 #include "theme/app_theme.h"
 
+#include <QAbstractAnimation>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
+
+#include <algorithm>
+
+#include <algorithm>
 
 namespace brevanta::testing {
+
+namespace {
+
+// Where the window and each of its shown widgets stand, to tell when the layout has stopped moving.
+QList<QRect> shownGeometries(const QWidget *window)
+{
+    QList<QRect> result {window->geometry()};
+    for (const QWidget *child : window->findChildren<QWidget *>()) {
+        if (child->isVisible())
+            result.append(QRect(child->mapTo(window, QPoint()), child->size()));
+    }
+    return result;
+}
+
+bool endingAnimationRuns(const QWidget *window)
+{
+    const auto animations = window->findChildren<QAbstractAnimation *>();
+    return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
+        // Endless ones (spinners) never settle; a group's members are the group's.
+        return animation->state() == QAbstractAnimation::Running && animation->loopCount() >= 0
+            && !animation->group();
+    });
+}
+
+} // namespace
 
 void applyTheme()
 {
@@ -24,6 +56,39 @@ bool showWindow(QWidget *window, QSize size)
     window->resize(size);
     window->show();
     return QTest::qWaitForWindowExposed(window);
+}
+
+namespace {
+
+void runPostedWidgetEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+bool anyAnimationRuns(const QWidget *window)
+{
+    // The kit makes each animation a child of the widget it moves.
+    const QList<QAbstractAnimation *> animations = window->findChildren<QAbstractAnimation *>();
+    return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
+        return animation->state() == QAbstractAnimation::Running;
+    });
+}
+
+} // namespace
+
+bool waitUntilStill(QWidget *anyWidget, int timeoutMs)
+{
+    if (!anyWidget)
+        return false;
+    const QPointer<QWidget> window(anyWidget->window());
+    runPostedWidgetEvents();
+    const bool still = QTest::qWaitFor([&window] { return !window || !anyAnimationRuns(window); }, timeoutMs);
+    // What the last animation step or its end posted, such as a closed overlay's deletion.
+    runPostedWidgetEvents();
+    return still;
 }
 
 QString describeChildren(const QObject *root)
@@ -62,11 +127,61 @@ void typeInto(QWidget *widget, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+namespace {
+
+void collectNamelessControls(QAccessibleInterface *face, QStringList &found)
+{
+    static const QList<QAccessible::Role> controls {
+        QAccessible::Button,         QAccessible::CheckBox, QAccessible::RadioButton,  QAccessible::PageTab,
+        QAccessible::ButtonMenu,     QAccessible::ComboBox, QAccessible::EditableText, QAccessible::Link,
+        QAccessible::ButtonDropDown, QAccessible::SpinBox,  QAccessible::Slider,
+    };
+    if (!face || face->state().invisible)
+        return;
+    if (controls.contains(face->role()) && face->text(QAccessible::Name).trimmed().isEmpty()) {
+        QObject *object = face->object();
+        found.append(
+            QStringLiteral("%1 %2").arg(int(face->role())).arg(object ? object->objectName() : QString()));
+    }
+    for (int i = 0; i < face->childCount(); ++i)
+        collectNamelessControls(face->child(i), found);
+}
+
+} // namespace
+
+QStringList namelessControls(QWidget *root)
+{
+    QStringList found;
+    collectNamelessControls(QAccessible::queryAccessibleInterface(root), found);
+    return found;
+}
+
+void settleLayout(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QWidget *window = widget->window();
+    if (endingAnimationRuns(window) && !QTest::qWaitFor([window] { return !endingAnimationRuns(window); }))
+        qWarning("an animation of the window did not end");
+    QList<QRect> before = shownGeometries(window);
+    // A layout that keeps moving after this many rounds is a fault of its own; the picture shows it.
+    for (int round = 0; round < 50; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QList<QRect> after = shownGeometries(window);
+        if (after == before)
+            return;
+        before = std::move(after);
+    }
+    qWarning("the layout of the window did not settle");
+}
+
 bool saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString folder = qEnvironmentVariable("BREVANTA_SCREENSHOTS");
     if (folder.isEmpty() || !widget)
         return false;
+    settleLayout(widget);
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         return false;

@@ -9,11 +9,20 @@
 
 namespace brevanta::testing {
 
-// Applies the application theme once per test program (style, palette, fonts, icon font).
+// Applies the application theme once per test program (style, palette, fonts, style sheet).
 void applyTheme();
 
 // Shows a top-level widget at a size and waits until it is exposed.
 bool showWindow(QWidget *window, QSize size = QSize(800, 600));
+
+// Waits until the window that `anyWidget` is in has come to rest: the events its widgets posted have run
+// (layouts too) and none of the kit's animations (an overlay sliding, a navigation tile changing, a pager
+// turning) runs any more. Use it where a test would otherwise wait a fixed time before it measures
+// geometry or saves a screenshot:
+//     click(menuButton);
+//     QVERIFY(waitUntilStill(home));
+// False when something still moves after `timeoutMs`; the generous default suits a loaded machine.
+bool waitUntilStill(QWidget *anyWidget, int timeoutMs = 20000);
 
 // The object names of every descendant, for failure messages.
 QString describeChildren(const QObject *root);
@@ -29,8 +38,16 @@ void click(QWidget *widget, QPoint pos = QPoint());
 // Replaces a line edit's text as typing would.
 void typeInto(QWidget *lineEdit, const QString &text);
 
-// Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder; returns whether
-// it saved. Does nothing otherwise.
+// The controls a screen reader would meet without a name (buttons, check boxes, tabs ...) among what
+// `root` shows, each as "role objectName"; empty when every one is named.
+QStringList namelessControls(QWidget *root);
+
+// Lets the layout of the widget's window settle: runs pending layouts and events until no widget moves
+// any more, and waits for running animations that end (a dialog opening, a page sliding).
+void settleLayout(QWidget *widget);
+
+// Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder, once the layout
+// has settled (settleLayout); returns whether it saved. Does nothing otherwise.
 bool saveScreenshot(QWidget *widget, const QString &name);
 
 } // namespace brevanta::testing

@@ -38,7 +38,7 @@ void PollingTransport::limitReply(QNetworkReply *reply)
         const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         return (ok && announced > m_limit) || reply->bytesAvailable() > m_limit;
     };
-    const auto check = [this, reply, tooLarge] {
+    const auto check = [this, tooLarge] {
         if (!m_closing && !m_failed && tooLarge())
             fail();
     };

@@ -9,7 +9,6 @@ namespace brevanta::socketio {
 
 namespace {
 const QLatin1String websocketName("websocket");
-const QLatin1String pollingName("polling");
 
 QByteArray encodeQueryValue(const QString &value)
 {
@@ -143,11 +142,12 @@ bool SocketIoClient::handlePacket(const EnginePacket &packet)
         // Binary messages only carry attachments of binary events, which this client does not take.
         if (packet.binary)
             return true;
+        // A packet this client cannot read (JSON nested past the parser's limit, a number out of range,
+        // an unknown shape) is passed over: one odd event must not cost the channel, which nothing
+        // would reopen. Without the namespace's answer the connect timer still ends the attempt.
         const auto socketPacket = decodeSocketPacket(packet.data);
-        if (!socketPacket) {
-            shutDown();
-            return false;
-        }
+        if (!socketPacket)
+            return true;
         return handleSocketPacket(*socketPacket);
     }
     case EngineType::Open:

@@ -136,7 +136,12 @@ DashboardTab *AdminDashboard::buildTab(int index)
 
 QMargins AdminDashboard::_responsiveScreenPadding() const
 {
-    if (windowWidth() < 600)
+    return responsivePaddingFor(windowWidth());
+}
+
+QMargins AdminDashboard::responsivePaddingFor(int windowWidth)
+{
+    if (windowWidth < 600)
         return {10, 12, 10, 12};
     return {24, 24, 24, 24};
 }

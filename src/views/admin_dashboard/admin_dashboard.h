@@ -45,6 +45,7 @@ public:
 
     // The page padding of the students, seats and notice-board tabs.
     QMargins _responsiveScreenPadding() const;
+    static QMargins responsivePaddingFor(int windowWidth);
 
     // The students tab's search text and status filter, kept while the dashboard lives so the tab shows
     // them again when it is shown again.

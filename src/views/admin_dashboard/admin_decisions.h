@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace brevanta {
 
 // The row keys of AdminDecisions, one kind per list the decisions act on.
@@ -18,6 +20,17 @@ inline QString rechargeKey(int id)
 inline QString registrationKey(int id)
 {
     return QStringLiteral("registration:") + QString::number(id);
+}
+inline QString noticeKey(int id)
+{
+    return QStringLiteral("notice:") + QString::number(id);
+}
+
+// What a failed request shows: the store's text when it says something, else the screen's own. An empty
+// text from the service counts as none, so no empty red bar shows.
+inline QString failureTextOr(const std::optional<QString> &stored, const QString &fallback)
+{
+    return stored && !stored->trimmed().isEmpty() ? *stored : fallback;
 }
 
 // What the administrators' tabs share about rows being decided, kept by the dashboard while it lives:

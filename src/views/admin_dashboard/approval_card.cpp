@@ -8,10 +8,11 @@
 #include "views/admin_dashboard/overview_cards.h"
 #include "views/admin_dashboard/payments_tab.h"
 #include "views/widgets/busy_button.h"
+#include "views/widgets/button_row.h"
 #include "views/widgets/confirm_dialog.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/network_image.h"
-#include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
 
@@ -44,11 +45,6 @@ QLabel *iconLabel(const QString &icon, const QColor &color, int size, QWidget *p
     return label;
 }
 
-QString reported(const std::optional<QString> &error, const QString &fallback)
-{
-    return error && !error->isEmpty() ? *error : fallback;
-}
-
 QCoro::Task<> approveRequest(QPointer<AdminDashboard> dashboard, int id)
 {
     try {
@@ -64,15 +60,16 @@ QCoro::Task<> approveRequest(QPointer<AdminDashboard> dashboard, int id)
         if (!utr.isEmpty())
             utrNumber = utr;
         QCoro::Task<ActionOutcome> confirmation = store->confirmRechargeRequest(id, std::move(utrNumber));
-        const bool ok = co_await std::move(confirmation);
+        const ActionOutcome outcome = co_await std::move(confirmation);
         if (!dashboard)
             co_return;
         dashboard->decisions()->end(key);
-        if (ok)
+        if (outcome)
             SnackBar::show(dashboard, QStringLiteral("Fee approved. Fee account credited."),
                            SnackKind::Success);
         else
-            SnackBar::show(dashboard, reported(store->errorMessage(), QStringLiteral("Confirmation failed.")),
+            SnackBar::show(dashboard,
+                           failureTextOr(store->errorMessage(), QStringLiteral("Confirmation failed.")),
                            SnackKind::Failure);
     } catch (...) { }
 }
@@ -96,14 +93,14 @@ QCoro::Task<> denyRequest(QPointer<AdminDashboard> dashboard, int id, double amo
         const QString key = rechargeKey(id);
         if (!dashboard->decisions()->begin(key, QStringLiteral("deny")))
             co_return;
-        const bool ok = co_await store->rejectRechargeRequest(id);
+        const ActionOutcome outcome = co_await store->rejectRechargeRequest(id);
         if (!dashboard)
             co_return;
         dashboard->decisions()->end(key);
-        if (ok)
+        if (outcome)
             SnackBar::show(dashboard, QStringLiteral("Payment request denied."), SnackKind::Warning);
         else
-            SnackBar::show(dashboard, reported(store->errorMessage(), QStringLiteral("Failed to deny.")),
+            SnackBar::show(dashboard, failureTextOr(store->errorMessage(), QStringLiteral("Failed to deny.")),
                            SnackKind::Failure);
     } catch (...) { }
 }
@@ -126,14 +123,12 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     top->addWidget(m_position, 0, Qt::AlignTop);
     auto *who = new QVBoxLayout;
     who->setSpacing(2);
-    m_name = plainLabel(QStringLiteral("approvalName"), this);
-    m_name->setWordWrap(true);
+    m_name = serviceTextLabel(QStringLiteral("approvalName"), this, ElidedLabel::nameLines);
     styleAsName(m_name);
     auto *phone = new QHBoxLayout;
     phone->setSpacing(4);
     phone->addWidget(iconLabel(QStringLiteral("phone"), AppTheme::mutedText(), 14, this));
-    m_mobile = plainLabel(QStringLiteral("approvalMobile"), this);
-    m_mobile->setWordWrap(true);
+    m_mobile = serviceTextLabel(QStringLiteral("approvalMobile"), this);
     AppTheme::setStyleProperty(m_mobile, "tone", QStringLiteral("muted"));
     phone->addWidget(m_mobile, 1);
     who->addWidget(m_name);
@@ -155,14 +150,12 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     details->setSpacing(AppTheme::spaceM);
     auto *facts = new QVBoxLayout;
     facts->setSpacing(4);
-    m_utr = plainLabel(QStringLiteral("approvalUtr"), this);
-    m_utr->setWordWrap(true);
+    m_utr = serviceTextLabel(QStringLiteral("approvalUtr"), this);
     auto *when = new QHBoxLayout;
     when->setSpacing(4);
     when->addWidget(iconLabel(QStringLiteral("calendar_today"), AppTheme::mutedText(), 14, this));
-    m_time = plainLabel(QStringLiteral("approvalTime"), this);
+    m_time = serviceTextLabel(QStringLiteral("approvalTime"), this);
     // Narrow windows wrap the details so that the slip chip keeps its place.
-    m_time->setWordWrap(true);
     AppTheme::setStyleProperty(m_time, "tone", QStringLiteral("muted"));
     when->addWidget(m_time, 1);
     facts->addWidget(m_utr);
@@ -189,9 +182,9 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     m_utrField->setPrefixIcon(QStringLiteral("sell"));
     layout->addWidget(m_utrField);
 
-    // Side by side, three to one; stacked when the card is too narrow for both labels.
-    auto *buttons = new ResponsiveBox(300, ResponsiveBox::Measure::Self, this);
-    buttons->setSpacings(AppTheme::spaceM, AppTheme::spaceS);
+    // Side by side, three to one; stacked when either caption would not fit its share.
+    auto *buttons = new ButtonRow(this);
+    buttons->setSpacing(AppTheme::spaceM);
     m_approve = new BusyButton(QStringLiteral("Approve Fee"), this);
     m_approve->setObjectName(QStringLiteral("approveFee"));
     AppTheme::setStyleProperty(m_approve, "tone", QStringLiteral("success"));
@@ -200,12 +193,8 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     m_deny->setObjectName(QStringLiteral("denyFee"));
     AppTheme::setStyleProperty(m_deny, "tone", QStringLiteral("error"));
     Icons::setLeadingIcon(m_deny, QStringLiteral("close"), AppTheme::errorColor(), 18);
-    for (QPushButton *b : {static_cast<QPushButton *>(m_approve), static_cast<QPushButton *>(m_deny)}) {
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        b->setMinimumWidth(0);
-    }
-    buttons->addWidget(m_approve, 3);
-    buttons->addWidget(m_deny, 1);
+    buttons->addButton(m_approve, 3);
+    buttons->addButton(m_deny, 1);
     layout->addWidget(buttons);
 
     connect(m_utrField, &LabelledField::textChanged, this, [this](const QString &text) {
@@ -223,12 +212,12 @@ void ApprovalCard::show(const WalletTransaction &request, int position)
 {
     m_request = request;
     m_position->setBadge(QStringLiteral("#") + QString::number(position), AppTheme::primary());
-    m_name->setText(request.studentName.value_or(QStringLiteral("Unknown Student")));
-    m_mobile->setText(request.mobile.value_or(QString()));
+    m_name->setFullText(request.studentName.value_or(QStringLiteral("Unknown Student")));
+    m_mobile->setFullText(request.mobile.value_or(QString()));
     m_amount->setText(rupeesTwoDecimals(request.amount));
-    m_utr->setText(QStringLiteral("UTR / Ref: ")
-                   + request.utrNumber.value_or(QStringLiteral("Not submitted")));
-    m_time->setText(paymentTime12(request.createdAt));
+    m_utr->setFullText(QStringLiteral("UTR / Ref: ")
+                       + request.utrNumber.value_or(QStringLiteral("Not submitted")));
+    m_time->setFullText(paymentTime12(request.createdAt));
     const bool slip = isSlipAddress(request.screenshotUrl);
     m_viewSlip->setVisible(slip);
     m_noSlip->setVisible(!slip);

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace brevanta {
 
+class ElidedLabel;
+
 class AdminDashboard;
 class BusyButton;
 class LabelledField;
@@ -38,11 +40,11 @@ private:
     QPointer<AdminDashboard> m_dashboard;
     WalletTransaction m_request;
     StatusBadge *m_position;
-    QLabel *m_name;
-    QLabel *m_mobile;
+    ElidedLabel *m_name;
+    ElidedLabel *m_mobile;
     QLabel *m_amount;
-    QLabel *m_utr;
-    QLabel *m_time;
+    ElidedLabel *m_utr;
+    ElidedLabel *m_time;
     QPushButton *m_viewSlip;
     QLabel *m_noSlip;
     LabelledField *m_utrField;

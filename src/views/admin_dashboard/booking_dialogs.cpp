@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/drop_down_field.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
 
 #include <QFrame>
@@ -275,12 +276,9 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     AppTheme::setStyleProperty(panel, "panel", QStringLiteral("field"));
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM);
-    auto *student = new QLabel(booking.studentName.value_or(QStringLiteral("Student")) + QStringLiteral(" (")
-                                   + booking.studentMobile.value_or(QStringLiteral("N/A")) + QLatin1Char(')'),
-                               panel);
-    student->setObjectName(QStringLiteral("bookingStudentText"));
-    student->setTextFormat(Qt::PlainText);
-    student->setWordWrap(true);
+    auto *student = serviceTextLabel(QStringLiteral("bookingStudentText"), panel);
+    student->setFullText(booking.studentName.value_or(QStringLiteral("Student")) + QStringLiteral(" (")
+                         + booking.studentMobile.value_or(QStringLiteral("N/A")) + QLatin1Char(')'));
     panelLayout->addWidget(student);
     studentLayout->addWidget(caption);
     studentLayout->addWidget(panel);

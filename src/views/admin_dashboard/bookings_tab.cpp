@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/booking_dialogs.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/page_heading.h"
@@ -26,8 +27,6 @@ namespace {
 
 // The window width below which a card's buttons stand under its details.
 constexpr int kCompactBelow = 850;
-// The request box shows this many rows before it scrolls, so the bookings keep their room.
-constexpr int kRequestRowsShown = 3;
 
 QColor statusColor(const QString &status)
 {
@@ -103,6 +102,8 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     m_requestTitle = new QLabel(m_requestBox);
     m_requestTitle->setObjectName(QStringLiteral("shiftRequestTitle"));
     m_requestTitle->setTextFormat(Qt::PlainText);
+    // Wraps in a narrow window rather than holding the page wider than it.
+    m_requestTitle->setWordWrap(true);
     m_requestTitle->setFont(AppTheme::customFont(15, QFont::Bold));
     AppTheme::setStyleProperty(m_requestTitle, "tone", QStringLiteral("warning"));
     boxHeading->addWidget(swap);
@@ -111,8 +112,9 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     m_requests = new RecordList(m_requestBox);
     m_requests->setObjectName(QStringLiteral("shiftRequestList"));
     m_requests->setCountFormatter({});
-    m_requests->setUniformRowHeights(true);
     m_requests->setActionsAlignment(Qt::AlignRight);
+    // Both lists stand in the page, which scrolls as a whole.
+    m_requests->setFitsRows(true);
     connect(m_requests, &RecordList::actionTriggered, this, &BookingsTab::onRequestAction);
     boxLayout->addWidget(m_requests);
     m_requestBox->hide();
@@ -126,9 +128,11 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     m_bookings->setCountFormatter({});
     m_bookings->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_bookings->setActionsAlignment(Qt::AlignRight);
+    m_bookings->setFitsRows(true);
     m_bookings->setEmptyText({QStringLiteral("bookmark_border"), QStringLiteral("No bookings found.")}, {});
     connect(m_bookings, &RecordList::actionTriggered, this, &BookingsTab::onBookingAction);
-    layout->addWidget(m_bookings, 1);
+    layout->addWidget(m_bookings);
+    layout->addStretch(1);
 
     rebuild();
     listenTo(m_store, StoreArea::Bookings | StoreArea::Catalogue);
@@ -199,23 +203,14 @@ void BookingsTab::rebuild()
     m_requestTitle->setText(QStringLiteral("Pending Seat Shift Requests (%1)").arg(requests.size()));
     m_requestBox->setVisible(!requests.isEmpty());
     m_requests->setRows(std::move(requests));
-    updateRequestHeight();
+    // A decision started here or on the overview keeps the row's buttons disabled until its answer.
+    for (const SeatShiftRequest &request : m_store->pendingShiftRequests) {
+        const QString key = shiftRequestKey(request.id);
+        m_requests->setRowBusy(QString::number(request.id), m_dashboard->decisions()->isDeciding(key),
+                               m_dashboard->decisions()->action(key));
+    }
     m_bookings->setRecords(m_store->adminBookings, &BookingsTab::bookingRow,
                            RecordListModel::Remap::WhenListChanged);
-}
-
-void BookingsTab::resizeEvent(QResizeEvent *event)
-{
-    DashboardTab::resizeEvent(event);
-    updateRequestHeight();
-}
-
-void BookingsTab::updateRequestHeight()
-{
-    // The rows share one shape, so one row's height measures them all.
-    const int shown = std::min(m_requests->totalCount(), kRequestRowsShown);
-    const int rowHeight = shown > 0 ? m_requests->view()->sizeHintForRow(0) : 0;
-    m_requests->setFixedHeight(std::max(0, shown * (rowHeight + m_requests->view()->spacing())));
 }
 
 void BookingsTab::onBookingAction(const QString &key, const QString &actionId)
@@ -284,15 +279,19 @@ QCoro::Task<> BookingsTab::decide(int requestId, bool approve)
     // The snack bar follows the dashboard, which outlives this tab when another tab is chosen.
     QPointer<AdminDashboard> dashboard(m_dashboard);
     LibraryStore *store = m_store;
+    const QString key = shiftRequestKey(requestId);
+    if (!dashboard->decisions()->begin(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
+        co_return;
     // No conditional between two tasks: GCC 12 mishandles temporaries of a ?: inside a coroutine.
     QCoro::Task<ActionOutcome> request
         = approve ? store->approveShiftRequest(requestId) : store->rejectShiftRequest(requestId);
-    const bool ok = co_await m_requests->whileBusy(
-        QString::number(requestId), approve ? QStringLiteral("approve") : QStringLiteral("reject"),
-        std::move(request));
-    if (!dashboard || !dashboard->isVisible())
+    const ActionOutcome outcome = co_await std::move(request);
+    if (!dashboard)
         co_return;
-    if (ok) {
+    dashboard->decisions()->end(key);
+    if (!dashboard->isVisible())
+        co_return;
+    if (outcome) {
         SnackBar::show(dashboard,
                        approve ? QStringLiteral("Seat transfer approved successfully.")
                                : QStringLiteral("Seat transfer request rejected."),
@@ -300,7 +299,7 @@ QCoro::Task<> BookingsTab::decide(int requestId, bool approve)
     } else {
         const QString fallback
             = approve ? QStringLiteral("Approval failed.") : QStringLiteral("Rejection failed.");
-        SnackBar::show(dashboard, store->errorMessage().value_or(fallback), SnackKind::Failure);
+        SnackBar::show(dashboard, failureTextOr(store->errorMessage(), fallback), SnackKind::Failure);
     }
 }
 

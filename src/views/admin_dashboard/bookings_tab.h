@@ -25,7 +25,6 @@ public:
     explicit BookingsTab(AdminDashboard *dashboard, QWidget *parent = nullptr);
 
     void rebuild() override;
-    bool fillsViewport() const override { return true; }
 
     RecordList *bookingList() const { return m_bookings; }
     RecordList *requestList() const { return m_requests; }
@@ -38,15 +37,11 @@ public:
     void _showNewBookingDialog();
     void _showEditBookingDialog(const Booking &booking);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void onBookingAction(const QString &key, const QString &actionId);
     void onRequestAction(const QString &key, const QString &actionId);
     QCoro::Task<> confirmAndRun(Booking booking, QString actionId);
     QCoro::Task<> decide(int requestId, bool approve);
-    void updateRequestHeight();
 
     AdminDashboard *m_dashboard;
     LibraryStore *m_store;

@@ -7,6 +7,7 @@
 #include "views/admin_dashboard/overview_cards.h"
 #include "views/widgets/card.h"
 #include "views/widgets/drop_down_field.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/number_field.h"
 #include "views/widgets/snack_bar.h"
@@ -50,19 +51,15 @@ CollectFeeDialog::CollectFeeDialog(AdminDashboard *dashboard, const QString &due
     summaryLayout->setSpacing(6);
     auto *who = new QHBoxLayout;
     who->setSpacing(AppTheme::spaceS);
-    auto *nameLabel = new QLabel(name, summary);
-    nameLabel->setObjectName(QStringLiteral("collectFeeName"));
-    nameLabel->setTextFormat(Qt::PlainText);
-    nameLabel->setWordWrap(true);
+    auto *nameLabel = serviceTextLabel(QStringLiteral("collectFeeName"), summary, ElidedLabel::nameLines);
+    nameLabel->setFullText(name);
     styleAsName(nameLabel);
     auto *seatChip = new Chip(QStringLiteral("Seat #") + seat, summary);
     seatChip->setObjectName(QStringLiteral("collectFeeSeat"));
     who->addWidget(nameLabel, 1);
     who->addWidget(seatChip, 0, Qt::AlignVCenter);
-    auto *due = new QLabel(QStringLiteral("Current Due Date: ") + dueDate, summary);
-    due->setObjectName(QStringLiteral("collectFeeDue"));
-    due->setTextFormat(Qt::PlainText);
-    due->setWordWrap(true);
+    auto *due = serviceTextLabel(QStringLiteral("collectFeeDue"), summary);
+    due->setFullText(QStringLiteral("Current Due Date: ") + dueDate);
     AppTheme::setStyleProperty(due, "tone", QStringLiteral("muted"));
     summaryLayout->addLayout(who);
     summaryLayout->addWidget(due);
@@ -103,8 +100,7 @@ CollectFeeDialog::CollectFeeDialog(AdminDashboard *dashboard, const QString &due
         = addField(new LabelledField(QStringLiteral("note"), QStringLiteral("Receipt / Transaction Note")));
     m_note->setPlaceholder(QStringLiteral("e.g. Cash received at office / UTR #12345678"));
 
-    // "&&": an ampersand, not a keyboard shortcut.
-    setButtons(QStringLiteral("Cancel"), QStringLiteral("Record && Approve"));
+    setButtons(QStringLiteral("Cancel"), QStringLiteral("Record & Approve"));
     AppTheme::setStyleProperty(primaryButton(), "tone", QStringLiteral("success"));
     Icons::setLeadingIcon(primaryButton(), QStringLiteral("check"), Qt::white, 18);
 

@@ -7,6 +7,7 @@
 #include "views/admin_dashboard/attendance_status.h"
 #include "views/admin_dashboard/day_range.h"
 #include "views/widgets/date_picker.h"
+#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 
 #include <QHBoxLayout>
@@ -60,8 +61,7 @@ DailyAttendanceDialog::DailyAttendanceDialog(AdminDashboard *dashboard)
     m_search->setObjectName(QStringLiteral("dialogAttendanceSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search student..."));
     m_search->setAccessibleName(QStringLiteral("Search student"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20),
-                        QLineEdit::LeadingPosition);
+    LineEditIcon::add(m_search, QStringLiteral("search"));
     m_dateButton = new QPushButton(m_sheet->date(), content);
     m_dateButton->setObjectName(QStringLiteral("dialogDateButton"));
     m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::primary(), 18));

@@ -1,5 +1,6 @@
 #include "views/admin_dashboard/fee_dialogs.h"
 
+#include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
@@ -42,7 +43,7 @@ RefundFeeDialog::RefundFeeDialog(AdminDashboard *dashboard, const StudentModel &
     setShowsErrorBanner(false);
     setSubmit({}, {}, [this] { return save(); });
     setSuccessMessage([this] {
-        return SnackMessage {QStringLiteral("Refund of ₹") + QString::number(m_savedAmount, 'f', 2)
+        return SnackMessage {QStringLiteral("Refund of ₹") + NumFormatting::fixedAmount(m_savedAmount, 2)
                                  + QStringLiteral(" processed for ") + m_student.name + QLatin1Char('.'),
                              SnackKind::Plain, 4000};
     });

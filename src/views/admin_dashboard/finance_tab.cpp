@@ -7,6 +7,7 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/expense_entry_dialog.h"
 #include "views/widgets/busy_button.h"
+#include "views/widgets/button_row.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/figure_card.h"
@@ -88,9 +89,7 @@ QWidget *_buildExpenseDetailRow(const QString &icon, const QString &label, const
 
 QString wholeRupeesText(double amount)
 {
-    // std::round rounds halves away from zero; +0.0 keeps "-0" from showing.
-    const double rounded = std::round(amount) + 0.0;
-    return QStringLiteral("₹") + QString::number(static_cast<qint64>(rounded));
+    return QStringLiteral("₹") + NumFormatting::wholeAmount(amount);
 }
 
 bool isIncomeEntry(const ExpenseEntry &entry)
@@ -123,7 +122,8 @@ FinanceTab::FinanceTab(LibraryStore *store, QWidget *parent)
     AppTheme::setTextStyle(heading, AppTheme::TextStyle::HeadlineMedium);
     layout->addWidget(heading);
 
-    auto *buttons = new QHBoxLayout;
+    // Side by side in equal halves, one under the other where a caption would not fit its half.
+    auto *buttons = new ButtonRow(this);
     buttons->setSpacing(AppTheme::spaceM);
     auto *addIncome = new QPushButton(QStringLiteral("Add Income"), this);
     addIncome->setObjectName(QStringLiteral("addIncomeButton"));
@@ -134,15 +134,14 @@ FinanceTab::FinanceTab(LibraryStore *store, QWidget *parent)
     AppTheme::setStyleProperty(addExpense, "tone", QStringLiteral("error"));
     Icons::setLeadingIcon(addExpense, QStringLiteral("remove"), Qt::white);
     for (auto *button : {addIncome, addExpense}) {
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setCursor(Qt::PointingHandCursor);
-        buttons->addWidget(button, 1);
+        buttons->addButton(button, 1);
     }
     connect(addIncome, &QPushButton::clicked, this,
             [this] { _showAddExpenseDialog(QStringLiteral("income")); });
     connect(addExpense, &QPushButton::clicked, this,
             [this] { _showAddExpenseDialog(QStringLiteral("expense")); });
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     layout->addWidget(_buildExpenseSummaryCard());
 

@@ -7,12 +7,15 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/panels/send_notification_form.h"
+#include "views/widgets/card.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/date_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/form_dialog.h"
 #include "views/widgets/multi_line_field.h"
+#include "views/widgets/page_heading.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 
@@ -80,67 +83,90 @@ std::optional<QString> noticePeriodText(const Notice &notice)
 
 DashboardTab *AdminDashboard::_buildNoticeBoardTab()
 {
-    auto *tab = new NoticeBoardTab(store());
-    tab->layout()->setContentsMargins(_responsiveScreenPadding());
-    return tab;
+    return new NoticeBoardTab(this);
 }
 
-NoticeBoardTab::NoticeBoardTab(LibraryStore *store, QWidget *parent)
+NoticeBoardTab::NoticeBoardTab(AdminDashboard *dashboard, QWidget *parent)
     : DashboardTab(parent)
-    , m_store(store)
+    , m_dashboard(dashboard)
+    , m_store(dashboard->store())
     , m_list(new RecordList(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(AppTheme::spaceL);
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(AppTheme::spaceM);
-    auto *title = new ElidedLabel(QStringLiteral("Notifications & Alerts"), this);
-    title->setObjectName(QStringLiteral("noticeBoardTitle"));
-    AppTheme::setTextStyle(title, AppTheme::TextStyle::HeadlineMedium);
-    header->addWidget(title, 1);
-    auto *send = new QPushButton(QStringLiteral("Send New Alert"), this);
-    send->setObjectName(QStringLiteral("sendNewAlertButton"));
-    send->setCursor(Qt::PointingHandCursor);
+    // The title wraps, or stands above the button, rather than being cut beside it.
+    auto *header = new PageHeading({}, QStringLiteral("Notifications & Alerts"), this);
+    header->titleLabel()->setObjectName(QStringLiteral("noticeBoardTitle"));
+    QPushButton *send = header->addButton(QStringLiteral("Send New Alert"), QStringLiteral("send"),
+                                          QStringLiteral("sendNewAlertButton"));
     Icons::setLeadingIcon(send, QStringLiteral("send"), Qt::white, 18);
     connect(send, &QPushButton::clicked, this, [this] { _showSendNotificationDialog(); });
-    header->addWidget(send);
-    layout->addLayout(header);
+    layout->addWidget(header);
 
-    auto *listHeading = new QLabel(QStringLiteral("Active Notices List"), this);
+    // The card of the list: its heading, a divider and every notice at full height (the page scrolls).
+    auto *card = new Card(this);
+    card->setObjectName(QStringLiteral("noticeListCard"));
+    auto *listHeading = new QLabel(QStringLiteral("Active Notices List"), card);
     listHeading->setObjectName(QStringLiteral("noticeListHeading"));
     listHeading->setTextFormat(Qt::PlainText);
     AppTheme::setTextStyle(listHeading, AppTheme::TextStyle::TitleLarge);
-    layout->addWidget(listHeading);
-    auto *divider = new QFrame(this);
+    card->contentLayout()->addWidget(listHeading);
+    auto *divider = new QFrame(card);
     divider->setFixedHeight(1);
     AppTheme::setStyleProperty(divider, "divider", true);
-    layout->addWidget(divider);
+    card->contentLayout()->addWidget(divider);
 
+    m_list->setParent(card);
     m_list->setObjectName(QStringLiteral("noticeList"));
+    m_list->setCountFormatter({});
+    m_list->setFitsRows(true);
     m_list->setEmptyText({QStringLiteral("campaign"), QStringLiteral("No notices sent yet.")},
                          {QStringLiteral("campaign"), QStringLiteral("No notices sent yet.")});
     // Below 600 the buttons stand under the text, as on the narrow layout of the whole board.
     m_list->setCompactBelow(600, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignLeft);
     connect(m_list, &RecordList::actionTriggered, this, &NoticeBoardTab::onAction);
-    layout->addWidget(m_list, 1);
+    card->contentLayout()->addWidget(m_list);
+    layout->addWidget(card);
+    layout->addStretch(1);
 
     rebuild();
     listenTo(m_store, StoreArea::Notifications | StoreArea::Students);
+}
+
+void NoticeBoardTab::resizeEvent(QResizeEvent *event)
+{
+    DashboardTab::resizeEvent(event);
+    // The padding follows the window across 600, as the students and seats tabs' do.
+    layout()->setContentsMargins(AdminDashboard::responsivePaddingFor(window()->width()));
 }
 
 void NoticeBoardTab::rebuild()
 {
     m_list->setRecords(m_store->adminNotices, &NoticeBoardTab::noticeRow,
                        RecordListModel::Remap::WhenListChanged);
+    showRunningToggles();
+}
+
+void NoticeBoardTab::showRunningToggles()
+{
+    if (!m_dashboard)
+        return;
+    for (const Notice &notice : std::as_const(m_store->adminNotices)) {
+        const QString key = noticeKey(notice.id);
+        m_list->setRowBusy(QString::number(notice.id), m_dashboard->decisions()->isDeciding(key),
+                           m_dashboard->decisions()->action(key));
+    }
 }
 
 RecordRow NoticeBoardTab::noticeRow(const Notice &notice)
 {
     RecordRow row;
     row.key = QString::number(notice.id);
-    row.title = notice.content.simplified();
+    // As sent, on as many lines as it has.
+    row.title = notice.content;
+    row.titleLines = RecordRow::allLines;
     row.badges = {notice.isActive ? RecordBadge {QStringLiteral("Active"), AppTheme::successColor()}
                                   : RecordBadge {QStringLiteral("Inactive"), AppTheme::errorColor()}};
     if (notice.createdAt) {
@@ -196,19 +222,31 @@ void NoticeBoardTab::onAction(const QString &key, const QString &actionId)
 QCoro::Task<> NoticeBoardTab::_toggleNotice(int noticeId)
 {
     QPointer<NoticeBoardTab> self(this);
+    QPointer<AdminDashboard> dashboard(m_dashboard);
+    LibraryStore *store = m_store;
+    const QString key = noticeKey(noticeId);
+    // One switch per notice at a time: a second would switch it back while success is shown.
+    if (!dashboard || !dashboard->decisions()->begin(key, QStringLiteral("toggle")))
+        co_return;
+    showRunningToggles();
     // Nobody awaits this task, so nothing may escape it.
     try {
-        const bool ok = co_await m_store->toggleNoticeStatus(noticeId);
-        if (!self || !isVisible())
+        const ActionOutcome outcome = co_await store->toggleNoticeStatus(noticeId);
+        if (dashboard)
+            dashboard->decisions()->end(key);
+        if (!self)
             co_return;
-        if (ok) {
+        showRunningToggles();
+        if (!isVisible())
+            co_return;
+        if (outcome)
             SnackBar::show(this, QStringLiteral("Notice status updated."), SnackKind::Success);
-        } else {
-            const std::optional<QString> stored = m_store->errorMessage();
-            SnackBar::show(this, stored && !stored->isEmpty() ? *stored : QStringLiteral("Failed."),
+        else
+            SnackBar::show(this, failureTextOr(outcome.failureText, QStringLiteral("Failed.")),
                            SnackKind::Failure);
-        }
     } catch (const std::exception &e) {
+        if (dashboard)
+            dashboard->decisions()->end(key);
         qWarning("Switching a notice failed: %s", e.what());
     }
 }
@@ -252,6 +290,7 @@ DialogFrame *NoticeBoardTab::_showSendNotificationDialog()
         if (self && self->isVisible())
             SnackBar::show(self, QStringLiteral("Notification sent successfully!"), SnackKind::Success);
     });
+    form->setHeadingVisible(false);
     dialog->bodyLayout()->addWidget(form);
     // No screen may have loaded the students yet in this session: they come once, and the form takes
     // them when they arrive.

@@ -4,11 +4,13 @@
 #include "views/dashboard_frame.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 #include <optional>
 
 namespace brevanta {
 
+class AdminDashboard;
 class DialogFrame;
 class FormDialog;
 class RecordList;
@@ -27,9 +29,8 @@ class NoticeBoardTab : public DashboardTab
 {
     Q_OBJECT
 public:
-    explicit NoticeBoardTab(LibraryStore *store, QWidget *parent = nullptr);
+    explicit NoticeBoardTab(AdminDashboard *dashboard, QWidget *parent = nullptr);
 
-    bool fillsViewport() const override { return true; }
     void rebuild() override;
 
     RecordList *noticeList() const { return m_list; }
@@ -40,9 +41,14 @@ public:
     QCoro::Task<> _toggleNotice(int noticeId);
     QCoro::Task<> _deleteNotice(int noticeId);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void onAction(const QString &key, const QString &actionId);
+    void showRunningToggles();
 
+    QPointer<AdminDashboard> m_dashboard;
     LibraryStore *m_store;
     RecordList *m_list;
 };

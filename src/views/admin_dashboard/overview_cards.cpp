@@ -58,11 +58,6 @@ void showDecision(AdminDashboard *dashboard, const QString &key, BusyButton *app
     reject->setBusy(deciding, action == QLatin1String("reject"));
 }
 
-QString reported(const std::optional<QString> &error, const QString &fallback)
-{
-    return error && !error->isEmpty() ? *error : fallback;
-}
-
 // Approve or reject of a change request; its outcome shows while the dashboard is still shown.
 QCoro::Task<> decideShiftRequest(QPointer<AdminDashboard> dashboard, int id, bool approve)
 {
@@ -77,19 +72,20 @@ QCoro::Task<> decideShiftRequest(QPointer<AdminDashboard> dashboard, int id, boo
         // A named task: GCC 12 destroys a conditional operator's temporary task too early.
         QCoro::Task<ActionOutcome> decision
             = approve ? store->approveShiftRequest(id) : store->rejectShiftRequest(id);
-        const bool ok = co_await std::move(decision);
+        const ActionOutcome outcome = co_await std::move(decision);
         if (!dashboard)
             co_return;
         dashboard->decisions()->end(key);
-        if (ok) {
+        if (outcome) {
             SnackBar::show(dashboard,
                            approve ? QStringLiteral("Seat shift request approved!")
                                    : QStringLiteral("Seat shift request rejected."),
                            approve ? SnackKind::Success : SnackKind::Warning);
         } else {
             SnackBar::show(dashboard,
-                           reported(store->errorMessage(), approve ? QStringLiteral("Approval failed.")
-                                                                   : QStringLiteral("Rejection failed.")),
+                           failureTextOr(store->errorMessage(),
+                                         approve ? QStringLiteral("Approval failed.")
+                                                 : QStringLiteral("Rejection failed.")),
                            SnackKind::Failure);
         }
     } catch (...) {
@@ -137,11 +133,9 @@ public:
         auto *textLayout = new QVBoxLayout(texts);
         textLayout->setContentsMargins(0, 0, 0, 0);
         textLayout->setSpacing(2);
-        m_name = plainLabel(QStringLiteral("requestStudent"), texts);
-        m_name->setWordWrap(true);
+        m_name = serviceTextLabel(QStringLiteral("requestStudent"), texts, ElidedLabel::nameLines);
         styleAsName(m_name);
-        m_transfer = plainLabel(QStringLiteral("requestTransfer"), texts);
-        m_transfer->setWordWrap(true);
+        m_transfer = serviceTextLabel(QStringLiteral("requestTransfer"), texts);
         AppTheme::setStyleProperty(m_transfer, "tone", QStringLiteral("muted"));
         textLayout->addWidget(m_name);
         textLayout->addWidget(m_transfer);
@@ -168,9 +162,10 @@ public:
     void show(const SeatShiftRequest &request)
     {
         m_id = request.id;
-        m_name->setText(request.studentName ? *request.studentName
-                                            : QStringLiteral("Student #") + QString::number(request.studentId));
-        m_transfer->setText(transferLine(request));
+        m_name->setFullText(request.studentName
+                                ? *request.studentName
+                                : QStringLiteral("Student #") + QString::number(request.studentId));
+        m_transfer->setFullText(transferLine(request));
         showDecision(m_dashboard, shiftRequestKey(m_id), m_approve, m_reject);
     }
 
@@ -178,8 +173,8 @@ private:
     void decide(bool approve) { decideShiftRequest(m_dashboard, m_id, approve); }
 
     QPointer<AdminDashboard> m_dashboard;
-    QLabel *m_name;
-    QLabel *m_transfer;
+    ElidedLabel *m_name;
+    ElidedLabel *m_transfer;
     BusyButton *m_approve;
     BusyButton *m_reject;
     int m_id = 0;

@@ -1,5 +1,6 @@
 #include "views/admin_dashboard/overview_tab.h"
 
+#include "models/formatting.h"
 #include "models/value_parsers.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
@@ -8,11 +9,13 @@
 #include "views/admin_dashboard/overview_cards.h"
 #include "views/admin_dashboard/pending_fees.h"
 #include "views/admin_dashboard/student_form_dialog.h"
+#include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/metric_tile.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/tile_grid.h"
+#include "views/widgets/title_row.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -39,7 +42,7 @@ QString feesTotalText(const QJsonObject &stats)
 {
     // A total the service sent as a text of a number reads as that number; anything else counts as 0.
     const double total = doubleOrNone(stats.value(QStringLiteral("pending_fees_total"))).value_or(0.0);
-    return QStringLiteral("₹") + QString::number(total, 'f', 2);
+    return QStringLiteral("₹") + NumFormatting::fixedAmount(total, 2);
 }
 
 } // namespace
@@ -160,15 +163,11 @@ void OverviewTab::buildHeader()
 {
     auto *card = new Card(this);
     card->setObjectName(QStringLiteral("overviewHeader"));
-    // A row when the card's inner width is above 920, the buttons pushed to its end.
-    auto *box = new ResponsiveBox(921, ResponsiveBox::Measure::Self, card);
-    box->setSpacings(AppTheme::spaceL, AppTheme::spaceM);
-    auto *title = new QLabel(QStringLiteral("Library Admin Control Center"), box);
-    title->setObjectName(QStringLiteral("overviewTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(true);
-    AppTheme::setTextStyle(title, AppTheme::TextStyle::HeadlineMedium);
-    box->addWidget(title, 1, Qt::AlignVCenter);
+    // The buttons at the end of the title's line while the title keeps that one line beside them;
+    // otherwise below it, wrapping from the start.
+    auto *box = new TitleRow(QStringLiteral("Library Admin Control Center"), card);
+    box->titleLabel()->setObjectName(QStringLiteral("overviewTitle"));
+    AppTheme::setTextStyle(box->titleLabel(), AppTheme::TextStyle::HeadlineMedium);
 
     auto *buttons = new QWidget(box);
     buttons->setObjectName(QStringLiteral("overviewShortcuts"));
@@ -185,14 +184,14 @@ void OverviewTab::buildHeader()
         {"Verify Payments", "verified", "verifyPaymentsShortcut", 12},
         {"Attendance Log", "fact_check", "attendanceShortcut", 7},
         {"Seat Layout", "event_seat", "seatLayoutShortcut", 8},
-        {"Branch && Wi-Fi", "wifi", "branchShortcut", 1}, // "&&": an ampersand, not a shortcut
+        {"Branch & Wi-Fi", "wifi", "branchShortcut", 1},
     };
     for (const Shortcut &shortcut : shortcuts) {
-        auto *button = new QPushButton(QString::fromUtf8(shortcut.text), buttons);
-        button->setObjectName(QString::fromLatin1(shortcut.name));
         const bool primary = shortcut.tab < 0;
-        if (!primary)
-            AppTheme::setStyleProperty(button, "variant", QStringLiteral("outlined"));
+        auto *button
+            = new BusyButton(QString::fromUtf8(shortcut.text),
+                             primary ? BusyButton::Variant::Raised : BusyButton::Variant::Outlined, buttons);
+        button->setObjectName(QString::fromLatin1(shortcut.name));
         Icons::setLeadingIcon(button, QString::fromLatin1(shortcut.icon),
                               primary ? QColor(Qt::white) : AppTheme::primary(), 18);
         const int tab = shortcut.tab;
@@ -206,11 +205,7 @@ void OverviewTab::buildHeader()
         });
         flow->addWidget(button);
     }
-    box->addWidget(buttons, 0);
-    auto placeButtons
-        = [flow](bool compact) { flow->setLineAlignment(compact ? Qt::AlignLeft : Qt::AlignRight); };
-    connect(box, &ResponsiveBox::compactChanged, this, placeButtons);
-    placeButtons(box->isCompact());
+    box->addTrailing(buttons);
     card->contentLayout()->addWidget(box);
     m_page->addWidget(card);
 }

@@ -99,7 +99,7 @@ QString paymentTime24(const QString &createdAt)
 
 QString rupeesTwoDecimals(double amount)
 {
-    return QStringLiteral("₹") + QString::number(amount, 'f', 2);
+    return QStringLiteral("₹") + NumFormatting::fixedAmount(amount, 2);
 }
 
 bool isSlipAddress(const QString &address)

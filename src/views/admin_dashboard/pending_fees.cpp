@@ -10,6 +10,7 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/collect_fee_dialog.h"
 #include "views/admin_dashboard/overview_cards.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/keyed_widget_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/status_badge.h"
@@ -44,14 +45,6 @@ std::optional<int> wholeNumber(const QJsonValue &value)
     return ok ? std::optional<int>(parsed) : std::nullopt;
 }
 
-QLabel *plainLabel(const QString &objectName, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // One student of the card.
 class PendingFeeRow : public QFrame
 {
@@ -69,8 +62,7 @@ public:
         // The name with the status chip beside it; the other lines take the whole width below.
         auto *top = new QHBoxLayout;
         top->setSpacing(AppTheme::spaceS);
-        m_name = plainLabel(QStringLiteral("feeName"), this);
-        m_name->setWordWrap(true);
+        m_name = serviceTextLabel(QStringLiteral("feeName"), this, ElidedLabel::nameLines);
         styleAsName(m_name);
         m_status = new StatusBadge(this);
         m_status->setObjectName(QStringLiteral("feeStatus"));
@@ -78,19 +70,16 @@ public:
         top->addWidget(m_name, 1);
         top->addWidget(m_status, 0, Qt::AlignTop);
         layout->addLayout(top);
-        m_contact = plainLabel(QStringLiteral("feeContact"), this);
-        m_contact->setWordWrap(true);
+        m_contact = serviceTextLabel(QStringLiteral("feeContact"), this);
         AppTheme::setStyleProperty(m_contact, "tone", QStringLiteral("muted"));
         auto *planLine = new QHBoxLayout;
         planLine->setSpacing(AppTheme::spaceS);
         m_seat = new Chip(QString(), this);
         m_seat->setObjectName(QStringLiteral("feeSeat"));
-        m_plan = plainLabel(QStringLiteral("feePlan"), this);
-        m_plan->setWordWrap(true);
+        m_plan = serviceTextLabel(QStringLiteral("feePlan"), this);
         planLine->addWidget(m_seat, 0, Qt::AlignVCenter);
         planLine->addWidget(m_plan, 1);
-        m_due = plainLabel(QStringLiteral("feeDue"), this);
-        m_due->setWordWrap(true);
+        m_due = serviceTextLabel(QStringLiteral("feeDue"), this);
         AppTheme::setStyleProperty(m_due, "tone", QStringLiteral("error"));
         layout->addWidget(m_contact);
         layout->addLayout(planLine);
@@ -126,14 +115,15 @@ public:
     void show(const PendingFeeEntry &entry)
     {
         m_entry = entry;
-        m_name->setText(entry.name);
+        m_name->setFullText(entry.name);
         const bool contact = !entry.mobile.isEmpty() || !entry.studentCode.isEmpty();
         m_contact->setVisible(contact);
-        m_contact->setText(entry.mobile + QLatin1Char(' ')
-                           + (entry.studentCode.isEmpty() ? QString() : QStringLiteral("• ") + entry.studentCode));
+        m_contact->setFullText(
+            entry.mobile + QLatin1Char(' ')
+            + (entry.studentCode.isEmpty() ? QString() : QStringLiteral("• ") + entry.studentCode));
         m_seat->setText(QStringLiteral("Seat #") + entry.seat);
-        m_plan->setText(entry.plan + QStringLiteral(" (₹") + entry.amountText() + QLatin1Char(')'));
-        m_due->setText(QStringLiteral("Fee Due: ") + entry.dueDate);
+        m_plan->setFullText(entry.plan + QStringLiteral(" (₹") + entry.amountText() + QLatin1Char(')'));
+        m_due->setFullText(QStringLiteral("Fee Due: ") + entry.dueDate);
         const FeeStatus status = feeStatusFor(entry.daysLeft);
         m_status->setBadge(status.text, status.color);
         // The chip is never cut; the texts beside it wrap instead.
@@ -160,11 +150,11 @@ private:
 
     QPointer<AdminDashboard> m_dashboard;
     PendingFeeEntry m_entry;
-    QLabel *m_name;
-    QLabel *m_contact;
+    ElidedLabel *m_name;
+    ElidedLabel *m_contact;
     Chip *m_seat;
-    QLabel *m_plan;
-    QLabel *m_due;
+    ElidedLabel *m_plan;
+    ElidedLabel *m_due;
     StatusBadge *m_status;
     QPushButton *m_call;
     QPushButton *m_chat;
@@ -195,7 +185,7 @@ PendingFeeEntry PendingFeeEntry::fromJson(const QJsonValue &value)
 
 QString PendingFeeEntry::amountText() const
 {
-    return QString::number(amount, 'f', 2);
+    return NumFormatting::fixedAmount(amount, 2);
 }
 
 FeeStatus feeStatusFor(std::optional<int> daysLeft)

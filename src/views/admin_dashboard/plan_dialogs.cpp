@@ -2,6 +2,7 @@
 
 #include "models/value_parsers.h"
 #include "services/library_store.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/seat_dialogs.h"
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/form_dialog.h"
@@ -112,8 +113,8 @@ void setPlanButtons(FormDialog *dialog, LibraryStore *store, const QString &prim
     // No banner: a failure the home layout has not shown yet goes into a red bar here.
     dialog->setShowsErrorBanner(false);
     QObject::connect(dialog, &FormDialog::submitFinished, dialog, [dialog, store](bool ok) {
-        if (!ok && store->errorMessage() && !store->errorMessage()->isEmpty())
-            SnackBar::show(dialog, *store->errorMessage(), SnackKind::Failure);
+        if (const QString error = failureTextOr(store->errorMessage(), {}); !ok && !error.isEmpty())
+            SnackBar::show(dialog, error, SnackKind::Failure);
     });
 }
 

@@ -71,7 +71,10 @@ ReportsTab::ReportsTab(LibraryStore *store, AdminDashboard *dashboard, QWidget *
 
     m_cardBox = new QWidget(this);
     m_cardBox->setObjectName(QStringLiteral("reportCards"));
-    m_cardBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // As tall as the cards' wrapped captions need at the width they get.
+    QSizePolicy boxPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    boxPolicy.setHeightForWidth(true);
+    m_cardBox->setSizePolicy(boxPolicy);
     m_grid = new QGridLayout(m_cardBox);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(AppTheme::spaceL);

@@ -4,7 +4,9 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/widgets/avatar.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/spinner.h"
@@ -213,7 +215,7 @@ void StudentProfileDialog::showFailure()
     AppTheme::setStyleProperty(icon, "tone", QStringLiteral("error"));
     const auto stored = m_store ? m_store->errorMessage() : std::nullopt;
     auto *text = plainLabel(QStringLiteral("Failed to load profile: ")
-                                + (stored && !stored->isEmpty() ? *stored : QStringLiteral("Unknown error")),
+                                + failureTextOr(stored, QStringLiteral("Unknown error")),
                             m_failure, "profileError");
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
@@ -255,9 +257,9 @@ QWidget *StudentProfileDialog::buildHeader(const QJsonObject &profile)
     avatar->setColors(AppTheme::withAlpha(AppTheme::primary(), 0.2), AppTheme::primary());
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *nameLabel = plainLabel(name, box, "profileName");
+    auto *nameLabel = serviceTextLabel(QStringLiteral("profileName"), box, ElidedLabel::nameLines);
+    nameLabel->setFullText(name);
     nameLabel->setFont(AppTheme::customFont(17, QFont::Bold));
-    nameLabel->setWordWrap(true);
     auto *codeLabel = plainLabel(QStringLiteral("Code: ") + code, box, "profileCode");
     AppTheme::setStyleProperty(codeLabel, "tone", QStringLiteral("muted"));
     names->addWidget(nameLabel);

@@ -1,5 +1,6 @@
 #include "views/admin_dashboard/students_tab.h"
 
+#include "models/formatting.h"
 #include "models/value_parsers.h"
 #include "platform/service_pages.h"
 #include "platform/url_launcher.h"
@@ -7,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/daily_attendance_dialog.h"
 #include "views/admin_dashboard/fee_dialogs.h"
 #include "views/admin_dashboard/student_form_dialog.h"
@@ -16,6 +18,7 @@
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/keyed_widget_list.h"
+#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
@@ -145,10 +148,13 @@ public:
             button->setAccessibleName(what + QStringLiteral(" request"));
             button->setToolTip(what);
             button->setCursor(Qt::PointingHandCursor);
+            // The shared decision guard, not the button's own action, keeps it busy: a decision started
+            // on another tab disables this row too.
             QPointer<StudentsTab> owner(tab);
-            button->setAction(
-                [this, owner, approve]() { return StudentsTab::decideRequestOf(owner, m_id, approve); });
+            connect(button, &QPushButton::clicked, this,
+                    [this, owner, approve] { StudentsTab::decideRequestOf(owner, m_id, approve); });
             rowLayout->addWidget(button);
+            (approve ? m_approve : m_reject) = button;
         }
     }
 
@@ -162,8 +168,21 @@ public:
                              + QStringLiteral(" • ") + (mobile.isString() ? mobile.toString() : QString()));
     }
 
+    // Busy while this row's request is being decided, wherever it was started; the spinner on the
+    // button of the action that runs.
+    void showDecision(const AdminDecisions &decisions)
+    {
+        const QString key = registrationKey(m_id);
+        const bool deciding = decisions.isDeciding(key);
+        const QString action = decisions.action(key);
+        m_approve->setBusy(deciding, action == QLatin1String("approve"));
+        m_reject->setBusy(deciding, action == QLatin1String("reject"));
+    }
+
 private:
     ElidedLabel *m_label;
+    BusyButton *m_approve = nullptr;
+    BusyButton *m_reject = nullptr;
     int m_id = 0;
 };
 
@@ -172,6 +191,8 @@ RecordRow studentCardRow(const StudentModel &student)
     RecordRow row;
     row.key = QString::number(student.id);
     row.title = student.name;
+    // The whole name, wrapping when narrow rather than cut by the fee balance.
+    row.titleLines = RecordRow::allLines;
     const bool inactive = isInactive(student);
     const QColor statusColor = inactive ? AppTheme::errorColor() : AppTheme::successColor();
     if (student.studentCode && !student.studentCode->isEmpty())
@@ -210,7 +231,7 @@ RecordRow studentCardRow(const StudentModel &student)
     }
 
     row.trailingText
-        = internText(QStringLiteral("Fee Balance: ₹") + QString::number(student.walletBalance, 'f', 2));
+        = internText(QStringLiteral("Fee Balance: ₹") + NumFormatting::fixedAmount(student.walletBalance, 2));
     row.trailingColor = AppTheme::successColor();
 
     row.actions = studentCardActions(inactive);
@@ -284,8 +305,7 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     m_search->setObjectName(QStringLiteral("studentSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search by name or mobile..."));
     m_search->setAccessibleName(QStringLiteral("Search by name or mobile"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20),
-                        QLineEdit::LeadingPosition);
+    LineEditIcon::add(m_search, QStringLiteral("search"));
     // The text the dashboard remembers, so that the field says what the list is filtered by.
     m_search->setText(m_dashboard->_searchQuery);
     m_statusFilter = new QComboBox(filterCard);
@@ -334,11 +354,14 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     m_list->setCountFormatter({});
     m_list->setCompactBelow(kCardsCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignLeft);
+    // The cards stand in the page, which scrolls as a whole: a short window keeps room for them.
+    m_list->setFitsRows(true);
     const EmptyState::Text empty {QStringLiteral("person_search"),
                                   QStringLiteral("No matching students found."),
                                   QStringLiteral("Try adjusting your search criteria or filter options.")};
     m_list->setEmptyText(empty, empty);
-    m_layout->addWidget(m_list, 1);
+    m_layout->addWidget(m_list);
+    m_layout->addStretch(1);
     connect(m_list, &RecordList::actionTriggered, this, &StudentsTab::onAction);
 
     updatePadding();
@@ -445,8 +468,10 @@ void StudentsTab::resizeEvent(QResizeEvent *event)
 void StudentsTab::rebuildRequests()
 {
     const QList<QJsonObject> &requests = m_store->registrationRequests;
-    if (m_requestsShown && requests == m_requests)
+    if (m_requestsShown && requests == m_requests) {
+        showRunningDecisions();
         return;
+    }
     m_requests = requests;
     m_requestsShown = true;
     m_requestBox->setVisible(!requests.isEmpty());
@@ -458,19 +483,36 @@ void StudentsTab::rebuildRequests()
     m_requestRows->sync<StudentsRequestRow>(
         keys, [this](const QString &) { return new StudentsRequestRow(this, m_requestRows); },
         [&shown](StudentsRequestRow *row, int i) { row->show(shown.at(i), i); });
+    showRunningDecisions();
+}
+
+void StudentsTab::showRunningDecisions()
+{
+    // A decision started here, on the overview or in the registrations panel disables the row here.
+    const AdminDecisions &decisions = *m_dashboard->decisions();
+    for (QWidget *row : m_requestRows->rows())
+        static_cast<StudentsRequestRow *>(row)->showDecision(decisions);
 }
 
 QCoro::Task<> StudentsTab::decideRequestOf(QPointer<StudentsTab> tab, int requestId, bool approve)
 {
-    // Run by the row's busy button, which catches what escapes; the store reports failures itself, and
-    // the reloaded list reaches the box through the store's notification.
+    // Run from the row's buttons; nobody awaits it. The store reports failures itself, and the reloaded
+    // list reaches the box through the store's notification.
     if (!tab)
         co_return;
+    QPointer<AdminDashboard> dashboard(tab->m_dashboard);
     LibraryStore *store = tab->m_store;
-    if (approve)
-        co_await store->approveRegistrationRequest(requestId);
-    else
-        co_await store->rejectRegistrationRequest(requestId);
+    const QString key = registrationKey(requestId);
+    if (!dashboard->decisions()->begin(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
+        co_return;
+    try {
+        if (approve)
+            co_await store->approveRegistrationRequest(requestId);
+        else
+            co_await store->rejectRegistrationRequest(requestId);
+    } catch (...) { }
+    if (dashboard)
+        dashboard->decisions()->end(key);
 }
 
 std::optional<StudentModel> StudentsTab::studentOfKey(const QString &key) const

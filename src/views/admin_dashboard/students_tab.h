@@ -35,7 +35,6 @@ class StudentsTab : public DashboardTab
 public:
     explicit StudentsTab(AdminDashboard *dashboard, QWidget *parent = nullptr);
 
-    bool fillsViewport() const override { return true; }
     void rebuild() override;
 
     RecordList *list() const { return m_list; }
@@ -64,6 +63,7 @@ private:
     void updateFilterControls();
     void updatePadding();
     void rebuildRequests();
+    void showRunningDecisions();
     void onAction(const QString &key, const QString &actionId);
     std::optional<StudentModel> studentOfKey(const QString &key) const;
     static QCoro::Task<> decideRequestOf(QPointer<StudentsTab> tab, int requestId, bool approve);

@@ -253,8 +253,7 @@ void AttendancePunchCard::rebuild()
         out = state.punchedOut() ? StudentDashboard::_formatAttendanceTime(state.outTime)
                                  : QStringLiteral("—");
     m_outValue->setText(out);
-    for (QLabel *value : {m_inValue, m_outValue})
-        AppTheme::setTextColor(value, state.punchedIn ? green : red);
+    AppTheme::setTextColor(m_outValue, state.punchedIn ? green : red);
 
     const bool connected = store.isWifiConnected;
     const QColor networkColor = connected ? green : AppTheme::amber();

@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace brevanta {
 
 class BusyButton;
+class ElidedLabel;
 class LabelledField;
 class LibraryStore;
 class SelectableTile;
@@ -62,15 +63,15 @@ private:
     QList<LibraryPlan> m_shownPlans;
     bool m_builtOnce = false;
     QWidget *m_summary;
-    QLabel *m_summarySeat;
-    QLabel *m_summaryShift;
-    QLabel *m_summaryFee;
+    ElidedLabel *m_summarySeat;
+    ElidedLabel *m_summaryShift;
+    ElidedLabel *m_summaryFee;
     QList<SelectableTile *> m_modeTiles;
     TintedPanel *m_infoBox;
     QLabel *m_infoTitle;
     QLabel *m_infoText;
     QWidget *m_upiRow;
-    QLabel *m_upiId;
+    ElidedLabel *m_upiId;
     LabelledField *m_utr;
     BusyButton *m_confirm;
 };
@@ -103,16 +104,16 @@ private:
     StatusBadge *m_badge;
     TintedPanel *m_note;
     QLabel *m_noteIcon;
-    QLabel *m_noteText;
-    QLabel *m_seat;
+    ElidedLabel *m_noteText;
+    ElidedLabel *m_seat;
     StatusBadge *m_seatType;
-    QLabel *m_plan;
+    ElidedLabel *m_plan;
     StatusBadge *m_shift;
-    QLabel *m_validUntil;
+    ElidedLabel *m_validUntil;
     QLabel *m_fee;
     QWidget *m_feePrompt;
     QWidget *m_requestNote;
-    QLabel *m_requestText;
+    ElidedLabel *m_requestText;
     BusyButton *m_requestButton;
 };
 

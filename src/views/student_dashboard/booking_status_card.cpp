@@ -8,8 +8,10 @@
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/divider.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/status_badge.h"
 #include "views/widgets/tinted_panel.h"
+#include "views/widgets/title_row.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>
@@ -124,17 +126,18 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     card->setSpacing(AppTheme::spaceM);
 
     // The header: icon and title, and the state's badge at the right (under them when narrow).
-    auto *header = new QHBoxLayout;
-    header->setSpacing(AppTheme::spaceS);
-    m_cardIcon = iconLabel(m_card, 22);
-    header->addWidget(m_cardIcon, 0, Qt::AlignTop);
-    m_cardTitle = plainLabel(QString(), m_card, QStringLiteral("bookingCardTitle"));
+    auto *header = new TitleRow(QString(), m_card);
+    header->setObjectName(QStringLiteral("bookingCardHeader"));
+    m_cardTitle = header->titleLabel();
+    m_cardTitle->setObjectName(QStringLiteral("bookingCardTitle"));
+    AppTheme::setStyleProperty(m_cardTitle, "textStyle", QVariant());
     m_cardTitle->setFont(AppTheme::customFont(15, QFont::Bold));
-    header->addWidget(m_cardTitle, 1);
-    card->addLayout(header);
-    m_badge = new StatusBadge(m_card);
+    m_cardIcon = iconLabel(header, 22);
+    header->setLeading(m_cardIcon);
+    m_badge = new StatusBadge(header);
     m_badge->setObjectName(QStringLiteral("bookingStateBadge"));
-    card->addWidget(m_badge, 0, Qt::AlignLeft);
+    header->addTrailing(m_badge);
+    card->addWidget(header);
 
     m_note = new TintedPanel(AppTheme::successColor(), m_card);
     m_note->setObjectName(QStringLiteral("bookingNote"));
@@ -142,7 +145,7 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     noteRow->setSpacing(AppTheme::spaceS);
     m_noteIcon = iconLabel(m_note, 20);
     noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
-    m_noteText = plainLabel(QString(), m_note, QStringLiteral("bookingNoteText"));
+    m_noteText = serviceTextLabel(m_note, QStringLiteral("bookingNoteText"), 8);
     noteRow->addWidget(m_noteText, 1);
     m_note->contentLayout()->addLayout(noteRow);
     card->addWidget(m_note);
@@ -156,7 +159,7 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     auto *seatColumn = new QVBoxLayout;
     seatColumn->setSpacing(4);
     seatColumn->addWidget(caption(QStringLiteral("ASSIGNED SEAT"), details));
-    m_seat = plainLabel(QString(), details, QStringLiteral("assignedSeat"));
+    m_seat = serviceTextLabel(details, QStringLiteral("assignedSeat"), 2);
     m_seat->setFont(AppTheme::customFont(22, QFont::Bold));
     AppTheme::setStyleProperty(m_seat, "tone", QStringLiteral("success"));
     seatColumn->addWidget(m_seat);
@@ -167,7 +170,7 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     auto *planColumn = new QVBoxLayout;
     planColumn->setSpacing(4);
     planColumn->addWidget(caption(QStringLiteral("CURRENT PLAN & SHIFT"), details, Qt::AlignRight));
-    m_plan = plainLabel(QString(), details, QStringLiteral("currentPlan"));
+    m_plan = serviceTextLabel(details, QStringLiteral("currentPlan"), 2);
     m_plan->setFont(AppTheme::customFont(14, QFont::Bold));
     m_plan->setAlignment(Qt::AlignRight);
     planColumn->addWidget(m_plan);
@@ -181,7 +184,7 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     auto *validColumn = new QVBoxLayout;
     validColumn->setSpacing(4);
     validColumn->addWidget(caption(QStringLiteral("BOOKING VALID UNTIL"), details));
-    m_validUntil = plainLabel(QString(), details, QStringLiteral("validUntil"));
+    m_validUntil = serviceTextLabel(details, QStringLiteral("validUntil"), 1);
     m_validUntil->setFont(AppTheme::customFont(14, QFont::Bold));
     validColumn->addWidget(m_validUntil);
     second->addLayout(validColumn, 1);
@@ -235,7 +238,7 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     auto *requestHeading = plainLabel(QStringLiteral("Seat / Shift Change Request Pending"), requestNote);
     requestHeading->setFont(AppTheme::customFont(14, QFont::Bold));
     requestTexts->addWidget(requestHeading);
-    m_requestText = plainLabel(QString(), requestNote, QStringLiteral("seatChangePendingText"));
+    m_requestText = serviceTextLabel(requestNote, QStringLiteral("seatChangePendingText"), 4);
     AppTheme::setStyleProperty(m_requestText, "tone", QStringLiteral("muted"));
     requestTexts->addWidget(m_requestText);
     requestRow->addLayout(requestTexts, 1);
@@ -244,10 +247,7 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     m_requestButton = new BusyButton(QStringLiteral("Request Seat / Shift Change"), m_card);
     m_requestButton->setObjectName(QStringLiteral("requestSeatChangeButton"));
     AppTheme::setStyleProperty(m_requestButton, "tone", QStringLiteral("amber"));
-    connect(m_requestButton, &QPushButton::clicked, this, [this]() {
-        if (m_dashboard && m_store->activeBooking)
-            m_dashboard->_showRequestSeatShiftSheet(*m_store->activeBooking);
-    });
+    m_dashboard->_bindSeatShiftButton(m_requestButton);
     card->addWidget(m_requestButton);
 
     auto *all = new BusyButton(QStringLiteral("View All Bookings & Receipts"), BusyButton::Variant::Outlined,
@@ -281,7 +281,7 @@ void BookingStatusCard::rebuild()
     m_card->setAccent(state);
     setIcon(m_cardIcon, QStringLiteral("event_seat"), state);
     m_cardTitle->setText(title);
-    setInk(m_cardTitle, state);
+    AppTheme::setTextColor(m_cardTitle, state);
     m_badge->setBadge(pending ? QStringLiteral("PENDING ADMIN CONFIRMATION") : QStringLiteral("ACTIVE SEAT"),
                       state);
     m_badge->setIcon(pending ? QStringLiteral("hourglass_empty") : QStringLiteral("check_circle"));

@@ -8,6 +8,7 @@
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/confirm_dialog.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/decor.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/record_list.h"
@@ -43,13 +44,14 @@ QColor historyStatusColor(const QString &status)
     return AppTheme::successColor();
 }
 
-QLabel *captionOver(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent)
+ElidedLabel *captionOver(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent)
 {
     QLabel *c = label(name + QStringLiteral("Caption"), AppTheme::customFont(11, QFont::DemiBold),
                       AppTheme::mutedText(), parent);
     c->setText(caption);
     column->addWidget(c);
-    QLabel *value = label(name, AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), parent);
+    ElidedLabel *value
+        = serviceLabel(name, AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), 3, parent);
     column->addWidget(value);
     return value;
 }
@@ -82,8 +84,9 @@ ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
         QStringLiteral("• End Date: ") + booking.endDate,
     };
     for (int i = 0; i < lines.size(); ++i) {
-        QLabel *line = label(QStringLiteral("cancelBookingFact%1").arg(i),
-                             AppTheme::customFont(13, QFont::DemiBold), AppTheme::textColor(), facts);
+        ElidedLabel *line = serviceLabel(QStringLiteral("cancelBookingFact%1").arg(i),
+                                         AppTheme::customFont(13, QFont::DemiBold), AppTheme::textColor(), 3,
+                                         facts);
         line->setText(lines.at(i));
         facts->contentLayout()->addWidget(line);
     }
@@ -264,8 +267,9 @@ QWidget *StudentBookingsTab::buildReservationCard()
                                 AppTheme::customFont(13), AppTheme::mutedText(), m_compactDetails, false);
         caption->setText(kDetailCaptions.at(i) + QLatin1Char(':'));
         line->addWidget(caption, 0, Qt::AlignTop);
-        QLabel *value = label(kDetailNames.at(i) + QStringLiteral("Compact"),
-                              AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), m_compactDetails);
+        ElidedLabel *value = serviceLabel(kDetailNames.at(i) + QStringLiteral("Compact"),
+                                          AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), 3,
+                                          m_compactDetails);
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         line->addWidget(value, 1);
         lines->addLayout(line);
@@ -285,8 +289,8 @@ QWidget *StudentBookingsTab::buildReservationCard()
     pendingTitle->setText(QStringLiteral("Seat / Shift Change Request Pending"));
     pendingTitleRow->addWidget(pendingTitle, 1);
     m_pendingBanner->contentLayout()->addLayout(pendingTitleRow);
-    m_pendingText = label(QStringLiteral("bookingsPendingText"), AppTheme::customFont(13),
-                          AppTheme::textColor(), m_pendingBanner);
+    m_pendingText = serviceLabel(QStringLiteral("bookingsPendingText"), AppTheme::customFont(13),
+                                 AppTheme::textColor(), 4, m_pendingBanner);
     m_pendingBanner->contentLayout()->addWidget(m_pendingText);
     details->addWidget(m_pendingBanner);
 
@@ -309,10 +313,8 @@ QWidget *StudentBookingsTab::buildReservationCard()
     m_seatChangeLayout->addLayout(seatTexts, 1);
     m_seatChangeButton = button(QStringLiteral("Select New Seat / Shift"), QStringLiteral("swap_horiz"),
                                 Look::Raised, QStringLiteral("selectNewSeatButton"), {}, seatChange);
-    connect(m_seatChangeButton, &QPushButton::clicked, this, [this] {
-        if (m_dashboard && m_dashboard->store()->activeBooking)
-            m_dashboard->_showRequestSeatShiftSheet(*m_dashboard->store()->activeBooking);
-    });
+    if (m_dashboard)
+        m_dashboard->_bindSeatShiftButton(m_seatChangeButton);
     m_seatChangeLayout->addWidget(m_seatChangeButton);
     seatChange->contentLayout()->addLayout(m_seatChangeLayout);
     details->addWidget(seatChange);
@@ -406,7 +408,7 @@ void StudentBookingsTab::rebuild()
             booking->endDate,
         };
         const QColor until = isFeeDue(store) ? AppTheme::errorColor() : AppTheme::successColor();
-        for (const QList<QLabel *> &form : {m_wideValues, m_compactValues}) {
+        for (const QList<ElidedLabel *> &form : {m_wideValues, m_compactValues}) {
             for (int i = 0; i < values.size(); ++i)
                 form.at(i)->setText(values.at(i));
             AppTheme::setTextColor(form.last(), until);

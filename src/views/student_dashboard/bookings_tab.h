@@ -14,6 +14,7 @@ namespace brevanta {
 
 class BusyButton;
 class Chip;
+class ElidedLabel;
 class IconLabel;
 class RecordList;
 struct RecordRow;
@@ -56,10 +57,10 @@ private:
     QWidget *m_reservation = nullptr;
     QWidget *m_wideDetails = nullptr;
     QWidget *m_compactDetails = nullptr;
-    QList<QLabel *> m_wideValues;
-    QList<QLabel *> m_compactValues;
+    QList<ElidedLabel *> m_wideValues;
+    QList<ElidedLabel *> m_compactValues;
     TintBox *m_pendingBanner = nullptr;
-    QLabel *m_pendingText = nullptr;
+    ElidedLabel *m_pendingText = nullptr;
     QBoxLayout *m_seatChangeLayout = nullptr;
     BusyButton *m_seatChangeButton = nullptr;
     QBoxLayout *m_cancelRow = nullptr;

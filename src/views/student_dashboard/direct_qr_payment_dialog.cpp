@@ -38,6 +38,7 @@ DirectQrPaymentDialog::DirectQrPaymentDialog(QWidget *anyWidgetInWindow, Library
     , m_onPayOnline(std::move(onPayOnline))
 {
     setObjectName(QStringLiteral("directQrPaymentDialog"));
+    setTitleIcon(QStringLiteral("qr_code_2"), AppTheme::successColor());
     QVBoxLayout *body = bodyLayout();
     body->setSpacing(AppTheme::spaceM);
 

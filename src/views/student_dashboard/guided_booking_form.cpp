@@ -9,6 +9,7 @@
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/legend_dot.h"
@@ -73,14 +74,15 @@ QColor seatColor(const Seat &seat)
 }
 
 // A column label over a value in the summary band.
-QLabel *summaryColumn(QHBoxLayout *row, const QString &caption, const QString &objectName, QWidget *parent)
+ElidedLabel *summaryColumn(QHBoxLayout *row, const QString &caption, const QString &objectName,
+                           QWidget *parent)
 {
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     auto *captionLabel = plainLabel(caption, parent);
     captionLabel->setFont(AppTheme::customFont(10, QFont::Bold));
     AppTheme::setStyleProperty(captionLabel, "tone", QStringLiteral("muted"));
-    auto *value = plainLabel(QString(), parent, objectName);
+    ElidedLabel *value = serviceTextLabel(parent, objectName, 2);
     value->setFont(AppTheme::customFont(14, QFont::Bold));
     column->addWidget(captionLabel);
     column->addWidget(value);
@@ -142,7 +144,8 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     auto *genderBox = new TintedPanel(AppTheme::amberDark(), this);
     m_genderBox = genderBox;
     m_genderBox->setObjectName(QStringLiteral("genderBox"));
-    auto *genderHeading = plainLabel(QStringLiteral("Gender Profile Details Required"), genderBox);
+    auto *genderHeading = plainLabel(QStringLiteral("Gender Profile Specification Required"), genderBox,
+                                     QStringLiteral("genderHeading"));
     genderHeading->setFont(AppTheme::customFont(14, QFont::Bold));
     genderBox->contentLayout()->addWidget(genderHeading);
     auto *genderText
@@ -268,7 +271,7 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     upiRow->setContentsMargins(0, 0, 0, 0);
     upiRow->setSpacing(0);
     upiRow->addWidget(plainLabel(QStringLiteral("Admin UPI ID: "), m_upiRow));
-    m_upiId = plainLabel(QString(), m_upiRow, QStringLiteral("adminUpiId"));
+    m_upiId = serviceTextLabel(m_upiRow, QStringLiteral("adminUpiId"), 2);
     m_upiId->setFont(AppTheme::customFont(14, QFont::Bold));
     m_upiId->setTextInteractionFlags(Qt::TextSelectableByMouse);
     upiRow->addWidget(m_upiId, 1);
@@ -378,6 +381,7 @@ void GuidedBookingForm::rebuildSeats()
             if (isPremiumSeat(seat)) {
                 tile->setBadge(QStringLiteral("PREMIUM"), AppTheme::amberDark());
                 tile->badge()->setFontPixelSize(8);
+                tile->badge()->setHorizontalPadding(AppTheme::spaceXs);
             } else {
                 tile->clearBadge();
             }

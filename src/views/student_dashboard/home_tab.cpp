@@ -95,11 +95,11 @@ QWidget *HomeTab::buildWelcomeHeader()
     row->addWidget(m_avatar, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(AppTheme::spaceXs);
-    m_welcome = label(QStringLiteral("welcomeTitle"), AppTheme::customFont(20, QFont::Bold),
-                      AppTheme::textColor(), card);
+    m_welcome = serviceLabel(QStringLiteral("welcomeTitle"), AppTheme::customFont(20, QFont::Bold),
+                             AppTheme::textColor(), 2, card);
     texts->addWidget(m_welcome);
-    m_seatLine
-        = label(QStringLiteral("welcomeSeatLine"), AppTheme::customFont(13), AppTheme::mutedText(), card);
+    m_seatLine = serviceLabel(QStringLiteral("welcomeSeatLine"), AppTheme::customFont(13), AppTheme::mutedText(),
+                              2, card);
     texts->addWidget(m_seatLine);
     m_planBadge = new StatusBadge(card);
     m_planBadge->setObjectName(QStringLiteral("activePlanBadge"));
@@ -125,8 +125,8 @@ QWidget *HomeTab::buildPendingBanner()
                           AppTheme::amber(), m_pendingBanner);
     title->setText(QStringLiteral("Seat / Shift Change Request Pending"));
     column->addWidget(title);
-    m_pendingText = label(QStringLiteral("pendingChangeText"), AppTheme::customFont(13),
-                          AppTheme::textColor(), m_pendingBanner);
+    m_pendingText = serviceLabel(QStringLiteral("pendingChangeText"), AppTheme::customFont(13),
+                                 AppTheme::textColor(), 4, m_pendingBanner);
     column->addWidget(m_pendingText);
     return m_pendingBanner;
 }
@@ -189,8 +189,8 @@ QWidget *HomeTab::buildFeeNotice()
                              AppTheme::errorColor(), m_feeNotice);
     titleRow->addWidget(m_feeNoticeTitle, 1);
     m_feeNotice->contentLayout()->addLayout(titleRow);
-    m_feeNoticeText = label(QStringLiteral("feeNoticeText"), AppTheme::customFont(13), AppTheme::textColor(),
-                            m_feeNotice);
+    m_feeNoticeText = serviceLabel(QStringLiteral("feeNoticeText"), AppTheme::customFont(13),
+                                   AppTheme::textColor(), 6, m_feeNotice);
     m_feeNotice->contentLayout()->addWidget(m_feeNoticeText);
     m_feeNoticePay
         = button(QStringLiteral("Pay Fee via Direct QR Code Now"), QStringLiteral("qr_code"), Look::Raised,
@@ -215,8 +215,8 @@ QWidget *HomeTab::buildLatestNotice()
                             AppTheme::amber(), m_latestNotice);
     caption->setText(QStringLiteral("IMPORTANT ANNOUNCEMENT"));
     column->addWidget(caption);
-    m_latestTitle = label(QStringLiteral("latestNoticeTitle"), AppTheme::customFont(15, QFont::Bold),
-                          AppTheme::textColor(), m_latestNotice);
+    m_latestTitle = serviceLabel(QStringLiteral("latestNoticeTitle"), AppTheme::customFont(15, QFont::Bold),
+                                 AppTheme::textColor(), 2, m_latestNotice);
     column->addWidget(m_latestTitle);
     m_latestContent = new ElidedLabel(m_latestNotice);
     m_latestContent->setObjectName(QStringLiteral("latestNoticeContent"));
@@ -239,8 +239,8 @@ QWidget *HomeTab::buildBookingCard()
     layout->addWidget(caption);
     auto *seatRow = new QHBoxLayout;
     seatRow->setSpacing(AppTheme::spaceS);
-    m_bookingSeat = label(QStringLiteral("bookingCardSeat"), AppTheme::customFont(22, QFont::Bold),
-                          AppTheme::cyan(), card);
+    m_bookingSeat = serviceLabel(QStringLiteral("bookingCardSeat"), AppTheme::customFont(22, QFont::Bold),
+                                 AppTheme::cyan(), 1, card);
     seatRow->addWidget(m_bookingSeat, 1);
     m_bookingEnds = new StatusBadge(card);
     m_bookingEnds->setObjectName(QStringLiteral("bookingCardEnds"));
@@ -265,10 +265,8 @@ QWidget *HomeTab::buildBookingCard()
     flow->addWidget(m_changePlan);
     m_seatShift = button(QStringLiteral("Request Seat Shift"), QStringLiteral("swap_horiz"), Look::Outlined,
                          QStringLiteral("bookingCardSeatShift"), {}, buttons);
-    connect(m_seatShift, &QPushButton::clicked, this, [this] {
-        if (m_dashboard && m_dashboard->store()->activeBooking)
-            m_dashboard->_showRequestSeatShiftSheet(*m_dashboard->store()->activeBooking);
-    });
+    if (m_dashboard)
+        m_dashboard->_bindSeatShiftButton(m_seatShift);
     flow->addWidget(m_seatShift);
     layout->addWidget(buttons);
     layout->addStretch(1);
@@ -290,15 +288,16 @@ QWidget *HomeTab::buildFeeCard()
         = label(QStringLiteral("feeDueDateCaption"), AppTheme::customFont(12), AppTheme::mutedText(), due);
     caption->setText(QStringLiteral("Fee Payment Due Date"));
     due->contentLayout()->addWidget(caption);
-    m_dueDate = label(QStringLiteral("feeDueDate"), AppTheme::customFont(17, QFont::Bold), Qt::white, due);
+    m_dueDate
+        = serviceLabel(QStringLiteral("feeDueDate"), AppTheme::customFont(17, QFont::Bold), Qt::white, 1, due);
     due->contentLayout()->addWidget(m_dueDate);
     layout->addWidget(due);
 
     auto *amounts = new QWidget(card);
     auto *amountFlow = new FlowLayout(amounts, AppTheme::spaceL, AppTheme::spaceXs);
     amountFlow->setContentsMargins(0, 0, 0, 0);
-    m_cycle
-        = label(QStringLiteral("feeCycle"), AppTheme::customFont(13), AppTheme::mutedText(), amounts, false);
+    m_cycle = serviceLabel(QStringLiteral("feeCycle"), AppTheme::customFont(13), AppTheme::mutedText(), 1,
+                           amounts);
     amountFlow->addWidget(m_cycle);
     m_dueAmount = label(QStringLiteral("feeDueAmount"), AppTheme::customFont(13, QFont::Bold),
                         AppTheme::successColor(), amounts, false);
@@ -350,11 +349,11 @@ QWidget *HomeTab::buildRecentNotices()
                        Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(AppTheme::spaceXs);
-        QLabel *title = label(QStringLiteral("recentNoticeTitle"), AppTheme::customFont(14, QFont::Bold),
-                              AppTheme::textColor(), card);
+        ElidedLabel *title = serviceLabel(QStringLiteral("recentNoticeTitle"),
+                                          AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), 2, card);
         texts->addWidget(title);
-        QLabel *content = label(QStringLiteral("recentNoticeContent"), AppTheme::customFont(13),
-                                AppTheme::mutedText(), card);
+        ElidedLabel *content = serviceLabel(QStringLiteral("recentNoticeContent"), AppTheme::customFont(13),
+                                            AppTheme::mutedText(), 6, card);
         texts->addWidget(content);
         row->addLayout(texts, 1);
         card->contentLayout()->addLayout(row);
@@ -386,8 +385,8 @@ QWidget *HomeTab::buildBranchCard()
     card->setObjectName(QStringLiteral("branchCard"));
     QVBoxLayout *cardLayout = card->contentLayout();
     cardLayout->setSpacing(AppTheme::spaceS);
-    m_branchName = label(QStringLiteral("branchName"), AppTheme::customFont(16, QFont::Bold),
-                         AppTheme::textColor(), card);
+    m_branchName = serviceLabel(QStringLiteral("branchName"), AppTheme::customFont(16, QFont::Bold),
+                                AppTheme::textColor(), 2, card);
     cardLayout->addWidget(m_branchName);
 
     m_branchAddressRow = new QWidget(card);
@@ -396,8 +395,8 @@ QWidget *HomeTab::buildBranchCard()
     addressRow->setSpacing(AppTheme::spaceS);
     addressRow->addWidget(new IconLabel(QStringLiteral("location_on"), 18, AppTheme::errorColor()), 0,
                           Qt::AlignTop);
-    m_branchAddress = label(QStringLiteral("branchAddress"), AppTheme::customFont(13), AppTheme::mutedText(),
-                            m_branchAddressRow);
+    m_branchAddress = serviceLabel(QStringLiteral("branchAddress"), AppTheme::customFont(13),
+                                   AppTheme::mutedText(), 3, m_branchAddressRow);
     addressRow->addWidget(m_branchAddress, 1);
     cardLayout->addWidget(m_branchAddressRow);
     cardLayout->addWidget(new HairlineRule(Qt::Horizontal, card));
@@ -411,8 +410,8 @@ QWidget *HomeTab::buildBranchCard()
     auto *codeBox = new TintBox(card, 0, 6);
     codeBox->setTint(AppTheme::primary(), 0.15, 0.4);
     codeBox->contentLayout()->setContentsMargins(AppTheme::spaceS, 2, AppTheme::spaceS, 2);
-    m_branchCode = label(QStringLiteral("branchCode"), AppTheme::customFont(13, QFont::Bold),
-                         AppTheme::textColor(), codeBox, false);
+    m_branchCode = serviceLabel(QStringLiteral("branchCode"), AppTheme::customFont(13, QFont::Bold),
+                                AppTheme::textColor(), 1, codeBox);
     codeBox->contentLayout()->addWidget(m_branchCode);
     codeRow->addWidget(codeBox);
     codeRow->addStretch(1);
@@ -426,8 +425,8 @@ QWidget *HomeTab::buildBranchCard()
                                    AppTheme::mutedText(), m_branchContactRow, false);
     contactCaption->setText(QStringLiteral("Contact Details:"));
     contactRow->addWidget(contactCaption, 0, Qt::AlignTop);
-    m_branchContact = label(QStringLiteral("branchContact"), AppTheme::customFont(13, QFont::DemiBold),
-                            AppTheme::textColor(), m_branchContactRow);
+    m_branchContact = serviceLabel(QStringLiteral("branchContact"), AppTheme::customFont(13, QFont::DemiBold),
+                                   AppTheme::textColor(), 2, m_branchContactRow);
     contactRow->addWidget(m_branchContact, 1);
     cardLayout->addWidget(m_branchContactRow);
     layout->addWidget(card);

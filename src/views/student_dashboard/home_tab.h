@@ -52,47 +52,47 @@ private:
     QPointer<StudentDashboard> m_dashboard;
 
     Avatar *m_avatar = nullptr;
-    QLabel *m_welcome = nullptr;
-    QLabel *m_seatLine = nullptr;
+    ElidedLabel *m_welcome = nullptr;
+    ElidedLabel *m_seatLine = nullptr;
     StatusBadge *m_planBadge = nullptr;
 
     AttendancePunchCard *m_punchCard = nullptr;
 
     TintBox *m_pendingBanner = nullptr;
-    QLabel *m_pendingText = nullptr;
+    ElidedLabel *m_pendingText = nullptr;
 
     TintBox *m_feeNotice = nullptr;
     IconLabel *m_feeNoticeIcon = nullptr;
     QLabel *m_feeNoticeTitle = nullptr;
-    QLabel *m_feeNoticeText = nullptr;
+    ElidedLabel *m_feeNoticeText = nullptr;
     BusyButton *m_feeNoticePay = nullptr;
 
     TintBox *m_latestNotice = nullptr;
-    QLabel *m_latestTitle = nullptr;
+    ElidedLabel *m_latestTitle = nullptr;
     ElidedLabel *m_latestContent = nullptr;
 
     ResponsiveBox *m_cards = nullptr;
-    QLabel *m_bookingSeat = nullptr;
+    ElidedLabel *m_bookingSeat = nullptr;
     StatusBadge *m_bookingEnds = nullptr;
     BusyButton *m_changePlan = nullptr;
     BusyButton *m_seatShift = nullptr;
-    QLabel *m_dueDate = nullptr;
-    QLabel *m_cycle = nullptr;
+    ElidedLabel *m_dueDate = nullptr;
+    ElidedLabel *m_cycle = nullptr;
     QLabel *m_dueAmount = nullptr;
     BusyButton *m_payFee = nullptr;
 
     QList<Card *> m_noticeCards;
-    QList<QLabel *> m_noticeTitles;
-    QList<QLabel *> m_noticeContents;
+    QList<ElidedLabel *> m_noticeTitles;
+    QList<ElidedLabel *> m_noticeContents;
     Card *m_noNotices = nullptr;
 
     QWidget *m_branch = nullptr;
-    QLabel *m_branchName = nullptr;
+    ElidedLabel *m_branchName = nullptr;
     QWidget *m_branchAddressRow = nullptr;
-    QLabel *m_branchAddress = nullptr;
-    QLabel *m_branchCode = nullptr;
+    ElidedLabel *m_branchAddress = nullptr;
+    ElidedLabel *m_branchCode = nullptr;
     QWidget *m_branchContactRow = nullptr;
-    QLabel *m_branchContact = nullptr;
+    ElidedLabel *m_branchContact = nullptr;
 };
 
 } // namespace brevanta

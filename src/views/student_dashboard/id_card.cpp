@@ -225,10 +225,9 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     footerRow->setContentsMargins(kPad, 8 + 1, kPad, 8);
     footerRow->setSpacing(0);
     footerRow->addWidget(textLabel(footer, QStringLiteral("Library Code: "), 10, QFont::Normal, slate(500)));
-    m_code = textLabel(footer, QString(), 10, QFont::Bold, slate(900));
-    m_code->setObjectName(QStringLiteral("idLibraryCode"));
-    footerRow->addWidget(m_code);
-    footerRow->addStretch(1);
+    m_code = elided(footer, QStringLiteral("idLibraryCode"), 10, QFont::Bold, slate(900));
+    m_code->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    footerRow->addWidget(m_code, 1);
     auto *member = new StatusBadge(QStringLiteral("Valid Member"), AppTheme::hue(Hue::Green, 600), footer);
     member->setObjectName(QStringLiteral("idValidMember"));
     member->setLook(StatusBadge::Look::Filled);
@@ -263,7 +262,7 @@ void StudentIdCard::setStudent(const std::optional<StudentModel> &student,
     m_gender->setFullText(gender);
 
     const bool hasAddress = student && student->address && !student->address->trimmed().isEmpty();
-    m_address->setFullText(hasAddress ? *student->address : QString());
+    m_address->setFullText(hasAddress ? QStringLiteral("Address: ") + *student->address : QString());
     m_addressRow->setVisible(hasAddress);
     m_code->setText(student && student->branchCode ? *student->branchCode : QStringLiteral("VELS"));
 

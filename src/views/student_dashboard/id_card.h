@@ -65,7 +65,7 @@ private:
     QVBoxLayout *m_bodyColumn;
     QWidget *m_addressRow;
     ElidedLabel *m_address;
-    QLabel *m_code;
+    ElidedLabel *m_code;
 };
 
 } // namespace brevanta

@@ -144,8 +144,8 @@ QList<RecordRow> NotificationsTab::rows(const QList<QJsonObject> &notifications,
         row.bodyLines = 6;
         row.filterKey = n.unread ? QStringLiteral("unread") : QStringLiteral("read");
         if (n.unread) {
-            // An unread row stands out by its indigo edge and its button.
-            row.accent = AppTheme::primary();
+            // An unread row stands out by its indigo ground and its button.
+            row.tint = AppTheme::primary();
             RecordAction mark;
             mark.id = QString::fromLatin1(markReadAction);
             mark.text = QStringLiteral("Mark as read");

@@ -8,6 +8,7 @@
 #include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -114,8 +115,8 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     title->setFont(AppTheme::customFont(20, QFont::Bold));
     title->setText(QStringLiteral("Change Library Plan"));
     layout->addWidget(title);
-    QLabel *current = label(QStringLiteral("planChangeCurrent"), AppTheme::customFont(13),
-                            AppTheme::mutedText(), content());
+    ElidedLabel *current = serviceLabel(QStringLiteral("planChangeCurrent"), AppTheme::customFont(13),
+                                        AppTheme::mutedText(), 3, content());
     current->setText(QStringLiteral("Current Plan: %1 (%2) • Ends %3")
                          .arg(m_booking.planName.value_or(QStringLiteral("N/A")), rupees(m_currentFee),
                               m_booking.endDate));
@@ -128,6 +129,9 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     caption->setText(QStringLiteral("Select New Target Plan"));
     field->addWidget(caption);
     m_planBox = new QComboBox(content());
+    // Plan names come from the service: the box keeps to the sheet's width and cuts a long one.
+    m_planBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_planBox->setMinimumContentsLength(8);
     m_planBox->setObjectName(QStringLiteral("planChangeTarget"));
     for (const LibraryPlan &plan : std::as_const(m_plans)) {
         m_planBox->addItem(QStringLiteral("%1 — %2 (%3 days)")

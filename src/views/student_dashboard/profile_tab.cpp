@@ -16,6 +16,7 @@
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/labelled_field.h"
+#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/section_heading.h"
 #include "views/widgets/selectable_tile.h"
@@ -159,10 +160,9 @@ QWidget *ProfileTab::buildHeader()
     m_cardNumber->setObjectName(QStringLiteral("profileCardNumber"));
     m_cardNumber->setRadius(6);
     texts->addWidget(m_cardNumber, 0, Qt::AlignLeft);
-    m_branchLine = new QLabel(m_header);
+    m_branchLine = new ElidedLabel(m_header);
     m_branchLine->setObjectName(QStringLiteral("profileBranch"));
-    m_branchLine->setTextFormat(Qt::PlainText);
-    m_branchLine->setWordWrap(true);
+    m_branchLine->setMaximumLines(2);
     m_branchLine->setFont(AppTheme::customFont(13));
     AppTheme::setTextColor(m_branchLine, AppTheme::withAlpha(Qt::white, 0.75));
     texts->addWidget(m_branchLine);
@@ -240,8 +240,6 @@ QWidget *ProfileTab::buildForm()
     column->addWidget(new SectionHeading(QStringLiteral("person"), QStringLiteral("Update Personal Profile"),
                                          AppTheme::TextStyle::TitleLarge, card));
 
-    const QIcon lock = Icons::icon(QStringLiteral("lock"), AppTheme::mutedText(), 18);
-
     // Name beside gender.
     auto *first = new ResponsiveBox(wideAbove + 1, ResponsiveBox::Measure::Self, card);
     first->setSpacings(AppTheme::spaceL, AppTheme::spaceL);
@@ -249,7 +247,7 @@ QWidget *ProfileTab::buildForm()
                                first);
     m_name->lineEdit()->setReadOnly(true);
     m_name->lineEdit()->setEnabled(false);
-    m_name->lineEdit()->addAction(lock, QLineEdit::TrailingPosition);
+    LineEditIcon::add(m_name->lineEdit(), QStringLiteral("lock"), QLineEdit::TrailingPosition);
     first->addWidget(m_name, 1, Qt::AlignTop);
     m_genderColumn = new QWidget(first);
     auto *genderLayout = new QVBoxLayout(m_genderColumn);
@@ -282,7 +280,7 @@ QWidget *ProfileTab::buildForm()
                                  QStringLiteral("Mobile Number (Fixed Record)"), second);
     m_mobile->lineEdit()->setReadOnly(true);
     m_mobile->lineEdit()->setEnabled(false);
-    m_mobile->lineEdit()->addAction(lock, QLineEdit::TrailingPosition);
+    LineEditIcon::add(m_mobile->lineEdit(), QStringLiteral("lock"), QLineEdit::TrailingPosition);
     m_email = new LabelledField(QStringLiteral("profileEmail"), QStringLiteral("Email Address"), second);
     m_email->setPlaceholder(QStringLiteral("e.g. student.name@gmail.com"));
     m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
@@ -536,16 +534,17 @@ QCoro::Task<> ProfileTab::_saveProfile()
         address = text;
     if (const QString text = m_email->trimmedText(); !text.isEmpty())
         email = text;
+    const int picksSent = m_photoPicks;
     const ActionOutcome ok
         = co_await m_store->updateStudentProfile(address, email, _gender, _pickedPhotoBytes, _pickedFileName);
     if (!self)
         co_return;
     _isSaving = false;
-    if (ok) {
+    if (ok && m_photoPicks == picksSent) {
         _pickedPhotoBytes.reset();
         _pickedFileName.reset();
         _pickedFilePath.reset();
-    } else {
+    } else if (!ok) {
         _errorMessage = ok.failureText.value_or(QStringLiteral("Failed to update profile."));
     }
     rebuild();
@@ -612,6 +611,7 @@ QCoro::Task<> ProfileTab::_pickImage()
         _pickedPhotoBytes = picked->bytes;
         _pickedFileName = picked->fileName;
         _pickedFilePath = picked->path;
+        ++m_photoPicks;
         _errorMessage.reset();
     } catch (const ImagePickError &error) {
         failure = error.message();

@@ -81,6 +81,8 @@ private:
     std::optional<QString> _pickedFileName;
     std::optional<QString> _pickedFilePath;
     bool _isSaving = false;
+    // Counts the photos picked, so a save clears only the photo it sent, not one picked meanwhile.
+    int m_photoPicks = 0;
     std::optional<QString> _errorMessage;
 
     QFrame *m_errorBox;
@@ -91,7 +93,7 @@ private:
     QString m_avatarSource;
     ElidedLabel *m_headerName;
     StatusBadge *m_cardNumber;
-    QLabel *m_branchLine;
+    ElidedLabel *m_branchLine;
     StatusBadge *m_seatChip;
     StatusBadge *m_shiftChip;
     StatusBadge *m_joinedChip;

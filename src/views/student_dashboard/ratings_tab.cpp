@@ -10,6 +10,7 @@
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/decorated_box.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/keyed_widget_list.h"
 #include "views/widgets/section_heading.h"
@@ -19,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -76,17 +78,17 @@ public:
         auto *column = new QVBoxLayout;
         column->setSpacing(4);
         auto *top = new QHBoxLayout;
-        m_name = plainLabel(this, QStringLiteral("reviewName"));
+        m_name = serviceTextLabel(this, QStringLiteral("reviewName"), 2);
         m_name->setFont(AppTheme::customFont(14, QFont::Bold));
         top->addWidget(m_name, 1);
         m_stars = new StarRow(14, this);
         m_stars->setObjectName(QStringLiteral("reviewStars"));
         top->addWidget(m_stars, 0, Qt::AlignTop);
         column->addLayout(top);
-        m_text = plainLabel(this, QStringLiteral("reviewText"));
+        m_text = serviceTextLabel(this, QStringLiteral("reviewText"), 8);
         AppTheme::setTextStyle(m_text, AppTheme::TextStyle::BodyMedium);
         column->addWidget(m_text);
-        m_date = plainLabel(this, QStringLiteral("reviewDate"));
+        m_date = serviceTextLabel(this, QStringLiteral("reviewDate"), 1);
         AppTheme::setTextStyle(m_date, AppTheme::TextStyle::ListTileSubtitle);
         column->addWidget(m_date);
         row->addLayout(column, 1);
@@ -109,10 +111,10 @@ public:
 
 private:
     Avatar *m_avatar;
-    QLabel *m_name;
+    ElidedLabel *m_name;
     StarRow *m_stars;
-    QLabel *m_text;
-    QLabel *m_date;
+    ElidedLabel *m_text;
+    ElidedLabel *m_date;
 };
 
 DashboardTab *StudentDashboard::_buildRatingsTab()
@@ -177,7 +179,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     badge->setFallbackPixelSize(28);
     badge->setColors(AppTheme::withAlpha(AppTheme::primary(), 0.15), AppTheme::primary());
     libraryColumn->addWidget(badge, 0, Qt::AlignHCenter);
-    m_branchName = plainLabel(library, QStringLiteral("ratingsBranchName"));
+    m_branchName = serviceTextLabel(library, QStringLiteral("ratingsBranchName"), 2);
     m_branchName->setAlignment(Qt::AlignHCenter);
     AppTheme::setTextStyle(m_branchName, AppTheme::TextStyle::TitleLarge);
     libraryColumn->addWidget(m_branchName);
@@ -185,7 +187,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     place->setSpacing(6);
     place->addStretch(1);
     place->addWidget(new IconLabel(QStringLiteral("location_on"), 16, AppTheme::mutedText(), library));
-    m_city = plainLabel(library, QStringLiteral("ratingsCity"), false);
+    m_city = serviceTextLabel(library, QStringLiteral("ratingsCity"), 1);
     AppTheme::setTextStyle(m_city, AppTheme::TextStyle::BodyMedium);
     place->addWidget(m_city);
     m_code = new StatusBadge(QString(), AppTheme::primary(), library);
@@ -251,17 +253,17 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     m_mineStars = new StarRow(16, m_mine);
     m_mineStars->setObjectName(QStringLiteral("ratingsMineStars"));
     mineTop->addWidget(m_mineStars);
-    m_mineValue = plainLabel(m_mine, QStringLiteral("ratingsMineValue"), false);
+    m_mineValue = serviceTextLabel(m_mine, QStringLiteral("ratingsMineValue"), 1);
     m_mineValue->setFont(AppTheme::customFont(13, QFont::DemiBold));
     mineTop->addWidget(m_mineValue);
     mineTop->addStretch(1);
     mineColumn->addLayout(mineTop);
-    m_mineReview = plainLabel(m_mine, QStringLiteral("ratingsMineReview"));
+    m_mineReview = serviceTextLabel(m_mine, QStringLiteral("ratingsMineReview"), 6);
     QFont italic = AppTheme::customFont(13);
     italic.setItalic(true);
     m_mineReview->setFont(italic);
     mineColumn->addWidget(m_mineReview);
-    m_mineUpdated = plainLabel(m_mine, QStringLiteral("ratingsMineUpdated"));
+    m_mineUpdated = serviceTextLabel(m_mine, QStringLiteral("ratingsMineUpdated"), 1);
     AppTheme::setTextStyle(m_mineUpdated, AppTheme::TextStyle::ListTileSubtitle);
     mineColumn->addWidget(m_mineUpdated);
     libraryColumn->addWidget(m_mine);
@@ -277,7 +279,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     m_formTitle->setObjectName(QStringLiteral("ratingsFormTitle"));
     m_formTitle->setIconColor(AppTheme::amber());
     formColumn->addWidget(m_formTitle);
-    m_formIntro = plainLabel(form, QStringLiteral("ratingsFormIntro"));
+    m_formIntro = serviceTextLabel(form, QStringLiteral("ratingsFormIntro"), 6);
     AppTheme::setTextStyle(m_formIntro, AppTheme::TextStyle::BodyMedium);
     formColumn->addWidget(m_formIntro);
 
@@ -411,9 +413,8 @@ void RatingsTab::rebuild()
     if (m_stars->value() != _rating)
         m_stars->setValue(_rating);
     m_starsLabel->setText(ratingLabel(_rating));
-    // "&&" shows one ampersand: a single one would mark a shortcut letter.
-    m_submit->setLabel(mine ? QStringLiteral("Update Rating && Review")
-                            : QStringLiteral("Submit Rating && Review"));
+    m_submit->setLabel(mine ? QStringLiteral("Update Rating & Review")
+                            : QStringLiteral("Submit Rating & Review"));
     // A stored rating outside 1 to 5 is shown as it is, but only a chosen star can be sent.
     m_submit->setEnabled(_rating >= 1 && _rating <= 5);
 
@@ -437,6 +438,13 @@ void RatingsTab::rebuildReviews()
         [&reviews](RatingsReviewCard *card, int i) { card->show(reviews.at(i), i); });
 }
 
+void RatingsTab::resizeEvent(QResizeEvent *event)
+{
+    DashboardTab::resizeEvent(event);
+    // Five large stars with the boxes' padding are wider than a phone: smaller ones keep the page in it.
+    m_stars->setStarSize(event->size().width() < 440 ? 30 : 40);
+}
+
 QCoro::Task<> RatingsTab::_submitRating()
 {
     QPointer<RatingsTab> self(this);
@@ -453,13 +461,15 @@ QCoro::Task<> RatingsTab::_submitRating()
         co_return;
     _isSubmitting = false;
     rebuild();
+    // The bar keeps off the button, which the student may press again.
     if (ok)
-        SnackBar::show(this,
-                       QStringLiteral("Thank you! Your rating and review have been saved successfully."),
-                       SnackKind::Success, 4000);
+        SnackBar::showClearOf(
+            m_submit, QStringLiteral("Thank you! Your rating and review have been saved successfully."),
+            SnackKind::Success, 4000);
     else
-        SnackBar::show(this, m_store->errorMessage().value_or(QStringLiteral("Failed to submit rating.")),
-                       SnackKind::Failure);
+        SnackBar::showClearOf(m_submit,
+                              m_store->errorMessage().value_or(QStringLiteral("Failed to submit rating.")),
+                              SnackKind::Failure);
 }
 
 } // namespace brevanta

@@ -16,6 +16,7 @@ class KeyedWidgetList;
 
 class BusyButton;
 class DecoratedBox;
+class ElidedLabel;
 class LibraryStore;
 class SectionHeading;
 class StarRatingInput;
@@ -42,6 +43,9 @@ public:
     // The average as the shortest text that reads back as the same number, with a decimal point.
     static QString averageText(double average);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void setRating(int stars);
     void rebuildReviews();
@@ -50,19 +54,19 @@ private:
     int _rating = 5;
     bool _isSubmitting = false;
 
-    QLabel *m_branchName;
-    QLabel *m_city;
+    ElidedLabel *m_branchName;
+    ElidedLabel *m_city;
     StatusBadge *m_code;
     QLabel *m_average;
     StarRow *m_averageStars;
     QLabel *m_count;
     DecoratedBox *m_mine;
     StarRow *m_mineStars;
-    QLabel *m_mineValue;
-    QLabel *m_mineReview;
-    QLabel *m_mineUpdated;
+    ElidedLabel *m_mineValue;
+    ElidedLabel *m_mineReview;
+    ElidedLabel *m_mineUpdated;
     SectionHeading *m_formTitle;
-    QLabel *m_formIntro;
+    ElidedLabel *m_formIntro;
     StarRatingInput *m_stars;
     QLabel *m_starsLabel;
     QPlainTextEdit *m_review;

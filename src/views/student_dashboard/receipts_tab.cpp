@@ -8,11 +8,11 @@
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/decorated_box.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/keyed_widget_list.h"
 #include "views/widgets/record_list.h"
-#include "views/widgets/record_list_fit.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/section_heading.h"
 #include "views/widgets/stat_card.h"
@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -158,12 +157,10 @@ public:
         first->addWidget(m_fee, 0, Qt::AlignTop);
         column->addLayout(first);
 
-        m_plan = plainLabel(this, QStringLiteral("receiptPlan"), QString());
-        m_plan->setWordWrap(true);
+        m_plan = serviceTextLabel(this, QStringLiteral("receiptPlan"), 2);
         m_plan->setFont(AppTheme::customFont(15, QFont::Bold));
         column->addWidget(m_plan);
-        m_period = plainLabel(this, QStringLiteral("receiptPeriod"), QString());
-        m_period->setWordWrap(true);
+        m_period = serviceTextLabel(this, QStringLiteral("receiptPeriod"), 3);
         AppTheme::setTextStyle(m_period, AppTheme::TextStyle::BodyMedium);
         column->addWidget(m_period);
 
@@ -210,8 +207,8 @@ private:
     StatusBadge *m_seat;
     StatusBadge *m_status;
     QLabel *m_fee;
-    QLabel *m_plan;
-    QLabel *m_period;
+    ElidedLabel *m_plan;
+    ElidedLabel *m_period;
 };
 
 void _openPrintPdfUrl(const QString &url)
@@ -332,7 +329,8 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     m_transactions->setCountFormatter({});
     m_transactions->setCompactBelow(520);
     m_transactions->setActionsAlignment(Qt::AlignRight);
-    m_transactions->installEventFilter(this);
+    // The page scrolls the history with the receipts above it.
+    m_transactions->setFitsRows(true);
     connect(m_transactions, &RecordList::actionTriggered, this, &ReceiptsTab::onTransactionAction);
     layout->addWidget(m_transactions);
     layout->addStretch(1);
@@ -421,6 +419,12 @@ QCoro::Task<> ReceiptsTab::reloadLists()
         m_reloading = false;
 }
 
+QString ReceiptsTab::transactionKey(const WalletTransaction &transaction, int position)
+{
+    // Ids are unique in the service's list; the position keeps keys apart when one is missing.
+    return transaction.id > 0 ? QString::number(transaction.id) : QStringLiteral("-%1").arg(position);
+}
+
 QList<RecordRow> ReceiptsTab::transactionRows(const QList<WalletTransaction> &transactions)
 {
     QList<RecordRow> rows;
@@ -428,8 +432,7 @@ QList<RecordRow> ReceiptsTab::transactionRows(const QList<WalletTransaction> &tr
     int position = 0;
     for (const WalletTransaction &t : transactions) {
         RecordRow row;
-        // Ids are unique in the service's list; the position keeps keys apart when one is missing.
-        row.key = t.id > 0 ? QString::number(t.id) : QStringLiteral("-%1").arg(position);
+        row.key = transactionKey(t, position);
         ++position;
         row.title = QStringLiteral("#%1").arg(t.id);
         const ReceiptChip status = transactionChip(t);
@@ -465,35 +468,19 @@ void ReceiptsTab::rebuildTransactions()
         m_transactionsBuilt = true;
         m_shownTransactions = transactions;
         m_slipAddresses.clear();
-        for (const WalletTransaction &t : transactions)
-            if (!t.screenshotUrl.isEmpty() && t.id > 0)
-                m_slipAddresses.insert(QString::number(t.id), t.screenshotUrl);
+        for (int position = 0; position < transactions.size(); ++position) {
+            const WalletTransaction &t = transactions.at(position);
+            if (!t.screenshotUrl.isEmpty())
+                m_slipAddresses.insert(transactionKey(t, position), t.screenshotUrl);
+        }
         m_transactions->setRows(transactionRows(transactions));
     }
-    fitTransactions();
-}
-
-void ReceiptsTab::fitTransactions()
-{
-    // Short histories are part of the page; a long one scrolls in a box of most of the window's height.
-    const int room = window() ? window()->height() * 3 / 4 : 600;
-    fitRecordListHeight(m_transactions, std::max(room, 240));
 }
 
 void ReceiptsTab::onTransactionAction(const QString &key, const QString &actionId)
 {
     if (actionId == QLatin1String(slipAction) && m_slipAddresses.contains(key))
         _openPrintPdfUrl(m_slipAddresses.value(key));
-}
-
-bool ReceiptsTab::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_transactions && event->type() == QEvent::Resize) {
-        auto *resize = static_cast<QResizeEvent *>(event);
-        if (resize->size().width() != resize->oldSize().width())
-            QMetaObject::invokeMethod(this, &ReceiptsTab::fitTransactions, Qt::QueuedConnection);
-    }
-    return DashboardTab::eventFilter(watched, event);
 }
 
 } // namespace brevanta

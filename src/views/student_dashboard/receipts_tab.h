@@ -44,21 +44,20 @@ public:
     // A booking's fee: its plan price, else its plan's price, else 0.
     static double bookingFee(const Booking &booking);
     static bool feesClear(const LibraryStore &store);
-    // The rows of the payment history, keyed by the transaction's id.
+    // The rows of the payment history, keyed by the transaction's id (by its position when it has none).
     static QList<RecordRow> transactionRows(const QList<WalletTransaction> &transactions);
+    static QString transactionKey(const WalletTransaction &transaction, int position);
     static constexpr const char *slipAction = "slip";
 
     RecordList *transactionList() const { return m_transactions; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void storeChanged(StoreAreas areas) override;
 
 private:
     void rebuildBookings();
     QCoro::Task<> reloadLists();
     void rebuildTransactions();
-    void fitTransactions();
     void onTransactionAction(const QString &key, const QString &actionId);
 
     LibraryStore *m_store;

@@ -3,7 +3,9 @@
 #include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -87,12 +89,8 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     AppTheme::setTextStyle(title, AppTheme::TextStyle::TitleLarge);
     layout->addWidget(title);
 
-    auto *current = new QLabel(QStringLiteral("Current Seat: Seat ")
-                                   + booking.seatNumber.value_or(QStringLiteral("N/A")),
-                               content());
-    current->setObjectName(QStringLiteral("seatChangeCurrent"));
-    current->setTextFormat(Qt::PlainText);
-    current->setWordWrap(true);
+    ElidedLabel *current = serviceTextLabel(content(), QStringLiteral("seatChangeCurrent"), 3);
+    current->setText(QStringLiteral("Current Seat: Seat ") + booking.seatNumber.value_or(QStringLiteral("N/A")));
     AppTheme::setStyleProperty(current, "tone", QStringLiteral("muted"));
     layout->addWidget(current);
 
@@ -102,6 +100,9 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     caption->setProperty("fieldCaption", true);
     layout->addWidget(caption);
     m_seats = new QComboBox(content());
+    // Seat names come from the service: the box keeps to the sheet's width and cuts a long one.
+    m_seats->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_seats->setMinimumContentsLength(8);
     m_seats->setObjectName(QStringLiteral("seatChangeSeats"));
     m_seats->setAccessibleName(caption->text());
     caption->setBuddy(m_seats);

@@ -17,6 +17,7 @@ struct CheckoutSuccess;
 struct CheckoutError;
 struct CheckoutExternalWallet;
 class BusyButton;
+class SeatChangeSheet;
 
 // Everything a signed-in student sees beside the home layout's navigation: eight tabs, one shown at a
 // time, in the order of the student's navigation list. The tab changes when the home layout passes a
@@ -77,10 +78,13 @@ public:
     void _handleRazorpayExternalWallet(const CheckoutExternalWallet &payload);
     // The wallet recharge and fee payment dialog.
     void _showRequestRechargeDialog();
-    // The seat change request sheet for a booking; returns once it is open.
+    // The seat change request sheet for a booking; returns once it is open. One sheet at a time: while
+    // one loads its seats or is open, a further request does nothing.
     void _showRequestSeatShiftSheet(const Booking &booking);
     // Opens the sheet (loading the seats first when the store has none); the task ends once it is open.
     QCoro::Task<> _openSeatShiftSheet(Booking booking);
+    // Makes a button open the sheet for the active booking, busy while the seats load.
+    void _bindSeatShiftButton(BusyButton *button);
     // The direct QR payment dialog for a fee; onPayOnline starts the online payment.
     void _showDirectQrPaymentDialog(double amount, std::optional<QString> qrCode,
                                     std::optional<QString> upiLink, std::function<void()> onPayOnline);
@@ -147,6 +151,9 @@ private:
     // --- payments (private) ---
     OnlineCheckout *_razorpay = nullptr;
     QList<PendingPayment> _pendingPayments;
+    QCoro::Task<> _openActiveSeatShiftSheet();
+    bool _seatShiftSheetLoading = false;
+    QPointer<SeatChangeSheet> _seatShiftSheet;
     // --- payments (private) end ---
 };
 

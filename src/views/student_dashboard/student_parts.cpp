@@ -2,7 +2,9 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
+#include "views/widgets/elided_label.h"
 
 #include <QLabel>
 
@@ -14,6 +16,15 @@ QLabel *label(const QString &objectName, const QFont &font, const QColor &color,
     l->setObjectName(objectName);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(wrap);
+    l->setFont(font);
+    AppTheme::setTextColor(l, color);
+    return l;
+}
+
+ElidedLabel *serviceLabel(const QString &objectName, const QFont &font, const QColor &color, int maxLines,
+                          QWidget *parent)
+{
+    ElidedLabel *l = serviceTextLabel(parent, objectName, maxLines);
     l->setFont(font);
     AppTheme::setTextColor(l, color);
     return l;

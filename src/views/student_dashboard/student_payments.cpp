@@ -7,6 +7,7 @@
 #include "views/student_dashboard/direct_qr_payment_dialog.h"
 #include "views/student_dashboard/seat_change_sheet.h"
 #include "views/student_dashboard/wallet_recharge_dialog.h"
+#include "views/widgets/busy_button.h"
 #include "views/widgets/snack_bar.h"
 
 #include <QPointer>
@@ -73,6 +74,11 @@ OrderedJson checkoutOptions(const QJsonObject &order)
 QCoro::Task<> reloadDashboard(LibraryStore *store)
 {
     co_await store->loadStudentDashboard();
+}
+
+QCoro::Task<> noSeatShiftSheet()
+{
+    co_return;
 }
 
 } // namespace
@@ -194,21 +200,37 @@ void StudentDashboard::_showRequestSeatShiftSheet(const Booking &booking)
 
 QCoro::Task<> StudentDashboard::_openSeatShiftSheet(Booking booking)
 {
+    // Each sheet could send its own request: a second press while one loads or is open does nothing.
+    if (_seatShiftSheetLoading || (_seatShiftSheet && _seatShiftSheet->isOpen()))
+        co_return;
     QPointer<StudentDashboard> self(this);
     LibraryStore *store = this->store();
+    _seatShiftSheetLoading = true;
     try {
-        if (store->seats.isEmpty()) {
+        if (store->seats.isEmpty())
             co_await store->loadSeatsAndPlans();
-            if (!self)
-                co_return;
-        }
     } catch (...) {
         // A failed load leaves the list empty: the sheet then offers nothing.
-        if (!self)
-            co_return;
     }
-    auto *sheet = new SeatChangeSheet(this, store, booking);
-    sheet->open();
+    if (!self)
+        co_return;
+    _seatShiftSheetLoading = false;
+    _seatShiftSheet = new SeatChangeSheet(this, store, booking);
+    _seatShiftSheet->open();
+}
+
+QCoro::Task<> StudentDashboard::_openActiveSeatShiftSheet()
+{
+    if (!store()->activeBooking)
+        co_return;
+    const Booking booking = *store()->activeBooking;
+    co_await _openSeatShiftSheet(booking);
+}
+
+void StudentDashboard::_bindSeatShiftButton(BusyButton *button)
+{
+    QPointer<StudentDashboard> self(this);
+    button->setAction([self]() { return self ? self->_openActiveSeatShiftSheet() : noSeatShiftSheet(); });
 }
 
 void StudentDashboard::_showDirectQrPaymentDialog(double amount, std::optional<QString> qrCode,

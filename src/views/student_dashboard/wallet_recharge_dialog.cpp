@@ -148,7 +148,7 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
     amount->addWidget(chips);
     m_amountField
         = new LabelledField(QStringLiteral("rechargeAmount"), QStringLiteral("Amount (₹)"), m_amountStep);
-    m_amountField->setPrefixIcon(QStringLiteral("currency_rupee"));
+    m_amountField->setPrefixText(QStringLiteral("₹ "));
     m_amountField->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_amountField->setValidator([](const QString &text) -> std::optional<QString> {
         const std::optional<double> value = parseAmount(text);
@@ -215,11 +215,11 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
 
     m_cancel = addButton(QStringLiteral("Cancel"), ButtonRole::Text, QStringLiteral("rechargeCancelButton"));
     m_back = addButton(QStringLiteral("Back"), ButtonRole::Text, QStringLiteral("rechargeBackButton"));
-    m_manual = addButton(QStringLiteral("Manual UPI QR"), ButtonRole::Secondary,
-                         QStringLiteral("rechargeManualButton"));
     m_payOnline = addButton(QStringLiteral("Pay Online (Razorpay)"), ButtonRole::Primary,
                             QStringLiteral("rechargePayOnlineButton"));
     m_payOnline->setIcon(Icons::icon(QStringLiteral("bolt"), Qt::white, 18));
+    m_manual = addButton(QStringLiteral("Manual UPI QR"), ButtonRole::Secondary,
+                         QStringLiteral("rechargeManualButton"));
     m_next = addButton(QStringLiteral("Next"), ButtonRole::Primary, QStringLiteral("rechargeNextButton"));
     m_submit
         = addButton(QStringLiteral("Submit"), ButtonRole::Primary, QStringLiteral("rechargeSubmitButton"));

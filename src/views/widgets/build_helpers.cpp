@@ -1,5 +1,7 @@
 #include "views/widgets/build_helpers.h"
 
+#include "views/widgets/elided_label.h"
+
 #include <QLabel>
 #include <QLayout>
 
@@ -12,6 +14,27 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectNa
         label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
+    return label;
+}
+
+QString literalCaption(const QString &caption)
+{
+    return QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString shownCaption(const QString &buttonText)
+{
+    return QString(buttonText).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+ElidedLabel *serviceTextLabel(QWidget *parent, const QString &objectName, int maxLines)
+{
+    auto *label = new ElidedLabel(parent);
+    label->setObjectName(objectName);
+    label->setMaximumLines(maxLines);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(maxLines > 1);
+    label->setSizePolicy(policy);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/keyboard_focus.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/spinner.h"
 
 #include <QEvent>
@@ -16,7 +17,7 @@ BusyButton::BusyButton(const QString &text, QWidget *parent)
 { }
 
 BusyButton::BusyButton(const QString &text, Variant variant, QWidget *parent)
-    : QPushButton(text, parent)
+    : QPushButton(literalCaption(text), parent)
 {
     m_spinner = new Spinner(this, 18, 2.0);
     m_spinner->setObjectName(QStringLiteral("busySpinner"));
@@ -100,13 +101,13 @@ void BusyButton::setBusy(bool busy, bool showSpinner)
     if (labelled && !m_labelled) {
         m_idleText = text();
         m_idleIcon = icon();
-        setText(m_busyText);
+        QPushButton::setText(literalCaption(m_busyText));
         // A blank icon of the spinner's size keeps its room beside the label.
         QPixmap blank(iconSize());
         blank.fill(Qt::transparent);
         setIcon(spinner ? QIcon(blank) : QIcon());
     } else if (!labelled && m_labelled) {
-        setText(m_idleText);
+        QPushButton::setText(m_idleText);
         setIcon(m_idleIcon);
     }
     m_labelled = labelled;
@@ -169,9 +170,14 @@ void BusyButton::resizeEvent(QResizeEvent *event)
 void BusyButton::setLabel(const QString &text)
 {
     if (m_labelled)
-        m_idleText = text;
+        m_idleText = literalCaption(text);
     else
-        setText(text);
+        QPushButton::setText(literalCaption(text));
+}
+
+QString BusyButton::caption() const
+{
+    return shownCaption(m_labelled ? m_idleText : text());
 }
 
 void BusyButton::placeSpinner()
@@ -180,7 +186,7 @@ void BusyButton::placeSpinner()
     int left = (width() - s.width()) / 2;
     if (m_labelled) {
         // Where the icon stands: the icon and the label are centred together.
-        const int content = iconSize().width() + 4 + fontMetrics().horizontalAdvance(text());
+        const int content = iconSize().width() + 4 + fontMetrics().horizontalAdvance(shownCaption(text()));
         left = (width() - content) / 2 + (iconSize().width() - s.width()) / 2;
     }
     m_spinner->setGeometry(left, (height() - s.height()) / 2, s.width(), s.height());

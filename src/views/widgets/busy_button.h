@@ -39,11 +39,16 @@ public:
     // Shows or ends the busy state by hand, for actions the button does not run itself. Without the
     // spinner the button is only held disabled (the other buttons of a saving dialog).
     void setBusy(bool busy, bool showSpinner = true);
-    // Sets the label; while the busy text shows, the label is kept and shown once the action ends.
+    // Sets the label, shown as it stands ("&" included); while the busy text shows, the label is kept
+    // and shown once the action ends. Calls of setText through a BusyButton pointer do the same.
     void setLabel(const QString &text);
+    void setText(const QString &text) { setLabel(text); }
+    // The label as shown when idle.
+    QString caption() const;
 
-    // A label to show while busy instead of the bare spinner ("Saving..."; the button's own text keeps
-    // the label and puts the spinner where its icon was). With the spinner off, only the label changes.
+    // A label to show while busy instead of the bare spinner, as it stands ("Saving..."; the button's
+    // own text keeps the label and puts the spinner where its icon was). With the spinner off, only the
+    // label changes.
     void setBusyText(const QString &text) { m_busyText = text; }
     QString busyText() const { return m_busyText; }
 

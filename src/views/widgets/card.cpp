@@ -1,6 +1,7 @@
 #include "views/widgets/card.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/build_helpers.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -188,7 +189,7 @@ void Card::followWithShadow()
 }
 
 Chip::Chip(const QString &text, QWidget *parent, bool selectable)
-    : QPushButton(text, parent)
+    : QPushButton(literalCaption(text), parent)
 {
     setProperty("chip", true);
     setCheckable(selectable);
@@ -197,6 +198,11 @@ Chip::Chip(const QString &text, QWidget *parent, bool selectable)
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void Chip::setText(const QString &text)
+{
+    QPushButton::setText(literalCaption(text));
 }
 
 } // namespace brevanta

@@ -43,7 +43,9 @@ class Chip : public QPushButton
 {
     Q_OBJECT
 public:
+    // The text shows as it stands, "&" included, also through setText on a Chip pointer.
     explicit Chip(const QString &text, QWidget *parent = nullptr, bool selectable = false);
+    void setText(const QString &text);
 };
 
 } // namespace brevanta

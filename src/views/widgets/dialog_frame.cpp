@@ -5,6 +5,7 @@
 #include "views/widgets/elided_label.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -274,6 +275,8 @@ BusyButton *DialogFrame::addButton(const QString &text, ButtonRole role, const Q
     m_actionsLayout->addWidget(button);
     m_buttons.append(button);
     m_actions->show();
+    if (role == ButtonRole::Primary)
+        m_primaries.append(button);
     if (role == ButtonRole::Primary && !m_primary) {
         m_primary = button;
         // An action run on the primary button is the dialog's save.
@@ -281,6 +284,28 @@ BusyButton *DialogFrame::addButton(const QString &text, ButtonRole role, const Q
     }
     scheduleLayout();
     return button;
+}
+
+BusyButton *DialogFrame::enterButton() const
+{
+    for (BusyButton *button : m_primaries) {
+        if (button->isVisibleTo(m_panel) && button->isEnabled() && !button->isBusy())
+            return button;
+    }
+    return nullptr;
+}
+
+void DialogFrame::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isOpen()) {
+        event->accept();
+        // A held key repeats; one press, one action.
+        if (BusyButton *button = enterButton(); button && !event->isAutoRepeat())
+            button->click();
+        return;
+    }
+    Overlay::keyPressEvent(event);
 }
 
 void DialogFrame::setErrorText(const QString &text)

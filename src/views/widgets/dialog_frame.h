@@ -52,6 +52,8 @@ enum class DialogPreset {
 //
 // It switches between its compact and wide form whenever the window's width crosses 600, also while
 // open (compactChanged). While saving, every button is disabled and the primary one shows a spinner.
+// Enter that the focused control leaves alone (a field, a switch, a drop-down) runs the shown Primary
+// button; a field whose submitted() is connected, or a focused button, takes its Enter itself.
 class DialogFrame : public Overlay
 {
     Q_OBJECT
@@ -108,6 +110,8 @@ public:
     // state.
     BusyButton *addButton(const QString &text, ButtonRole role, const QString &objectName = {});
     BusyButton *primaryButton() const { return m_primary; }
+    // The button Enter runs now: the first Primary button that is shown and enabled, if any.
+    BusyButton *enterButton() const;
     QList<BusyButton *> buttons() const { return m_buttons; }
 
     // The red banner at the top of the body; an empty text hides it.
@@ -139,6 +143,7 @@ signals:
     void savingChanged(bool saving);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void layoutPanel(qreal progress) override;
     int enterDurationMs() const override { return 150; }
     int exitDurationMs() const override { return 100; }
@@ -161,6 +166,7 @@ private:
     QHBoxLayout *m_actionsLayout;
     QList<BusyButton *> m_buttons;
     BusyButton *m_primary = nullptr;
+    QList<BusyButton *> m_primaries; // every Primary button, for the steps of a dialog that has several
     QList<QPointer<QWidget>> m_keepEnabled;
     struct Locked
     {

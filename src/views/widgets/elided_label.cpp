@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brevanta {
 
@@ -91,6 +92,10 @@ int ElidedLabel::textRoom(int width) const
 
 QSize ElidedLabel::minimumSizeHint() const
 {
+    // Wrapped, the lines shown at the present width are the least height: a page squeezed in height
+    // (one measured at a wider width than it got) must not cut them.
+    if (m_maxLines > 1 && width() > 0)
+        return {0, heightForWidth(width())};
     return {0, fontMetrics().height()};
 }
 
@@ -98,7 +103,9 @@ QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const QMargins margins = contentsMargins();
-    return {metrics.horizontalAdvance(m_fullText) + margins.left() + margins.right() + 2 * margin(),
+    // Advances are fractional; rounding down would cut the last letter.
+    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_fullText))) + 1;
+    return {textWidth + margins.left() + margins.right() + 2 * margin(),
             metrics.height() + margins.top() + margins.bottom() + 2 * margin()};
 }
 
@@ -142,8 +149,20 @@ void ElidedLabel::updateShown()
         m_elided = shown != m_fullText;
     }
     setToolTip(m_elided ? AppTheme::plainToolTip(m_fullText) : QString());
-    if (QLabel::text() != shown)
+    if (QLabel::text() != shown) {
+        const bool linesChanged = QLabel::text().count(QLatin1Char('\n')) != shown.count(QLatin1Char('\n'));
         QLabel::setText(shown);
+        if (linesChanged)
+            updateGeometry();
+    }
+}
+
+ElidedLabel *serviceTextLabel(const QString &objectName, QWidget *parent, int maxLines)
+{
+    auto *label = new ElidedLabel(parent);
+    label->setObjectName(objectName);
+    label->setMaximumLines(maxLines);
+    return label;
 }
 
 } // namespace brevanta

@@ -6,20 +6,29 @@
 namespace brevanta {
 
 // A plain-text label that cuts its text with an ellipsis when it does not fit the room it gets: one line
-// by default, or up to setMaximumLines lines wrapped at word boundaries, the last one cut. text() keeps
-// the whole text; the accessible name and the tool tip carry it too.
+// by default, or up to setMaximumLines lines wrapped at word boundaries, the last one cut. fullText()
+// keeps the whole text and text() the lines shown; the accessible name and the tool tip carry the whole
+// text. A run too long for a line (an address without blanks) breaks anywhere, so the label never widens
+// its window; with allLines a text from the service shows whole, on as many lines as it needs:
 //
 //     auto *name = new ElidedLabel(this);
 //     name->setMaximumLines(2);      // a long name takes two lines, then ends in "..."
 //     name->setFullText(store->appName);
+//     message->setMaximumLines(ElidedLabel::allLines);
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
 public:
+    static constexpr int allLines = 100000;
+    // What a person's name from the service may take; the tool tip holds the rest.
+    static constexpr int nameLines = 3;
+
     explicit ElidedLabel(QWidget *parent = nullptr);
     explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
 
     void setFullText(const QString &text);
+    // Through an ElidedLabel pointer, setText sets the whole text too (QLabel::text() is what shows).
+    void setText(const QString &text) { setFullText(text); }
     QString fullText() const { return m_fullText; }
     // Whether the text shown is cut.
     bool isElided() const { return m_elided; }
@@ -50,5 +59,13 @@ private:
     bool m_elided = false;
     int m_maxLines = 1;
 };
+
+// A label for a text from the service (a name, a mobile, a reference): the text wrapped on as many lines
+// as its width needs, up to `maxLines` (then cut, the whole text in the tool tip), never wider than its
+// window. Set its text with setFullText.
+//     m_name = serviceTextLabel(QStringLiteral("approvalName"), this, 3);
+//     m_name->setFullText(request.studentName.value_or(QStringLiteral("Unknown Student")));
+ElidedLabel *serviceTextLabel(const QString &objectName, QWidget *parent = nullptr,
+                              int maxLines = ElidedLabel::allLines);
 
 } // namespace brevanta

@@ -38,8 +38,11 @@ FigureCard::FigureCard(const QString &iconName, const QColor &color, QWidget *pa
     m_caption->setFont(AppTheme::customFont(12));
     layout->addWidget(m_caption);
     // Cards share a row by their stretch, never by their texts' widths (the value shrinks to fit, the
-    // caption wraps), so a row of them never holds the window wider than it is.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
+    // caption wraps), so a row of them never holds the window wider than it is; each is as tall as its
+    // wrapped caption needs at the width it gets.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     setColor(color);
 }

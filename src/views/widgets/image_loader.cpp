@@ -47,6 +47,18 @@ ImageLoader::ImageLoader(QObject *parent)
     m_cache.setMaxCost(kCacheKilobytes);
 }
 
+ImageLoader::~ImageLoader()
+{
+    // A download still waiting when the program ends must finish now: deleting its reply with the
+    // manager would leave its coroutine suspended for ever.
+    m_closing = true;
+    const auto replies = m_manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QPointer<QNetworkReply> reply : replies) {
+        if (reply && !reply->isFinished())
+            reply->abort();
+    }
+}
+
 void ImageLoader::clearCache()
 {
     m_cache.clear();
@@ -69,6 +81,8 @@ QCoro::Task<> ImageLoader::fetch(QUrl url)
         image = co_await download(url);
     } catch (...) { }
     m_inFlight.remove(url);
+    if (m_closing)
+        co_return;
     if (image.isNull()) {
         m_failed.insert(url);
         emit failed(url);

@@ -27,6 +27,7 @@ class ImageLoader : public QObject
     Q_OBJECT
 public:
     static ImageLoader *instance();
+    ~ImageLoader() override;
 
     QNetworkAccessManager *manager() const { return m_manager; }
 
@@ -51,6 +52,7 @@ private:
     QCache<QString, QImage> m_cache;
     QSet<QUrl> m_inFlight;
     QSet<QUrl> m_failed;
+    bool m_closing = false;
 };
 
 } // namespace brevanta

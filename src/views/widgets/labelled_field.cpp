@@ -2,12 +2,17 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/line_edit_icon.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QToolButton>
+
+#include <functional>
 
 namespace brevanta {
 
@@ -21,17 +26,31 @@ public:
 
     QString prefix;
     QString suffix;
+    // Whether Enter here runs something of the field's own (its submitted() is connected).
+    std::function<bool()> handlesEnter;
 
     void updateMargins()
     {
         const QFontMetrics metrics(font());
-        const int left = prefix.isEmpty() ? 0 : metrics.horizontalAdvance(prefix);
-        const int right = suffix.isEmpty() ? 0 : metrics.horizontalAdvance(suffix);
+        const int left = (prefix.isEmpty() ? 0 : metrics.horizontalAdvance(prefix))
+            + LineEditIcon::room(this, QLineEdit::LeadingPosition);
+        const int right = (suffix.isEmpty() ? 0 : metrics.horizontalAdvance(suffix))
+            + LineEditIcon::room(this, QLineEdit::TrailingPosition);
         setTextMargins(left, 0, right, 0);
         update();
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        // QLineEdit passes Enter on to its parents; once the field has used it, a dialog around it must
+        // not run its primary button as well.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && handlesEnter
+            && handlesEnter())
+            event->accept();
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
         QLineEdit::paintEvent(event);
@@ -50,6 +69,8 @@ protected:
             else
                 area.setRight(std::min(area.right(), g.left() - 1));
         }
+        area.setLeft(area.left() + LineEditIcon::room(this, QLineEdit::LeadingPosition));
+        area.setRight(area.right() - LineEditIcon::room(this, QLineEdit::TrailingPosition));
         QPainter painter(this);
         QColor color = AppTheme::mutedText();
         if (!isEnabled())
@@ -84,6 +105,8 @@ LabelledField::LabelledField(const QString &name, const QString &caption, QWidge
     setControl(m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, &LabelledField::textChanged);
     connect(m_edit, &QLineEdit::returnPressed, this, &FormField::submitted);
+    affixEdit(m_edit)->handlesEnter
+        = [this] { return isSignalConnected(QMetaMethod::fromSignal(&FormField::submitted)); };
 }
 
 void LabelledField::setPlaceholder(const QString &text)
@@ -93,15 +116,8 @@ void LabelledField::setPlaceholder(const QString &text)
 
 void LabelledField::setPrefixIcon(const QString &iconName)
 {
-    if (m_prefix) {
-        m_edit->removeAction(m_prefix);
-        delete m_prefix;
-        m_prefix = nullptr;
-    }
-    if (iconName.isEmpty())
-        return;
-    m_prefix = new QAction(Icons::icon(iconName, AppTheme::mutedText(), 20), QString(), this);
-    m_edit->addAction(m_prefix, QLineEdit::LeadingPosition);
+    LineEditIcon::remove(m_edit, QLineEdit::LeadingPosition);
+    LineEditIcon::add(m_edit, iconName, QLineEdit::LeadingPosition);
 }
 
 void LabelledField::setPrefixText(const QString &text)

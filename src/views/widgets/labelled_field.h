@@ -63,7 +63,6 @@ private:
     void updateToggle();
 
     QLineEdit *m_edit;
-    QAction *m_prefix = nullptr;
     QAction *m_toggle = nullptr;
     Validator m_validator;
     bool m_password = false;

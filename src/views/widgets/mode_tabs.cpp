@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -10,10 +11,10 @@
 namespace brevanta {
 
 namespace {
-constexpr int kHeight = 48;
-constexpr int kIcon = 20;
-constexpr int kGap = 8;
-constexpr int kPad = 12;
+constexpr int kModeTabHeight = 48;
+constexpr int kModeTabIcon = 20;
+constexpr int kModeTabGap = 8;
+constexpr int kModeTabPad = 12;
 } // namespace
 
 ModeTabs::ModeTabs(QWidget *parent)
@@ -65,8 +66,9 @@ ModeTab::ModeTab(const QString &icon, const QString &label, const QColor &color,
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_color(color)
+    , m_label(label)
 {
-    setText(label);
+    setText(literalCaption(label));
     setAccessibleName(label);
     setCheckable(true);
     setAutoExclusive(true);
@@ -80,12 +82,12 @@ ModeTab::ModeTab(const QString &icon, const QString &label, const QColor &color,
 
 QSize ModeTab::sizeHint() const
 {
-    return {kPad * 2 + kIcon + kGap + fontMetrics().horizontalAdvance(text()), kHeight};
+    return {kModeTabPad * 2 + kModeTabIcon + kModeTabGap + fontMetrics().horizontalAdvance(m_label), kModeTabHeight};
 }
 
 QSize ModeTab::minimumSizeHint() const
 {
-    return {kPad * 2 + kIcon, kHeight};
+    return {kModeTabPad * 2 + kModeTabIcon, kModeTabHeight};
 }
 
 void ModeTab::paintEvent(QPaintEvent *)
@@ -105,17 +107,17 @@ void ModeTab::paintEvent(QPaintEvent *)
 
     // The icon and the label side by side in the middle; the label is cut when the room runs out.
     const QFontMetrics fm = fontMetrics();
-    const int room = std::max(0, width() - 2 * kPad - kIcon - kGap);
-    const QString label = fm.elidedText(text(), Qt::ElideRight, room);
-    const int contentW = kIcon + kGap + fm.horizontalAdvance(label);
-    int x = std::max(kPad, (width() - contentW) / 2);
+    const int room = std::max(0, width() - 2 * kModeTabPad - kModeTabIcon - kModeTabGap);
+    const QString label = fm.elidedText(m_label, Qt::ElideRight, room);
+    const int contentW = kModeTabIcon + kModeTabGap + fm.horizontalAdvance(label);
+    int x = std::max(kModeTabPad, (width() - contentW) / 2);
     const int midY = (height() - line) / 2;
-    p.setFont(Icons::font(kIcon));
+    p.setFont(Icons::font(kModeTabIcon));
     p.setPen(ink);
-    p.drawText(QRect(x, midY - kIcon / 2, kIcon, kIcon), Qt::AlignCenter, Icons::glyph(m_icon));
-    x += kIcon + kGap;
+    p.drawText(QRect(x, midY - kModeTabIcon / 2, kModeTabIcon, kModeTabIcon), Qt::AlignCenter, Icons::glyph(m_icon));
+    x += kModeTabIcon + kModeTabGap;
     p.setFont(font());
-    p.drawText(QRect(x, 0, width() - x - kPad, height() - line), Qt::AlignLeft | Qt::AlignVCenter, label);
+    p.drawText(QRect(x, 0, width() - x - kModeTabPad, height() - line), Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 
 } // namespace brevanta

@@ -61,6 +61,7 @@ protected:
 private:
     QString m_icon;
     QColor m_color;
+    QString m_label;
 };
 
 } // namespace brevanta

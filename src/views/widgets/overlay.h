@@ -110,7 +110,9 @@ private:
     void onAnimationFinished();
 
     QWidget *m_window;
-    QVariantAnimation m_animation;
+    // A child of the overlay, as the kit's other animations are of their widgets, so a test can wait
+    // until none in a window runs (tests/support/widget_helpers.h, waitUntilStill).
+    QVariantAnimation m_animation {this};
     qreal m_progress = 0;
     bool m_open = false;
     bool m_closing = false;

@@ -48,7 +48,7 @@ private:
     void placePages();
 
     QList<QPointer<QWidget>> m_pages;
-    QVariantAnimation m_animation;
+    QVariantAnimation m_animation {this}; // a child, so a test can wait until it has ended
     qreal m_position = 0;
     int m_reported = 0;
     int m_target = 0;

@@ -214,10 +214,11 @@ bool PullToRefreshArea::handleWheel(QWheelEvent *event, QScrollBar *bar)
 
 void PullToRefreshArea::addNestedScroller(QAbstractScrollArea *scroller)
 {
-    m_nested.removeIf([](const QPointer<QAbstractScrollArea> &p) { return p.isNull(); });
-    if (!scroller || m_nested.contains(scroller))
+    // Gone once its viewport is: that goes first while the scroller is destroyed.
+    m_nested.removeIf([](const Nested &n) { return n.scroller.isNull() || n.viewport.isNull(); });
+    if (!scroller || nestedFor(scroller))
         return;
-    m_nested.append(scroller);
+    m_nested.append({scroller, scroller->viewport(), scroller->verticalScrollBar()});
     scroller->installEventFilter(this);
     scroller->viewport()->installEventFilter(this);
 }
@@ -233,11 +234,11 @@ PullToRefreshArea *PullToRefreshArea::attachToEnclosing(QAbstractScrollArea *scr
     return nullptr;
 }
 
-QAbstractScrollArea *PullToRefreshArea::nestedFor(QObject *watched) const
+const PullToRefreshArea::Nested *PullToRefreshArea::nestedFor(QObject *watched) const
 {
-    for (const QPointer<QAbstractScrollArea> &scroller : m_nested) {
-        if (scroller && (watched == scroller || watched == scroller->viewport()))
-            return scroller;
+    for (const Nested &n : m_nested) {
+        if (n.scroller && n.viewport && (watched == n.scroller || watched == n.viewport))
+            return &n;
     }
     return nullptr;
 }
@@ -303,9 +304,9 @@ bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
             return true;
         return QScrollArea::eventFilter(watched, event);
     }
-    if (QAbstractScrollArea *scroller = nestedFor(watched)) {
-        if (watched != scroller)
-            return handlePointer(event, scroller->verticalScrollBar(), true);
+    if (const Nested *nested = nestedFor(watched)) {
+        if (watched == nested->viewport)
+            return nested->bar && handlePointer(event, nested->bar, true);
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier) {

@@ -66,7 +66,8 @@ private:
     bool handleWheel(class QWheelEvent *event, QScrollBar *bar);
     // Drag and wheel over the area's viewport (bar: its own) or a nested scroller's (bar: the scroller's).
     bool handlePointer(QEvent *event, QScrollBar *bar, bool nested);
-    QAbstractScrollArea *nestedFor(QObject *watched) const;
+    struct Nested;
+    const Nested *nestedFor(QObject *watched) const;
     bool atTop(QScrollBar *bar) const;
 
     Handler m_handler;
@@ -83,7 +84,15 @@ private:
     // Wheel over-scroll state.
     int m_wheelPull = 0;
     QElapsedTimer m_lastWheel;
-    QList<QPointer<QAbstractScrollArea>> m_nested;
+    // A nested scroller is known by its objects alone, never through a call on it: events reach the
+    // filter while it is being destroyed, when it is no longer a scroll area.
+    struct Nested
+    {
+        QPointer<QObject> scroller;
+        QPointer<QObject> viewport;
+        QPointer<QScrollBar> bar;
+    };
+    QList<Nested> m_nested;
 };
 
 } // namespace brevanta

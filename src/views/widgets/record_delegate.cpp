@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace brevanta {
@@ -49,7 +50,7 @@ struct Metrics
 {
     double scale = -1;
     quint32 generation = 0;
-    QFont title, line, lineBold, mono, body, badge, trailing, action;
+    QFont title, line, lineBold, mono, body, bodyItalic, badge, trailing, action;
     int titleH = 0, lineH = 0, bodyLineH = 0, badgeH = 0, trailingH = 0;
 };
 
@@ -66,6 +67,8 @@ const Metrics &metrics()
         m.mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
         m.mono.setStyleHint(QFont::Monospace);
         m.body = AppTheme::customFont(13);
+        m.bodyItalic = m.body;
+        m.bodyItalic.setItalic(true);
         m.badge = AppTheme::customFont(11, QFont::Bold);
         m.trailing = AppTheme::customFont(15, QFont::Bold);
         m.action = AppTheme::customFont(13, QFont::DemiBold);
@@ -139,13 +142,18 @@ QList<int> badgeWidths(const QList<RecordBadge> &badges, const QFont &font)
     return widths;
 }
 
-// The lines of a wrapped paragraph, at most maxLines, the last one cut with an ellipsis when the text goes
-// on.
-QStringList wrapLines(QString text, const QFont &font, int width, int maxLines)
+// The lines of a wrapped paragraph, at most maxLines (RecordRow::allLines: no limit), the last one cut with
+// an ellipsis when the text goes on. Line breaks in the text are kept. The first line may be narrower
+// (`firstWidth`, when it shares its line with something at the end).
+QStringList wrapLines(QString text, const QFont &font, int width, int maxLines, int firstWidth = -1)
 {
     QStringList lines;
-    if (text.isEmpty() || width <= 0 || maxLines <= 0)
+    if (firstWidth < 0)
+        firstWidth = width;
+    if (text.isEmpty() || width <= 0 || firstWidth <= 0 || maxLines < 0)
         return lines;
+    if (maxLines == RecordRow::allLines)
+        maxLines = std::numeric_limits<int>::max();
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     const QFontMetrics fm(font);
     QTextLayout layout(text, font);
@@ -157,13 +165,14 @@ QStringList wrapLines(QString text, const QFont &font, int width, int maxLines)
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(width);
+        const int lineWidth = lines.isEmpty() ? firstWidth : width;
+        line.setLineWidth(lineWidth);
         if (lines.size() == maxLines - 1) {
             const QString rest = text.mid(line.textStart());
             const bool more = line.textStart() + line.textLength() < text.size();
             QString last = more ? rest : text.mid(line.textStart(), line.textLength());
             last.replace(QChar::LineSeparator, QLatin1Char(' '));
-            lines.append(fm.elidedText(last.trimmed(), Qt::ElideRight, width));
+            lines.append(fm.elidedText(last.trimmed(), Qt::ElideRight, lineWidth));
             break;
         }
         QString part = text.mid(line.textStart(), line.textLength());
@@ -172,6 +181,39 @@ QStringList wrapLines(QString text, const QFont &font, int width, int maxLines)
     }
     layout.endLayout();
     return lines;
+}
+
+const QFont &rowBodyFont(const RecordRow &row, const Metrics &m)
+{
+    return row.bodyItalic ? m.bodyItalic : m.body;
+}
+
+// How a title that may wrap stands in its line's width: its lines, and whether the badges fit after it.
+struct RowTitleLayout
+{
+    QStringList lines;
+    bool badgesInline = true;
+};
+
+// The first line shares its width with the trailing text of a compact row (titleLineW); the lines under
+// it have the text column's whole width (textW).
+RowTitleLayout wrappedRowTitle(const RecordRow &row, const Metrics &m, int titleLineW, int textW,
+                               int badgesW)
+{
+    const int advance = QFontMetrics(m.title).horizontalAdvance(row.title);
+    const bool oneLine = advance <= titleLineW && !row.title.contains(QLatin1Char('\n'));
+    RowTitleLayout t;
+    t.lines = oneLine ? QStringList {row.title}
+                      : wrapLines(row.title, m.title, textW, row.titleLines, titleLineW);
+    if (t.lines.isEmpty())
+        t.lines = QStringList {QString()};
+    t.badgesInline = row.badges.isEmpty() || (oneLine && advance + badgesW <= titleLineW);
+    return t;
+}
+
+int rowTrailingWidth(const RecordRow &row, const Metrics &m)
+{
+    return row.trailingText.isEmpty() ? 0 : QFontMetrics(m.trailing).horizontalAdvance(row.trailingText);
 }
 
 void keepWidths(const QList<int> &widths, qint16 (&kept)[RecordListModel::HeightCache::widthsKept],
@@ -224,10 +266,11 @@ void measureRecordRow(const RecordRow &row, bool compact, const Metrics &m, Reco
         titleLine = std::max(titleLine, m.badgeH);
         const int badges = rowOfWidths(badgeWidths(row.badges, m.badge), kBadgeGap) + kBadgeGap;
         const int title = QFontMetrics(m.title).horizontalAdvance(row.title);
-        c.badgeWrapBelow = badges + std::min(title, kMinTitle) + titleReserve;
+        // A title that wraps decides at each width (measureWidth).
+        c.badgeWrapBelow = row.titleLines == 1 ? badges + std::min(title, kMinTitle) + titleReserve : 0;
         c.badgeLine = kLineGap + m.badgeH;
     }
-    int text = titleLine + int(row.subtitles.size()) * (kLineGap + m.lineH);
+    int text = titleLine + int(row.subtitles.size() + row.footer.size()) * (kLineGap + m.lineH);
     if (!row.tags.isEmpty())
         text += kLineGap + kTagsGap + m.badgeH;
     if (!row.body.isEmpty())
@@ -264,6 +307,14 @@ void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int
     c.textExtra = 0;
     c.rowsExtra = 0;
     const int textW = std::max(0, width - c.fixedWidth);
+    if (row.titleLines != 1) {
+        const int trailingW = rowTrailingWidth(row, m);
+        const int titleLineW = std::max(0, textW - (compact && trailingW > 0 ? trailingW + kColGap : 0));
+        const int badgesW
+            = row.badges.isEmpty() ? 0 : rowOfWidths(badgeWidths(row.badges, m.badge), kBadgeGap) + kBadgeGap;
+        const RowTitleLayout title = wrappedRowTitle(row, m, titleLineW, textW, badgesW);
+        c.textExtra += int(title.lines.size() - 1) * m.titleH + (title.badgesInline ? 0 : c.badgeLine);
+    }
     if (row.tags.size() > 1) {
         const auto kept = keptWidths(c.tagWidths, c.tagCount);
         const QList<int> tagW = kept ? *kept : badgeWidths(row.tags, m.badge);
@@ -271,7 +322,8 @@ void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int
         c.textExtra += int(lines.size() - 1) * (kLineGap + m.badgeH);
     }
     if (!row.body.isEmpty())
-        c.textExtra += int(wrapLines(row.body, m.body, textW, row.bodyLines).size()) * m.bodyLineH;
+        c.textExtra
+            += int(wrapLines(row.body, rowBodyFont(row, m), textW, row.bodyLines).size()) * m.bodyLineH;
     const int inner = width - 2 * padding(compact);
     if (compact && c.actionsWidth > inner) {
         const auto kept = keptWidths(c.actionWidths, c.actionCount);
@@ -291,6 +343,24 @@ int rowHeight(const RecordListModel::HeightCache &c, int width)
 QColor orPrimary(const QColor &color)
 {
     return color.isValid() ? color : AppTheme::primary();
+}
+
+void paintGlyph(QPainter &painter, const QRect &rect, const QString &icon, int size, const QColor &color);
+
+// A subtitle or footer line: its icon, then its text cut with an ellipsis.
+void paintRowLine(QPainter &p, QRect r, const RecordLine &line)
+{
+    const QColor color = line.color.isValid() ? line.color : AppTheme::mutedText();
+    if (!line.icon.isEmpty()) {
+        paintGlyph(p, QRect(r.left(), r.top(), kLineIcon, r.height()), line.icon, kLineIcon,
+                   line.iconColor.isValid() ? line.iconColor : color);
+        r.setLeft(r.left() + kLineIcon + 6);
+    }
+    const QFont &font = lineFont(line);
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               QFontMetrics(font).elidedText(line.text, Qt::ElideRight, r.width()));
 }
 
 void paintSpinner(QPainter &painter, const QRect &rect, const QColor &color, int angle)
@@ -326,6 +396,7 @@ struct RecordDelegate::Geometry
     QRect avatar;
     QRect title;
     QString titleText;
+    QStringList titleLines; // a title that wraps, line by line
     bool titleElided = false;
     QList<QRect> badges;
     QRect trailing;
@@ -333,6 +404,7 @@ struct RecordDelegate::Geometry
     QList<QRect> tags;
     QRect body;
     QStringList bodyLines;
+    QList<QRect> footer;
     int dividerY = -1;
     QList<QRect> actions;
 };
@@ -420,17 +492,25 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
     const QList<int> bWidths = badgeWidths(row.badges, m.badge);
     const int badgesW = row.badges.isEmpty() ? 0 : rowOfWidths(bWidths, kBadgeGap) + kBadgeGap;
     const int titleAdvance = titleFm.horizontalAdvance(row.title);
-    const bool badgesInline
-        = row.badges.isEmpty() || titleLineW >= badgesW + std::min(titleAdvance, kMinTitle);
+    bool badgesInline = row.badges.isEmpty() || titleLineW >= badgesW + std::min(titleAdvance, kMinTitle);
     const int titleRoom = badgesInline ? titleLineW - badgesW : titleLineW;
-    const int titleW = std::min(titleAdvance, std::max(0, titleRoom));
+    int titleW = std::min(titleAdvance, std::max(0, titleRoom));
     g.title = QRect(textX, in.top(), titleW, titleLine);
-    if (withText) {
+    if (row.titleLines != 1) {
+        // Wrapped over the line's whole width, the badges after it only while it takes one line.
+        const RowTitleLayout wrapped = wrappedRowTitle(row, m, titleLineW, textW, badgesW);
+        badgesInline = wrapped.badgesInline;
+        titleW = wrapped.lines.size() == 1 ? std::min(titleAdvance, titleLineW) : textW;
+        g.title = QRect(textX, in.top(), titleW, titleLine + int(wrapped.lines.size() - 1) * m.titleH);
+        if (withText)
+            g.titleLines = wrapped.lines;
+    } else if (withText) {
         g.titleText = titleFm.elidedText(row.title, Qt::ElideRight, std::max(0, titleRoom));
         g.titleElided = g.titleText != row.title;
     }
-    int y = in.top() + titleLine;
-    int bx = textX + titleW + kBadgeGap;
+    int y = g.title.bottom() + 1;
+    int bx = row.badgesAtEnd && badgesInline ? textX + titleLineW - (badgesW - kBadgeGap)
+                                             : textX + titleW + kBadgeGap;
     int by = in.top() + (titleLine - m.badgeH) / 2;
     if (!badgesInline) {
         bx = textX;
@@ -469,9 +549,14 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
     }
     if (!row.body.isEmpty()) {
         y += kLineGap;
-        g.bodyLines = wrapLines(row.body, m.body, textW, row.bodyLines);
+        g.bodyLines = wrapLines(row.body, rowBodyFont(row, m), textW, row.bodyLines);
         g.body = QRect(textX, y, textW, int(g.bodyLines.size()) * m.bodyLineH);
         y += g.body.height();
+    }
+    for (qsizetype i = 0; i < row.footer.size(); ++i) {
+        y += kLineGap;
+        g.footer.append(QRect(textX, y, textW, m.lineH));
+        y += m.lineH;
     }
 
     int sideMin = avatar ? kAvatar : 0;
@@ -642,6 +727,11 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     else
         p.setPen(QPen(AppTheme::hairline(), 1));
     p.drawRoundedRect(card, radius, radius);
+    if (row.tint.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::withAlpha(row.tint, 0.14));
+        p.drawRoundedRect(card, radius, radius);
+    }
     if (focused && m_focusedAction < 0) {
         AppTheme::paintFocusRing(p, g.card, radius);
     } else if (focused) {
@@ -668,8 +758,18 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
 
     p.setFont(m.title);
     p.setPen(AppTheme::textColor());
-    p.drawText(QRect(g.title.left(), g.title.top(), g.title.width() + 1, g.title.height()),
-               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, g.titleText);
+    if (g.titleLines.isEmpty()) {
+        p.drawText(QRect(g.title.left(), g.title.top(), g.title.width() + 1, g.title.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, g.titleText);
+    }
+    for (qsizetype i = 0; i < g.titleLines.size(); ++i) {
+        // The first line shares the badges' height, the others follow at the title's own.
+        const int lineH = i == 0 ? g.title.height() - int(g.titleLines.size() - 1) * m.titleH : m.titleH;
+        const int top
+            = i == 0 ? g.title.top() : g.title.bottom() + 1 - int(g.titleLines.size() - i) * m.titleH;
+        p.drawText(QRect(g.title.left(), top, g.title.width() + 1, lineH),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, g.titleLines.at(i));
+    }
     for (qsizetype i = 0; i < g.badges.size(); ++i)
         paintBadge(p, g.badges.at(i), row.badges.at(i), m.badge);
     if (!g.trailing.isNull()) {
@@ -678,31 +778,20 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         p.drawText(g.trailing, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, row.trailingText);
     }
 
-    for (qsizetype i = 0; i < g.subtitles.size(); ++i) {
-        const RecordLine &line = row.subtitles.at(i);
-        QRect r = g.subtitles.at(i);
-        const QColor color = line.color.isValid() ? line.color : AppTheme::mutedText();
-        if (!line.icon.isEmpty()) {
-            paintGlyph(p, QRect(r.left(), r.top(), kLineIcon, r.height()), line.icon, kLineIcon,
-                       line.iconColor.isValid() ? line.iconColor : color);
-            r.setLeft(r.left() + kLineIcon + 6);
-        }
-        const QFont &font = lineFont(line);
-        p.setFont(font);
-        p.setPen(color);
-        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   QFontMetrics(font).elidedText(line.text, Qt::ElideRight, r.width()));
-    }
+    for (qsizetype i = 0; i < g.subtitles.size(); ++i)
+        paintRowLine(p, g.subtitles.at(i), row.subtitles.at(i));
     for (qsizetype i = 0; i < g.tags.size(); ++i)
         paintBadge(p, g.tags.at(i), row.tags.at(i), m.badge);
     if (!g.bodyLines.isEmpty()) {
-        p.setFont(m.body);
-        p.setPen(AppTheme::textColor());
+        p.setFont(rowBodyFont(row, m));
+        p.setPen(row.bodyColor.isValid() ? row.bodyColor : AppTheme::textColor());
         for (qsizetype i = 0; i < g.bodyLines.size(); ++i) {
             const QRect r(g.body.left(), g.body.top() + int(i) * m.bodyLineH, g.body.width(), m.bodyLineH);
             p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, g.bodyLines.at(i));
         }
     }
+    for (qsizetype i = 0; i < g.footer.size(); ++i)
+        paintRowLine(p, g.footer.at(i), row.footer.at(i));
 
     if (g.dividerY >= 0) {
         p.setPen(QPen(AppTheme::hairline(), 1));
@@ -728,6 +817,7 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
             fg = Qt::white;
             break;
         case RecordAction::Style::Icon:
+        case RecordAction::Style::Tinted:
             p.setPen(Qt::NoPen);
             p.setBrush(AppTheme::withAlpha(color, hot ? 0.26 : 0.14));
             break;
@@ -791,16 +881,19 @@ bool RecordDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const
         tip = row.title;
         area = g.title;
     }
-    for (qsizetype i = 0; area.isNull() && i < g.subtitles.size(); ++i) {
-        const QRect r = g.subtitles.at(i);
-        const RecordLine &line = row.subtitles.at(i);
-        const QFont &font = lineFont(line);
-        if (r.contains(event->pos())
-            && QFontMetrics(font).horizontalAdvance(line.text) > r.width() - kLineIcon - 6) {
-            tip = line.text;
-            area = r;
+    const auto lineTip = [&](const QList<QRect> &rects, const QList<RecordLine> &lines) {
+        for (qsizetype i = 0; area.isNull() && i < rects.size(); ++i) {
+            const QRect r = rects.at(i);
+            const RecordLine &line = lines.at(i);
+            if (r.contains(event->pos())
+                && QFontMetrics(lineFont(line)).horizontalAdvance(line.text) > r.width() - kLineIcon - 6) {
+                tip = line.text;
+                area = r;
+            }
         }
-    }
+    };
+    lineTip(g.subtitles, row.subtitles);
+    lineTip(g.footer, row.footer);
     if (tip.isEmpty()) {
         QToolTip::hideText();
         return true;

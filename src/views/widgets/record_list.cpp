@@ -2,9 +2,12 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
+#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/record_delegate.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,8 +77,10 @@ RecordList::RecordList(QWidget *parent)
     m_search = new QLineEdit(m_toolbar);
     m_search->setObjectName(QStringLiteral("recordSearch"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20),
-                        QLineEdit::LeadingPosition);
+    // Qt's clear button has no name of its own; it does something, so a screen reader is told what.
+    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(tr("Clear search"));
+    LineEditIcon::add(m_search, QStringLiteral("search"));
     m_search->hide();
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_proxy->setSearchText(text);
@@ -169,7 +174,7 @@ void RecordList::setFilterChips(QList<FilterChip> chips, const QString &currentI
     m_chips = std::move(chips);
     auto *chipLayout = static_cast<QHBoxLayout *>(m_chipBox->layout());
     for (int i = 0; i < m_chips.size(); ++i) {
-        auto *chip = new FilterChipButton(m_chips.at(i).label, m_chipBox);
+        auto *chip = new FilterChipButton(literalCaption(m_chips.at(i).label), m_chipBox);
         chip->setObjectName(QStringLiteral("filterChip_") + m_chips.at(i).id);
         chip->setCheckable(true);
         chip->setFocusPolicy(Qt::StrongFocus);

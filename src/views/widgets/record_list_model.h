@@ -74,7 +74,8 @@ struct RecordLine
 // A button at the end of a row. Icon-only buttons need a tool tip: it is also their accessible name.
 struct RecordAction
 {
-    enum class Style { Outlined, Filled, Icon };
+    // Tinted: a text button on a faint fill of its colour (an unchosen choice beside a Filled chosen one).
+    enum class Style { Outlined, Filled, Icon, Tinted };
 
     QString id = {}; // reported by actionTriggered
     QString text = {}; // the label; empty for an icon-only button
@@ -88,16 +89,28 @@ struct RecordAction
     bool operator==(const RecordAction &) const = default;
 };
 
-// What one row shows, and what the search and the filter chips match.
+// What one row shows, and what the search and the filter chips match. A text from the service that must
+// be read whole (a message, a review) goes into a title or body that wraps without limit:
+//     row.title = notice.content;  row.titleLines = RecordRow::allLines;   // its line breaks kept
+//     row.body = review;  row.bodyLines = RecordRow::allLines;  row.bodyItalic = true;
 struct RecordRow
 {
+    static constexpr int allLines = 0;
+
     QString key = {}; // unique in the list and stable across reloads (the record's id)
     QString title = {};
+    // One line cut with an ellipsis, or wrapped onto up to this many (allLines: as many as it takes);
+    // a wrapped title puts its badges on a line of their own.
+    int titleLines = 1;
     QList<RecordBadge> badges = {}; // after the title, or on their own line when the title needs the room
+    bool badgesAtEnd = false; // at the right end of the title's line rather than right after the title
     QList<RecordLine> subtitles = {}; // one line each, cut with an ellipsis
     QList<RecordBadge> tags = {}; // a line of badges under the subtitles
-    QString body = {}; // a paragraph that wraps, up to bodyLines lines
+    QString body = {}; // a paragraph that wraps, up to bodyLines lines (allLines: all of it)
     int bodyLines = 3;
+    bool bodyItalic = false;
+    QColor bodyColor = {}; // the text colour when not set
+    QList<RecordLine> footer = {}; // lines under the body, as the subtitles are
     QString avatarText = {}; // one or two letters in a circle at the start
     QString avatarIcon = {}; // a Material icon in the circle when there are no letters
     QColor avatarColor = {};
@@ -107,6 +120,7 @@ struct RecordRow
     QString trailingText = {}; // an amount or short text at the end of the title line
     QColor trailingColor = {};
     QColor accent = {}; // a coloured border, when set
+    QColor tint = {}; // the card's fill tinted with this colour, when set (an unread message)
     QList<RecordAction> actions = {};
 
     QString searchText = {}; // matched by the search field, ignoring case

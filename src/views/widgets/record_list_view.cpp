@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace brevanta {
 
 namespace {
@@ -391,7 +393,8 @@ void RecordListView::updateGeometries()
     QListView::updateGeometries();
     if (!m_fitsRows)
         return;
-    const int height = contentsSize().height() + 2 * frameWidth();
+    // An empty list has no contents size (-1).
+    const int height = std::max(0, contentsSize().height()) + 2 * frameWidth();
     if (height != this->height() || minimumHeight() != height)
         setFixedHeight(height);
 }

@@ -1,6 +1,8 @@
 #include "views/widgets/segmented_bar.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/build_helpers.h"
+#include "views/widgets/elided_label.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -44,7 +46,11 @@ private:
     {
         // The style sheet's padding of a segment, on both sides.
         const int room = std::max(0, width() - 2 * AppTheme::spaceM);
-        setText(fontMetrics().elidedText(m_label, Qt::ElideRight, room));
+        const QString shown = fontMetrics().horizontalAdvance(m_label) <= room
+            ? m_label
+            : ElidedLabel::wrapLines(m_label, font(), room, 2).join(QLatin1Char('\n'));
+        if (literalCaption(shown) != text())
+            setText(literalCaption(shown));
     }
 
     QString m_label;

@@ -10,8 +10,9 @@ class QButtonGroup;
 namespace brevanta {
 
 // A bar of two or more buttons of equal width that choose one view: the chosen one filled in the primary
-// colour, the others plain with muted text; labels that do not fit are cut with an ellipsis (the whole
-// label stays the button's accessible name and tool tip). Usage:
+// colour, the others plain with muted text; a label that does not fit takes a second line, so that a count
+// at its end stays in sight, and only then is cut with an ellipsis (the whole label stays the button's
+// accessible name and tool tip). Usage:
 //   auto *bar = new SegmentedBar(this);
 //   bar->setSegments({QStringLiteral("Fee Approvals (3)"), QStringLiteral("Transactions (40)")});
 //   bar->setCurrent(dashboard->_paymentsSubTab);

@@ -2,6 +2,8 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/status_badge.h"
 
 #include <QBoxLayout>
@@ -56,12 +58,17 @@ private:
 
 namespace {
 
-void makePassive(QLabel *label)
+// Texts from the service wrap, inside a word too when one alone is too wide, up to `lines` lines.
+void makePassive(ElidedLabel *label, int lines)
 {
-    label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setWordWrap(true);
+    label->setMaximumLines(lines);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
 }
+
+constexpr int kTitleLines = 3;
 
 void setInk(QLabel *label, const QColor &color)
 {
@@ -89,9 +96,9 @@ SelectableTile::SelectableTile(Orientation orientation, Look look, QWidget *pare
     , m_accent(AppTheme::primary())
     , m_icon(new TileGlyph(this))
     , m_mark(new TileGlyph(this))
-    , m_title(new QLabel(this))
-    , m_subtitle(new QLabel(this))
-    , m_highlight(new QLabel(this))
+    , m_title(new ElidedLabel(this))
+    , m_subtitle(new ElidedLabel(this))
+    , m_highlight(new ElidedLabel(this))
     , m_badge(new StatusBadge(this))
 {
     setCheckable(true);
@@ -104,8 +111,9 @@ SelectableTile::SelectableTile(Orientation orientation, Look look, QWidget *pare
     m_subtitle->setObjectName(QStringLiteral("tileSubtitle"));
     m_highlight->setObjectName(QStringLiteral("tileHighlight"));
     m_badge->setObjectName(QStringLiteral("tileBadge"));
-    for (QLabel *label : {m_title, m_subtitle, m_highlight})
-        makePassive(label);
+    makePassive(m_title, kTitleLines);
+    makePassive(m_subtitle, 4);
+    makePassive(m_highlight, 2);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_subtitle->hide();
     m_highlight->hide();
@@ -178,7 +186,8 @@ void SelectableTile::setTitle(const QString &title)
 {
     m_titleText = title;
     showTitle();
-    setText(title);
+    // The button's own text names it to screen readers; the title label draws it.
+    setText(literalCaption(title));
     refreshAccessibleText();
 }
 
@@ -192,9 +201,11 @@ void SelectableTile::setTitleElided(bool elided)
     if (m_elideTitle == elided)
         return;
     m_elideTitle = elided;
-    m_title->setWordWrap(!elided);
+    m_title->setMaximumLines(elided ? 1 : kTitleLines);
     // Cut to its width, the title must not ask for the width of its whole text.
-    m_title->setSizePolicy(elided ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(elided ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(!elided);
+    m_title->setSizePolicy(policy);
     if (elided)
         m_title->installEventFilter(this);
     else
@@ -204,12 +215,11 @@ void SelectableTile::setTitleElided(bool elided)
 
 void SelectableTile::showTitle()
 {
-    if (!m_elideTitle) {
-        m_title->setText(m_titleText);
+    m_title->setFullText(m_titleText);
+    if (!m_elideTitle)
         return;
-    }
+    // The label takes no pointer, so the tile carries the whole title as its tool tip.
     const QString shown = m_title->fontMetrics().elidedText(m_titleText, Qt::ElideRight, m_title->width());
-    m_title->setText(shown);
     setToolTip(shown == m_titleText ? QString() : AppTheme::plainToolTip(m_titleText));
 }
 
@@ -306,7 +316,7 @@ void SelectableTile::changeEvent(QEvent *event)
 void SelectableTile::refreshAccessibleText()
 {
     QStringList parts;
-    for (const QString &part : {m_highlight->text(), m_subtitle->text(), m_badge->text()})
+    for (const QString &part : {m_highlight->fullText(), m_subtitle->fullText(), m_badge->text()})
         if (!part.isEmpty())
             parts << part;
     setAccessibleDescription(parts.join(QStringLiteral(", ")));

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+#include "views/widgets/elided_label.h"
+
 class QLabel;
 class QBoxLayout;
 
@@ -57,9 +59,10 @@ public:
     void setDeselectable(bool deselectable);
     void setRadius(int radius);
 
-    QLabel *titleLabel() const { return m_title; }
-    QLabel *subtitleLabel() const { return m_subtitle; }
-    QLabel *highlightLabel() const { return m_highlight; }
+    // Wrapping labels: fullText() is the text set, text() the lines shown.
+    ElidedLabel *titleLabel() const { return m_title; }
+    ElidedLabel *subtitleLabel() const { return m_subtitle; }
+    ElidedLabel *highlightLabel() const { return m_highlight; }
     StatusBadge *badge() const { return m_badge; }
 
     Orientation orientation() const { return m_orientation; }
@@ -92,11 +95,11 @@ private:
     int m_radius = 12;
     TileGlyph *m_icon;
     TileGlyph *m_mark;
-    QLabel *m_title;
+    ElidedLabel *m_title;
     QString m_titleText;
     bool m_elideTitle = false;
-    QLabel *m_subtitle;
-    QLabel *m_highlight;
+    ElidedLabel *m_subtitle;
+    ElidedLabel *m_highlight;
     StatusBadge *m_badge;
 };
 

@@ -1,6 +1,7 @@
 #include "views/widgets/snack_bar.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/accessible_role.h"
 
 #include <QAccessible>
 #include <QChildEvent>
@@ -39,6 +40,7 @@ SnackBarHost::SnackBarHost(QWidget *window)
     : QWidget(window)
     , m_window(window)
 {
+    AccessibleRole::markAlert(this);
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_TranslucentBackground);
     m_label = new QLabel(this);
@@ -207,8 +209,11 @@ void SnackBarHost::relayout()
         return QRect(area.left() + (area.width() - width) / 2, std::max(0, area.bottom() + 1 - height), width,
                      height);
     };
+    QList<QPointer<QWidget>> clear = keptClear();
+    if (m_current && m_current->clearOf)
+        clear.append(m_current->clearOf);
     QList<QRect> obstacles;
-    for (const QPointer<QWidget> &widget : std::as_const(keptClear())) {
+    for (const QPointer<QWidget> &widget : std::as_const(clear)) {
         if (widget && widget->window() == m_window && widget->isVisible())
             obstacles.append(QRect(widget->mapTo(m_window, QPoint(0, 0)), widget->size()));
     }
@@ -283,15 +288,28 @@ void SnackBarHost::paintEvent(QPaintEvent *)
 
 namespace SnackBar {
 
-void show(QWidget *anyWidgetInWindow, const QString &text, SnackKind kind, int durationMs)
+namespace {
+
+void postMessage(QWidget *anyWidgetInWindow, const SnackMessage &message)
 {
-    const SnackMessage message {text, kind, durationMs};
     // Kept short: it is read by tests, and a long run must not grow it without end.
     if (historyList().size() >= 200)
         historyList().removeFirst();
     historyList().append(message);
     if (SnackBarHost *host = SnackBarHost::forWindow(anyWidgetInWindow))
         host->enqueue(message);
+}
+
+} // namespace
+
+void show(QWidget *anyWidgetInWindow, const QString &text, SnackKind kind, int durationMs)
+{
+    postMessage(anyWidgetInWindow, SnackMessage {text, kind, durationMs});
+}
+
+void showClearOf(QWidget *widget, const QString &text, SnackKind kind, int durationMs)
+{
+    postMessage(widget, SnackMessage {text, kind, durationMs, widget});
 }
 
 const QList<SnackMessage> &history()

@@ -24,6 +24,8 @@ struct SnackMessage
     QString text;
     SnackKind kind = SnackKind::Success;
     int durationMs = 4000;
+    // A widget the bar stays clear of while it shows (the button whose outcome it tells), or none.
+    QPointer<QWidget> clearOf = {};
 };
 
 // The application-wide messenger of a top-level window: it floats above everything the window shows and
@@ -93,6 +95,10 @@ namespace SnackBar {
 // colour for information.
 void show(QWidget *anyWidgetInWindow, const QString &text, SnackKind kind = SnackKind::Success,
           int durationMs = 4000);
+// As show(), with the bar kept off `widget` while it shows, so it does not cover the button that raised
+// it: it stands beside the button where there is room, above it otherwise.
+void showClearOf(QWidget *widget, const QString &text, SnackKind kind = SnackKind::Success,
+                 int durationMs = 4000);
 
 // Every message asked for since the last clearHistory(), oldest first; for tests.
 const QList<SnackMessage> &history();

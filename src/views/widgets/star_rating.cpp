@@ -83,6 +83,8 @@ void StarWidget::setStarCount(int count)
 
 void StarWidget::setStarSize(int size)
 {
+    if (size == m_size)
+        return;
     m_size = size;
     updateGeometry();
     update();

@@ -2,6 +2,8 @@
 
 #include "theme/app_theme.h"
 #include "views/widgets/avatar.h"
+#include "views/widgets/build_helpers.h"
+#include "views/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,9 +51,9 @@ StatCard::StatCard(const QString &iconName, const QString &caption, const QColor
     m_caption->setText(caption);
     m_caption->setFont(AppTheme::customFont(12, QFont::DemiBold));
     AppTheme::setTextColor(m_caption, AppTheme::mutedText());
-    m_value = plainLabel(this, QStringLiteral("statValue"));
+    m_value = serviceTextLabel(this, QStringLiteral("statValue"), 2);
     m_value->setFont(AppTheme::customFont(20, QFont::Bold));
-    m_detail = plainLabel(this, QStringLiteral("statDetail"));
+    m_detail = serviceTextLabel(this, QStringLiteral("statDetail"), 2);
     m_detail->setFont(AppTheme::customFont(12, QFont::DemiBold));
     m_detail->hide();
     column->addWidget(m_caption);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/widgets/decorated_box.h"
+#include "views/widgets/elided_label.h"
 
 class QLabel;
 
@@ -14,7 +15,8 @@ class Avatar;
 //                              AppTheme::primary(), this);
 //   total->setValue(QStringLiteral("₹750"));
 //   total->setDetail(QStringLiteral("Active"), AppTheme::successColor());   // empty text hides it
-// Several side by side take equal widths in a ResponsiveBox. Texts are plain and wrap.
+// Several side by side take equal widths in a ResponsiveBox. Texts are plain and wrap; the value and the
+// line under it, often from the service, end in an ellipsis after two lines.
 class StatCard : public DecoratedBox
 {
     Q_OBJECT
@@ -27,14 +29,15 @@ public:
     void setDetail(const QString &text, const QColor &color = QColor());
 
     QLabel *captionLabel() const { return m_caption; }
-    QLabel *valueLabel() const { return m_value; }
-    QLabel *detailLabel() const { return m_detail; }
+    // fullText() is the text set, text() the lines shown.
+    ElidedLabel *valueLabel() const { return m_value; }
+    ElidedLabel *detailLabel() const { return m_detail; }
 
 private:
     Avatar *m_icon;
     QLabel *m_caption;
-    QLabel *m_value;
-    QLabel *m_detail;
+    ElidedLabel *m_value;
+    ElidedLabel *m_detail;
 };
 
 } // namespace brevanta

@@ -13,9 +13,8 @@
 namespace brevanta {
 
 namespace {
-constexpr int kPadH = 10;
-constexpr int kPadV = 4;
-constexpr qreal kTint = 0.15;
+constexpr int kBadgePadV = 4;
+constexpr qreal kBadgeTint = 0.15;
 } // namespace
 
 StatusBadge::StatusBadge(QWidget *parent)
@@ -84,18 +83,45 @@ QSize StatusBadge::sizeHint() const
     const QFontMetrics fm(font());
     const int iconSide = fm.height();
     // Advances are fractional; rounding down would cut the last letter.
-    int w = 2 * kPadH + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+    int w = 2 * m_padH + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
     if (!m_icon.isEmpty())
         w += iconSide + (text().isEmpty() ? 0 : AppTheme::spaceXs);
-    return {w, fm.height() + 2 * kPadV};
+    return {w, fm.height() + 2 * kBadgePadV};
 }
 
 QSize StatusBadge::minimumSizeHint() const
 {
     const QFontMetrics fm(font());
-    const int least = 2 * kPadH + (m_icon.isEmpty() ? 0 : fm.height() + AppTheme::spaceXs)
+    const int least = 2 * m_padH + (m_icon.isEmpty() ? 0 : fm.height() + AppTheme::spaceXs)
         + fm.horizontalAdvance(QStringLiteral("W…"));
     return {std::min(least, sizeHint().width()), sizeHint().height()};
+}
+
+void StatusBadge::setHorizontalPadding(int pixels)
+{
+    m_padH = std::max(0, pixels);
+    updateGeometry();
+    update();
+}
+
+int StatusBadge::textLeft() const
+{
+    const QFontMetrics fm(font());
+    const int iconSide = fm.height();
+    const int content = width() - 2 * m_padH;
+    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+    const int used
+        = textWidth + (m_icon.isEmpty() ? 0 : iconSide + (text().isEmpty() ? 0 : AppTheme::spaceXs));
+    int x = m_padH + std::max(0, (content - used) / 2);
+    if (!m_icon.isEmpty())
+        x += iconSide + AppTheme::spaceXs;
+    return x;
+}
+
+bool StatusBadge::isElided() const
+{
+    const int room = width() - m_padH - textLeft();
+    return fontMetrics().elidedText(text(), Qt::ElideRight, room) != text();
 }
 
 void StatusBadge::changeEvent(QEvent *event)
@@ -114,23 +140,20 @@ void StatusBadge::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
     const bool filled = m_look == Look::Filled;
-    p.fillPath(path, filled ? m_color : AppTheme::withAlpha(m_color, kTint));
+    p.fillPath(path, filled ? m_color : AppTheme::withAlpha(m_color, kBadgeTint));
     if (m_look == Look::Outlined) {
         p.setPen(QPen(m_color, 1));
         p.drawPath(path);
     }
     const QColor ink = filled ? m_textColor : m_color;
     const QFontMetrics fm(font());
-    QRect content = rect().adjusted(kPadH, 0, -kPadH, 0);
     const int iconSide = fm.height();
-    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
-    int used = textWidth + (m_icon.isEmpty() ? 0 : iconSide + (text().isEmpty() ? 0 : AppTheme::spaceXs));
-    int x = content.left() + std::max(0, (content.width() - used) / 2);
+    int x = textLeft();
     if (!m_icon.isEmpty()) {
-        Icons::icon(m_icon, ink, iconSide).paint(&p, QRect(x, (height() - iconSide) / 2, iconSide, iconSide));
-        x += iconSide + AppTheme::spaceXs;
+        Icons::icon(m_icon, ink, iconSide)
+            .paint(&p, QRect(x - iconSide - AppTheme::spaceXs, (height() - iconSide) / 2, iconSide, iconSide));
     }
-    const int room = content.right() + 1 - x;
+    const int room = width() - m_padH - x;
     p.setPen(ink);
     p.setFont(font());
     p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,

@@ -33,6 +33,11 @@ public:
     // Corner radius; negative for fully rounded ends (the default).
     void setRadius(int radius);
     void setFontPixelSize(int pixelSize);
+    // The room at either end of the text, 10 by default; less where the badge stands in a small tile
+    // (a seat's "PREMIUM"), so its word still fits.
+    void setHorizontalPadding(int pixels);
+    // Whether the text is cut with an ellipsis at the badge's present width.
+    bool isElided() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -42,12 +47,16 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Where the text starts, after the padding and the icon, centred in the room.
+    int textLeft() const;
+
     QColor m_color;
     QColor m_textColor;
     Look m_look = Look::Tinted;
     QString m_icon;
     int m_radius = -1;
     int m_fontPixels = 11;
+    int m_padH = 10;
 };
 
 } // namespace brevanta

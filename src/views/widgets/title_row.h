@@ -10,7 +10,8 @@ class QLabel;
 namespace brevanta {
 
 // A title that wraps, with small widgets after it (a count badge, a "View All" button): they stand on
-// the title's line while the whole title fits beside them, and drop below it otherwise. Usage:
+// the title's line while the whole title fits beside them, and drop below it otherwise, in as many rows
+// as the width needs. Usage:
 //   auto *header = new TitleRow(QStringLiteral("Pending Seat / Shift Change Requests"), card);
 //   header->titleLabel()->setObjectName(QStringLiteral("requestsTitle"));
 //   header->addTrailing(countBadge);
@@ -40,6 +41,10 @@ protected:
 private:
     bool stackedAt(int width) const;
     int trailingWidth() const;
+    QList<QWidget *> shownTrailing() const;
+    // The stacked trailing widgets in rows no wider than `width`: the index each row starts at.
+    QList<int> trailingRows(int width) const;
+    int rowHeight(int first, int end, int width) const;
     int titleRoom(int width, bool stacked) const;
     void arrange();
 

@@ -9,6 +9,7 @@
 #include "views/admin_dashboard/day_range.h"
 #include "views/widgets/date_picker.h"
 #include "views/widgets/flow_layout.h"
+#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/spinner.h"
@@ -47,7 +48,7 @@ RecordRow sheetRow(const AdminAttendanceRecord &record, const QString &key, bool
                             {},
                             {},
                             choice.color,
-                            selected ? RecordAction::Style::Filled : RecordAction::Style::Outlined});
+                            selected ? RecordAction::Style::Filled : RecordAction::Style::Tinted});
     }
     row.filterKey = status;
     return row;
@@ -108,8 +109,7 @@ AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
     m_search->setObjectName(QStringLiteral("attendanceSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search student by name or mobile..."));
     m_search->setAccessibleName(QStringLiteral("Search student by name or mobile"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20),
-                        QLineEdit::LeadingPosition);
+    LineEditIcon::add(m_search, QStringLiteral("search"));
     auto *refresh = new QToolButton(searchCard);
     refresh->setObjectName(QStringLiteral("attendanceRefresh"));
     refresh->setIcon(Icons::icon(QStringLiteral("refresh"), AppTheme::primary(), 22));

@@ -5,6 +5,7 @@
 #include "models/value_parsers.h"
 #include "platform/image_picker.h"
 #include "services/library_store.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
 #include "views/widgets/action_sheet.h"
 #include "views/widgets/busy_button.h"
@@ -163,7 +164,7 @@ QCoro::Task<> BranchSettingsPanel::_pickAndUploadBanner(bool camera)
             if (m_store->branchProfile)
                 m_bannerImage = m_store->branchProfile->bannerImage;
         } else {
-            SnackBar::show(this, m_store->errorMessage().value_or(QStringLiteral("Upload failed.")),
+            SnackBar::show(this, failureTextOr(m_store->errorMessage(), QStringLiteral("Upload failed.")),
                            SnackKind::Failure);
         }
     } catch (const ImagePickError &error) {
@@ -196,6 +197,10 @@ void BranchSettingsPanel::_showBannerUrlDialog()
                                    QStringLiteral("saveBannerButton"));
     AppTheme::setStyleProperty(save, "tone", QStringLiteral("success"));
     Icons::setLeadingIcon(save, QStringLiteral("check"), Qt::white, 18);
+    // The banner is saved with the form, which a running switch makes the old branch's.
+    save->setEnabled(!isSwitching());
+    connect(this, &BranchSettingsPanel::switchingChanged, save,
+            [save](bool switching) { save->setEnabled(!switching); });
     connect(cancel, &QPushButton::clicked, dialog, &Overlay::reject);
     QPointer<BranchSettingsPanel> self(this);
     connect(save, &QPushButton::clicked, dialog, [self, dialog, field] {

@@ -198,10 +198,22 @@ void BranchSettingsPanel::rebuildSideColumn(const std::optional<Branch> &branch)
 QCoro::Task<> BranchSettingsPanel::_switchBranch(Branch branch)
 {
     QPointer<BranchSettingsPanel> self(this);
+    if (m_switchesRunning++ == 0)
+        emit switchingChanged(true);
+    m_save->setEnabled(false);
+    bool switched = false;
     try {
-        const bool switched = co_await m_store->switchAdminBranch(branch);
-        if (!self || !switched)
+        switched = co_await m_store->switchAdminBranch(branch);
+    } catch (...) { }
+    if (!self)
+        co_return;
+    if (--m_switchesRunning == 0)
+        emit switchingChanged(false);
+    try {
+        if (!switched) {
+            rebuild();
             co_return;
+        }
         _updateControllersFromBranch(m_store->branchProfile.value_or(branch));
         rebuild();
         SnackBar::show(this, QStringLiteral("Switched active branch to ") + branch.name, SnackKind::Success);

@@ -1,7 +1,9 @@
 #include "views/admin_dashboard/panels/branch_settings_panel.h"
 
+#include "platform/network_address.h"
 #include "services/library_store.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
@@ -18,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLineEdit>
-#include <QNetworkInterface>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -51,22 +52,6 @@ std::optional<double> parseDecimal(const QString &text)
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-// The first IPv4 address of a running, non-loopback network interface: the network this computer is on.
-QString localNetworkAddress()
-{
-    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
-        const auto flags = interface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)
-            || flags.testFlag(QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                return entry.ip().toString();
-        }
-    }
-    return {};
 }
 
 QLabel *chipLabel(const QString &objectName, QWidget *parent)
@@ -219,7 +204,7 @@ QWidget *BranchSettingsPanel::buildFormCard()
     auto *addIp = new BusyButton(QStringLiteral("Add My IP"), BusyButton::Variant::Outlined, card);
     addIp->setObjectName(QStringLiteral("addMyIpButton"));
     Icons::setLeadingIcon(addIp, QStringLiteral("wifi"), AppTheme::primary(), 18);
-    connect(addIp, &QPushButton::clicked, this, &BranchSettingsPanel::addWifiAddress);
+    addIp->setAction([this] { return addWifiAddress(); });
     wifiRow->addWidget(addIp);
     wifiBlock->addWidget(wifiRow);
     wifiBlock->addWidget(mutedLine(QStringLiteral("When student mobile apps connect to this WiFi network, "
@@ -418,7 +403,7 @@ void BranchSettingsPanel::rebuild()
         _updateControllersFromBranch(*branch);
     m_code->setText(branch ? branch->libraryCode : QString());
     m_unknownBranch->setVisible(!branch);
-    m_save->setEnabled(branch.has_value());
+    m_save->setEnabled(branch.has_value() && !isSwitching());
     updateUpiPreview();
     rebuildBanner(branch);
     rebuildSideColumn(branch);
@@ -437,7 +422,7 @@ void BranchSettingsPanel::updateUpiPreview()
 QCoro::Task<> BranchSettingsPanel::_handleSave()
 {
     QPointer<BranchSettingsPanel> self(this);
-    if (!_panelBranch())
+    if (!_panelBranch() || isSwitching())
         co_return;
     if (!m_form.validateAll()) {
         m_form.focusFirstInvalid();
@@ -453,8 +438,8 @@ QCoro::Task<> BranchSettingsPanel::_handleSave()
     if (saved) {
         SnackBar::show(this, QStringLiteral("Branch profile & payment settings updated successfully!"),
                        SnackKind::Success);
-    } else if (const auto &error = m_store->errorMessage()) {
-        SnackBar::show(this, *error, SnackKind::Failure);
+    } else if (const QString error = failureTextOr(m_store->errorMessage(), {}); !error.isEmpty()) {
+        SnackBar::show(this, error, SnackKind::Failure);
     }
 }
 
@@ -495,13 +480,16 @@ void BranchSettingsPanel::_showAddCustomFacilityDialog()
     dialog->open();
 }
 
-void BranchSettingsPanel::addWifiAddress()
+QCoro::Task<> BranchSettingsPanel::addWifiAddress()
 {
-    const QString address = localNetworkAddress();
+    QPointer<BranchSettingsPanel> self(this);
+    const QString address = co_await defaultRouteAddress();
+    if (!self)
+        co_return;
     if (address.isEmpty()) {
         SnackBar::show(this, QStringLiteral("No network connection found to detect an IP address."),
                        SnackKind::Failure);
-        return;
+        co_return;
     }
     QStringList list;
     for (const QString &part : m_wifiIp->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {

@@ -54,6 +54,14 @@ public:
     QCoro::Task<> _addBranch(QString name, QString contact, QString address, QString code);
 
     bool isLoadingProfile() const { return m_isLoadingProfile; }
+    // While a switch runs the form still holds the old branch's values and the store already names the
+    // new one as the working branch: nothing may be saved then.
+    bool isSwitching() const { return m_switchesRunning > 0; }
+
+signals:
+    void switchingChanged(bool switching);
+
+public:
     QStringList facilityOptions() const { return m_facilityOptions; }
     QStringList selectedAmenities() const;
     QString bannerImageText() const { return m_bannerImage; }
@@ -71,11 +79,12 @@ private:
     void updateUpiPreview();
     void updateMargins();
     void setFacilityItems();
-    void addWifiAddress();
+    QCoro::Task<> addWifiAddress();
 
     LibraryStore *m_store;
     bool m_isLoadingProfile = true;
     bool m_filled = false;
+    int m_switchesRunning = 0;
     QStringList m_facilityOptions;
 
     // The branch's values the form carries through a save without a field of their own.

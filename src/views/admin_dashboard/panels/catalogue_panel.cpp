@@ -2,6 +2,7 @@
 
 #include "models/value_parsers.h"
 #include "theme/app_theme.h"
+#include "views/widgets/card.h"
 #include "views/widgets/page_heading.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/status_badge.h"
@@ -39,26 +40,32 @@ CataloguePanel::CataloguePanel(LibraryStore *store, const Texts &texts, QWidget 
     AppTheme::setStyleProperty(description, "tone", QStringLiteral("muted"));
     layout->addWidget(description);
 
+    // The list stands in its card, at its rows' full height: the page scrolls, not the rows.
+    auto *card = new Card(this);
+    card->setObjectName(QStringLiteral("catalogueListCard"));
     auto *listHeading = new QHBoxLayout;
     listHeading->setSpacing(AppTheme::spaceS);
-    auto *listTitle = new QLabel(texts.listTitle, this);
+    auto *listTitle = new QLabel(texts.listTitle, card);
     listTitle->setObjectName(QStringLiteral("listTitle"));
     listTitle->setTextFormat(Qt::PlainText);
     AppTheme::setTextStyle(listTitle, AppTheme::TextStyle::TitleLarge);
-    m_count = new StatusBadge(this);
+    m_count = new StatusBadge(card);
     m_count->setObjectName(QStringLiteral("countBadge"));
     listHeading->addWidget(listTitle, 1);
     listHeading->addWidget(m_count);
     layout->addSpacing(AppTheme::spaceS);
-    layout->addLayout(listHeading);
+    card->contentLayout()->addLayout(listHeading);
 
-    m_list = new RecordList(this);
+    m_list = new RecordList(card);
     m_list->setObjectName(QStringLiteral("catalogueList"));
     m_list->setCountFormatter({});
     m_list->setCompactBelow(kCompactRowsBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignRight);
     m_list->setEmptyText(texts.empty, {});
-    layout->addWidget(m_list, 1);
+    m_list->setFitsRows(true);
+    card->contentLayout()->addWidget(m_list);
+    layout->addWidget(card);
+    layout->addStretch(1);
 
     updatePadding();
     listenTo(m_store, StoreArea::Catalogue);

@@ -34,7 +34,6 @@ public:
 
     CataloguePanel(LibraryStore *store, const Texts &texts, QWidget *parent = nullptr);
 
-    bool fillsViewport() const override { return true; }
     RecordList *list() const { return m_list; }
     QPushButton *addButton() const { return m_add; }
     StatusBadge *countBadge() const { return m_count; }

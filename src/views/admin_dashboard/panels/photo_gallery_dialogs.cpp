@@ -3,6 +3,7 @@
 
 #include "models/value_parsers.h"
 #include "services/library_store.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/dialog_frame.h"
@@ -111,13 +112,20 @@ QCoro::Task<> PhotoGalleryPanel::saveEdit(QPointer<QWidget> dialog, int photoId,
                                           int sortOrder)
 {
     QPointer<PhotoGalleryPanel> self(this);
-    const bool saved = co_await m_store->updateGalleryPhoto(photoId, caption, sortOrder);
+    const ActionOutcome saved = co_await m_store->updateGalleryPhoto(photoId, caption, sortOrder);
     if (!self)
         co_return;
-    if (auto *frame = qobject_cast<DialogFrame *>(dialog.data()); frame && frame->isOpen())
+    auto *frame = qobject_cast<DialogFrame *>(dialog.data());
+    if (!saved) {
+        // Open with what was typed, so the administrator can try again; the home layout shows the cause.
+        if (frame && frame->isOpen())
+            frame->setErrorText(
+                failureTextOr(saved.failureText, QStringLiteral("Failed to update gallery photo.")));
+        co_return;
+    }
+    if (frame && frame->isOpen())
         frame->accept();
-    if (saved)
-        SnackBar::show(this, QStringLiteral("Photo details updated successfully!"), SnackKind::Success);
+    SnackBar::show(this, QStringLiteral("Photo details updated successfully!"), SnackKind::Success);
 }
 
 } // namespace brevanta

@@ -4,6 +4,7 @@
 #include "services/library_store.h"
 #include "theme/keyboard_focus.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
 #include "views/widgets/action_sheet.h"
 #include "views/widgets/busy_button.h"
@@ -545,8 +546,8 @@ QCoro::Task<> PhotoGalleryPanel::_handleUpload()
                        QString::number(uploading.size())
                            + QStringLiteral(" photo(s) uploaded to gallery successfully!"),
                        SnackKind::Success);
-    } else if (const auto &error = m_store->errorMessage()) {
-        SnackBar::show(this, *error, SnackKind::Failure);
+    } else if (const QString error = failureTextOr(m_store->errorMessage(), {}); !error.isEmpty()) {
+        SnackBar::show(this, error, SnackKind::Failure);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/widgets/confirm_dialog.h"
+#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
@@ -101,8 +102,7 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
     search->setObjectName(QStringLiteral("recycleBinSearch"));
     search->setPlaceholderText(QStringLiteral("Search recycled students by name, mobile, code..."));
     search->setAccessibleName(QStringLiteral("Search recycled students by name, mobile, code"));
-    search->addAction(Icons::icon(QStringLiteral("search"), AppTheme::mutedText(), 20),
-                      QLineEdit::LeadingPosition);
+    LineEditIcon::add(search, QStringLiteral("search"));
     m_layout->addWidget(search);
 
     m_body = new QStackedWidget(this);

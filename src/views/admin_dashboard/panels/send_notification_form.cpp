@@ -3,6 +3,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/date_field.h"
 #include "views/widgets/drop_down_field.h"
@@ -47,19 +48,22 @@ SendNotificationForm::SendNotificationForm(LibraryStore *store, QList<StudentMod
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(AppTheme::spaceL);
 
-    auto *heading = new QHBoxLayout;
+    m_heading = new QWidget(this);
+    m_heading->setObjectName(QStringLiteral("sendFormHeadingRow"));
+    auto *heading = new QHBoxLayout(m_heading);
+    heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(Icons::labelGap);
-    auto *icon = new QLabel(this);
+    auto *icon = new QLabel(m_heading);
     const int iconSize = AppTheme::scaled(20);
     icon->setPixmap(
         Icons::icon(QStringLiteral("send"), AppTheme::primary(), iconSize).pixmap(QSize(iconSize, iconSize)));
     heading->addWidget(icon);
-    auto *title = new QLabel(QStringLiteral("Send New Alert"), this);
+    auto *title = new QLabel(QStringLiteral("Send New Alert"), m_heading);
     title->setObjectName(QStringLiteral("sendFormHeading"));
     title->setTextFormat(Qt::PlainText);
     AppTheme::setTextStyle(title, AppTheme::TextStyle::TitleLarge);
     heading->addWidget(title, 1);
-    layout->addLayout(heading);
+    layout->addWidget(m_heading);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("studentSearch"));
@@ -135,6 +139,11 @@ SendNotificationForm::SendNotificationForm(LibraryStore *store, QList<StudentMod
 
     refillStudents();
     updatePeriod();
+}
+
+void SendNotificationForm::setHeadingVisible(bool visible)
+{
+    m_heading->setVisible(visible);
 }
 
 bool SendNotificationForm::showsPeriod() const
@@ -237,8 +246,7 @@ QCoro::Task<> SendNotificationForm::runSubmit()
             m_onSent();
         co_return;
     }
-    const std::optional<QString> &text = outcome.failureText;
-    m_error->setText(text && !text->isEmpty() ? *text : QStringLiteral("Failed to send."));
+    m_error->setText(failureTextOr(outcome.failureText, QStringLiteral("Failed to send.")));
     m_error->show();
 }
 

@@ -36,6 +36,8 @@ public:
     bool isSending() const { return _isSending; }
     // Whether the start and end fields are offered: a web broadcast only.
     bool showsPeriod() const;
+    // A dialog that titles the form itself hides the form's own heading, so it is not said twice.
+    void setHeadingVisible(bool visible);
 
     void _submit();
     // The students offered, once a first load of them in the session has arrived; the choice stays.
@@ -51,6 +53,7 @@ private:
     QList<StudentModel> m_students;
     std::function<void()> m_onSent;
 
+    QWidget *m_heading;
     QLineEdit *m_search;
     DropDownField *m_student;
     DropDownField *m_channelField;

@@ -12,6 +12,7 @@
 #include "views/widgets/elided_label.h"
 #include "views/widgets/form_dialog.h"
 #include "views/widgets/labelled_field.h"
+#include "views/widgets/page_heading.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
@@ -71,13 +72,15 @@ RecordRow staffRow(const QJsonObject &staff, int position)
     row.avatarText = Avatar::initialOf(text(staff, "name"));
     row.avatarColor = AppTheme::primary();
     row.badges = {active ? RecordBadge {QStringLiteral("Active"), AppTheme::successColor()}
-                         : RecordBadge {QStringLiteral("Suspended"), AppTheme::errorColor()}};
+                         : RecordBadge {QStringLiteral("Suspended"), AppTheme::standardRedAccent()}};
     const QJsonValue mobile = staff.value(QStringLiteral("mobile"));
     row.subtitles.append(RecordLine(text(staff, "email") + QStringLiteral(" • ")
                                     + (isPresent(mobile) ? asText(mobile) : QStringLiteral("No Mobile"))));
-    if (permissions.isEmpty())
-        row.subtitles.append(
-            RecordLine(QStringLiteral("No active permissions granted yet."), {}, AppTheme::mutedText()));
+    if (permissions.isEmpty()) {
+        row.body = QStringLiteral("No active permissions granted yet.");
+        row.bodyItalic = true;
+        row.bodyColor = AppTheme::mutedText();
+    }
     for (const QString &permission : permissions)
         row.tags.append(RecordBadge {QString(permission).replace(QLatin1Char('_'), QLatin1Char(' ')),
                                      AppTheme::primary()});
@@ -119,17 +122,15 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(AppTheme::spaceL);
 
-    auto *header = new QHBoxLayout;
-    auto *title = new ElidedLabel(QStringLiteral("Library Staff Members"), this);
-    title->setObjectName(QStringLiteral("staffTitle"));
-    AppTheme::setTextStyle(title, AppTheme::TextStyle::HeadlineMedium);
-    header->addWidget(title, 1);
-    auto *add = new BusyButton(QStringLiteral("Add Staff"), this);
+    // The title wraps, or stands above the button, rather than being cut beside it.
+    auto *header = new PageHeading({}, QStringLiteral("Library Staff Members"), this);
+    header->titleLabel()->setObjectName(QStringLiteral("staffTitle"));
+    auto *add = new BusyButton(QStringLiteral("Add Staff"));
     add->setObjectName(QStringLiteral("addStaffButton"));
     Icons::setLeadingIcon(add, QStringLiteral("person_add"), AppTheme::onPrimary(), 18);
     connect(add, &QPushButton::clicked, this, &StaffManagementPanel::_showAddStaffDialog);
-    header->addWidget(add);
-    m_layout->addLayout(header);
+    header->addTrailingWidget(add);
+    m_layout->addWidget(header);
     m_layout->addWidget(
         mutedLine(QStringLiteral("Add, manage, and configure access permissions for sub-admins "
                                  "and library attendants."),

@@ -14,8 +14,11 @@
 #include "views/widgets/status_badge.h"
 
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace brevanta {
 
@@ -45,17 +48,21 @@ RecordRow ratingRow(const QJsonObject &rating, int position)
     row.badges = {{QString::number(exactWholeNumber(rating.value(QStringLiteral("rating"))).value_or(5))
                        + QStringLiteral(" / 5"),
                    AppTheme::amber(), QStringLiteral("star")}};
+    row.badgesAtEnd = true;
     if (const auto email = textOrNone(rating.value(QStringLiteral("student_email"))))
         row.subtitles.append(RecordLine(*email));
-    row.subtitles.append(
+    const QString review = textOr(rating.value(QStringLiteral("review")), QString());
+    // Shown as sent and whole, however long: a review of blanks still counts as a review.
+    row.body = review.isEmpty() ? QStringLiteral("No text review provided.")
+                                : QStringLiteral("\u201C") + review + QStringLiteral("\u201D");
+    row.bodyLines = RecordRow::allLines;
+    row.bodyItalic = true;
+    if (review.isEmpty())
+        row.bodyColor = AppTheme::mutedText();
+    row.footer.append(
         RecordLine(textOr(rating.value(QStringLiteral("created_at")), QString()) + QStringLiteral(" (")
                        + textOr(rating.value(QStringLiteral("time_ago")), QString()) + QLatin1Char(')'),
                    QStringLiteral("schedule"), AppTheme::mutedText()));
-    const QString review = textOr(rating.value(QStringLiteral("review")), QString());
-    // Shown as sent: a review of blanks still counts as a review.
-    row.body = review.isEmpty() ? QStringLiteral("No text review provided.")
-                                : QStringLiteral("\u201C") + review + QStringLiteral("\u201D");
-    row.bodyLines = 6;
     row.actions = {{QStringLiteral("delete"),
                     QStringLiteral("Delete"),
                     QStringLiteral("delete"),
@@ -64,6 +71,18 @@ RecordRow ratingRow(const QJsonObject &rating, int position)
                     RecordAction::Style::Outlined,
                     id.has_value()}};
     return row;
+}
+
+// The average as the service's number reads in decimal form: a whole one keeps its ".0" (4.0, not 4).
+QString ratingAverageText(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 1e15)
+            return QString::number(static_cast<qint64>(number)) + QStringLiteral(".0");
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    return textOr(value, QStringLiteral("5.0"));
 }
 
 // One summary box: a symbol on a tinted square, the label in small capitals, the value on one line.
@@ -111,7 +130,10 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
                                   AppTheme::TextStyle::HeadlineMedium, QStringLiteral("ratingsTitle"), this),
                         1);
     m_layout->addLayout(titleRow);
-    m_subtitle = mutedLine({}, QStringLiteral("ratingsSubtitle"), this);
+    // It names the branch as the service sent it.
+    m_subtitle = serviceTextLabel(QStringLiteral("ratingsSubtitle"), this);
+    AppTheme::setTextStyle(m_subtitle, AppTheme::TextStyle::BodyMedium);
+    AppTheme::setStyleProperty(m_subtitle, "tone", QStringLiteral("muted"));
     m_layout->addWidget(m_subtitle);
 
     auto *boxes = new ResponsiveBox(600, ResponsiveBox::Measure::Window, this);
@@ -140,6 +162,8 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
     m_list->setObjectName(QStringLiteral("ratingsList"));
     // The card's badge already counts the rows.
     m_list->setCountFormatter([](int, int) { return QString(); });
+    // Every review at its full height; the page scrolls, not the rows.
+    m_list->setFitsRows(true);
     const EmptyState::Text empty {
         QStringLiteral("reviews"), QStringLiteral("No Student Reviews Received Yet"),
         QStringLiteral("Student ratings and reviews submitted from mobile apps will appear "
@@ -149,8 +173,9 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
         if (actionId == QLatin1String("delete"))
             deleteRating(key);
     });
-    listCard->contentLayout()->addWidget(m_list, 1);
-    m_layout->addWidget(listCard, 1);
+    listCard->contentLayout()->addWidget(m_list);
+    m_layout->addWidget(listCard);
+    m_layout->addStretch(1);
 
     rebuild();
     listenTo(m_store, StoreArea::StaffMedia);
@@ -173,9 +198,9 @@ void StudentRatingsPanel::rebuild()
         branch = *name;
     else if (m_store->branchProfile)
         branch = m_store->branchProfile->name;
-    m_subtitle->setText(QStringLiteral("View and manage student feedback and rating reviews for ") + branch
-                        + QLatin1Char('.'));
-    m_average->setFullText(textOr(summary.value(QStringLiteral("avg_rating")), QStringLiteral("5.0"))
+    m_subtitle->setFullText(QStringLiteral("View and manage student feedback and rating reviews for ")
+                            + branch + QLatin1Char('.'));
+    m_average->setFullText(ratingAverageText(summary.value(QStringLiteral("avg_rating")))
                            + QStringLiteral(" / 5"));
     m_total->setFullText(textOr(summary.value(QStringLiteral("total_ratings")), QStringLiteral("0")));
     m_branch->setFullText(branch);

@@ -20,7 +20,6 @@ class StudentRatingsPanel : public DashboardTab
 public:
     explicit StudentRatingsPanel(LibraryStore *store, QWidget *parent = nullptr);
 
-    bool fillsViewport() const override { return true; }
     void rebuild() override;
     RecordList *list() const { return m_list; }
 
@@ -32,7 +31,7 @@ private:
 
     LibraryStore *m_store;
     QVBoxLayout *m_layout = nullptr;
-    QLabel *m_subtitle = nullptr;
+    ElidedLabel *m_subtitle = nullptr;
     ElidedLabel *m_average = nullptr;
     ElidedLabel *m_total = nullptr;
     ElidedLabel *m_branch = nullptr;

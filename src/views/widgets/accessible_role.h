@@ -1,0 +1,28 @@
+#pragma once
+
+class QAbstractButton;
+class QWidget;
+
+namespace brevanta {
+
+// What a screen reader is told a painted control is, where Qt's own guess is wrong. A checkable button
+// that picks one page of several (a navigation item, a sign-in role) is otherwise a check box
+// ("check box, Receipts, checked"); marked, it is a page tab, selected while checked, in a page tab list.
+// A floating message is an alert whose name is its text.
+//
+//     AccessibleRole::markTabList(row);
+//     AccessibleRole::markTab(button);       // its accessible name is the tab's label
+//     AccessibleRole::markAlert(snackBar);   // then announce it: QAccessibleEvent(w, QAccessible::Alert)
+//
+// Mark a widget in its constructor, best before anything tells the accessibility layer about it
+// (setAccessibleName, setCheckable, show ...): Qt makes the interface then and keeps it, and marking
+// afterwards has to drop it.
+namespace AccessibleRole {
+
+void markTab(QAbstractButton *button);
+void markTabList(QWidget *widget);
+void markAlert(QWidget *widget);
+
+} // namespace AccessibleRole
+
+} // namespace brevanta

@@ -1,0 +1,441 @@
+#include "support/screen_catalogue.h"
+
+#include "support/admin_dashboard_host.h"
+#include "support/student_screens.h"
+
+#include "views/auth_view.h"
+#include "views/widgets/overlay.h"
+#include "views/widgets/pager.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+
+namespace brevanta::testing {
+
+QString sampleText(const QString &usual, ServiceTexts texts)
+{
+    if (texts == ServiceTexts::Usual)
+        return usual;
+    // Words and one unbroken run, so that neither wrapping at blanks nor anywhere is enough alone.
+    QString text = usual + QLatin1Char(' ');
+    while (text.size() < 2500)
+        text += usual + QLatin1Char(' ');
+    return text + QString(2500, QLatin1Char('W'));
+}
+
+namespace {
+
+using student::Screen;
+using student::StudentData;
+
+// Clicks the named button of a window and waits until an overlay has opened over it.
+bool openOverlayBy(QWidget *window, const QString &buttonName)
+{
+    auto *button = window->findChild<QAbstractButton *>(buttonName);
+    if (!button || !button->isVisibleTo(window)) {
+        qWarning("no shown button %s to open the overlay", qPrintable(buttonName));
+        return false;
+    }
+    click(button);
+    const bool opened = QTest::qWaitFor([window] {
+        const QList<Overlay *> open = Overlay::openOverlays(window);
+        return !open.isEmpty() && open.last()->progress() >= 1.0;
+    });
+    if (!opened)
+        qWarning("no overlay opened from %s", qPrintable(buttonName));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return opened;
+}
+
+// --- the student's screens ---
+
+QJsonObject sampleSeat(int id, const QString &number, const QString &type = QStringLiteral("general"),
+                       const QString &status = QStringLiteral("available"))
+{
+    return {{"id", id}, {"seat_number", number}, {"type", type}, {"status", status}};
+}
+
+QJsonObject sampleBooking(ServiceTexts texts, const QString &status = QStringLiteral("active"))
+{
+    QJsonObject booking = student::bookingJson(41, status);
+    booking.insert("plan_name", sampleText(QStringLiteral("Monthly Full Day"), texts));
+    booking.insert("shift_name", sampleText(QStringLiteral("Full Day"), texts));
+    booking.insert("seat", QJsonObject {{"id", 12}, {"seat_number", "A12"}, {"type", "general"}});
+    return booking;
+}
+
+// A student with something in every list: a booking with fees due, notices, notifications, receipts,
+// attendance, ratings and seats to change to.
+StudentData sampleStudent(ServiceTexts texts)
+{
+    StudentData data;
+    QJsonObject student = student::studentJson(sampleText(QStringLiteral("Aarav Sharma"), texts));
+    student.insert("branch_name", sampleText(QStringLiteral("Koramangala Reading Room"), texts));
+    student.insert("branch_address", sampleText(QStringLiteral("80 Feet Road, Bengaluru"), texts));
+    student.insert("address", sampleText(QStringLiteral("12 MG Road, Bengaluru"), texts));
+    student.insert("email", sampleText(QStringLiteral("aarav@example.com"), texts));
+    student.insert("gender", "male");
+    data.dashboard.insert("student", student);
+    data.withBooking(sampleBooking(texts));
+    data.dashboard.insert("pending_fees_total", 750);
+    data.dashboard.insert("unread_notifications_count", 1);
+    data.dashboard.insert(
+        "fee_expiry_warning",
+        QJsonObject {{"is_expiring_soon", true},
+                     {"flash_message", sampleText(QStringLiteral("Your plan ends in 3 days."), texts)}});
+    data.dashboard.insert(
+        "active_notices",
+        QJsonArray {QJsonObject {{"id", 1},
+                                 {"title", sampleText(QStringLiteral("Library closed on Sunday"), texts)},
+                                 {"content", sampleText(QStringLiteral("For cleaning."), texts)}}});
+    data.plans = {student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000),
+                  student::planJson(3, sampleText(QStringLiteral("Monthly Premium"), texts), 1500)};
+    data.seats = {sampleSeat(12, "A12"), sampleSeat(13, "A13"), sampleSeat(14, "P1", "premium"),
+                  sampleSeat(15, "X1", "general", "occupied")};
+    data.bookings = {sampleBooking(texts), sampleBooking(texts, QStringLiteral("expired"))};
+    data.transactions = {QJsonObject {{"id", 31},
+                                      {"amount", 750},
+                                      {"type", "credit"},
+                                      {"status", "pending"},
+                                      {"utr_number", sampleText(QStringLiteral("UTR123456789012"), texts)},
+                                      {"screenshot_url", "https://example.com/storage/slip.png"},
+                                      {"created_at", "2024-03-02 10:00:00"}},
+                         QJsonObject {{"id", 32},
+                                      {"amount", 200},
+                                      {"type", "credit"},
+                                      {"status", "approved"},
+                                      {"reference_type", "refund"},
+                                      {"created_at", "2024-03-01 09:00:00"}}};
+    data.attendance = {{"today", QJsonObject {{"in_time", "09:00:00"}, {"status", "present"}}},
+                       {"history",
+                        QJsonArray {QJsonObject {{"date", "2024-03-02"},
+                                                 {"status", "punched_out"},
+                                                 {"in_time", "09:00:00"},
+                                                 {"out_time", "13:30:00"},
+                                                 {"duration_minutes", 270}},
+                                    QJsonObject {{"date", "2024-03-03"},
+                                                 {"status", "present"},
+                                                 {"in_time", "09:10:00"},
+                                                 {"marked_by", sampleText(QStringLiteral("wifi"), texts)}}}}};
+    data.notifications
+        = {{"notifications",
+            QJsonArray {
+                QJsonObject {{"id", 5},
+                             {"status", "unread"},
+                             {"type", sampleText(QStringLiteral("email"), texts)},
+                             {"message", sampleText(QStringLiteral("Your fee is due."), texts)},
+                             {"created_at", "2024-03-05T14:07:09.000000Z"}},
+                QJsonObject {{"id", 6},
+                             {"status", "read"},
+                             {"message", sampleText(QStringLiteral("Welcome to the library."), texts)}}}},
+           {"unread_count", 1}};
+    data.ratings = {{"branch_name", sampleText(QStringLiteral("Koramangala Reading Room"), texts)},
+                    {"city", sampleText(QStringLiteral("Bengaluru"), texts)},
+                    {"library_code", sampleText(QStringLiteral("DEMO01"), texts)},
+                    {"avg_rating", 4.5},
+                    {"total_ratings", 12},
+                    {"student_rating",
+                     QJsonObject {{"rating", 4},
+                                  {"review", sampleText(QStringLiteral("Quiet and clean."), texts)},
+                                  {"updated_at", "2024-03-01"}}},
+                    {"reviews",
+                     QJsonArray {QJsonObject {{"student_name", sampleText(QStringLiteral("Diya Rao"), texts)},
+                                              {"rating", 5},
+                                              {"review", sampleText(QStringLiteral("Great Wi-Fi."), texts)},
+                                              {"created_at", "2024-02-20"}}}}};
+    return data;
+}
+
+// The student's home layout on a tab, with all the student's data loaded, as after the home layout's
+// refresh.
+class StudentBuilt : public BuiltScreen
+{
+public:
+    StudentBuilt(const StudentData &data, int tab, QSize size)
+        : screen(data, tab, size)
+    {
+        run(screen.f.store->fetchBookings());
+        run(screen.f.store->loadSeatsAndPlans());
+        screen.settle();
+    }
+    QWidget *window() const override { return screen.home.get(); }
+
+    Screen screen;
+};
+
+std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> studentTab(int tab)
+{
+    return [tab](QSize size, ServiceTexts texts) -> std::unique_ptr<BuiltScreen> {
+        return std::make_unique<StudentBuilt>(sampleStudent(texts), tab, size);
+    };
+}
+
+// A student without a booking, at the guided booking.
+std::unique_ptr<BuiltScreen> guidedBooking(QSize size, ServiceTexts texts)
+{
+    StudentData data = sampleStudent(texts);
+    data.dashboard.remove("active_booking");
+    data.dashboard.remove("pending_fees_total");
+    QJsonObject student = data.dashboard.value("student").toObject();
+    student.remove("gender");
+    data.dashboard.insert("student", student);
+    return std::make_unique<StudentBuilt>(data, 2, size);
+}
+
+// A sheet or dialog opened from a button of a student tab; `prepare` runs before the click.
+std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)>
+studentOverlay(int tab, const QString &buttonName, std::function<void(Screen &)> prepare = {})
+{
+    return [=](QSize size, ServiceTexts texts) -> std::unique_ptr<BuiltScreen> {
+        auto built = std::make_unique<StudentBuilt>(sampleStudent(texts), tab, size);
+        if (prepare)
+            prepare(built->screen);
+        if (!openOverlayBy(built->window(), buttonName))
+            return nullptr;
+        return built;
+    };
+}
+
+void loadPlans(Screen &s)
+{
+    run(s.f.store->loadSeatsAndPlans());
+    s.settle();
+}
+
+// --- sign-in ---
+
+class AuthBuilt : public BuiltScreen
+{
+public:
+    explicit AuthBuilt(QSize size)
+    {
+        applyTheme();
+        view = std::make_unique<AuthView>(f.store.get(), [] {});
+        showWindow(view.get(), size);
+    }
+    QWidget *window() const override { return view.get(); }
+
+    // Opens a page through its tab or link, as the user would.
+    void goTo(const QString &name)
+    {
+        if (auto *control = view->findChild<QWidget *>(name))
+            click(control);
+        (void)QTest::qWaitFor([this] { return !view->findChild<Pager *>()->isAnimating(); });
+    }
+
+    StoreFixture f;
+    std::unique_ptr<AuthView> view;
+};
+
+std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> authPage(const QString &link, bool otpSent)
+{
+    return [=](QSize size, ServiceTexts texts) -> std::unique_ptr<BuiltScreen> {
+        auto built = std::make_unique<AuthBuilt>(size);
+        built->f.store->appName = sampleText(QStringLiteral("Brevanta Library"), texts);
+        built->f.store->tagline = sampleText(QStringLiteral("Your seat, your focus"), texts);
+        if (!link.isEmpty())
+            built->goTo(link);
+        if (otpSent) {
+            built->f.store->isOtpSent = true;
+            built->f.store->otpEmail = sampleText(QStringLiteral("admin@library.in"), texts);
+        }
+        built->f.store->notifyListeners();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return built;
+    };
+}
+
+// --- the administrators' screens ---
+
+class AdminBuilt : public BuiltScreen
+{
+public:
+    AdminBuilt(int tab, QSize size)
+        : host(tab, size)
+    { }
+    QWidget *window() const override { return const_cast<QWidget *>(&host.window); }
+
+    AdminDashboardHost host;
+};
+
+// A branch with a few records in each of the lists the administrators' tabs show.
+void fillAdminStore(LibraryStore *store, ServiceTexts texts)
+{
+    const QString name = sampleText(QStringLiteral("Asha Verma"), texts);
+    store->adminStudents = {
+        StudentModel::fromJson({{"id", 14}, {"name", name}, {"mobile", "9876543210"}, {"status", "active"}})};
+    store->adminBookings = {Booking::fromJson(sampleBooking(texts))};
+    store->adminSeats
+        = {Seat::fromJson(sampleSeat(12, "A12")), Seat::fromJson(sampleSeat(14, "P1", "premium"))};
+    store->adminShifts = {Shift::fromJson({{"id", 1},
+                                           {"name", sampleText(QStringLiteral("Morning"), texts)},
+                                           {"start_time", "06:00"},
+                                           {"end_time", "12:00"}})};
+    store->adminPlans = {LibraryPlan::fromJson(
+        student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000))};
+    store->adminNotices = {Notice::fromJson({{"id", 1},
+                                             {"title", sampleText(QStringLiteral("Closed Sunday"), texts)},
+                                             {"content", sampleText(QStringLiteral("For cleaning."), texts)},
+                                             {"is_active", true}})};
+    const QJsonObject recharge {{"id", 31},
+                                {"amount", 750},
+                                {"type", "credit"},
+                                {"status", "pending"},
+                                {"student_name", name},
+                                {"utr_number", "UTR1234567"},
+                                {"created_at", "2024-03-02 10:00:00"}};
+    store->pendingRecharges = {WalletTransaction::fromJson(recharge)};
+    store->allWalletTransactions = {WalletTransaction::fromJson(recharge)};
+    store->expenses = {ExpenseEntry::fromJson({{"id", 3},
+                                               {"title", sampleText(QStringLiteral("Electricity"), texts)},
+                                               {"type", "expense"},
+                                               {"amount", 1200},
+                                               {"date", "2024-03-01"}})};
+    store->studentsWithPendingFees = {QJsonObject {{"student_name", name},
+                                                   {"mobile", "98765 43210"},
+                                                   {"seat_number", "Seat 12"},
+                                                   {"plan_name", "Monthly"},
+                                                   {"plan_price", 1200},
+                                                   {"end_date", "2025-03-04"},
+                                                   {"days_left", -3},
+                                                   {"student_id", 14}}};
+    store->registrationRequests = {QJsonObject {{"id", 8}, {"name", name}, {"mobile", "9876500002"}}};
+    store->attendanceRecords = {AdminAttendanceRecord::fromJson(
+        {{"student_id", 14}, {"student_name", name}, {"status", "present"}, {"in_time", "09:00:00"}})};
+    store->recycleBinStudents
+        = {StudentModel::fromJson({{"id", 15}, {"name", name}, {"mobile", "9876500003"}})};
+    store->staffList = {QJsonObject {{"id", 4}, {"name", name}, {"email", "ravi@library.in"}}};
+    store->adminRatings = {QJsonObject {{"id", 2},
+                                        {"student_name", name},
+                                        {"rating", 4},
+                                        {"review", sampleText(QStringLiteral("Quiet."), texts)}}};
+    // What the other administrators' screens show of the service's texts.
+    const QString email = sampleText(QStringLiteral("asha@library.in"), texts);
+    const QJsonObject branch {{"id", 1},
+                              {"name", sampleText(QStringLiteral("Koramangala Reading Room"), texts)},
+                              {"library_code", sampleText(QStringLiteral("KRR01"), texts)},
+                              {"address", sampleText(QStringLiteral("80 Feet Road, Bengaluru"), texts)},
+                              {"contact", "9876543210"},
+                              {"wifi_ip", "10.0.0.1"},
+                              {"amenities", QJsonArray {sampleText(QStringLiteral("Rooftop"), texts)}},
+                              {"upi_id", sampleText(QStringLiteral("library@upi"), texts)},
+                              {"payee_name", name}};
+    store->branchProfile = Branch::fromJson(branch);
+    store->activeBranch = store->branchProfile;
+    store->branches = {*store->branchProfile, Branch::fromJson({{"id", 2}, {"name", name}})};
+    store->dashboardStats = {{"total_students", 1},  {"total_seats", 2},           {"available_seats", 1},
+                             {"active_bookings", 1}, {"pending_fees_total", 1200}, {"occupancy_rate", 50}};
+    store->announcements
+        = {QJsonObject {{"message", sampleText(QStringLiteral("Closed on Sunday."), texts)}}};
+    store->expiringStudents = store->studentsWithPendingFees;
+    store->pendingShiftRequests = {SeatShiftRequest::fromJson({{"id", 5},
+                                                               {"student_name", name},
+                                                               {"old_seat_id", 12},
+                                                               {"new_seat_id", 14},
+                                                               {"status", "pending"}})};
+    store->adminRatingsData = QJsonObject {{"avg_rating", 4.0}, {"total_ratings", 1}, {"branch_name", name}};
+    store->staffList = {QJsonObject {{"id", 4}, {"name", name}, {"email", email}, {"status", "active"}},
+                        QJsonObject {{"id", 5},
+                                     {"name", name},
+                                     {"email", email},
+                                     {"status", "suspended"},
+                                     {"permissions", QJsonArray {"view_students"}}}};
+    store->shiftList = {QJsonObject {{"id", 1},
+                                     {"name", sampleText(QStringLiteral("Morning"), texts)},
+                                     {"formatted_timing", "6:00 AM - 12:00 PM"},
+                                     {"duration", "6 hours"},
+                                     {"status", "active"}}};
+    store->libraryPlanList = {QJsonObject {{"id", 2},
+                                           {"name", sampleText(QStringLiteral("Monthly Full Day"), texts)},
+                                           {"shift_name", sampleText(QStringLiteral("Morning"), texts)},
+                                           {"seat_type", "general"},
+                                           {"price", 1000},
+                                           {"duration", 30},
+                                           {"status", "active"}}};
+    store->galleryPhotos = {QJsonObject {{"id", 7},
+                                         {"caption", sampleText(QStringLiteral("Reading Zone"), texts)},
+                                         {"sort_order", 1},
+                                         {"created_at", "2024-03-01"}}};
+}
+
+std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> adminTab(int tab)
+{
+    return [tab](QSize size, ServiceTexts texts) -> std::unique_ptr<BuiltScreen> {
+        auto built = std::make_unique<AdminBuilt>(tab, size);
+        fillAdminStore(built->host.store(), texts);
+        built->host.rebuild();
+        return built;
+    };
+}
+
+// The collect-fee dialog of the overview's pending fees card.
+std::unique_ptr<BuiltScreen> collectFeeDialog(QSize size, ServiceTexts texts)
+{
+    auto built = std::make_unique<AdminBuilt>(0, size);
+    fillAdminStore(built->host.store(), texts);
+    built->host.rebuild();
+    if (!openOverlayBy(built->window(), QStringLiteral("feeCollect")))
+        return nullptr;
+    return built;
+}
+
+QList<CatalogueEntry> makeCatalogue()
+{
+    const QStringList adminTabs {
+        "admin_overview",      "admin_library_settings", "admin_gallery",    "admin_ratings", "admin_staff",
+        "admin_students",      "admin_registrations",    "admin_attendance", "admin_seats",   "admin_shifts",
+        "admin_plans",         "admin_bookings",         "admin_payments",   "admin_finance", "admin_reports",
+        "admin_notifications", "admin_recycle_bin"};
+    QList<CatalogueEntry> entries {
+        {"auth_login", authPage({}, false)},
+        {"auth_register", authPage(QStringLiteral("signUpLink"), false)},
+        {"auth_staff_email", authPage(QStringLiteral("staffAdminTab"), false)},
+        {"auth_staff_otp", authPage(QStringLiteral("staffAdminTab"), true)},
+        {"student_home", studentTab(0)},
+        {"student_bookings", studentTab(1)},
+        {"student_reserved_seat", studentTab(2)},
+        {"student_guided_booking", guidedBooking},
+        {"student_receipts", studentTab(3)},
+        {"student_attendance", studentTab(4)},
+        {"student_ratings", studentTab(5)},
+        {"student_notifications", studentTab(6)},
+        {"student_profile", studentTab(7)},
+        {"student_plan_change_sheet", studentOverlay(0, QStringLiteral("bookingCardChangePlan"), loadPlans)},
+        {"student_seat_change_sheet", studentOverlay(0, QStringLiteral("bookingCardSeatShift"))},
+        {"student_recharge_dialog", studentOverlay(0, QStringLiteral("payFeeButton"))},
+        {"student_direct_qr_dialog", studentOverlay(2, QStringLiteral("payFeeButton"))},
+        {"student_cancel_booking_dialog", studentOverlay(1, QStringLiteral("cancelReservationButton"))},
+        {"student_id_card_dialog", studentOverlay(7, QStringLiteral("profileIdPrint"))},
+        {"student_photo_source_sheet", studentOverlay(7, QStringLiteral("profileChoosePhoto"))},
+        {"admin_collect_fee_dialog", collectFeeDialog},
+    };
+    for (int tab = 0; tab < adminTabs.size(); ++tab)
+        entries.append({adminTabs.at(tab), adminTab(tab)});
+    return entries;
+}
+
+} // namespace
+
+const QList<CatalogueEntry> &screenCatalogue()
+{
+    static const QList<CatalogueEntry> entries = makeCatalogue();
+    return entries;
+}
+
+std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size, ServiceTexts texts)
+{
+    for (const CatalogueEntry &entry : screenCatalogue()) {
+        if (entry.name == name)
+            return entry.build(size, texts);
+    }
+    return nullptr;
+}
+
+void addCatalogueRows()
+{
+    QTest::addColumn<QString>("screen");
+    for (const CatalogueEntry &entry : screenCatalogue())
+        QTest::newRow(qPrintable(entry.name)) << entry.name;
+}
+
+} // namespace brevanta::testing

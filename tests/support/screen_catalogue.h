@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Every screen of the program, each built in a shown window over the fake service in a state that shows
+// its controls, for checks that must hold on all of them (captions, layout). A sweep runs one row per
+// entry:
+//   void captions_data() { addCatalogueRows(); }
+//   void captions()
+//   {
+//       QFETCH(QString, screen);
+//       auto built = buildScreen(screen, QSize(360, 700));
+//       QVERIFY(built);
+//       ... walk built->window() ...
+//   }
+namespace brevanta::testing {
+
+// How long the texts from the service are: as a library usually has them, or far beyond any real one
+// (a 5,000-character name, a page-long notice), to see that every label wraps or elides.
+enum class ServiceTexts { Usual, Long };
+
+// A text of the sample data: `usual` itself, or a long text made of it.
+QString sampleText(const QString &usual, ServiceTexts texts);
+
+// A built screen: it owns the store, the fake service and the window, and frees them when it goes.
+class BuiltScreen
+{
+public:
+    virtual ~BuiltScreen() = default;
+    // The top-level window; the screen's dialogs and sheets are overlays inside it.
+    virtual QWidget *window() const = 0;
+};
+
+struct CatalogueEntry
+{
+    // "student_home", "student_plan_change_sheet", "admin_overview", "auth_login", ...
+    QString name;
+    // Builds the screen at a window size, opens its dialog or sheet if it is one, and lets it settle.
+    std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> build;
+};
+
+const QList<CatalogueEntry> &screenCatalogue();
+
+// The entry of a name built at a size; none when no entry has the name.
+std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size,
+                                         ServiceTexts texts = ServiceTexts::Usual);
+
+// Adds a QString column "screen" and one row per entry, named after it, to the test's data table.
+void addCatalogueRows();
+
+} // namespace brevanta::testing

@@ -1,0 +1,168 @@
+// Every screen the tests build, at the narrowest and a wide window, with service texts far longer than
+// any real one: nothing may stick out of the window and no button may lose part of its caption.
+
+#include "support/screen_catalogue.h"
+#include "support/widget_helpers.h"
+
+#include "views/widgets/record_list_model.h"
+#include "views/widgets/record_list_view.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace brevanta;
+using namespace brevanta::testing;
+
+namespace {
+
+QString describeSweptWidget(const QWidget *widget)
+{
+    QString text;
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        text = label->text();
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        text = button->text();
+    return QStringLiteral("%1 \"%2\" (%3)")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text.left(40));
+}
+
+// Shown to the user: visible, and not inside a part of the window scrolled sideways on purpose.
+bool isShownInWindow(const QWidget *widget, const QWidget *window)
+{
+    if (!widget->isVisibleTo(window) || widget->width() <= 0)
+        return false;
+    for (const QWidget *w = widget->parentWidget(); w && w != window; w = w->parentWidget()) {
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+            area && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            return false;
+    }
+    return true;
+}
+
+// What sticks out of the window's width or has less room than its caption needs.
+QStringList sweepFaults(const QWidget *window)
+{
+    QStringList found;
+    const int width = window->width();
+    const auto outside = [&](const QWidget *w) {
+        const QPoint at = w->mapTo(window, QPoint());
+        return at.x() < 0 || at.x() + w->width() > width;
+    };
+    for (const QWidget *child : window->findChildren<QWidget *>()) {
+        if (!isShownInWindow(child, window))
+            continue;
+        if (qobject_cast<const QLabel *>(child) && outside(child))
+            found << QStringLiteral("label wider than the window: ") + describeSweptWidget(child);
+        if (const auto *button = qobject_cast<const QAbstractButton *>(child)) {
+            // An icon-only tool button, or a field's own action ("show password"), shows no caption to cut.
+            const auto *tool = qobject_cast<const QToolButton *>(button);
+            const bool iconOnly = (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                || qobject_cast<const QLineEdit *>(button->parentWidget());
+            if (outside(button))
+                found << QStringLiteral("button outside the window: ") + describeSweptWidget(button);
+            // A button whose content wraps (a tile) is not cut by being narrower than its one-line hint,
+            // only by being shorter than its wrapped content; its labels are checked as labels.
+            else if (button->hasHeightForWidth() && button->height() < button->heightForWidth(button->width()))
+                found << QStringLiteral("button content cut (%1 < %2 high): ")
+                             .arg(button->height())
+                             .arg(button->heightForWidth(button->width()))
+                    + describeSweptWidget(button);
+            else if (!iconOnly && !button->hasHeightForWidth() && !button->text().isEmpty()
+                     && button->width() < button->sizeHint().width())
+                found << QStringLiteral("button caption cut (%1 < %2): ")
+                             .arg(button->width())
+                             .arg(button->sizeHint().width())
+                    + describeSweptWidget(button);
+        }
+        if (const auto *view = qobject_cast<const RecordListView *>(child)) {
+            const auto *model = view->model();
+            for (int row = 0; model && row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                for (int action = 0;; ++action) {
+                    const QRect rect = view->actionRect(index, action);
+                    if (rect.isNull())
+                        break;
+                    if (rect.left() < 0 || rect.right() >= view->viewport()->width())
+                        found << QStringLiteral("row button %1 of row %2 cut: ").arg(action).arg(row)
+                                + describeSweptWidget(view);
+                }
+            }
+        }
+    }
+    // The shown pages and dialog bodies scroll up and down only: their content is never wider than they
+    // are (a strip that only scrolls sideways, the announcements, is left to scroll).
+    for (const QScrollArea *area : window->findChildren<QScrollArea *>()) {
+        if (!area->widget() || !area->isVisibleTo(window)
+            || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            continue;
+        if (area->widget()->width() > area->viewport()->width()) {
+            found << QStringLiteral("page wider than the window: %1 > %2 in %3")
+                         .arg(area->widget()->width())
+                         .arg(area->viewport()->width())
+                         .arg(area->objectName());
+            // What holds it open: the innermost widgets that ask for more than the window has.
+            for (const QWidget *child : area->widget()->findChildren<QWidget *>()) {
+                if (!child->isVisibleTo(window) || child->minimumSizeHint().width() <= area->viewport()->width())
+                    continue;
+                const auto inner = child->findChildren<QWidget *>();
+                if (std::none_of(inner.begin(), inner.end(), [&](const QWidget *w) {
+                        return w->isVisibleTo(window)
+                            && w->minimumSizeHint().width() > area->viewport()->width();
+                    }))
+                    found << QStringLiteral("  asks for %1: ").arg(child->minimumSizeHint().width())
+                            + describeSweptWidget(child);
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class ScreenSweepTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { applyTheme(); }
+
+    void nothingSticksOutAndNoCaptionIsCut_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(360, 640), QSize(1280, 800)}) {
+            for (const CatalogueEntry &entry : screenCatalogue())
+                QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(entry.name).arg(size.width())))
+                    << entry.name << size;
+        }
+    }
+
+    void nothingSticksOutAndNoCaptionIsCut()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QSize, size);
+        const std::unique_ptr<BuiltScreen> built = buildScreen(screen, size, ServiceTexts::Long);
+        QVERIFY(built);
+        QWidget *window = built->window();
+        settleLayout(window);
+        saveScreenshot(window, QStringLiteral("sweep_%1_%2").arg(screen).arg(size.width()));
+        QCOMPARE(window->size(), size);
+        const QStringList found = sweepFaults(window);
+        // Found by this sweep and not mended yet: at 360 wide, with service texts this long, rows whose
+        // parts together ask for more than the window make these pages wider than it. A mended screen
+        // passes, and must leave the list.
+        static const QStringList knownTooWideAt360 {
+            "student_home", "student_guided_booking", "student_ratings", "student_plan_change_sheet",
+            "student_seat_change_sheet", "student_recharge_dialog", "student_direct_qr_dialog"};
+        if (size.width() == 360 && knownTooWideAt360.contains(screen))
+            QEXPECT_FAIL("", "the page grows wider than the window with very long service texts", Continue);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
+    }
+};
+
+QTEST_MAIN(ScreenSweepTest)
+#include "test_screen_sweep.moc"

@@ -1,0 +1,119 @@
+#include "support/screen_catalogue.h"
+#include "support/test_env.h"
+#include "support/widget_helpers.h"
+#include "views/widgets/status_badge.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace brevanta::testing;
+
+namespace {
+
+QString nameOf(const QWidget *widget)
+{
+    const QString name = widget->objectName();
+    return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
+}
+
+// The widest piece of a label's text that must stand on one line: a whole line when it does not wrap,
+// the longest word when it does.
+int widestUnbroken(const QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList pieces = label->wordWrap() ? label->text().split(blanks) : label->text().split('\n');
+    int widest = 0;
+    for (const QString &piece : pieces)
+        widest = std::max(widest, metrics.horizontalAdvance(piece));
+    return widest;
+}
+
+// One line per label or button whose text runs past the window's right edge, past the widget it stands
+// in, or past its own width (cut off where it is painted).
+QStringList textsPastTheirRoom(QWidget *window)
+{
+    QStringList faults;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        auto *label = qobject_cast<QLabel *>(widget);
+        if ((!label && !qobject_cast<QAbstractButton *>(widget)) || !widget->isVisibleTo(window)
+            || widget->width() <= 0)
+            continue;
+        const QRect inWindow(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        if (inWindow.right() >= window->width() + 1)
+            faults << QStringLiteral("%1 ends at x %2, past the window's %3")
+                          .arg(nameOf(widget))
+                          .arg(inWindow.right() + 1)
+                          .arg(window->width());
+        else if (QWidget *parent = widget->parentWidget();
+                 parent && widget->geometry().right() >= parent->width() + 1)
+            faults << QStringLiteral("%1 ends at x %2 of %3, which is %4 wide")
+                          .arg(nameOf(widget))
+                          .arg(widget->geometry().right() + 1)
+                          .arg(nameOf(parent))
+                          .arg(parent->width());
+        else if (label && !qobject_cast<brevanta::StatusBadge *>(label) // a badge cuts its own text
+                 && label->textFormat() == Qt::PlainText && !label->text().isEmpty()
+                 && widestUnbroken(label) > label->contentsRect().width() + 1)
+            faults << QStringLiteral("%1 is %2 wide but its text needs %3 on one line")
+                          .arg(nameOf(widget))
+                          .arg(label->contentsRect().width())
+                          .arg(widestUnbroken(label));
+        // What makes a page wider than the window: a text that asks for more than the window's width.
+        if (widget->minimumSizeHint().width() > window->width() && widget->sizePolicy().horizontalPolicy()
+                != QSizePolicy::Ignored)
+            faults << QStringLiteral("%1 asks for at least %2 of the window's %3")
+                          .arg(nameOf(widget))
+                          .arg(widget->minimumSizeHint().width())
+                          .arg(window->width());
+    }
+    return faults;
+}
+
+} // namespace
+
+class StudentLongTextsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { applyTheme(); }
+
+    // Names, notices, plans and reviews far beyond any real one (thousands of characters, an unbroken
+    // run among them) wrap or elide within the window on every student screen.
+    void serviceTextsStayInTheWindow_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("width");
+        for (const CatalogueEntry &entry : screenCatalogue()) {
+            if (!entry.name.startsWith(QLatin1String("student_")))
+                continue;
+            for (int width : {360, 1280})
+                QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(entry.name).arg(width)))
+                    << entry.name << width;
+        }
+    }
+    void serviceTextsStayInTheWindow()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, width);
+        const std::unique_ptr<BuiltScreen> built = buildScreen(screen, QSize(width, 800), ServiceTexts::Long);
+        QVERIFY(built);
+        saveScreenshot(built->window(), QStringLiteral("long_texts_%1_%2").arg(screen).arg(width));
+        // Known: at 360 the home page (under its sheets and dialogs too) and the ratings page stand 7 and
+        // 11 px wider than the window with these texts, from rows whose parts together ask for too much.
+        const bool knownTooWide = width == 360
+            && (screen == QLatin1String("student_ratings") || screen == QLatin1String("student_home")
+                || screen == QLatin1String("student_plan_change_sheet")
+                || screen == QLatin1String("student_seat_change_sheet")
+                || screen == QLatin1String("student_recharge_dialog"));
+        if (knownTooWide)
+            QEXPECT_FAIL("", "the page stands a few pixels wider than the window at 360", Continue);
+        const QStringList faults = textsPastTheirRoom(built->window());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(StudentLongTextsTest)
+#include "test_student_long_texts.moc"

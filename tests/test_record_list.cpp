@@ -711,7 +711,12 @@ private slots:
         QCOMPARE(w.list->proxy()->rowCount(), filtered);
 
         // A preparation overtaken by rows set directly is dropped: the worker frees the rows set aside
-        // and then the prepared ones.
+        // and then the prepared ones. The worker frees in order, so once a marker is freed, so are the
+        // rows the reload replaced.
+        QCoreApplication::processEvents();
+        const quint64 beforeMarker = OffThreadJob::releasedCount();
+        OffThreadJob::release([] { });
+        QTRY_VERIFY_WITH_TIMEOUT(OffThreadJob::releasedCount() > beforeMarker, longListWaitMs);
         const quint64 released = OffThreadJob::releasedCount();
         model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
         model->setRows(studentRows(3));

@@ -358,7 +358,7 @@ private slots:
             fake.script("GET", "/admin/attendance", sheetReply(mixedDay()));
         });
         QTRY_VERIFY(s.tab<StudentsTab>() != nullptr);
-        s.dashboard->_showAdminAttendanceDialog();
+        _showAdminAttendanceDialog(s.dashboard.get());
         DailyAttendanceDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = s.overlay<DailyAttendanceDialog>()) != nullptr);
         QTRY_COMPARE(dialog->list()->totalCount(), 6);

@@ -123,6 +123,8 @@ struct Screen
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame.get()));
         QTRY_VERIFY(!frame->isTabLoading() && frame->currentTab());
+        // The panels' own loads follow the frame's.
+        QTRY_VERIFY(f.store->api->requestsInFlight() == 0);
         QTRY_VERIFY(!f.store->isLoading);
     }
     RecordList *list(const QString &name) const { return frame->findChild<RecordList *>(name); }
@@ -648,7 +650,7 @@ private slots:
         QTRY_COMPARE(requests->totalCount(), 1);
         QVERIFY(requests->isRowBusy(QStringLiteral("8")));
         clickAction(requests, "8", "approve");
-        QTRY_VERIFY(!s.frame->_isDeciding(shiftRequestKey(8)));
+        QTRY_VERIFY(!s.frame->decisions()->isDeciding(shiftRequestKey(8)));
         QCOMPARE(s.f.fake.requestsTo("POST", "/admin/shift-requests/8/approve").size(), 1);
     }
 
@@ -741,13 +743,13 @@ private slots:
         choose(seat, 4);
         QCOMPARE(plan->value().toInt(), 23);
 
-        // A refusal keeps the choices; the store's text is already gone, so the dialog's own text shows.
+        // A refusal keeps the choices and shows the store's text, although the error channel was emptied.
         QObject::connect(s.f.store.get(), &LibraryStore::changed, s.f.store.get(),
                          [&s]() { s.f.store->_clearError(); });
         click(submitOf(dialog));
         auto *banner = dialog->findChild<QLabel *>(QStringLiteral("dialogErrorText"));
         QTRY_VERIFY(banner && banner->isVisible());
-        QCOMPARE(banner->text(), QStringLiteral("Failed to create booking."));
+        QCOMPARE(banner->text(), QStringLiteral("Seat taken"));
         QCOMPARE(plan->value().toInt(), 23);
         s.shot(QStringLiteral("admin_new_booking_failed_1100"));
         click(submitOf(dialog));

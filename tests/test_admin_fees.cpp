@@ -391,9 +391,10 @@ private slots:
         QTest::keyClick(dialog->noteField()->lineEdit(), Qt::Key_Return);
         QTRY_VERIFY(!dialog->isSaving());
         QCOMPARE(openDialog(host), dialog);
-        // The home layout's bar took the store's text; the banner shows the fallback.
+        // The dialog shows the store's own text, although the home layout's bar took it from the
+        // error channel first (and showed it once).
         QCOMPARE(host.errorBar, QStringList {"Ledger locked"});
-        QCOMPARE(dialog->errorText(), QString("Failed."));
+        QCOMPARE(dialog->errorText(), QString("Ledger locked"));
         QVERIFY(dialog->errorBanner()->isVisibleTo(dialog));
         QCOMPARE(dialog->amountField()->text(), QString("800"));
         QCOMPARE(dialog->methodField()->value(), QVariant("other"));

@@ -1,4 +1,5 @@
 #include "support/admin_dashboard_host.h"
+#include "views/admin_dashboard/admin_decisions.h"
 
 #include "models/models.h"
 #include "services/library_store.h"
@@ -443,7 +444,7 @@ private slots:
         QVERIFY(!childOf<QPushButton>(rows.at(1), "approveRegistration")->isEnabled());
         QVERIFY(!childOf<QPushButton>(rows.at(1), "rejectRegistration")->isEnabled());
         QVERIFY(childOf<QPushButton>(rows.at(0), "approveRegistration")->isEnabled());
-        QTRY_VERIFY(!host.dashboard->_isDeciding("registration:2"));
+        QTRY_VERIFY(!host.dashboard->decisions()->isDeciding("registration:2"));
         QCOMPARE(host.f.fake.requestsTo("PATCH", path).size(), 1);
         QVERIFY(SnackBar::history().isEmpty());
         host.settle();

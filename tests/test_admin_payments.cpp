@@ -1,4 +1,5 @@
 #include "support/admin_dashboard_host.h"
+#include "views/admin_dashboard/admin_decisions.h"
 
 #include "models/models.h"
 #include "services/library_store.h"
@@ -275,7 +276,7 @@ private slots:
         // The reload leaves nothing pending: the card goes, and its draft with it.
         host.settle();
         QTRY_COMPARE(cards(host)->count(), 0);
-        QVERIFY(host.dashboard->_utrDrafts.isEmpty());
+        QVERIFY(host.dashboard->decisions()->utrDrafts.isEmpty());
         QCOMPARE(childOf<SegmentedBar>(host.tab(), "paymentsSwitch")->segmentText(1),
                  QString("Transactions (1)"));
     }
@@ -391,7 +392,7 @@ private slots:
         QCOMPARE(card(host, 8)->utrField()->text(), QString("TYPED-8"));
         // Once the request is no longer pending its draft is let go.
         show(host, {request(7, "Asha", 1200, "FROM-STUDENT")});
-        QVERIFY(!host.dashboard->_utrDrafts.contains(8));
+        QVERIFY(!host.dashboard->decisions()->utrDrafts.contains(8));
         show(host, {request(7, "Asha", 1200, "FROM-STUDENT"), request(8, "Dev", 50)});
         QCOMPARE(card(host, 8)->utrField()->text(), QString());
     }

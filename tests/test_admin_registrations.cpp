@@ -1,4 +1,5 @@
 #include "support/admin_dashboard_host.h"
+#include "views/admin_dashboard/admin_decisions.h"
 
 #include "models/models.h"
 #include "services/library_store.h"
@@ -123,8 +124,9 @@ private slots:
         AdminDashboardHost host(kRegistrationsTab);
         host.store()->registrationRequests = mixedRequests();
         host.rebuild();
-        // The dashboard's and the panel's own first loads reach the fake on its thread, maybe later.
-        QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 2);
+        // The panel's one first load reaches the fake on its thread, maybe later, and is answered.
+        QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 1);
+        QTRY_VERIFY(host.store()->api->requestsInFlight() == 0);
         host.settle();
         host.f.fake.clearRequests();
         chooseFilter(host, filter);
@@ -268,8 +270,8 @@ private slots:
                     "GET", "/admin/registration-requests",
                     FakeReply::json(200, QJsonObject {{"registration_requests", toArray(mixedRequests())}}));
             });
-        // The panel's own loads as it was shown (the frame builds it twice on its first showing).
-        QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 2);
+        // The panel's own load as it was shown, once: the frame builds it once.
+        QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 1);
         QTRY_COMPARE(host.store()->registrationRequests.size(), 5);
         host.f.fake.clearScripts();
         host.f.fake.script("PATCH", path, FakeReply::json(status, QJsonObject {}, 300));
@@ -284,7 +286,7 @@ private slots:
         clickAction(host, "5", action);
         clickAction(host, "5", 1 - action);
         host.shot(&host.window, "admin_registrations_deciding_1280");
-        QTRY_VERIFY(!host.dashboard->_isDeciding("registration:5"));
+        QTRY_VERIFY(!host.dashboard->decisions()->isDeciding("registration:5"));
         host.settle();
         QCOMPARE(host.f.fake.requestsTo("PATCH", path).size(), 1);
         const auto &sent = host.f.fake.requests();

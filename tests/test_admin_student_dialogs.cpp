@@ -248,7 +248,8 @@ private slots:
         QCOMPARE(SnackBar::last()->kind, SnackKind::Success);
     }
 
-    // A failure keeps the dialog and every value; the banner shows the fallback (the shell took the text).
+    // A failure keeps the dialog and every value; the banner shows the store's text, although the shell took
+    // it from the error channel first.
     void failedAddKeepsTheValuesAndShowsTheBanner()
     {
         DialogScreen s;
@@ -264,7 +265,7 @@ private slots:
         typeInto(control(dialog, "studentPassword"), " secret ");
         submit(dialog);
         QTRY_VERIFY(!dialog->isSaving());
-        QCOMPARE(dialog->errorText(), QString("Failed to register student."));
+        QCOMPARE(dialog->errorText(), QString("The mobile has already been taken."));
         QCOMPARE(control(dialog, "studentName")->text(), QString("Kiran Rao"));
         QCOMPARE(control(dialog, "studentPassword")->text(), QString(" secret "));
         QVERIFY(button(dialog, "submitButton")->isEnabled());
@@ -415,8 +416,8 @@ private slots:
         QCOMPARE(SnackBar::last()->kind, SnackKind::Success);
     }
 
-    // After a failure the banner shows the fallback; a mode switch removes it, keeps the values and sends
-    // the new mode's type.
+    // After a failure the banner shows the store's text; a mode switch removes it, keeps the values and
+    // sends the new mode's type.
     void adjustmentAfterAFailedPayment()
     {
         DialogScreen s;
@@ -431,7 +432,7 @@ private slots:
         typeInto(control(dialog, "feeNote"), " waiver ");
         submit(dialog);
         QTRY_VERIFY(dialog->isErrorShown());
-        QCOMPARE(dialog->errorText(), QString("Operation failed. Please try again."));
+        QCOMPARE(dialog->errorText(), QString("Ledger locked."));
         s.shot("admin_fee_payment_failed_1000");
 
         QTest::mouseClick(dialog->findChild<ModeTab *>("mode_adjust"), Qt::LeftButton);

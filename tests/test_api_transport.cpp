@@ -94,9 +94,10 @@ QCoro::Task<void> markDone(QCoro::Task<void> task, bool *done)
     *done = true;
 }
 
-QCoro::Task<void> markResult(QCoro::Task<bool> task, std::optional<bool> *result)
+QCoro::Task<void> markResult(QCoro::Task<ActionOutcome> task, std::optional<bool> *result)
 {
-    *result = co_await std::move(task);
+    const ActionOutcome outcome = co_await std::move(task);
+    *result = outcome.succeeded;
 }
 
 // {"students":[...]} of `count` rows, large enough to be read on the worker thread.

@@ -74,6 +74,13 @@ std::optional<SnackKind> lastSnackKind()
     return last ? std::optional<SnackKind>(last->kind) : std::nullopt;
 }
 
+// Whether a branch row shows its child of that name (rows keep both the tag and the button).
+bool rowShows(QWidget *row, const QString &name)
+{
+    QWidget *child = testing::findChild<QWidget>(row, name);
+    return child && child->isVisibleTo(row);
+}
+
 Branch branchFrom(const QJsonObject &json)
 {
     return Branch::fromJson(json);
@@ -307,9 +314,9 @@ private slots:
                                         QJsonObject {{"branch", northJson()},
                                                      {"branches", QJsonArray {northJson(), southJson()}}}));
         h.open();
-        QVERIFY(testing::findChild<QWidget>(h.child("branchRow1"), "activeBranchTag"));
-        QVERIFY(!testing::findChild<QWidget>(h.child("branchRow1"), "switchBranchButton"));
-        QVERIFY(testing::findChild<QWidget>(h.child("branchRow2"), "switchBranchButton"));
+        QVERIFY(rowShows(h.child("branchRow1"), "activeBranchTag"));
+        QVERIFY(!rowShows(h.child("branchRow1"), "switchBranchButton"));
+        QVERIFY(rowShows(h.child("branchRow2"), "switchBranchButton"));
 
         h.f.fake.script("POST", "/admin/branch/switch/2",
                         FakeReply::json(200, QJsonObject {{"branch", southJson()}}));
@@ -322,7 +329,7 @@ private slots:
         QCOMPARE(h.field("googleMapUrl")->text(), QString());
         QCOMPARE(h.panel->bannerImageText(), QString());
         QCOMPARE(h.panel->selectedAmenities(), (QStringList {"CCTV"}));
-        QTRY_VERIFY(testing::findChild<QWidget>(h.child("branchRow2"), "activeBranchTag"));
+        QTRY_VERIFY(rowShows(h.child("branchRow2"), "activeBranchTag"));
         // A save right after sends only the new branch's own values.
         h.f.fake.script("POST", "/admin/branch", FakeReply::json(200, QJsonObject {{"branch", southJson()}}));
         h.child<QPushButton>("saveBranchButton")->click();
@@ -369,7 +376,7 @@ private slots:
         QCOMPARE(body.value("name"), QJsonValue("East"));
         QCOMPARE(body.value("contact"), QJsonValue("abcdefghij"));
         QVERIFY(!body.contains("library_code"));
-        QTRY_VERIFY(testing::findChild<QWidget>(h.child("branchRow3"), "switchBranchButton"));
+        QTRY_VERIFY(rowShows(h.child("branchRow3"), "switchBranchButton"));
         h.shot("branch_settings_branches_1280");
     }
 

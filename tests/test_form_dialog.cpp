@@ -37,11 +37,11 @@ namespace {
 // A window whose content is one screen, the widget that opens the dialogs.
 using Host = ScreenHost;
 
-QCoro::Task<bool> answerLater(int *calls, bool answer, std::chrono::milliseconds delay)
+QCoro::Task<ActionOutcome> answerLater(int *calls, bool answer, std::chrono::milliseconds delay)
 {
     ++*calls;
     co_await QCoro::sleepFor(delay);
-    co_return answer;
+    co_return ActionOutcome {answer, std::nullopt};
 }
 
 std::optional<QString> required(const QString &text)
@@ -222,17 +222,16 @@ private slots:
         dialog->reject();
     }
 
-    // A failed action: the home layout's bar takes the store's text as the action lowers its busy flag,
-    // so the banner finds none and shows the fallback. Without anyone taking the text, the banner shows
-    // the store's own.
-    void failedActionShowsFallbackOrStoreText_data()
+    // A failed action: the banner shows the action's own failure text, whether or not the home layout's
+    // bar took it from the store's error channel (and showed it once) as the action lowered its flag.
+    void failedActionShowsTheStoreText_data()
     {
         QTest::addColumn<bool>("underHomeLayout");
         QTest::newRow("under the home layout") << true;
         QTest::newRow("nobody takes the store's text") << false;
     }
 
-    void failedActionShowsFallbackOrStoreText()
+    void failedActionShowsTheStoreText()
     {
         QFETCH(bool, underHomeLayout);
         const QString serviceText = QStringLiteral("The mobile has already been taken.");
@@ -244,6 +243,8 @@ private slots:
         std::unique_ptr<Host> host;
         QWidget *opener = nullptr;
         if (underHomeLayout) {
+            // The fake knows no lists: none of the overview's first loads may add a failure of its own.
+            markListsLoaded(*f.store);
             home = std::make_unique<HomeLayout>(
                 f.store.get(), [] {}, nullptr, 1h);
             showWindow(home.get(), QSize(1100, 750));
@@ -269,8 +270,7 @@ private slots:
         QTRY_VERIFY(!d.dialog->isSaving());
 
         QVERIFY(d.dialog->isOpen());
-        QCOMPARE(d.dialog->errorText(),
-                 underHomeLayout ? QStringLiteral("Failed to register student.") : serviceText);
+        QCOMPARE(d.dialog->errorText(), serviceText);
         // The banner stands above the fields, with its icon.
         QCOMPARE(d.dialog->bodyLayout()->itemAt(0)->widget(),
                  static_cast<QWidget *>(d.dialog->errorBanner()));

@@ -144,6 +144,8 @@ struct HomeHarness
         applyTheme();
         SnackBar::clearHistory();
         signIn(f.store.get(), role);
+        // The lists a screen loads once when the session has none: the fake knows no data.
+        markListsLoaded(*f.store);
         if (!withUser) {
             f.store->currentUser.reset();
             f.store->currentStudent.reset();
@@ -433,6 +435,7 @@ private slots:
         QFETCH(bool, elided);
         HomeHarness h(QStringLiteral("admin"));
         h.f.store->appName = name;
+        h.f.store->markChanged(StoreArea::Session);
         h.f.store->notifyListeners();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         BREVANTA_FIND(label, ElidedLabel, h.home.get(), "sidebarAppName");
@@ -568,6 +571,7 @@ private slots:
     {
         HomeHarness h(QStringLiteral("student"));
         h.f.store->currentStudent->name.clear();
+        h.f.store->markChanged(StoreArea::Session);
         h.f.store->notifyListeners();
         QCOMPARE(h.find<QLabel>("sidebarAvatar")->text(), QString("?"));
         QCOMPARE(h.find<ElidedLabel>("sidebarUserName")->fullText(), QString());

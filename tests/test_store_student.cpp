@@ -44,13 +44,13 @@ const QStringList dashboardReload{"GET /student/dashboard", "POST /student/atten
 
 enum class Action { Verify, QrPayment, Shift, Cancel, ChangePlan, Profile, Recharge, Proof, Rating, Booking };
 
-QCoro::Task<bool> booked(LibraryStore *store)
+QCoro::Task<ActionOutcome> booked(LibraryStore *store)
 {
     const auto result = co_await store->createStudentBooking(11, 22, std::nullopt);
-    co_return result.has_value();
+    co_return ActionOutcome {result.has_value(), result.failureText};
 }
 
-QCoro::Task<bool> act(LibraryStore *store, Action action)
+QCoro::Task<ActionOutcome> act(LibraryStore *store, Action action)
 {
     switch (action) {
     case Action::Verify: return store->verifyRazorpayPayment("order_1", "pay_1", "sig_1", 9);

@@ -636,7 +636,7 @@ private slots:
         QTRY_VERIFY((dialog = s.openOverlay<RechargeDialog>()));
         BREVANTA_FIND(amount, QLineEdit, dialog, "rechargeAmount");
         typeInto(amount, QStringLiteral("1200"));
-        // The home layout takes the store's text first: the dialog then has its own.
+        // The home layout takes the store's text from the channel; the dialog shows the action's own text.
         QObject::connect(s.store(), &LibraryStore::changed, dialog,
                          [&s]() { s.store()->setErrorMessage(std::nullopt); });
         BREVANTA_FIND(manual, QPushButton, dialog, "rechargeManualButton");
@@ -644,7 +644,7 @@ private slots:
         BREVANTA_FIND(error, QLabel, dialog, "rechargeError");
         QTRY_VERIFY(!dialog->isBusy());
         QCOMPARE(dialog->step(), 1);
-        QCOMPARE(error->text(), QString("Recharge failed."));
+        QCOMPARE(error->text(), QString("Recharge request failed."));
         QVERIFY(error->isVisible());
         QCOMPARE(amount->text(), QString("1200"));
         s.shot(&s.window, QStringLiteral("payments_recharge_failed_900"));

@@ -534,8 +534,9 @@ private slots:
         QTest::addColumn<bool>("homeTakesTheError");
         QTest::addColumn<QString>("expected");
         QTest::newRow("store message") << false << "This email is already taken.";
-        // Signed in, the home layout takes the store's text as soon as it is set.
-        QTest::newRow("taken by the home layout") << true << "Failed to update profile.";
+        // Signed in, the home layout takes the store's text from the channel; the action hands it back all
+        // the same.
+        QTest::newRow("taken by the home layout") << true << "This email is already taken.";
     }
     void failedSaveKeepsEverything()
     {

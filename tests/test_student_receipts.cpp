@@ -72,6 +72,8 @@ struct ReceiptsScreen
 
     ReceiptsTab *open()
     {
+        // The test fills the student's lists itself.
+        markListsLoaded(*f.store);
         tab = host.show(new ReceiptsTab(f.store.get(), nullptr));
         QObject::connect(f.store.get(), &LibraryStore::changed, tab, &ReceiptsTab::rebuild);
         return tab;

@@ -121,6 +121,8 @@ public:
     void abortRequests();
     // Ends every request as abortRequests() does and refuses new ones; used when the owner goes.
     void shutDown();
+    // Requests sent whose replies have not been read yet.
+    qsizetype requestsInFlight() const { return m_inFlight.size(); }
 
     QList<std::pair<QByteArray, QByteArray>> _headers() const;
     QJsonObject _decode(const Response &response) const;

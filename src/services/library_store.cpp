@@ -79,10 +79,84 @@ void LibraryStore::_onAccountDeactivated()
     notifyListeners();
 }
 
+void LibraryStore::notifyListeners()
+{
+    if (m_shuttingDown)
+        return;
+    const StoreAreas areas = std::exchange(m_pendingAreas, {});
+    // The home layout's error bar takes the message first: a screen that reloads on its area must not
+    // clear a message nobody has shown.
+    emit changed();
+    if (!areas)
+        return;
+    emit areasChanged(areas);
+    const std::pair<StoreArea, void (LibraryStore::*)()> perArea[] = {
+        {StoreArea::Session, &LibraryStore::sessionChanged},
+        {StoreArea::Busy, &LibraryStore::busyChanged},
+        {StoreArea::StudentData, &LibraryStore::studentDataChanged},
+        {StoreArea::Students, &LibraryStore::studentsChanged},
+        {StoreArea::Bookings, &LibraryStore::bookingsChanged},
+        {StoreArea::Catalogue, &LibraryStore::catalogueChanged},
+        {StoreArea::Money, &LibraryStore::moneyChanged},
+        {StoreArea::Overview, &LibraryStore::overviewChanged},
+        {StoreArea::Branch, &LibraryStore::branchChanged},
+        {StoreArea::StaffMedia, &LibraryStore::staffMediaChanged},
+        {StoreArea::Notifications, &LibraryStore::notificationsChanged},
+    };
+    for (const auto &[area, signal] : perArea) {
+        if (areas.testFlag(area))
+            emit(this->*signal)();
+    }
+}
+
 void LibraryStore::_setLoading(bool value)
 {
+    if (isLoading != value)
+        markChanged(StoreArea::Busy);
     isLoading = value;
     notifyListeners();
+}
+
+void LibraryStore::_beginSession()
+{
+    ++m_sessionGeneration;
+    m_loadedLists = 0;
+    m_loadingLists = 0;
+}
+
+void LibraryStore::_endListLoad(StoreList list, quint64 generation)
+{
+    m_loadingLists &= ~listBit(list);
+    if (generation != m_sessionGeneration || m_shuttingDown)
+        return;
+    m_loadedLists |= listBit(list);
+    emit listLoaded(list);
+}
+
+void LibraryStore::ensureLoaded(StoreList list)
+{
+    if (hasLoaded(list) || isLoadingList(list))
+        return;
+    switch (list) {
+    case StoreList::AdminStudents:
+        loadAdminStudents();
+        break;
+    case StoreList::AdminCatalogue:
+        loadAdminAssets();
+        break;
+    case StoreList::AdminBookings:
+        loadAdminBookings();
+        break;
+    case StoreList::RegistrationRequests:
+        loadRegistrationRequests();
+        break;
+    case StoreList::StudentBookings:
+        fetchBookings();
+        break;
+    case StoreList::StudentWallet:
+        loadStudentWallet();
+        break;
+    }
 }
 
 void LibraryStore::setErrorMessage(const std::optional<QString> &value)
@@ -201,6 +275,7 @@ QCoro::Task<void> LibraryStore::initPersistence()
             }
         }
         socketService->connect(*token);
+        markChanged(StoreArea::Session);
         notifyListeners();
     } catch (...) {
     }
@@ -225,6 +300,7 @@ QCoro::Task<void> LibraryStore::loadAppConfig()
             loginBannerUrl.reset();
         else
             loginBannerUrl = bannerText;
+        markChanged(StoreArea::Session);
         notifyListeners();
     } catch (...) {
     }
@@ -232,7 +308,9 @@ QCoro::Task<void> LibraryStore::loadAppConfig()
 
 // --- sign-in ---
 
-QCoro::Task<bool> LibraryStore::sendAdminOtp(QString email)
+// The sign-in actions check no session generation: they run signed out, and a deactivated account's
+// logout during the request must not keep the service's own message out of the channel.
+QCoro::Task<ActionOutcome> LibraryStore::sendAdminOtp(QString email)
 {
     _setLoading(true);
     _clearError();
@@ -241,13 +319,14 @@ QCoro::Task<bool> LibraryStore::sendAdminOtp(QString email)
     } catch (const ApiError &error) {
         setErrorMessage(_friendlyError(error));
         _setLoading(false);
-        co_return false;
+        co_return ActionOutcome {false, _friendlyError(error)};
     }
     otpEmail = email;
     isOtpSent = true;
+    markChanged(StoreArea::Session);
     _setLoading(false);
     notifyListeners();
-    co_return true;
+    co_return ActionOutcome {true, std::nullopt};
 }
 
 void LibraryStore::resetOtpState()
@@ -255,10 +334,11 @@ void LibraryStore::resetOtpState()
     isOtpSent = false;
     otpEmail.reset();
     m_errorMessage.reset();
+    markChanged(StoreArea::Session);
     notifyListeners();
 }
 
-QCoro::Task<bool> LibraryStore::loginAsAdmin(QString email, QString otp)
+QCoro::Task<ActionOutcome> LibraryStore::loginAsAdmin(QString email, QString otp)
 {
     _setLoading(true);
     _clearError();
@@ -268,9 +348,10 @@ QCoro::Task<bool> LibraryStore::loginAsAdmin(QString email, QString otp)
     } catch (const ApiError &error) {
         setErrorMessage(_friendlyError(error));
         _setLoading(false);
-        co_return false;
+        co_return ActionOutcome {false, _friendlyError(error)};
     }
-    ++m_sessionGeneration;
+    _beginSession();
+    markChanged(StoreArea::Session);
     currentUser = user;
     currentStudent.reset();
     activeRole = user.role == QStringLiteral("staff") ? QStringLiteral("staff") : QStringLiteral("admin");
@@ -281,10 +362,10 @@ QCoro::Task<bool> LibraryStore::loginAsAdmin(QString email, QString otp)
     const QPointer<LibraryStore> self(this);
     co_await persistSession();
     if (!self)
-        co_return true;
+        co_return ActionOutcome {true, std::nullopt};
     _setLoading(false);
     notifyListeners();
-    co_return true;
+    co_return ActionOutcome {true, std::nullopt};
 }
 
 QCoro::Task<StudentLoginResult> LibraryStore::loginAsStudent(QString mobile, QString password,
@@ -304,7 +385,8 @@ QCoro::Task<StudentLoginResult> LibraryStore::loginAsStudent(QString mobile, QSt
     }
     // The outcome is applied before the busy flag drops, so no notification shows the previous role.
     if (result.success) {
-        ++m_sessionGeneration;
+        _beginSession();
+        markChanged(StoreArea::Session);
         currentStudent = result.student;
         currentUser.reset();
         activeRole = QStringLiteral("student");
@@ -322,9 +404,9 @@ QCoro::Task<StudentLoginResult> LibraryStore::loginAsStudent(QString mobile, QSt
     co_return result;
 }
 
-QCoro::Task<bool> LibraryStore::registerAsStudent(std::optional<QString> address, int branchId,
-                                                  std::optional<QString> email, QString mobile, QString name,
-                                                  std::optional<QString> password)
+QCoro::Task<ActionOutcome> LibraryStore::registerAsStudent(std::optional<QString> address, int branchId,
+                                                           std::optional<QString> email, QString mobile,
+                                                           QString name, std::optional<QString> password)
 {
     _setLoading(true);
     _clearError();
@@ -334,22 +416,23 @@ QCoro::Task<bool> LibraryStore::registerAsStudent(std::optional<QString> address
     } catch (const ApiError &error) {
         setErrorMessage(_friendlyError(error));
         _setLoading(false);
-        co_return false;
+        co_return ActionOutcome {false, _friendlyError(error)};
     }
     if (api->token) {
         // A reply with a token already signs the student in: show the student's home, not the last role's.
         activeRole = QStringLiteral("student");
         currentUser.reset();
+        markChanged(StoreArea::Session);
     }
     setErrorMessage(message);
     _setLoading(false);
-    co_return true;
+    co_return ActionOutcome {true, std::nullopt};
 }
 
 void LibraryStore::logout()
 {
     socketService->disconnect();
-    ++m_sessionGeneration;
+    _beginSession();
     api->token.reset();
     // Neither removal is awaited; both complete later.
     credentialStore()->remove(tokenKey);
@@ -367,6 +450,8 @@ void LibraryStore::logout()
     // the busy flag they held is down before this returns.
     isLoading = false;
     api->abortRequests();
+    // Every list may have gone: every screen still shown brings itself up to date.
+    markChanged(StoreAreas::fromInt(0xffff));
     notifyListeners();
 }
 

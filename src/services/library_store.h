@@ -2,6 +2,7 @@
 
 #include "models/models.h"
 #include "services/api_service.h"
+#include "services/store_areas.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -18,16 +19,28 @@ namespace brevanta {
 class NotificationSocketService;
 
 // What an action ended with: success, or the failure text it put into the error channel (after the
-// friendly mapping; set also when a silent refresh kept it out of the channel).
+// friendly mapping; set also when a silent refresh kept it out of the channel). It reads as the success
+// it reports, so `if (co_await store->deleteSeat(id))` asks whether the action succeeded.
 struct ActionOutcome
 {
     bool succeeded = false;
     std::optional<QString> failureText;
+
+    operator bool() const { return succeeded; }
 };
 
-// The one observable store of application state. Screens read its fields, call its operations and
-// rebuild on changed(); they never talk to the service themselves. Operations live in
-// library_store_*.cpp, one file per family.
+// An action that hands back what the service answered: the answer on success (it reads as an optional),
+// none and the failure text otherwise.
+template<typename T> struct ActionResult : std::optional<T>
+{
+    std::optional<QString> failureText;
+};
+
+// The one observable store of application state. Screens read its fields and call its operations; they
+// never talk to the service themselves. Every notification emits changed(), then, for the areas whose
+// data was assigned a new value since the last one, areasChanged() and each area's own signal: a screen
+// listens to the areas it shows and updates in place. Operations live in library_store_*.cpp, one file
+// per family, and go through the runners of store_support.h.
 class LibraryStore : public QObject
 {
     Q_OBJECT
@@ -36,11 +49,19 @@ public:
     ~LibraryStore() override;
 
     // Silent once the store is being destroyed: operations it ends then must not reach the screens.
-    void notifyListeners()
-    {
-        if (!m_shuttingDown)
-            emit changed();
-    }
+    void notifyListeners();
+    // An area's data was assigned a new value; its signals go out with the next notification.
+    void markChanged(StoreAreas areas) { m_pendingAreas |= areas; }
+
+    // Whether a load of the list ended (well or not) in this session, and whether one runs now.
+    bool hasLoaded(StoreList list) const { return m_loadedLists & listBit(list); }
+    bool isLoadingList(StoreList list) const { return m_loadingLists & listBit(list); }
+    // Starts the list's loader unless it was loaded in this session or is loading now; listLoaded tells
+    // when it ends.
+    void ensureLoaded(StoreList list);
+    // Kept by a loader of a list for as long as it runs (store_support.h's ListLoad).
+    void _beginListLoad(StoreList list) { m_loadingLists |= listBit(list); }
+    void _endListLoad(StoreList list, quint64 generation);
 
     // --- session (library_store.cpp) ---
     ApiService *api = nullptr;
@@ -70,13 +91,14 @@ public:
     QCoro::Task<void> persistSession();
     QCoro::Task<void> initPersistence();
     QCoro::Task<void> loadAppConfig();
-    QCoro::Task<bool> sendAdminOtp(QString email);
+    QCoro::Task<ActionOutcome> sendAdminOtp(QString email);
     void resetOtpState();
-    QCoro::Task<bool> loginAsAdmin(QString email, QString otp);
+    QCoro::Task<ActionOutcome> loginAsAdmin(QString email, QString otp);
     QCoro::Task<StudentLoginResult> loginAsStudent(QString mobile, QString password,
                                                    std::optional<QString> code = std::nullopt);
-    QCoro::Task<bool> registerAsStudent(std::optional<QString> address, int branchId, std::optional<QString> email,
-                                        QString mobile, QString name, std::optional<QString> password);
+    QCoro::Task<ActionOutcome> registerAsStudent(std::optional<QString> address, int branchId,
+                                                 std::optional<QString> email, QString mobile, QString name,
+                                                 std::optional<QString> password);
     void logout();
 
     // A generation of the signed-in session: operations read it before they await and drop their
@@ -119,27 +141,25 @@ public:
     QCoro::Task<void> loadStudentNotifications();
     QCoro::Task<void> loadStudentRatings();
     QCoro::Task<void> loadStudentAttendance();
-    QCoro::Task<bool> markStudentNotificationRead(int notificationId);
-    QCoro::Task<bool> markAllStudentNotificationsRead();
-    QCoro::Task<std::optional<ApiService::BookingResult>> createStudentBooking(int seatId, int planId,
+    QCoro::Task<ActionOutcome> markStudentNotificationRead(int notificationId);
+    QCoro::Task<ActionOutcome> markAllStudentNotificationsRead();
+    QCoro::Task<ActionResult<ApiService::BookingResult>> createStudentBooking(int seatId, int planId,
                                                                               std::optional<QString> gender);
     // Lets its failure through: the checkout shows it itself.
     QCoro::Task<QJsonObject> createRazorpayOrder(std::optional<int> bookingId, double amount);
-    QCoro::Task<bool> verifyRazorpayPayment(QString orderId, QString paymentId, QString signature,
-                                            int transactionId);
-    QCoro::Task<bool> submitQrPayment(QString utrNumber, double amount);
-    QCoro::Task<bool> requestSeatShift(int newSeatId);
-    QCoro::Task<bool> cancelStudentBooking(int bookingId);
-    QCoro::Task<bool> changeStudentPlan(int bookingId, int planId);
-    // The same action, handing back its own failure text: the home layout takes the error channel's
-    // copy at the action's last notification, before a caller could read it.
-    QCoro::Task<ActionOutcome> changeStudentPlanOutcome(int bookingId, int planId);
-    QCoro::Task<bool> updateStudentProfile(std::optional<QString> address, std::optional<QString> email,
-                                           QString gender, std::optional<QByteArray> photoBytes,
-                                           std::optional<QString> photoFileName);
-    QCoro::Task<bool> submitRechargeRequest(double amount);
-    QCoro::Task<bool> submitPaymentProof(int transactionId, QString utrNumber);
-    QCoro::Task<bool> submitStudentRating(int rating, std::optional<QString> review);
+    QCoro::Task<ActionOutcome> verifyRazorpayPayment(QString orderId, QString paymentId, QString signature,
+                                                     int transactionId);
+    QCoro::Task<ActionOutcome> submitQrPayment(QString utrNumber, double amount);
+    QCoro::Task<ActionOutcome> requestSeatShift(int newSeatId);
+    QCoro::Task<ActionOutcome> cancelStudentBooking(int bookingId);
+    QCoro::Task<ActionOutcome> changeStudentPlan(int bookingId, int planId);
+    QCoro::Task<ActionOutcome> updateStudentProfile(std::optional<QString> address,
+                                                    std::optional<QString> email, QString gender,
+                                                    std::optional<QByteArray> photoBytes,
+                                                    std::optional<QString> photoFileName);
+    QCoro::Task<ActionOutcome> submitRechargeRequest(double amount);
+    QCoro::Task<ActionOutcome> submitPaymentProof(int transactionId, QString utrNumber);
+    QCoro::Task<ActionOutcome> submitStudentRating(int rating, std::optional<QString> review);
 
     // The field updates of the loaders, apart from the transport. Each writes in order and throws
     // ApiError at the first value of an unexpected kind, keeping what it wrote before.
@@ -202,49 +222,52 @@ public:
     // The staff accounts of `staffList` as records; loadStaff writes both, deleteStaffMember only the list.
     QList<User> staffUsers;
 
-    QCoro::Task<bool> adminRegisterStudent(QString name, std::optional<QString> email, QString mobile,
-                                           std::optional<QString> address, QString gender,
-                                           std::optional<QString> password, QString registrationDate,
-                                           QString status);
-    QCoro::Task<bool> adminUpdateStudent(int studentId, QString name, std::optional<QString> email, QString mobile,
-                                         std::optional<QString> address, QString gender,
-                                         std::optional<QString> password, QString registrationDate,
-                                         QString status);
-    QCoro::Task<bool> adminUpdateStudentStatus(int studentId, QString status);
-    QCoro::Task<bool> deleteStudent(int studentId);
-    QCoro::Task<bool> approveRegistrationRequest(int requestId);
-    QCoro::Task<bool> rejectRegistrationRequest(int requestId);
-    QCoro::Task<bool> createStaffMember(QString name, QString email, QString mobile);
-    QCoro::Task<bool> updateStaffMember(int staffId, QString name, QString email, QString mobile, QString status);
-    QCoro::Task<bool> updateStaffPermissions(int staffId, QStringList permissions);
-    QCoro::Task<bool> deleteStaffMember(int staffId);
-    QCoro::Task<bool> updateAttendance(int studentId, QString date, QString status);
-    QCoro::Task<bool> restoreStudentFromRecycleBin(int studentId);
-    QCoro::Task<bool> forceDeleteStudentFromRecycleBin(int studentId);
-    QCoro::Task<bool> deleteStudentRating(int ratingId);
+    QCoro::Task<ActionOutcome> adminRegisterStudent(QString name, std::optional<QString> email,
+                                                    QString mobile, std::optional<QString> address,
+                                                    QString gender, std::optional<QString> password,
+                                                    QString registrationDate, QString status);
+    QCoro::Task<ActionOutcome> adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
+                                                  QString mobile, std::optional<QString> address,
+                                                  QString gender, std::optional<QString> password,
+                                                  QString registrationDate, QString status);
+    QCoro::Task<ActionOutcome> adminUpdateStudentStatus(int studentId, QString status);
+    QCoro::Task<ActionOutcome> deleteStudent(int studentId);
+    QCoro::Task<ActionOutcome> approveRegistrationRequest(int requestId);
+    QCoro::Task<ActionOutcome> rejectRegistrationRequest(int requestId);
+    QCoro::Task<ActionOutcome> createStaffMember(QString name, QString email, QString mobile);
+    QCoro::Task<ActionOutcome> updateStaffMember(int staffId, QString name, QString email, QString mobile,
+                                                 QString status);
+    QCoro::Task<ActionOutcome> updateStaffPermissions(int staffId, QStringList permissions);
+    QCoro::Task<ActionOutcome> deleteStaffMember(int staffId);
+    QCoro::Task<ActionOutcome> updateAttendance(int studentId, QString date, QString status);
+    QCoro::Task<ActionOutcome> restoreStudentFromRecycleBin(int studentId);
+    QCoro::Task<ActionOutcome> forceDeleteStudentFromRecycleBin(int studentId);
+    QCoro::Task<ActionOutcome> deleteStudentRating(int ratingId);
 
-    QCoro::Task<bool> adminAddBooking(int studentId, int seatId, int planId);
-    QCoro::Task<bool> adminUpdateBooking(int bookingId, int seatId, int planId, QString startDate, QString endDate,
-                                         QString status);
-    QCoro::Task<bool> adminCancelBooking(int bookingId, bool refund);
-    QCoro::Task<bool> adminDeleteBooking(int bookingId);
-    QCoro::Task<bool> approveShiftRequest(int requestId);
-    QCoro::Task<bool> rejectShiftRequest(int requestId);
-    QCoro::Task<bool> addSeat(QString seatNumber, int branchId, std::optional<QString> floor,
-                              std::optional<QString> section, QString type, QString allowedGender);
-    QCoro::Task<bool> updateSeat(int seatId, QString seatNumber, std::optional<QString> floor,
-                                 std::optional<QString> section, QString type, QString status,
-                                 QString allowedGender);
-    QCoro::Task<bool> updateSeatStatus(int seatId, QString status);
-    QCoro::Task<bool> deleteSeat(int seatId);
-    QCoro::Task<bool> createShift(QString name, QString startTime, QString endTime);
-    QCoro::Task<bool> updateShift(int shiftId, QString name, QString startTime, QString endTime, QString status);
-    QCoro::Task<bool> deleteShift(int shiftId);
-    QCoro::Task<bool> createLibraryPlan(QString name, QString seatType, double price, int duration, int gracePeriod,
-                                        std::optional<int> shiftId);
-    QCoro::Task<bool> updateLibraryPlan(int planId, QString name, QString seatType, double price, int duration,
-                                        int gracePeriod, std::optional<int> shiftId, QString status);
-    QCoro::Task<bool> deleteLibraryPlan(int planId);
+    QCoro::Task<ActionOutcome> adminAddBooking(int studentId, int seatId, int planId);
+    QCoro::Task<ActionOutcome> adminUpdateBooking(int bookingId, int seatId, int planId, QString startDate,
+                                                  QString endDate, QString status);
+    QCoro::Task<ActionOutcome> adminCancelBooking(int bookingId, bool refund);
+    QCoro::Task<ActionOutcome> adminDeleteBooking(int bookingId);
+    QCoro::Task<ActionOutcome> approveShiftRequest(int requestId);
+    QCoro::Task<ActionOutcome> rejectShiftRequest(int requestId);
+    QCoro::Task<ActionOutcome> addSeat(QString seatNumber, int branchId, std::optional<QString> floor,
+                                       std::optional<QString> section, QString type, QString allowedGender);
+    QCoro::Task<ActionOutcome> updateSeat(int seatId, QString seatNumber, std::optional<QString> floor,
+                                          std::optional<QString> section, QString type, QString status,
+                                          QString allowedGender);
+    QCoro::Task<ActionOutcome> updateSeatStatus(int seatId, QString status);
+    QCoro::Task<ActionOutcome> deleteSeat(int seatId);
+    QCoro::Task<ActionOutcome> createShift(QString name, QString startTime, QString endTime);
+    QCoro::Task<ActionOutcome> updateShift(int shiftId, QString name, QString startTime, QString endTime,
+                                           QString status);
+    QCoro::Task<ActionOutcome> deleteShift(int shiftId);
+    QCoro::Task<ActionOutcome> createLibraryPlan(QString name, QString seatType, double price, int duration,
+                                                 int gracePeriod, std::optional<int> shiftId);
+    QCoro::Task<ActionOutcome> updateLibraryPlan(int planId, QString name, QString seatType, double price,
+                                                 int duration, int gracePeriod, std::optional<int> shiftId,
+                                                 QString status);
+    QCoro::Task<ActionOutcome> deleteLibraryPlan(int planId);
 
     // --- administrator people and bookings operations end ---
 
@@ -259,51 +282,72 @@ public:
     QCoro::Task<void> loadBranchProfile();
 
     // Finance and fees (library_store_admin_money.cpp).
-    QCoro::Task<bool> collectFee(int studentId, double amount, QString paymentMethod, int months,
-                                 std::optional<QString> notes);
-    QCoro::Task<bool> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
-    QCoro::Task<bool> manualRechargeStudent(int studentId, QString type, QString remarks, double amount);
+    QCoro::Task<ActionOutcome> collectFee(int studentId, double amount, QString paymentMethod, int months,
+                                          std::optional<QString> notes);
+    QCoro::Task<ActionOutcome> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
+    QCoro::Task<ActionOutcome> manualRechargeStudent(int studentId, QString type, QString remarks,
+                                                     double amount);
     // `fields` is the ledger entry as the finance dialog builds it, sent in its key order.
-    QCoro::Task<bool> addExpenseEntry(OrderedJson fields);
-    QCoro::Task<bool> updateExpenseEntry(int entryId, OrderedJson fields);
-    QCoro::Task<bool> deleteExpenseEntry(int entryId);
-    QCoro::Task<bool> confirmRechargeRequest(int transactionId, std::optional<QString> utrNumber);
-    QCoro::Task<bool> rejectRechargeRequest(int transactionId);
+    QCoro::Task<ActionOutcome> addExpenseEntry(OrderedJson fields);
+    QCoro::Task<ActionOutcome> updateExpenseEntry(int entryId, OrderedJson fields);
+    QCoro::Task<ActionOutcome> deleteExpenseEntry(int entryId);
+    QCoro::Task<ActionOutcome> confirmRechargeRequest(int transactionId, std::optional<QString> utrNumber);
+    QCoro::Task<ActionOutcome> rejectRechargeRequest(int transactionId);
 
     // Branch, gallery, notices and notifications (library_store_admin_branch.cpp).
-    QCoro::Task<bool> updateBranchProfile(QString name, QString address, QString contact, QString description,
-                                          QString headName, QString headDesignation, QString googleMapUrl,
-                                          QString wifiIp, QString upiId, QString payeeName,
-                                          QString bannerImage, std::optional<double> lat,
-                                          std::optional<double> lng, QStringList amenities, bool isPublic);
+    QCoro::Task<ActionOutcome>
+    updateBranchProfile(QString name, QString address, QString contact, QString description, QString headName,
+                        QString headDesignation, QString googleMapUrl, QString wifiIp, QString upiId,
+                        QString payeeName, QString bannerImage, std::optional<double> lat,
+                        std::optional<double> lng, QStringList amenities, bool isPublic);
     // An empty library code sends none.
-    QCoro::Task<bool> addAdminBranch(QString name, QString contact, QString address, QString libraryCode);
-    QCoro::Task<bool> switchAdminBranch(Branch branch);
-    QCoro::Task<bool> uploadBannerImage(ApiService::ImageFile imageFile);
+    QCoro::Task<ActionOutcome> addAdminBranch(QString name, QString contact, QString address,
+                                              QString libraryCode);
+    QCoro::Task<ActionOutcome> switchAdminBranch(Branch branch);
+    QCoro::Task<ActionOutcome> uploadBannerImage(ApiService::ImageFile imageFile);
     // False, with nothing sent, when no image is given.
-    QCoro::Task<bool> uploadGalleryPhotos(QList<ApiService::ImageFile> images, QString caption);
-    QCoro::Task<bool> updateGalleryPhoto(int photoId, QString caption, int sortOrder);
-    QCoro::Task<bool> deleteGalleryPhoto(int photoId);
-    QCoro::Task<bool> updateNotice(int noticeId, OrderedJson fields);
-    QCoro::Task<bool> deleteNotice(int noticeId);
+    QCoro::Task<ActionOutcome> uploadGalleryPhotos(QList<ApiService::ImageFile> images, QString caption);
+    QCoro::Task<ActionOutcome> updateGalleryPhoto(int photoId, QString caption, int sortOrder);
+    QCoro::Task<ActionOutcome> deleteGalleryPhoto(int photoId);
+    QCoro::Task<ActionOutcome> updateNotice(int noticeId, OrderedJson fields);
+    QCoro::Task<ActionOutcome> deleteNotice(int noticeId);
     // Raises no busy flag; a failure leaves its text for the caller without notifying.
-    QCoro::Task<bool> toggleNoticeStatus(int noticeId);
+    QCoro::Task<ActionOutcome> toggleNoticeStatus(int noticeId);
     // No student id sends to every student.
-    QCoro::Task<bool> sendNotification(std::optional<int> studentId, QString type, QString message,
-                                       std::optional<QString> startAt, std::optional<QString> endAt);
+    QCoro::Task<ActionOutcome> sendNotification(std::optional<int> studentId, QString type, QString message,
+                                                std::optional<QString> startAt, std::optional<QString> endAt);
 
     // --- administrator money and branch operations end ---
 
 signals:
     void changed();
+    void areasChanged(brevanta::StoreAreas areas);
+    void sessionChanged();
+    void busyChanged();
+    void studentDataChanged();
+    void studentsChanged();
+    void bookingsChanged();
+    void catalogueChanged();
+    void moneyChanged();
+    void overviewChanged();
+    void branchChanged();
+    void staffMediaChanged();
+    void notificationsChanged();
+    void listLoaded(brevanta::StoreList list);
 
 private:
     void _onAccountDeactivated();
     void _resetUserState();
+    // A new session: its lists start unloaded.
+    void _beginSession();
+    static quint32 listBit(StoreList list) { return 1u << static_cast<int>(list); }
 
     std::optional<QString> m_errorMessage;
     quint64 m_sessionGeneration = 0;
     bool m_shuttingDown = false;
+    StoreAreas m_pendingAreas;
+    quint32 m_loadedLists = 0;
+    quint32 m_loadingLists = 0;
 };
 
 } // namespace brevanta

@@ -3,356 +3,204 @@
 
 namespace brevanta {
 
-using store_support::failAction;
+
+namespace {
+constexpr StoreArea kBookingsArea = StoreArea::Bookings;
+constexpr StoreArea kCatalogueArea = StoreArea::Catalogue;
+} // namespace
 
 // --- loaders ---
 
 QCoro::Task<void> LibraryStore::loadAdminAssets()
 {
-    const auto generation = sessionGeneration();
-    try {
-        // Each list is taken as soon as it arrives: a later failure keeps the earlier ones.
-        auto shifts = co_await api->adminGetShifts();
-        if (sessionGeneration() != generation)
-            co_return;
-        adminShifts = std::move(shifts);
-        auto seatList = co_await api->adminGetSeats();
-        if (sessionGeneration() != generation)
-            co_return;
-        adminSeats = std::move(seatList);
-        auto planList = co_await api->adminGetPlans();
-        if (sessionGeneration() != generation)
-            co_return;
-        adminPlans = std::move(planList);
-        notifyListeners();
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-    }
+    const store_support::ListLoad tracking(*this, StoreList::AdminCatalogue);
+    // Each list is taken as soon as it arrives: a later failure keeps the earlier ones.
+    constexpr auto step = store_support::quietStep(store_support::plainLoad);
+    auto shifts
+        = store_support::runLoad(*this, api->adminGetShifts(), store_support::into(*this, kCatalogueArea, adminShifts), step);
+    if (!co_await shifts)
+        co_return;
+    auto seatList
+        = store_support::runLoad(*this, api->adminGetSeats(), store_support::into(*this, kCatalogueArea, adminSeats), step);
+    if (!co_await seatList)
+        co_return;
+    auto planList = store_support::runLoad(*this, api->adminGetPlans(), store_support::into(*this, kCatalogueArea, adminPlans));
+    co_await planList;
 }
 
 QCoro::Task<void> LibraryStore::loadAdminBookings()
 {
-    const auto generation = sessionGeneration();
-    try {
-        auto bookingList = co_await api->adminGetBookings();
-        if (!store_support::isCurrent(*this, generation, bookingList))
-            co_return;
-        store_support::putLoaded(*this, adminBookings, std::move(bookingList));
-        auto requests = co_await api->adminGetShiftRequests();
-        if (sessionGeneration() != generation)
-            co_return;
-        pendingShiftRequests = std::move(requests);
-        notifyListeners();
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-    }
+    const store_support::ListLoad tracking(*this, StoreList::AdminBookings);
+    auto bookingList
+        = store_support::runLoad(*this, api->adminGetBookings(), store_support::into(*this, kBookingsArea, adminBookings),
+                                 store_support::quietStep(store_support::plainLoad));
+    if (!co_await bookingList)
+        co_return;
+    auto requests = store_support::runLoad(*this, api->adminGetShiftRequests(),
+                                           store_support::into(*this, kBookingsArea, pendingShiftRequests));
+    co_await requests;
 }
 
 QCoro::Task<void> LibraryStore::loadShifts()
 {
-    const auto generation = sessionGeneration();
-    try {
-        auto rows = co_await api->fetchShifts();
-        if (sessionGeneration() != generation)
-            co_return;
-        shiftList = std::move(rows);
-        notifyListeners();
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-    }
+    auto load = store_support::runLoad(*this, api->fetchShifts(), store_support::into(*this, kCatalogueArea, shiftList));
+    co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadLibraryPlans()
 {
-    const auto generation = sessionGeneration();
-    try {
-        auto rows = co_await api->fetchLibraryPlansList();
-        if (sessionGeneration() != generation)
-            co_return;
-        libraryPlanList = std::move(rows);
-        notifyListeners();
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-    }
+    auto load = store_support::runLoad(*this, api->fetchLibraryPlansList(),
+                                       store_support::into(*this, kCatalogueArea, libraryPlanList));
+    co_await load;
 }
 
 // --- bookings and seat change requests ---
 
-QCoro::Task<bool> LibraryStore::adminAddBooking(int studentId, int seatId, int planId)
+QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(int studentId, int seatId, int planId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminAddBooking(studentId, seatId, planId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminBookings();
-    _setLoading(false);
-    co_return true;
+    auto add = store_support::runAction(*this, api->adminAddBooking(studentId, seatId, planId), store_support::noEdit,
+                                        {[this] { return loadAdminBookings(); }});
+    co_return co_await add;
 }
 
-QCoro::Task<bool> LibraryStore::adminUpdateBooking(int bookingId, int seatId, int planId, QString startDate,
-                                                   QString endDate, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(int bookingId, int seatId, int planId,
+                                                            QString startDate, QString endDate,
+                                                            QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminUpdateBooking(bookingId, endDate, planId, seatId, startDate, status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminBookings();
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(
+        *this, api->adminUpdateBooking(bookingId, endDate, planId, seatId, startDate, status), store_support::noEdit,
+        {[this] { return loadAdminBookings(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::adminCancelBooking(int bookingId, bool refund)
+QCoro::Task<ActionOutcome> LibraryStore::adminCancelBooking(int bookingId, bool refund)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminCancelBooking(bookingId, refund);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminBookings();
-    _setLoading(false);
-    co_return true;
+    auto cancel = store_support::runAction(*this, api->adminCancelBooking(bookingId, refund), store_support::noEdit,
+                                           {[this] { return loadAdminBookings(); }});
+    co_return co_await cancel;
 }
 
-QCoro::Task<bool> LibraryStore::adminDeleteBooking(int bookingId)
+QCoro::Task<ActionOutcome> LibraryStore::adminDeleteBooking(int bookingId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminDeleteBooking(bookingId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        store_support::removeById(adminBookings, bookingId);
-    _setLoading(false);
-    co_return true;
+    auto remove = store_support::runAction(*this, api->adminDeleteBooking(bookingId), [this, bookingId] {
+        store_support::removeById(*this, kBookingsArea, adminBookings, bookingId);
+    });
+    co_return co_await remove;
 }
 
-QCoro::Task<bool> LibraryStore::approveShiftRequest(int requestId)
+QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(int requestId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminApproveShift(requestId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation) {
-        // Decided requests leave the list at once, even when the reload below fails.
-        store_support::removeById(pendingShiftRequests, requestId);
-        co_await loadAdminBookings();
-    }
-    _setLoading(false);
-    co_return true;
+    // Decided requests leave the list at once, even when the reload fails.
+    auto approve = store_support::runAction(
+        *this, api->adminApproveShift(requestId),
+        [this, requestId] { store_support::removeById(*this, kBookingsArea, pendingShiftRequests, requestId); },
+        {[this] { return loadAdminBookings(); }});
+    co_return co_await approve;
 }
 
-QCoro::Task<bool> LibraryStore::rejectShiftRequest(int requestId)
+QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(int requestId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminRejectShift(requestId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation) {
-        store_support::removeById(pendingShiftRequests, requestId);
-        co_await loadAdminBookings();
-    }
-    _setLoading(false);
-    co_return true;
+    auto reject = store_support::runAction(
+        *this, api->adminRejectShift(requestId),
+        [this, requestId] { store_support::removeById(*this, kBookingsArea, pendingShiftRequests, requestId); },
+        {[this] { return loadAdminBookings(); }});
+    co_return co_await reject;
 }
 
 // --- seats ---
 
-QCoro::Task<bool> LibraryStore::addSeat(QString seatNumber, int branchId, std::optional<QString> floor,
-                                        std::optional<QString> section, QString type, QString allowedGender)
+QCoro::Task<ActionOutcome> LibraryStore::addSeat(QString seatNumber, int branchId,
+                                                 std::optional<QString> floor, std::optional<QString> section,
+                                                 QString type, QString allowedGender)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminAddSeat(seatNumber, branchId, floor, section, type, allowedGender);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminAssets();
-    _setLoading(false);
-    co_return true;
+    auto add = store_support::runAction(
+        *this, api->adminAddSeat(seatNumber, branchId, floor, section, type, allowedGender), store_support::noEdit,
+        {[this] { return loadAdminAssets(); }});
+    co_return co_await add;
 }
 
-QCoro::Task<bool> LibraryStore::updateSeat(int seatId, QString seatNumber, std::optional<QString> floor,
-                                           std::optional<QString> section, QString type, QString status,
-                                           QString allowedGender)
+QCoro::Task<ActionOutcome> LibraryStore::updateSeat(int seatId, QString seatNumber,
+                                                    std::optional<QString> floor,
+                                                    std::optional<QString> section, QString type,
+                                                    QString status, QString allowedGender)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminUpdateSeat(seatId, seatNumber, floor, section, type, status, allowedGender);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminAssets();
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(
+        *this, api->adminUpdateSeat(seatId, seatNumber, floor, section, type, status, allowedGender), store_support::noEdit,
+        {[this] { return loadAdminAssets(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::updateSeatStatus(int seatId, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateSeatStatus(int seatId, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminUpdateSeatStatus(seatId, status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminAssets();
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(*this, api->adminUpdateSeatStatus(seatId, status), store_support::noEdit,
+                                           {[this] { return loadAdminAssets(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::deleteSeat(int seatId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(int seatId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminDeleteSeat(seatId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminAssets();
-    _setLoading(false);
-    co_return true;
+    auto remove = store_support::runAction(*this, api->adminDeleteSeat(seatId), store_support::noEdit,
+                                           {[this] { return loadAdminAssets(); }});
+    co_return co_await remove;
 }
 
 // --- shifts ---
 
-QCoro::Task<bool> LibraryStore::createShift(QString name, QString startTime, QString endTime)
+// The shift panel reads shiftList, so every change of a shift reloads it as well as the typed lists.
+QCoro::Task<ActionOutcome> LibraryStore::createShift(QString name, QString startTime, QString endTime)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->createShift(endTime, name, startTime);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadShifts();
-    if (sessionGeneration() == generation)
-        co_await loadAdminAssets();
-    _setLoading(false);
-    co_return true;
+    auto create
+        = store_support::runAction(*this, api->createShift(endTime, name, startTime), store_support::noEdit,
+                                   {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
+    co_return co_await create;
 }
 
-// The shift panel reads shiftList, so an edit or a removal reloads it as well as the typed lists.
-QCoro::Task<bool> LibraryStore::updateShift(int shiftId, QString name, QString startTime, QString endTime,
-                                            QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateShift(int shiftId, QString name, QString startTime,
+                                                     QString endTime, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminUpdateShift(shiftId, name, startTime, endTime, status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadShifts();
-    if (sessionGeneration() == generation)
-        co_await loadAdminAssets();
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(
+        *this, api->adminUpdateShift(shiftId, name, startTime, endTime, status), store_support::noEdit,
+        {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::deleteShift(int shiftId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteShift(int shiftId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->deleteShift(shiftId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadShifts();
-    if (sessionGeneration() == generation)
-        co_await loadAdminAssets();
-    _setLoading(false);
-    co_return true;
+    auto remove
+        = store_support::runAction(*this, api->deleteShift(shiftId), store_support::noEdit,
+                                   {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
+    co_return co_await remove;
 }
 
 // --- library plans ---
 
-QCoro::Task<bool> LibraryStore::createLibraryPlan(QString name, QString seatType, double price, int duration,
-                                                  int gracePeriod, std::optional<int> shiftId)
+QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(QString name, QString seatType, double price,
+                                                           int duration, int gracePeriod,
+                                                           std::optional<int> shiftId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->createLibraryPlan(duration, gracePeriod, name, seatType, shiftId, price);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadLibraryPlans();
-    if (sessionGeneration() == generation)
-        co_await loadAdminAssets();
-    _setLoading(false);
-    co_return true;
+    auto create = store_support::runAction(
+        *this, api->createLibraryPlan(duration, gracePeriod, name, seatType, shiftId, price), store_support::noEdit,
+        {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
+    co_return co_await create;
 }
 
-QCoro::Task<bool> LibraryStore::updateLibraryPlan(int planId, QString name, QString seatType, double price,
-                                                  int duration, int gracePeriod, std::optional<int> shiftId,
-                                                  QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(int planId, QString name, QString seatType,
+                                                           double price, int duration, int gracePeriod,
+                                                           std::optional<int> shiftId, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->updateLibraryPlan(duration, gracePeriod, planId, name, seatType, price, shiftId,
-                                        status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadLibraryPlans();
-    if (sessionGeneration() == generation)
-        co_await loadAdminAssets();
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(
+        *this, api->updateLibraryPlan(duration, gracePeriod, planId, name, seatType, price, shiftId, status),
+        store_support::noEdit, {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::deleteLibraryPlan(int planId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteLibraryPlan(int planId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->deleteLibraryPlan(planId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation) {
-        store_support::removeById(libraryPlanList, planId);
-        co_await loadAdminAssets();
-    }
-    _setLoading(false);
-    co_return true;
+    auto remove = store_support::runAction(
+        *this, api->deleteLibraryPlan(planId),
+        [this, planId](bool) { store_support::removeById(*this, kCatalogueArea, libraryPlanList, planId); },
+        {[this] { return loadAdminAssets(); }});
+    co_return co_await remove;
 }
 
 } // namespace brevanta

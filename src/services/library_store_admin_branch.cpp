@@ -1,34 +1,42 @@
-#include "services/store_support.h"
 #include "services/library_store.h"
+#include "services/store_support.h"
 
 namespace brevanta {
 
-using store_support::failAction;
+
+namespace {
+constexpr StoreArea kOverviewArea = StoreArea::Overview;
+constexpr StoreArea kBranchArea = StoreArea::Branch;
+constexpr StoreArea kMediaArea = StoreArea::StaffMedia;
+constexpr StoreArea kNoticesArea = StoreArea::Notifications;
+
+QCoro::Task<> reloadGalleryAfterUpload(LibraryStore *store, bool uploaded)
+{
+    if (uploaded)
+        co_await store->loadGalleryPhotos();
+}
+} // namespace
 
 // --- loaders ---
 
 QCoro::Task<void> LibraryStore::loadAdminDashboard()
 {
     const auto generation = sessionGeneration();
-    _clearError();
-    try {
-        auto dashboard = co_await api->fetchAdminDashboard();
-        if (sessionGeneration() != generation)
-            co_return;
-        branches = std::move(dashboard.branches);
-        dashboardStats = std::move(dashboard.stats);
-        announcements = std::move(dashboard.announcements);
-        studentsWithPendingFees = std::move(dashboard.studentsWithPendingFees);
-        expiringStudents = std::move(dashboard.expiringStudents);
-    } catch (const ApiError &error) {
-        if (sessionGeneration() != generation)
-            co_return;
-        setErrorMessage(error.textForm());
-        notifyListeners();
+    auto dashboard = store_support::runLoad(
+        *this, api->fetchAdminDashboard(),
+        [this](ApiService::AdminDashboard reply) {
+            store_support::assign(*this, kBranchArea, branches, std::move(reply.branches));
+            store_support::assign(*this, kOverviewArea, dashboardStats, std::move(reply.stats));
+            store_support::assign(*this, kOverviewArea, announcements, std::move(reply.announcements));
+            store_support::assign(*this, kOverviewArea, studentsWithPendingFees, std::move(reply.studentsWithPendingFees));
+            store_support::assign(*this, kOverviewArea, expiringStudents, std::move(reply.expiringStudents));
+        },
+        store_support::quietStep(store_support::reportingLoad));
+    if (!co_await dashboard)
         co_return;
-    }
     // The overview shows the bookings and the seat change requests too.
-    co_await loadAdminBookings();
+    auto bookingList = loadAdminBookings();
+    co_await bookingList;
     if (sessionGeneration() != generation)
         co_return;
     notifyListeners();
@@ -36,278 +44,174 @@ QCoro::Task<void> LibraryStore::loadAdminDashboard()
 
 QCoro::Task<void> LibraryStore::loadAdminNotices()
 {
-    const auto generation = sessionGeneration();
-    try {
-        auto notices = co_await api->adminGetNotices();
-        if (sessionGeneration() != generation)
-            co_return;
-        adminNotices = std::move(notices);
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-        co_return;
-    }
-    notifyListeners();
+    auto load = store_support::runLoad(*this, api->adminGetNotices(), store_support::into(*this, kNoticesArea, adminNotices));
+    co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadBranchUpi()
 {
-    const auto generation = sessionGeneration();
-    try {
-        const QJsonObject upi = co_await api->fetchBranchUpi();
-        if (sessionGeneration() != generation)
-            co_return;
-        branchUpiId = textOrNone(upi.value(QStringLiteral("upi_id")));
-        branchPayeeName = textOrNone(upi.value(QStringLiteral("payee_name")));
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-        co_return;
-    }
-    notifyListeners();
+    auto load = store_support::runLoad(*this, api->fetchBranchUpi(), [this](QJsonObject upi) {
+        store_support::assign(*this, kBranchArea, branchUpiId, textOrNone(upi.value(QStringLiteral("upi_id"))));
+        store_support::assign(*this, kBranchArea, branchPayeeName, textOrNone(upi.value(QStringLiteral("payee_name"))));
+    });
+    co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadGalleryPhotos(std::optional<QString> order)
 {
-    const auto generation = sessionGeneration();
     // The chosen order is kept even when the request fails, so the next load repeats it.
     if (order)
-        galleryOrder = *order;
-    try {
-        auto photos = co_await api->fetchGalleryPhotos(galleryOrder);
-        if (sessionGeneration() != generation)
-            co_return;
-        galleryPhotos = std::move(photos);
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-        co_return;
-    }
-    notifyListeners();
+        store_support::assign(*this, kMediaArea, galleryOrder, *order);
+    auto load = store_support::runLoad(*this, api->fetchGalleryPhotos(galleryOrder),
+                                       store_support::into(*this, kMediaArea, galleryPhotos));
+    co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadBranchProfile()
 {
-    const auto generation = sessionGeneration();
-    try {
-        auto profile = co_await api->fetchBranchProfile();
-        if (sessionGeneration() != generation)
-            co_return;
-        branchProfile = std::move(profile.branch);
-        // An empty list says nothing about the branches the administrator has.
-        if (!profile.branches.isEmpty())
-            branches = std::move(profile.branches);
-        if (branchProfile) {
-            activeBranch = branchProfile;
-            branchUpiId = branchProfile->upiId;
-            branchPayeeName = branchProfile->payeeName;
-        }
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-        co_return;
-    }
-    notifyListeners();
+    auto load
+        = store_support::runLoad(*this, api->fetchBranchProfile(), [this](ApiService::BranchProfile profile) {
+              store_support::assign(*this, kBranchArea, branchProfile, std::move(profile.branch));
+              // An empty list says nothing about the branches the administrator has.
+              if (!profile.branches.isEmpty())
+                  store_support::assign(*this, kBranchArea, branches, std::move(profile.branches));
+              if (branchProfile) {
+                  store_support::assign(*this, kBranchArea, activeBranch, branchProfile);
+                  store_support::assign(*this, kBranchArea, branchUpiId, branchProfile->upiId);
+                  store_support::assign(*this, kBranchArea, branchPayeeName, branchProfile->payeeName);
+              }
+          });
+    co_await load;
 }
 
 // --- branch ---
 
-QCoro::Task<bool> LibraryStore::updateBranchProfile(QString name, QString address, QString contact,
-                                                    QString description, QString headName,
-                                                    QString headDesignation, QString googleMapUrl,
-                                                    QString wifiIp, QString upiId, QString payeeName,
-                                                    QString bannerImage, std::optional<double> lat,
-                                                    std::optional<double> lng, QStringList amenities,
-                                                    bool isPublic)
+QCoro::Task<ActionOutcome> LibraryStore::updateBranchProfile(QString name, QString address, QString contact,
+                                                             QString description, QString headName,
+                                                             QString headDesignation, QString googleMapUrl,
+                                                             QString wifiIp, QString upiId, QString payeeName,
+                                                             QString bannerImage, std::optional<double> lat,
+                                                             std::optional<double> lng, QStringList amenities,
+                                                             bool isPublic)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    Branch branch;
-    try {
-        branch = co_await api->updateBranchProfile(address, amenities, bannerImage, contact, description,
-                                                   googleMapUrl, headDesignation, headName, isPublic, lat,
-                                                   lng, name, payeeName, upiId, wifiIp);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation) {
-        branchProfile = branch;
-        // What the administrator saved, whatever the reply's branch carries.
-        branchUpiId = upiId;
-        branchPayeeName = payeeName;
-    }
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(
+        *this,
+        api->updateBranchProfile(address, amenities, bannerImage, contact, description, googleMapUrl,
+                                 headDesignation, headName, isPublic, lat, lng, name, payeeName, upiId,
+                                 wifiIp),
+        [this, upiId, payeeName](Branch &branch) {
+            store_support::assign(*this, kBranchArea, branchProfile, std::optional<Branch>(branch));
+            // What the administrator saved, whatever the reply's branch carries.
+            store_support::assign(*this, kBranchArea, branchUpiId, std::optional<QString>(upiId));
+            store_support::assign(*this, kBranchArea, branchPayeeName, std::optional<QString>(payeeName));
+        });
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::addAdminBranch(QString name, QString contact, QString address,
-                                               QString libraryCode)
+QCoro::Task<ActionOutcome> LibraryStore::addAdminBranch(QString name, QString contact, QString address,
+                                                        QString libraryCode)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    Branch branch;
-    try {
-        branch = co_await api->addBranch(name, contact, address, libraryCode);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        branches.append(branch);
-    _setLoading(false);
-    co_return true;
+    auto add = store_support::runAction(*this, api->addBranch(name, contact, address, libraryCode),
+                                        [this](Branch &branch) {
+                                            branches.append(branch);
+                                            markChanged(kBranchArea);
+                                        });
+    co_return co_await add;
 }
 
-QCoro::Task<bool> LibraryStore::switchAdminBranch(Branch branch)
+QCoro::Task<ActionOutcome> LibraryStore::switchAdminBranch(Branch branch)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    Branch switched;
-    try {
-        switched = co_await api->switchBranch(branch.id);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation) {
-        // In memory only: the saved session keeps the branch of the sign-in.
-        activeBranch = switched;
-        branchProfile = switched;
-        branchUpiId = switched.upiId;
-        branchPayeeName = switched.payeeName;
-        co_await loadAdminDashboard();
-    }
-    _setLoading(false);
-    co_return true;
+    auto switching = store_support::runAction(
+        *this, api->switchBranch(branch.id),
+        [this](Branch &switched) {
+            // In memory only: the saved session keeps the branch of the sign-in.
+            store_support::assign(*this, kBranchArea, activeBranch, std::optional<Branch>(switched));
+            store_support::assign(*this, kBranchArea, branchProfile, std::optional<Branch>(switched));
+            store_support::assign(*this, kBranchArea, branchUpiId, switched.upiId);
+            store_support::assign(*this, kBranchArea, branchPayeeName, switched.payeeName);
+        },
+        {[this] { return loadAdminDashboard(); }});
+    co_return co_await switching;
 }
 
-QCoro::Task<bool> LibraryStore::uploadBannerImage(ApiService::ImageFile imageFile)
+QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(ApiService::ImageFile imageFile)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    QJsonObject reply;
-    try {
-        reply = co_await api->uploadBannerImage(imageFile);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation && branchProfile)
-        branchProfile
-            = branchProfile->copyWith(textOr(reply.value(QStringLiteral("banner_image")), QString()));
-    _setLoading(false);
-    co_return true;
+    auto upload
+        = store_support::runAction(*this, api->uploadBannerImage(imageFile), [this](QJsonObject &reply) {
+              if (branchProfile)
+                  store_support::assign(*this, kBranchArea, branchProfile,
+                         std::optional<Branch>(branchProfile->copyWith(
+                             textOr(reply.value(QStringLiteral("banner_image")), QString()))));
+          });
+    co_return co_await upload;
 }
 
 // --- gallery ---
 
-QCoro::Task<bool> LibraryStore::uploadGalleryPhotos(QList<ApiService::ImageFile> images, QString caption)
+QCoro::Task<ActionOutcome> LibraryStore::uploadGalleryPhotos(QList<ApiService::ImageFile> images,
+                                                             QString caption)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    bool uploaded = false;
-    try {
-        uploaded = co_await api->uploadGalleryPhotos(images, caption);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
     // Nothing was picked, so nothing was added: no success to report and nothing to reload.
-    if (uploaded && sessionGeneration() == generation)
-        co_await loadGalleryPhotos();
-    _setLoading(false);
-    co_return uploaded;
+    std::optional<bool> uploaded;
+    auto upload = store_support::runAction(
+        *this, api->uploadGalleryPhotos(images, caption), store_support::noEdit,
+        {[this, &uploaded] { return reloadGalleryAfterUpload(this, uploaded.value_or(false)); }},
+        store_support::adminAction, &uploaded);
+    const ActionOutcome outcome = co_await upload;
+    co_return ActionOutcome {outcome && uploaded.value_or(false), outcome.failureText};
 }
 
-QCoro::Task<bool> LibraryStore::updateGalleryPhoto(int photoId, QString caption, int sortOrder)
+QCoro::Task<ActionOutcome> LibraryStore::updateGalleryPhoto(int photoId, QString caption, int sortOrder)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->updateGalleryPhoto(photoId, caption, sortOrder);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadGalleryPhotos();
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(*this, api->updateGalleryPhoto(photoId, caption, sortOrder),
+                                           store_support::noEdit, {[this] { return loadGalleryPhotos(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::deleteGalleryPhoto(int photoId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteGalleryPhoto(int photoId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->deleteGalleryPhoto(photoId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        store_support::removeById(galleryPhotos, photoId);
-    _setLoading(false);
-    co_return true;
+    auto remove = store_support::runAction(*this, api->deleteGalleryPhoto(photoId), [this, photoId](bool) {
+        store_support::removeById(*this, kMediaArea, galleryPhotos, photoId);
+    });
+    co_return co_await remove;
 }
 
 // --- notices and notifications ---
 
-QCoro::Task<bool> LibraryStore::updateNotice(int noticeId, OrderedJson fields)
+QCoro::Task<ActionOutcome> LibraryStore::updateNotice(int noticeId, OrderedJson fields)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminUpdateNotice(noticeId, fields);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminNotices();
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(*this, api->adminUpdateNotice(noticeId, fields), store_support::noEdit,
+                                           {[this] { return loadAdminNotices(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::deleteNotice(int noticeId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteNotice(int noticeId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminDeleteNotice(noticeId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminNotices();
-    _setLoading(false);
-    co_return true;
+    auto remove = store_support::runAction(*this, api->adminDeleteNotice(noticeId), store_support::noEdit,
+                                           {[this] { return loadAdminNotices(); }});
+    co_return co_await remove;
 }
 
-QCoro::Task<bool> LibraryStore::toggleNoticeStatus(int noticeId)
+QCoro::Task<ActionOutcome> LibraryStore::toggleNoticeStatus(int noticeId)
 {
-    const auto generation = sessionGeneration();
-    try {
-        co_await api->adminToggleNotification(noticeId);
-    } catch (const ApiError &error) {
-        // The switch on the notice board reads the text itself, at once.
-        if (sessionGeneration() == generation)
-            setErrorMessage(_friendlyError(error));
-        co_return false;
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminNotices();
-    co_return true;
+    // No busy flag: the switch on the notice board reads the failure text itself, at once.
+    constexpr store_support::ActionStyle withoutBusy {false, false, true, nullptr};
+    auto toggle = store_support::runAction(*this, api->adminToggleNotification(noticeId), store_support::noEdit,
+                                           {[this] { return loadAdminNotices(); }}, withoutBusy);
+    co_return co_await toggle;
 }
 
-QCoro::Task<bool> LibraryStore::sendNotification(std::optional<int> studentId, QString type, QString message,
-                                                 std::optional<QString> startAt, std::optional<QString> endAt)
+QCoro::Task<ActionOutcome> LibraryStore::sendNotification(std::optional<int> studentId, QString type,
+                                                          QString message, std::optional<QString> startAt,
+                                                          std::optional<QString> endAt)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminSendNotification(endAt, message, startAt, studentId, type);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
     // Only a web notice to everybody appears on the notice board.
-    if (sessionGeneration() == generation && type == QStringLiteral("web") && !studentId)
-        co_await loadAdminNotices();
-    _setLoading(false);
-    co_return true;
+    QList<store_support::Step> reloads;
+    if (type == QStringLiteral("web") && !studentId)
+        reloads.append([this] { return loadAdminNotices(); });
+    auto send = store_support::runAction(
+        *this, api->adminSendNotification(endAt, message, startAt, studentId, type), store_support::noEdit, reloads);
+    co_return co_await send;
 }
 
 } // namespace brevanta

@@ -3,9 +3,10 @@
 
 namespace brevanta {
 
-using store_support::failAction;
 
 namespace {
+constexpr StoreArea kMoneyArea = StoreArea::Money;
+
 // A ledger total: 0 when absent or null; any other kind than a number is a malformed reply.
 double ledgerTotal(const QJsonObject &body, const QString &key)
 {
@@ -22,178 +23,101 @@ double ledgerTotal(const QJsonObject &body, const QString &key)
 
 QCoro::Task<void> LibraryStore::loadPendingRecharges()
 {
-    const auto generation = sessionGeneration();
-    try {
-        auto pending = co_await api->adminGetPendingRecharges();
-        if (!store_support::isCurrent(*this, generation, pending))
-            co_return;
-        store_support::putLoaded(*this, pendingRecharges, std::move(pending));
-        auto all = co_await api->adminGetWalletTransactions();
-        if (!store_support::isCurrent(*this, generation, all))
-            co_return;
-        store_support::putLoaded(*this, allWalletTransactions, std::move(all));
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
+    // The pending requests stay replaced when only the history fails.
+    auto pending
+        = store_support::runLoad(*this, api->adminGetPendingRecharges(), store_support::into(*this, kMoneyArea, pendingRecharges),
+                                 store_support::quietStep(store_support::plainLoad));
+    if (!co_await pending)
         co_return;
-    }
-    notifyListeners();
+    auto history = store_support::runLoad(*this, api->adminGetWalletTransactions(),
+                                          store_support::into(*this, kMoneyArea, allWalletTransactions));
+    co_await history;
 }
 
 QCoro::Task<void> LibraryStore::loadExpenses()
 {
-    const auto generation = sessionGeneration();
-    try {
-        const QJsonObject body = co_await api->fetchExpenses();
-        if (sessionGeneration() != generation)
-            co_return;
+    auto load = store_support::runLoad(*this, api->fetchExpenses(), [this](QJsonObject body) {
         QList<ExpenseEntry> entries;
         for (const auto &object : ApiService::_objectList(body, {QStringLiteral("expenses")}))
             entries.append(ExpenseEntry::fromJson(object));
-        expenses = std::move(entries);
-        totalIncome = ledgerTotal(body, QStringLiteral("total_income"));
-        totalExpense = ledgerTotal(body, QStringLiteral("total_expense"));
-        netBalance = ledgerTotal(body, QStringLiteral("net_balance"));
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-        co_return;
-    }
-    notifyListeners();
+        store_support::assign(*this, kMoneyArea, expenses, std::move(entries));
+        store_support::assign(*this, kMoneyArea, totalIncome, ledgerTotal(body, QStringLiteral("total_income")));
+        store_support::assign(*this, kMoneyArea, totalExpense, ledgerTotal(body, QStringLiteral("total_expense")));
+        store_support::assign(*this, kMoneyArea, netBalance, ledgerTotal(body, QStringLiteral("net_balance")));
+    });
+    co_await load;
 }
 
 // --- student fees and wallet ---
 
-QCoro::Task<bool> LibraryStore::collectFee(int studentId, double amount, QString paymentMethod, int months,
-                                           std::optional<QString> notes)
+QCoro::Task<ActionOutcome> LibraryStore::collectFee(int studentId, double amount, QString paymentMethod,
+                                                    int months, std::optional<QString> notes)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminCollectFee(months, notes, paymentMethod, studentId, amount);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminDashboard();
-    _setLoading(false);
-    co_return true;
+    auto collect = store_support::runAction(
+        *this, api->adminCollectFee(months, notes, paymentMethod, studentId, amount), store_support::noEdit,
+        {[this] { return loadAdminDashboard(); }});
+    co_return co_await collect;
 }
 
-QCoro::Task<bool> LibraryStore::refundStudentFee(int studentId, std::optional<QString> reason, double amount)
+QCoro::Task<ActionOutcome> LibraryStore::refundStudentFee(int studentId, std::optional<QString> reason,
+                                                          double amount)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->refundStudentFee(studentId, reason, amount);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminDashboard();
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    auto refund = store_support::runAction(
+        *this, api->refundStudentFee(studentId, reason, amount), store_support::noEdit,
+        {[this] { return loadAdminDashboard(); }, [this] { return loadAdminStudents(); }});
+    co_return co_await refund;
 }
 
-QCoro::Task<bool> LibraryStore::manualRechargeStudent(int studentId, QString type, QString remarks,
-                                                      double amount)
+QCoro::Task<ActionOutcome> LibraryStore::manualRechargeStudent(int studentId, QString type, QString remarks,
+                                                               double amount)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        // The new balance reaches the screens through the students' reload.
-        co_await api->manualRecharge(studentId, type, remarks, amount);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    // The new balance reaches the screens through the students' reload.
+    auto recharge = store_support::runAction(*this, api->manualRecharge(studentId, type, remarks, amount),
+                                             store_support::noEdit, {[this] { return loadAdminStudents(); }});
+    co_return co_await recharge;
 }
 
 // --- finance ledger ---
 
-QCoro::Task<bool> LibraryStore::addExpenseEntry(OrderedJson fields)
+QCoro::Task<ActionOutcome> LibraryStore::addExpenseEntry(OrderedJson fields)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->storeExpense(fields);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadExpenses();
-    _setLoading(false);
-    co_return true;
+    auto add = store_support::runAction(*this, api->storeExpense(fields), store_support::noEdit,
+                                        {[this] { return loadExpenses(); }});
+    co_return co_await add;
 }
 
-QCoro::Task<bool> LibraryStore::updateExpenseEntry(int entryId, OrderedJson fields)
+QCoro::Task<ActionOutcome> LibraryStore::updateExpenseEntry(int entryId, OrderedJson fields)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->updateExpense(entryId, fields);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadExpenses();
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(*this, api->updateExpense(entryId, fields), store_support::noEdit,
+                                           {[this] { return loadExpenses(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::deleteExpenseEntry(int entryId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteExpenseEntry(int entryId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->deleteExpense(entryId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation) {
-        // The row goes at once, so the ledger does not show it while the reload runs.
-        store_support::removeById(expenses, entryId);
-        co_await loadExpenses();
-    }
-    _setLoading(false);
-    co_return true;
+    // The row goes at once, so the ledger does not show it while the reload runs.
+    auto remove = store_support::runAction(
+        *this, api->deleteExpense(entryId),
+        [this, entryId] { store_support::removeById(*this, kMoneyArea, expenses, entryId); },
+        {[this] { return loadExpenses(); }});
+    co_return co_await remove;
 }
 
 // --- wallet recharges ---
 
-QCoro::Task<bool> LibraryStore::confirmRechargeRequest(int transactionId, std::optional<QString> utrNumber)
+QCoro::Task<ActionOutcome> LibraryStore::confirmRechargeRequest(int transactionId,
+                                                                std::optional<QString> utrNumber)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminConfirmRecharge(transactionId, utrNumber);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadPendingRecharges();
-    _setLoading(false);
-    co_return true;
+    auto confirm = store_support::runAction(*this, api->adminConfirmRecharge(transactionId, utrNumber),
+                                            store_support::noEdit, {[this] { return loadPendingRecharges(); }});
+    co_return co_await confirm;
 }
 
-QCoro::Task<bool> LibraryStore::rejectRechargeRequest(int transactionId)
+QCoro::Task<ActionOutcome> LibraryStore::rejectRechargeRequest(int transactionId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminRejectRecharge(transactionId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadPendingRecharges();
-    _setLoading(false);
-    co_return true;
+    auto reject = store_support::runAction(*this, api->adminRejectRecharge(transactionId), store_support::noEdit,
+                                           {[this] { return loadPendingRecharges(); }});
+    co_return co_await reject;
 }
 
 } // namespace brevanta

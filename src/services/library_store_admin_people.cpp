@@ -7,96 +7,32 @@
 
 namespace brevanta {
 
-using store_support::failAction;
 
-// --- loaders ---
+namespace {
 
-QCoro::Task<void> LibraryStore::loadAdminStudents()
+constexpr StoreArea kStudentsArea = StoreArea::Students;
+constexpr StoreArea kStaffMediaArea = StoreArea::StaffMedia;
+
+// One row per student of the branch, in the students' order: the service's record for the student
+// (a later one for the same student wins) or an "absent" row; records of other students are dropped.
+// A search keeps the rows whose name, in any case, or whose mobile contains it.
+QList<AdminAttendanceRecord> attendanceSheet(const QList<StudentModel> &students,
+                                             QList<AdminAttendanceRecord> received,
+                                             const std::optional<QString> &search)
 {
-    const auto generation = sessionGeneration();
-    try {
-        auto students = co_await api->adminListStudents();
-        if (!store_support::isCurrent(*this, generation, students))
-            co_return;
-        store_support::putLoaded(*this, adminStudents, std::move(students));
-        notifyListeners();
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-    }
-}
-
-QCoro::Task<void> LibraryStore::loadRegistrationRequests()
-{
-    const auto generation = sessionGeneration();
-    try {
-        auto requests = co_await api->fetchRegistrationRequests();
-        if (sessionGeneration() != generation)
-            co_return;
-        registrationRequests = std::move(requests);
-        notifyListeners();
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-    }
-}
-
-QCoro::Task<void> LibraryStore::loadStaff()
-{
-    const auto generation = sessionGeneration();
-    try {
-        auto rows = co_await api->fetchStaffList();
-        if (sessionGeneration() != generation)
-            co_return;
-        QList<User> users;
-        users.reserve(rows.size());
-        for (const auto &row : rows)
-            users.append(User::fromJson(row));
-        staffList = std::move(rows);
-        staffUsers = std::move(users);
-        notifyListeners();
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-    }
-}
-
-QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<QString> search)
-{
-    const auto generation = sessionGeneration();
-    if (adminStudents.isEmpty()) {
-        co_await loadAdminStudents();
-        if (sessionGeneration() != generation)
-            co_return;
-    }
-    QList<AdminAttendanceRecord> received;
-    try {
-        received = co_await api->getAdminAttendance(date, search);
-    } catch (const ApiError &error) {
-        // A failed request says nothing about who was present: the last sheet stays.
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-        co_return;
-    }
-    if (sessionGeneration() != generation)
-        co_return;
-
-    if (adminStudents.isEmpty()) {
-        // The service already applied the search.
-        attendanceRecords = std::move(received);
-        notifyListeners();
-        co_return;
-    }
+    // No students to go by: the service already applied the search.
+    if (students.isEmpty())
+        return received;
 
     QHash<int, qsizetype> byStudent;
     byStudent.reserve(received.size());
     for (qsizetype i = 0; i < received.size(); ++i)
-        byStudent.insert(received.at(i).studentId, i); // a later record for the same student wins
+        byStudent.insert(received.at(i).studentId, i);
 
     const QString needle = search ? search->trimmed().toLower() : QString();
     QList<AdminAttendanceRecord> sheet;
-    sheet.reserve(adminStudents.size());
-    for (const auto &student : adminStudents) {
+    sheet.reserve(students.size());
+    for (const auto &student : students) {
         const auto found = byStudent.constFind(student.id);
         AdminAttendanceRecord row = found != byStudent.cend()
             ? received.at(*found)
@@ -106,291 +42,218 @@ QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<
             continue;
         sheet.append(std::move(row));
     }
-    attendanceRecords = std::move(sheet);
-    notifyListeners();
+    return sheet;
+}
+
+} // namespace
+
+// --- loaders ---
+
+QCoro::Task<void> LibraryStore::loadAdminStudents()
+{
+    const store_support::ListLoad tracking(*this, StoreList::AdminStudents);
+    auto load = store_support::runLoad(*this, api->adminListStudents(), store_support::into(*this, kStudentsArea, adminStudents));
+    co_await load;
+}
+
+QCoro::Task<void> LibraryStore::loadRegistrationRequests()
+{
+    const store_support::ListLoad tracking(*this, StoreList::RegistrationRequests);
+    auto load = store_support::runLoad(*this, api->fetchRegistrationRequests(),
+                                       store_support::into(*this, kStudentsArea, registrationRequests));
+    co_await load;
+}
+
+QCoro::Task<void> LibraryStore::loadStaff()
+{
+    auto load = store_support::runLoad(*this, api->fetchStaffList(), [this](QList<QJsonObject> rows) {
+        QList<User> users;
+        users.reserve(rows.size());
+        for (const auto &row : rows)
+            users.append(User::fromJson(row));
+        store_support::assign(*this, kStaffMediaArea, staffList, std::move(rows));
+        store_support::assign(*this, kStaffMediaArea, staffUsers, std::move(users));
+    });
+    co_await load;
+}
+
+QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<QString> search)
+{
+    const auto generation = sessionGeneration();
+    if (adminStudents.isEmpty()) {
+        auto students = loadAdminStudents();
+        co_await students;
+        if (sessionGeneration() != generation)
+            co_return;
+    }
+    // A failed request says nothing about who was present: the last sheet stays.
+    auto load = store_support::runLoad(
+        *this, api->getAdminAttendance(date, search), [this, search](QList<AdminAttendanceRecord> received) {
+            store_support::assign(*this, kStudentsArea, attendanceRecords,
+                   attendanceSheet(adminStudents, std::move(received), search));
+        });
+    co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadRecycleBin()
 {
-    const auto generation = sessionGeneration();
-    try {
-        auto students = co_await api->fetchRecycleBin();
-        if (!store_support::isCurrent(*this, generation, students))
-            co_return;
-        store_support::putLoaded(*this, recycleBinStudents, std::move(students));
-        notifyListeners();
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-    }
+    auto load
+        = store_support::runLoad(*this, api->fetchRecycleBin(), store_support::into(*this, kStudentsArea, recycleBinStudents));
+    co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadAdminRatings()
 {
-    const auto generation = sessionGeneration();
-    try {
-        const QJsonObject reply = co_await api->fetchAdminRatings();
-        if (sessionGeneration() != generation)
-            co_return;
-        adminRatingsData = reply;
-        adminRatings = ApiService::_objectList(reply, {QStringLiteral("ratings")});
-        notifyListeners();
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-    }
+    auto load = store_support::runLoad(*this, api->fetchAdminRatings(), [this](QJsonObject reply) {
+        store_support::assign(*this, kStaffMediaArea, adminRatingsData, std::optional<QJsonObject>(reply));
+        store_support::assign(*this, kStaffMediaArea, adminRatings,
+               ApiService::_objectList(reply, {QStringLiteral("ratings")}));
+    });
+    co_await load;
 }
 
 QCoro::Task<std::optional<QJsonObject>> LibraryStore::fetchStudentProfile(int studentId)
 {
-    const auto generation = sessionGeneration();
-    try {
-        QJsonObject profile = co_await api->fetchStudentProfile(studentId);
-        if (sessionGeneration() != generation)
-            co_return std::nullopt;
-        co_return profile;
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation)
-            setErrorMessage(error.textForm());
-    }
-    co_return std::nullopt;
+    // Read for a dialog: nothing is written and nobody is notified.
+    std::optional<QJsonObject> profile;
+    constexpr store_support::LoadStyle quietRead {false, store_support::LoadStyle::Failure::Report, false};
+    auto load = store_support::runLoad(
+        *this, api->fetchStudentProfile(studentId),
+        [&profile](QJsonObject reply) { profile = std::move(reply); }, quietRead);
+    co_await load;
+    co_return profile;
 }
 
 // --- students ---
 
-QCoro::Task<bool> LibraryStore::adminRegisterStudent(QString name, std::optional<QString> email,
-                                                     QString mobile, std::optional<QString> address,
-                                                     QString gender, std::optional<QString> password,
-                                                     QString registrationDate, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(QString name, std::optional<QString> email,
+                                                              QString mobile, std::optional<QString> address,
+                                                              QString gender, std::optional<QString> password,
+                                                              QString registrationDate, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate,
-                                      status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    auto add = store_support::runAction(
+        *this, api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate, status),
+        store_support::noEdit, {[this] { return loadAdminStudents(); }});
+    co_return co_await add;
 }
 
-QCoro::Task<bool> LibraryStore::adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
-                                                   QString mobile, std::optional<QString> address,
-                                                   QString gender, std::optional<QString> password,
-                                                   QString registrationDate, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudent(int studentId, QString name,
+                                                            std::optional<QString> email, QString mobile,
+                                                            std::optional<QString> address, QString gender,
+                                                            std::optional<QString> password,
+                                                            QString registrationDate, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminUpdateStudent(studentId, name, email, mobile, address, gender, password,
-                                         registrationDate, status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    auto update
+        = store_support::runAction(*this,
+                                   api->adminUpdateStudent(studentId, name, email, mobile, address, gender,
+                                                           password, registrationDate, status),
+                                   store_support::noEdit, {[this] { return loadAdminStudents(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::adminUpdateStudentStatus(int studentId, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudentStatus(int studentId, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->adminUpdateStudentStatus(studentId, status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(*this, api->adminUpdateStudentStatus(studentId, status), store_support::noEdit,
+                                           {[this] { return loadAdminStudents(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::deleteStudent(int studentId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(int studentId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->deleteStudent(studentId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    auto remove = store_support::runAction(*this, api->deleteStudent(studentId), store_support::noEdit,
+                                           {[this] { return loadAdminStudents(); }});
+    co_return co_await remove;
 }
 
 // --- registration requests ---
 
-QCoro::Task<bool> LibraryStore::approveRegistrationRequest(int requestId)
+QCoro::Task<ActionOutcome> LibraryStore::approveRegistrationRequest(int requestId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->approveRegistration(requestId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadRegistrationRequests();
-    _setLoading(false);
-    co_return true;
+    auto approve = store_support::runAction(*this, api->approveRegistration(requestId), store_support::noEdit,
+                                            {[this] { return loadRegistrationRequests(); }});
+    co_return co_await approve;
 }
 
-QCoro::Task<bool> LibraryStore::rejectRegistrationRequest(int requestId)
+QCoro::Task<ActionOutcome> LibraryStore::rejectRegistrationRequest(int requestId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->rejectRegistration(requestId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadRegistrationRequests();
-    _setLoading(false);
-    co_return true;
+    auto reject = store_support::runAction(*this, api->rejectRegistration(requestId), store_support::noEdit,
+                                           {[this] { return loadRegistrationRequests(); }});
+    co_return co_await reject;
 }
 
 // --- staff ---
 
-QCoro::Task<bool> LibraryStore::createStaffMember(QString name, QString email, QString mobile)
+QCoro::Task<ActionOutcome> LibraryStore::createStaffMember(QString name, QString email, QString mobile)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->createStaffMember(email, mobile, name);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStaff();
-    _setLoading(false);
-    co_return true;
+    auto create = store_support::runAction(*this, api->createStaffMember(email, mobile, name), store_support::noEdit,
+                                           {[this] { return loadStaff(); }});
+    co_return co_await create;
 }
 
-QCoro::Task<bool> LibraryStore::updateStaffMember(int staffId, QString name, QString email, QString mobile,
-                                                  QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateStaffMember(int staffId, QString name, QString email,
+                                                           QString mobile, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->updateStaffMember(email, staffId, mobile, name, status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStaff();
-    _setLoading(false);
-    co_return true;
+    auto update
+        = store_support::runAction(*this, api->updateStaffMember(email, staffId, mobile, name, status),
+                                   store_support::noEdit, {[this] { return loadStaff(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::updateStaffPermissions(int staffId, QStringList permissions)
+QCoro::Task<ActionOutcome> LibraryStore::updateStaffPermissions(int staffId, QStringList permissions)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->updateStaffPermissions(staffId, permissions);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStaff();
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(*this, api->updateStaffPermissions(staffId, permissions), store_support::noEdit,
+                                           {[this] { return loadStaff(); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::deleteStaffMember(int staffId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteStaffMember(int staffId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->deleteStaffMember(staffId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        store_support::removeById(staffList, staffId);
-    _setLoading(false);
-    co_return true;
+    auto remove = store_support::runAction(*this, api->deleteStaffMember(staffId), [this, staffId](bool) {
+        store_support::removeById(*this, kStaffMediaArea, staffList, staffId);
+    });
+    co_return co_await remove;
 }
 
 // --- attendance, recycle bin, ratings ---
 
-QCoro::Task<bool> LibraryStore::updateAttendance(int studentId, QString date, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateAttendance(int studentId, QString date, QString status)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->updateAttendance(studentId, date, status);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadAdminAttendance(date);
-    _setLoading(false);
-    co_return true;
+    // The day's sheet again, without the search the screen may still show.
+    auto update = store_support::runAction(*this, api->updateAttendance(studentId, date, status), store_support::noEdit,
+                                           {[this, date] { return loadAdminAttendance(date); }});
+    co_return co_await update;
 }
 
-QCoro::Task<bool> LibraryStore::restoreStudentFromRecycleBin(int studentId)
+QCoro::Task<ActionOutcome> LibraryStore::restoreStudentFromRecycleBin(int studentId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->restoreStudentFromRecycleBin(studentId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadRecycleBin();
-    if (sessionGeneration() == generation)
-        co_await loadAdminStudents();
-    _setLoading(false);
-    co_return true;
+    auto restore = store_support::runAction(
+        *this, api->restoreStudentFromRecycleBin(studentId), store_support::noEdit,
+        {[this] { return loadRecycleBin(); }, [this] { return loadAdminStudents(); }});
+    co_return co_await restore;
 }
 
-QCoro::Task<bool> LibraryStore::forceDeleteStudentFromRecycleBin(int studentId)
+QCoro::Task<ActionOutcome> LibraryStore::forceDeleteStudentFromRecycleBin(int studentId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->forceDeleteStudentFromRecycleBin(studentId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation)
-        co_await loadRecycleBin();
-    _setLoading(false);
-    co_return true;
+    auto remove = store_support::runAction(*this, api->forceDeleteStudentFromRecycleBin(studentId), store_support::noEdit,
+                                           {[this] { return loadRecycleBin(); }});
+    co_return co_await remove;
 }
 
-QCoro::Task<bool> LibraryStore::deleteStudentRating(int ratingId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteStudentRating(int ratingId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    try {
-        co_await api->deleteStudentRating(ratingId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, error);
-    }
-    if (sessionGeneration() == generation) {
-        store_support::removeById(adminRatings, ratingId);
-        if (adminRatingsData) {
-            // Only a whole count above zero is lowered; the summary is the service's to correct.
-            const QJsonValue total = adminRatingsData->value(QStringLiteral("total_ratings"));
-            const double count = total.toDouble();
-            if (total.isDouble() && count > 0 && count == std::floor(count))
-                adminRatingsData->insert(QStringLiteral("total_ratings"), qint64(count) - 1);
+    auto remove = store_support::runAction(*this, api->deleteStudentRating(ratingId), [this, ratingId](bool) {
+        store_support::removeById(*this, kStaffMediaArea, adminRatings, ratingId);
+        if (!adminRatingsData)
+            return;
+        // Only a whole count above zero is lowered; the summary is the service's to correct.
+        const QJsonValue total = adminRatingsData->value(QStringLiteral("total_ratings"));
+        const double count = total.toDouble();
+        if (total.isDouble() && count > 0 && count == std::floor(count)) {
+            adminRatingsData->insert(QStringLiteral("total_ratings"), qint64(count) - 1);
+            markChanged(kStaffMediaArea);
         }
-    }
-    _setLoading(false);
-    co_return true;
+    });
+    co_return co_await remove;
 }
 
 } // namespace brevanta

@@ -8,7 +8,6 @@
 
 namespace brevanta {
 
-using store_support::failAction;
 
 namespace {
 
@@ -31,6 +30,14 @@ QString addressText(const QJsonObject &reply, const QString &key, const QString 
     return isPresent(value) ? asText(value) : QString();
 }
 
+constexpr StoreArea kStudentArea = StoreArea::StudentData;
+constexpr StoreArea kInboxArea = StoreArea::Notifications;
+
+// The payment actions, with their own failure text.
+constexpr store_support::ActionStyle kPaymentAction {true, true, true, &paymentFailureText};
+// The inbox's marks: no busy flag, no error text.
+constexpr store_support::ActionStyle kInboxMarkAction {false, false, false, nullptr};
+
 void markRead(QJsonObject &notification)
 {
     notification.insert(QStringLiteral("status"), QStringLiteral("read"));
@@ -39,65 +46,92 @@ void markRead(QJsonObject &notification)
     notification.insert(QStringLiteral("is_read"), true);
 }
 
+// Marks the first row with the id read and lowers a positive unread count, then notifies; false, with
+// nothing changed, at a row whose id is present but not a number.
+bool markInboxRowRead(LibraryStore &store, int notificationId)
+{
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < store.studentNotifications.size(); ++i) {
+        const QJsonValue id = store.studentNotifications.at(i).value(QStringLiteral("id"));
+        if (!isPresent(id))
+            continue;
+        if (!id.isDouble())
+            return false;
+        if (std::trunc(id.toDouble()) == double(notificationId)) {
+            found = i;
+            break;
+        }
+    }
+    if (found >= 0)
+        markRead(store.studentNotifications[found]);
+    if (store.unreadNotificationCount > 0)
+        --store.unreadNotificationCount;
+    store.markChanged(kInboxArea);
+    store.notifyListeners();
+    return true;
+}
+
 } // namespace
 
 // --- field updates ---
 
 void LibraryStore::_applyStudentDashboard(const ApiService::StudentDashboard &dashboard)
 {
-    currentStudent = dashboard.student;
-    pendingFeesTotal = dashboard.pendingFeesTotal;
-    paymentQrCode = textOrNone(dashboard.qrCode);
-    paymentUpiLink = textOrNone(dashboard.upiLink);
-    paymentUpiId = textOrNone(dashboard.upiId);
-    paymentPayeeName = textOrNone(dashboard.payeeName);
-    unreadNotificationCount = dashboard.unreadNotificationsCount;
-    activeBooking = dashboard.activeBooking;
-    activeNotices = dashboard.activeNotices;
-    feeExpiryWarning =
-        student_json::objectOrNone(dashboard.feeExpiryWarning, QStringLiteral("fee_expiry_warning"));
+    store_support::assign(*this, kStudentArea, currentStudent, dashboard.student);
+    store_support::assign(*this, kStudentArea, pendingFeesTotal, dashboard.pendingFeesTotal);
+    store_support::assign(*this, kStudentArea, paymentQrCode, textOrNone(dashboard.qrCode));
+    store_support::assign(*this, kStudentArea, paymentUpiLink, textOrNone(dashboard.upiLink));
+    store_support::assign(*this, kStudentArea, paymentUpiId, textOrNone(dashboard.upiId));
+    store_support::assign(*this, kStudentArea, paymentPayeeName, textOrNone(dashboard.payeeName));
+    store_support::assign(*this, kInboxArea, unreadNotificationCount, dashboard.unreadNotificationsCount);
+    store_support::assign(*this, kStudentArea, activeBooking, dashboard.activeBooking);
+    store_support::assign(*this, kStudentArea, activeNotices, dashboard.activeNotices);
+    store_support::assign(*this, kStudentArea, feeExpiryWarning,
+           student_json::objectOrNone(dashboard.feeExpiryWarning, QStringLiteral("fee_expiry_warning")));
+    QList<SeatShiftRequest> pending;
     if (dashboard.pendingShiftRequest.isObject())
-        pendingShiftRequests = {SeatShiftRequest::fromJson(dashboard.pendingShiftRequest.toObject())};
-    else
-        pendingShiftRequests.clear();
+        pending = {SeatShiftRequest::fromJson(dashboard.pendingShiftRequest.toObject())};
+    store_support::assign(*this, kStudentArea, pendingShiftRequests, std::move(pending));
 }
 
 void LibraryStore::_applyAttendancePing(const QJsonObject &reply)
 {
     const QString device = addressText(reply, QStringLiteral("ip"), QStringLiteral("client_ip"));
     if (!device.isEmpty())
-        clientIp = device;
+        store_support::assign(*this, kStudentArea, clientIp, std::optional<QString>(device));
     const QString library = addressText(reply, QStringLiteral("branch_ip"), QStringLiteral("required_ip"));
     if (!library.isEmpty())
-        branchIp = library;
+        store_support::assign(*this, kStudentArea, branchIp, std::optional<QString>(library));
     const QJsonValue attendance = reply.value(QStringLiteral("attendance"));
     if (attendance.isObject())
-        todayAttendance = attendance.toObject();
+        store_support::assign(*this, kStudentArea, todayAttendance, std::optional<QJsonObject>(attendance.toObject()));
     const QJsonValue connected = reply.value(QStringLiteral("is_wifi_connected"));
-    isWifiConnected = connected.isBool() && connected.toBool();
+    store_support::assign(*this, kStudentArea, isWifiConnected, connected.isBool() && connected.toBool());
 }
 
 void LibraryStore::_applyStudentAttendance(const QJsonObject &reply)
 {
     const QJsonValue today = reply.value(QStringLiteral("today"));
     if (today.isObject())
-        todayAttendance = today.toObject();
-    attendanceHistory = student_json::valuesOrEmpty(reply, QStringLiteral("history"));
+        store_support::assign(*this, kStudentArea, todayAttendance, std::optional<QJsonObject>(today.toObject()));
+    store_support::assign(*this, kStudentArea, attendanceHistory, student_json::valuesOrEmpty(reply, QStringLiteral("history")));
 }
 
 void LibraryStore::_applyStudentNotifications(const QJsonObject &reply)
 {
-    studentNotifications = ApiService::_objectList(reply, {QStringLiteral("notifications")});
-    unreadNotificationCount = student_json::integerOr(reply, QStringLiteral("unread_count"), 0);
+    store_support::assign(*this, kInboxArea, studentNotifications,
+           ApiService::_objectList(reply, {QStringLiteral("notifications")}));
+    store_support::assign(*this, kInboxArea, unreadNotificationCount,
+           student_json::integerOr(reply, QStringLiteral("unread_count"), 0));
 }
 
 void LibraryStore::_applyStudentRatings(const QJsonObject &reply)
 {
-    ratingsSummary = reply;
-    averageRating = student_json::numberOr(reply, QStringLiteral("avg_rating"), 5.0);
-    totalRatings = student_json::integerOr(reply, QStringLiteral("total_ratings"), 0);
-    myRating = student_json::objectOrNone(reply, QStringLiteral("student_rating"));
-    reviews = ApiService::_objectList(reply, {QStringLiteral("reviews")});
+    store_support::assign(*this, kStudentArea, ratingsSummary, std::optional<QJsonObject>(reply));
+    store_support::assign(*this, kStudentArea, averageRating, student_json::numberOr(reply, QStringLiteral("avg_rating"), 5.0));
+    store_support::assign(*this, kStudentArea, totalRatings, student_json::integerOr(reply, QStringLiteral("total_ratings"), 0));
+    store_support::assign(*this, kStudentArea, myRating, student_json::objectOrNone(reply, QStringLiteral("student_rating")));
+    store_support::assign(*this, kStudentArea, reviews, ApiService::_objectList(reply, {QStringLiteral("reviews")}));
 }
 
 // --- loaders that report ---
@@ -105,23 +139,20 @@ void LibraryStore::_applyStudentRatings(const QJsonObject &reply)
 QCoro::Task<void> LibraryStore::loadStudentDashboard()
 {
     const auto generation = sessionGeneration();
-    _clearError();
-    try {
-        const auto dashboard = co_await api->fetchStudentDashboard();
-        if (sessionGeneration() != generation)
-            co_return;
-        _applyStudentDashboard(dashboard);
-    } catch (const ApiError &error) {
-        if (sessionGeneration() != generation)
-            co_return;
-        setErrorMessage(error.textForm());
-        notifyListeners();
+    // The ping and the attendance load run only after a dashboard that arrived, and the one
+    // notification comes after both.
+    auto dashboard = store_support::runLoad(
+        *this, api->fetchStudentDashboard(),
+        [this](ApiService::StudentDashboard reply) { _applyStudentDashboard(reply); },
+        store_support::quietStep(store_support::reportingLoad));
+    if (!co_await dashboard)
         co_return;
-    }
-    co_await pingStudentAttendance();
+    auto ping = pingStudentAttendance();
+    co_await ping;
     if (sessionGeneration() != generation)
         co_return;
-    co_await loadStudentAttendance();
+    auto attendance = loadStudentAttendance();
+    co_await attendance;
     if (sessionGeneration() != generation)
         co_return;
     notifyListeners();
@@ -129,64 +160,44 @@ QCoro::Task<void> LibraryStore::loadStudentDashboard()
 
 QCoro::Task<void> LibraryStore::loadStudentWallet()
 {
-    const auto generation = sessionGeneration();
-    _clearError();
-    try {
-        const auto wallet = co_await api->fetchStudentWallet();
-        if (sessionGeneration() != generation)
-            co_return;
-        walletTransactions = wallet.transactions;
-    } catch (const ApiError &error) {
-        if (sessionGeneration() != generation)
-            co_return;
-        setErrorMessage(error.textForm());
-        notifyListeners();
-        co_return;
-    }
-    notifyListeners();
+    const store_support::ListLoad tracking(*this, StoreList::StudentWallet);
+    auto load = store_support::runLoad(
+        *this, api->fetchStudentWallet(),
+        [this](ApiService::StudentWallet wallet) {
+            store_support::assign(*this, kStudentArea, walletTransactions, std::move(wallet.transactions));
+        },
+        store_support::reportingLoad);
+    co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadSeatsAndPlans()
 {
-    const auto generation = sessionGeneration();
-    _clearError();
-    try {
-        auto newSeats = co_await api->fetchSeats();
-        if (sessionGeneration() != generation)
-            co_return;
-        seats = std::move(newSeats);
-        auto newPlans = co_await api->fetchPlans();
-        if (sessionGeneration() != generation)
-            co_return;
-        plans = std::move(newPlans);
-    } catch (const ApiError &error) {
-        if (sessionGeneration() != generation)
-            co_return;
-        setErrorMessage(error.textForm());
-        notifyListeners();
+    // The seats stay replaced when only the plans fail.
+    auto seatList = store_support::runLoad(*this, api->fetchSeats(), store_support::into(*this, kStudentArea, seats),
+                                           store_support::quietStep(store_support::reportingLoad));
+    if (!co_await seatList)
         co_return;
-    }
-    notifyListeners();
+    // The error text was cleared once, before the seats.
+    constexpr store_support::LoadStyle reportingStep {
+        false, store_support::LoadStyle::Failure::ReportAndNotify, true};
+    auto planList = store_support::runLoad(*this, api->fetchPlans(), store_support::into(*this, kStudentArea, plans), reportingStep);
+    co_await planList;
 }
 
 QCoro::Task<QList<Booking>> LibraryStore::fetchBookings()
 {
-    const auto generation = sessionGeneration();
-    _clearError();
+    const store_support::ListLoad tracking(*this, StoreList::StudentBookings);
     QList<Booking> result;
-    try {
-        result = co_await api->fetchBookings();
-    } catch (const ApiError &error) {
-        if (sessionGeneration() == generation) {
-            setErrorMessage(error.textForm());
-            notifyListeners();
-        }
-        co_return QList<Booking>{};
-    }
-    if (sessionGeneration() != generation)
-        co_return QList<Booking>{};
-    bookings = result;
-    notifyListeners();
+    auto load = store_support::runLoad(
+        *this, api->fetchBookings(),
+        [this, &result](QList<Booking> list) {
+            result = list;
+            store_support::assign(*this, kStudentArea, bookings, std::move(list));
+        },
+        store_support::reportingLoad);
+    // A failure hands back an empty list and keeps the bookings as they were.
+    if (!co_await load)
+        co_return QList<Booking> {};
     co_return result;
 }
 
@@ -194,137 +205,98 @@ QCoro::Task<QList<Booking>> LibraryStore::fetchBookings()
 
 QCoro::Task<void> LibraryStore::pingStudentAttendance()
 {
-    const auto generation = sessionGeneration();
-    try {
-        const QJsonObject reply = co_await api->pingAttendance();
-        if (sessionGeneration() != generation)
-            co_return;
-        _applyAttendancePing(reply);
-    } catch (const ApiError &) {
-        co_return;
-    }
-    notifyListeners();
+    auto load = store_support::runLoad(
+        *this, api->pingAttendance(), [this](QJsonObject reply) { _applyAttendancePing(reply); },
+        store_support::silentLoad);
+    co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadStudentNotifications()
 {
-    const auto generation = sessionGeneration();
-    try {
-        const QJsonObject reply = co_await api->fetchStudentNotifications();
-        if (sessionGeneration() != generation)
-            co_return;
-        _applyStudentNotifications(reply);
-    } catch (const ApiError &) {
-        co_return;
-    }
-    notifyListeners();
+    auto load = store_support::runLoad(
+        *this, api->fetchStudentNotifications(),
+        [this](QJsonObject reply) { _applyStudentNotifications(reply); }, store_support::silentLoad);
+    co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadStudentRatings()
 {
-    const auto generation = sessionGeneration();
-    try {
-        const QJsonObject reply = co_await api->fetchStudentRatings();
-        if (sessionGeneration() != generation)
-            co_return;
-        _applyStudentRatings(reply);
-    } catch (const ApiError &) {
-        co_return;
-    }
-    notifyListeners();
+    auto load = store_support::runLoad(
+        *this, api->fetchStudentRatings(), [this](QJsonObject reply) { _applyStudentRatings(reply); },
+        store_support::silentLoad);
+    co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadStudentAttendance()
 {
-    const auto generation = sessionGeneration();
-    try {
-        const QJsonObject reply = co_await api->fetchAttendanceHistory();
-        if (sessionGeneration() != generation)
-            co_return;
-        _applyStudentAttendance(reply);
-    } catch (const ApiError &) {
-        co_return;
-    }
-    notifyListeners();
+    auto load = store_support::runLoad(
+        *this, api->fetchAttendanceHistory(), [this](QJsonObject reply) { _applyStudentAttendance(reply); },
+        store_support::silentLoad);
+    co_await load;
 }
 
 // --- notifications ---
 
-QCoro::Task<bool> LibraryStore::markStudentNotificationRead(int notificationId)
+QCoro::Task<ActionOutcome> LibraryStore::markStudentNotificationRead(int notificationId)
 {
-    const auto generation = sessionGeneration();
-    bool accepted = false;
-    try {
-        accepted = co_await api->markStudentNotificationRead(notificationId);
-    } catch (const ApiError &) {
-        co_return false;
-    }
-    if (!accepted || sessionGeneration() != generation)
-        co_return accepted;
-    qsizetype found = -1;
-    for (qsizetype i = 0; i < studentNotifications.size(); ++i) {
-        const QJsonValue id = studentNotifications.at(i).value(QStringLiteral("id"));
-        if (!isPresent(id))
-            continue;
-        if (!id.isDouble())
-            co_return false;
-        if (std::trunc(id.toDouble()) == double(notificationId)) {
-            found = i;
-            break;
-        }
-    }
-    if (found >= 0)
-        markRead(studentNotifications[found]);
-    if (unreadNotificationCount > 0)
-        --unreadNotificationCount;
-    notifyListeners();
-    co_return true;
+    // The service's answer decides; a row whose id is present but not a number fails the mark.
+    std::optional<bool> answer;
+    bool edited = true;
+    auto mark = store_support::runAction(
+        *this, api->markStudentNotificationRead(notificationId),
+        [this, notificationId, &edited](bool accepted) {
+            if (accepted)
+                edited = markInboxRowRead(*this, notificationId);
+        },
+        {}, kInboxMarkAction, &answer);
+    const ActionOutcome called = co_await mark;
+    co_return ActionOutcome {called && answer.value_or(false) && edited, std::nullopt};
 }
 
-QCoro::Task<bool> LibraryStore::markAllStudentNotificationsRead()
+QCoro::Task<ActionOutcome> LibraryStore::markAllStudentNotificationsRead()
 {
-    const auto generation = sessionGeneration();
-    bool accepted = false;
-    try {
-        accepted = co_await api->markAllStudentNotificationsRead();
-    } catch (const ApiError &) {
-        co_return false;
-    }
-    if (!accepted || sessionGeneration() != generation)
-        co_return accepted;
-    for (auto &notification : studentNotifications)
-        markRead(notification);
-    unreadNotificationCount = 0;
-    notifyListeners();
-    co_return true;
+    std::optional<bool> answer;
+    auto mark = store_support::runAction(
+        *this, api->markAllStudentNotificationsRead(),
+        [this](bool accepted) {
+            if (!accepted)
+                return;
+            for (auto &notification : studentNotifications)
+                markRead(notification);
+            unreadNotificationCount = 0;
+            markChanged(kInboxArea);
+            notifyListeners();
+        },
+        {}, kInboxMarkAction, &answer);
+    const ActionOutcome called = co_await mark;
+    co_return ActionOutcome {called && answer.value_or(false), std::nullopt};
 }
 
 // --- bookings ---
 
-QCoro::Task<std::optional<ApiService::BookingResult>>
+QCoro::Task<ActionResult<ApiService::BookingResult>>
 LibraryStore::createStudentBooking(int seatId, int planId, std::optional<QString> gender)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    _clearError();
-    ApiService::BookingResult result;
-    try {
-        result = co_await api->bookSeat(seatId, planId, gender);
-        if (sessionGeneration() != generation) {
-            _setLoading(false);
-            co_return result;
-        }
-        activeBooking = result.booking;
-        paymentQrCode = student_json::strictTextOrNone(result.qrCode, QStringLiteral("qr_code"));
-        paymentUpiLink = student_json::strictTextOrNone(result.upiLink, QStringLiteral("upi_link"));
-        paymentUpiId = student_json::strictTextOrNone(result.upiId, QStringLiteral("upi_id"));
-        paymentPayeeName = student_json::strictTextOrNone(result.payeeName, QStringLiteral("payee_name"));
-    } catch (const ApiError &error) {
-        failAction(*this, generation, _friendlyError(error));
-        co_return std::nullopt;
-    }
-    co_await loadStudentDashboard();
-    _setLoading(false);
+    ActionResult<ApiService::BookingResult> result;
+    auto book = store_support::runAction(
+        *this, api->bookSeat(seatId, planId, gender),
+        [this](const ApiService::BookingResult &booked) {
+            store_support::assign(*this, kStudentArea, activeBooking, std::optional<Booking>(booked.booking));
+            // A value that is not text fails the action.
+            store_support::assign(*this, kStudentArea, paymentQrCode,
+                   student_json::strictTextOrNone(booked.qrCode, QStringLiteral("qr_code")));
+            store_support::assign(*this, kStudentArea, paymentUpiLink,
+                   student_json::strictTextOrNone(booked.upiLink, QStringLiteral("upi_link")));
+            store_support::assign(*this, kStudentArea, paymentUpiId,
+                   student_json::strictTextOrNone(booked.upiId, QStringLiteral("upi_id")));
+            store_support::assign(*this, kStudentArea, paymentPayeeName,
+                   student_json::strictTextOrNone(booked.payeeName, QStringLiteral("payee_name")));
+        },
+        {[this] { return loadStudentDashboard(); }}, store_support::studentAction, &result);
+    const ActionOutcome outcome = co_await book;
+    if (!outcome)
+        result.reset();
+    result.failureText = outcome.failureText;
     co_return result;
 }
 
@@ -333,178 +305,94 @@ QCoro::Task<QJsonObject> LibraryStore::createRazorpayOrder(std::optional<int> bo
     co_return co_await api->createRazorpayOrder(bookingId, amount);
 }
 
-QCoro::Task<bool> LibraryStore::verifyRazorpayPayment(QString orderId, QString paymentId, QString signature,
-                                                      int transactionId)
+QCoro::Task<ActionOutcome> LibraryStore::verifyRazorpayPayment(QString orderId, QString paymentId,
+                                                               QString signature, int transactionId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    _clearError();
-    try {
-        co_await api->verifyRazorpayPayment(orderId, paymentId, signature, transactionId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, paymentFailureText(error));
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStudentDashboard();
-    _setLoading(false);
-    co_return true;
+    auto verify = store_support::runAction(
+        *this, api->verifyRazorpayPayment(orderId, paymentId, signature, transactionId), store_support::noEdit,
+        {[this] { return loadStudentDashboard(); }}, kPaymentAction);
+    co_return co_await verify;
 }
 
-QCoro::Task<bool> LibraryStore::submitQrPayment(QString utrNumber, double amount)
+QCoro::Task<ActionOutcome> LibraryStore::submitQrPayment(QString utrNumber, double amount)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    _clearError();
-    try {
-        co_await api->submitQrPayment(utrNumber, amount);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, paymentFailureText(error));
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStudentDashboard();
-    _setLoading(false);
-    co_return true;
+    auto submit = store_support::runAction(*this, api->submitQrPayment(utrNumber, amount), store_support::noEdit,
+                                           {[this] { return loadStudentDashboard(); }}, kPaymentAction);
+    co_return co_await submit;
 }
 
-QCoro::Task<bool> LibraryStore::requestSeatShift(int newSeatId)
+QCoro::Task<ActionOutcome> LibraryStore::requestSeatShift(int newSeatId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    _clearError();
-    try {
-        co_await api->requestShift(newSeatId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, _friendlyError(error));
-    }
-    _setLoading(false);
-    co_return true;
+    auto request = store_support::runAction(*this, api->requestShift(newSeatId), store_support::noEdit, {},
+                                            store_support::studentAction);
+    co_return co_await request;
 }
 
-QCoro::Task<bool> LibraryStore::cancelStudentBooking(int bookingId)
+QCoro::Task<ActionOutcome> LibraryStore::cancelStudentBooking(int bookingId)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    _clearError();
-    try {
-        co_await api->cancelBooking(bookingId);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, _friendlyError(error));
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStudentDashboard();
-    _setLoading(false);
-    co_return true;
+    auto cancel
+        = store_support::runAction(*this, api->cancelBooking(bookingId), store_support::noEdit,
+                                   {[this] { return loadStudentDashboard(); }}, store_support::studentAction);
+    co_return co_await cancel;
 }
 
-QCoro::Task<bool> LibraryStore::changeStudentPlan(int bookingId, int planId)
+QCoro::Task<ActionOutcome> LibraryStore::changeStudentPlan(int bookingId, int planId)
 {
-    const ActionOutcome outcome = co_await changeStudentPlanOutcome(bookingId, planId);
-    co_return outcome.succeeded;
+    auto change = store_support::runAction(
+        *this, api->changePlan(bookingId, planId), store_support::noEdit,
+        {[this] { return loadStudentDashboard(); }, [this] { return loadStudentWallet(); }},
+        store_support::studentAction);
+    co_return co_await change;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::changeStudentPlanOutcome(int bookingId, int planId)
+QCoro::Task<ActionOutcome> LibraryStore::updateStudentProfile(std::optional<QString> address,
+                                                              std::optional<QString> email, QString gender,
+                                                              std::optional<QByteArray> photoBytes,
+                                                              std::optional<QString> photoFileName)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    _clearError();
-    try {
-        co_await api->changePlan(bookingId, planId);
-    } catch (const ApiError &error) {
-        const QString friendly = _friendlyError(error);
-        failAction(*this, generation, friendly);
-        // Exactly what the channel was given: its setter maps the text once more.
-        co_return ActionOutcome {false, _friendlyError(friendly)};
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStudentDashboard();
-    if (sessionGeneration() == generation)
-        co_await loadStudentWallet();
-    _setLoading(false);
-    co_return ActionOutcome {true, std::nullopt};
-}
-
-QCoro::Task<bool> LibraryStore::updateStudentProfile(std::optional<QString> address,
-                                                     std::optional<QString> email, QString gender,
-                                                     std::optional<QByteArray> photoBytes,
-                                                     std::optional<QString> photoFileName)
-{
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    _clearError();
-    StudentModel student;
-    try {
-        student = co_await api->updateStudentProfile(address, email, gender, photoBytes, photoFileName);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, _friendlyError(error));
-    }
-    if (sessionGeneration() == generation) {
-        currentStudent = student;
-        const QPointer<LibraryStore> self(this);
-        co_await persistSession();
-        if (!self)
-            co_return true;
-    }
-    _setLoading(false);
-    co_return true;
+    auto update = store_support::runAction(
+        *this, api->updateStudentProfile(address, email, gender, photoBytes, photoFileName),
+        [this](StudentModel &student) {
+            store_support::assign(*this, kStudentArea, currentStudent, std::optional<StudentModel>(student));
+        },
+        {[this] { return persistSession(); }}, store_support::studentAction);
+    co_return co_await update;
 }
 
 // --- wallet ---
 
-QCoro::Task<bool> LibraryStore::submitRechargeRequest(double amount)
+QCoro::Task<ActionOutcome> LibraryStore::submitRechargeRequest(double amount)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    _clearError();
-    ApiService::RechargeResult result;
-    try {
-        result = co_await api->requestRecharge(amount);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, _friendlyError(error));
-    }
-    if (sessionGeneration() == generation) {
-        paymentQrCode = result.qrCode;
-        paymentUpiLink = result.upiLink;
-        paymentUpiId = result.upiId;
-        paymentPayeeName = result.payeeName;
-        pendingRechargeTransaction = result.transaction;
-        co_await loadStudentWallet();
-    }
-    _setLoading(false);
-    co_return true;
+    auto request = store_support::runAction(
+        *this, api->requestRecharge(amount),
+        [this](ApiService::RechargeResult &result) {
+            store_support::assign(*this, kStudentArea, paymentQrCode, result.qrCode);
+            store_support::assign(*this, kStudentArea, paymentUpiLink, result.upiLink);
+            store_support::assign(*this, kStudentArea, paymentUpiId, result.upiId);
+            store_support::assign(*this, kStudentArea, paymentPayeeName, result.payeeName);
+            store_support::assign(*this, kStudentArea, pendingRechargeTransaction,
+                   std::optional<WalletTransaction>(result.transaction));
+        },
+        {[this] { return loadStudentWallet(); }}, store_support::studentAction);
+    co_return co_await request;
 }
 
-QCoro::Task<bool> LibraryStore::submitPaymentProof(int transactionId, QString utrNumber)
+QCoro::Task<ActionOutcome> LibraryStore::submitPaymentProof(int transactionId, QString utrNumber)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    _clearError();
-    try {
-        co_await api->submitProof(transactionId, utrNumber);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, _friendlyError(error));
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStudentWallet();
-    _setLoading(false);
-    co_return true;
+    auto submit
+        = store_support::runAction(*this, api->submitProof(transactionId, utrNumber), store_support::noEdit,
+                                   {[this] { return loadStudentWallet(); }}, store_support::studentAction);
+    co_return co_await submit;
 }
 
 // --- ratings ---
 
-QCoro::Task<bool> LibraryStore::submitStudentRating(int rating, std::optional<QString> review)
+QCoro::Task<ActionOutcome> LibraryStore::submitStudentRating(int rating, std::optional<QString> review)
 {
-    const auto generation = sessionGeneration();
-    _setLoading(true);
-    _clearError();
-    try {
-        co_await api->submitStudentRating(rating, review);
-    } catch (const ApiError &error) {
-        co_return failAction(*this, generation, _friendlyError(error));
-    }
-    if (sessionGeneration() == generation)
-        co_await loadStudentRatings();
-    _setLoading(false);
-    co_return true;
+    auto submit
+        = store_support::runAction(*this, api->submitStudentRating(rating, review), store_support::noEdit,
+                                   {[this] { return loadStudentRatings(); }}, store_support::studentAction);
+    co_return co_await submit;
 }
 
 } // namespace brevanta

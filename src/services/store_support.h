@@ -5,24 +5,125 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 
-// Small pieces the store's operation files share.
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+// The one shape of the store's operations: a runner for actions and one for loads, and the helpers that
+// assign what arrived. An operation file states only its request, what it assigns and what it reloads:
+//
+//     QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(int studentId)
+//     {
+//         auto run = store_support::runAction(*this, api->deleteStudent(studentId), store_support::noEdit,
+//                                             {[this] { return loadAdminStudents(); }});
+//         co_return co_await run;
+//     }
+//
+// The runners take the service's task by value, already started. Start them in a statement of their own
+// and await the named task: GCC 12 mishandles temporaries that live across a suspension inside a
+// co_await expression.
 namespace brevanta::store_support {
 
-// Ends an action whose call failed: the text goes to the error channel before the busy flag drops,
-// so that notification carries it. A reply from before a logout leaves no text; the flag still drops,
-// so a sign-in screen shown after the logout is not left disabled.
-inline bool failAction(LibraryStore &store, quint64 generation, const QString &text)
+// A step awaited after a successful call, while the session is still the one the action began in (a
+// reload; the lambda only starts the store's operation, so its captures need not outlive the call).
+using Step = std::function<QCoro::Task<>()>;
+
+// An action without a local edit.
+struct NoEdit
 {
-    if (store.sessionGeneration() == generation)
+};
+inline constexpr NoEdit noEdit {};
+
+// How an action treats the busy flag and the error channel.
+struct ActionStyle
+{
+    // Raises the busy flag before the call and lowers it at the end (toggleNoticeStatus and the inbox's
+    // marks raise none).
+    bool raisesBusy = true;
+    // Clears the error text right after raising the flag (the student and sign-in actions).
+    bool clearsError = false;
+    // Puts the failure's text into the error channel and hands it back (the inbox's marks stay quiet).
+    bool reportsFailure = true;
+    // The text of a failure before the friendly mapping; the friendly mapping itself when none.
+    QString (*failureText)(const ApiError &error) = nullptr;
+};
+
+inline constexpr ActionStyle adminAction {};
+inline constexpr ActionStyle studentAction {true, true, true, nullptr};
+
+// Ends an action whose call failed: the text goes to the error channel before the busy flag drops, so
+// that notification carries it. A reply from before a logout leaves no text; the flag still drops, so a
+// sign-in screen shown after the logout is not left disabled.
+inline ActionOutcome failAction(LibraryStore &store, quint64 generation, const QString &text,
+                                const ActionStyle &style)
+{
+    // Exactly what the channel is given: its setter maps the text once more, to the same text.
+    const QString shown = LibraryStore::_friendlyError(text);
+    if (style.reportsFailure && store.sessionGeneration() == generation)
         store.setErrorMessage(text);
-    store._setLoading(false);
-    return false;
+    if (style.raisesBusy)
+        store._setLoading(false);
+    if (!style.reportsFailure)
+        return ActionOutcome {false, std::nullopt};
+    return ActionOutcome {false, shown};
 }
 
-inline bool failAction(LibraryStore &store, quint64 generation, const ApiError &error)
+// The action runner: raise the busy flag (and clear the error text), await the call, and, while the
+// session is the one it began in, apply the local edit to the answer and await the steps in order; lower
+// the flag and succeed. A failed call (or an edit that meets a malformed value) puts its friendly text
+// into the error channel, lowers the flag and fails with that text; no step runs. `kept`, when given,
+// receives the answer of a successful call.
+template<typename T, typename Edit = NoEdit>
+QCoro::Task<ActionOutcome> runAction(LibraryStore &store, QCoro::Task<T> call, Edit edit = {},
+                                     QList<Step> steps = {}, ActionStyle style = {},
+                                     std::conditional_t<std::is_void_v<T>, NoEdit, std::optional<T>> *kept
+                                     = nullptr)
 {
-    return failAction(store, generation, LibraryStore::_friendlyError(error));
+    const QPointer<LibraryStore> self(&store);
+    const auto generation = store.sessionGeneration();
+    if (style.raisesBusy)
+        store._setLoading(true);
+    if (style.clearsError)
+        store._clearError();
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await call;
+            if constexpr (!std::is_same_v<Edit, NoEdit>) {
+                if (self && store.sessionGeneration() == generation)
+                    edit();
+            }
+        } else {
+            T answer = co_await call;
+            if constexpr (!std::is_same_v<Edit, NoEdit>) {
+                if (self && store.sessionGeneration() == generation)
+                    edit(answer);
+            }
+            if (kept)
+                *kept = std::move(answer);
+        }
+    } catch (const ApiError &error) {
+        if (!self)
+            co_return ActionOutcome {};
+        const QString text
+            = style.failureText ? style.failureText(error) : LibraryStore::_friendlyError(error);
+        co_return failAction(store, generation, text, style);
+    }
+    for (const Step &step : steps) {
+        if (!self)
+            co_return ActionOutcome {true, std::nullopt};
+        if (store.sessionGeneration() != generation)
+            break;
+        auto running = step();
+        co_await running;
+    }
+    // The store went while a step waited (the saved session is written outside it): nothing to lower.
+    if (!self)
+        co_return ActionOutcome {true, std::nullopt};
+    if (style.raisesBusy)
+        store._setLoading(false);
+    co_return ActionOutcome {true, std::nullopt};
 }
 
 // Puts a loaded list in the store's field. The UI thread only swaps it in; the list it replaces is
@@ -49,19 +150,141 @@ template<typename T> bool isCurrent(const LibraryStore &store, quint64 generatio
     return false;
 }
 
-// Removes, in place, every record whose id is `id`.
-template<typename T> void removeById(QList<T> &list, int id)
+// The same for an answer of any kind: only lists are long enough to be worth the worker.
+template<typename T> bool isCurrent(const LibraryStore &store, quint64 generation, T &)
 {
-    list.removeIf([id](const T &record) { return record.id == id; });
+    return store.sessionGeneration() == generation;
+}
+
+// How a load treats the error channel and the listeners.
+struct LoadStyle
+{
+    enum class Failure {
+        Report, // the failure's text into the error channel, no notification (most loaders)
+        ReportAndNotify, // the text, then a notification
+        Silent, // neither
+    };
+    // Clears the error text before the request.
+    bool clearsError = false;
+    Failure failure = Failure::Report;
+    // Notifies once the answer is assigned; a step of a longer loader leaves that to its last step.
+    bool notifies = true;
+};
+
+inline constexpr LoadStyle plainLoad {};
+inline constexpr LoadStyle reportingLoad {true, LoadStyle::Failure::ReportAndNotify, true};
+inline constexpr LoadStyle silentLoad {false, LoadStyle::Failure::Silent, true};
+
+// A step of a longer loader: like `style`, but leaving the notification to a later step.
+constexpr LoadStyle quietStep(LoadStyle style)
+{
+    style.notifies = false;
+    return style;
+}
+
+// The load runner: clear the error text when asked, await the call, and, while the session is the one
+// it began in, assign the answer and notify. A failure (also one the assignment raises at a value of an
+// unexpected kind) ends the load as its style says, keeping what was assigned before it. True when the
+// answer was assigned, so that a longer loader goes on with its next step.
+template<typename T, typename Assign>
+QCoro::Task<bool> runLoad(LibraryStore &store, QCoro::Task<T> call, Assign assign, LoadStyle style = {})
+{
+    const auto generation = store.sessionGeneration();
+    if (style.clearsError)
+        store._clearError();
+    try {
+        T answer = co_await call;
+        if (!isCurrent(store, generation, answer))
+            co_return false;
+        assign(std::move(answer));
+    } catch (const ApiError &error) {
+        if (store.sessionGeneration() != generation)
+            co_return false;
+        if (style.failure != LoadStyle::Failure::Silent)
+            store.setErrorMessage(error.textForm());
+        if (style.failure == LoadStyle::Failure::ReportAndNotify)
+            store.notifyListeners();
+        co_return false;
+    }
+    if (style.notifies)
+        store.notifyListeners();
+    co_return true;
+}
+
+template<typename T> struct IsList : std::false_type
+{
+};
+template<typename T> struct IsList<QList<T>> : std::true_type
+{
+};
+
+// Assigns a value that arrived to a store field. An equal value changes nothing (no area is marked, so a
+// reload of the same data updates no screen); a new one takes the field's place and marks `area`. This
+// is the one place where a field's previous value is let go: a long list, the one replaced or the equal
+// one that arrived, is freed on the worker thread.
+template<typename T, typename U> void assign(LibraryStore &store, StoreArea area, T &field, U &&value)
+{
+    constexpr bool handsOff = IsList<T>::value && std::is_same_v<std::remove_cvref_t<U>, T>
+                              && !std::is_lvalue_reference_v<U>;
+    if (field == value) {
+        if constexpr (handsOff)
+            ApiService::_releaseOffThread(std::move(value));
+        return;
+    }
+    if constexpr (handsOff)
+        putLoaded(store, field, std::move(value));
+    else
+        field = std::forward<U>(value);
+    store.markChanged(area);
+}
+
+// Assigns a loaded value to a field: the usual assignment step of runLoad.
+template<typename T> auto into(LibraryStore &store, StoreArea area, T &field)
+{
+    return [&store, area, &field](T value) { assign(store, area, field, std::move(value)); };
+}
+
+// Marks a list loaded (or tried) in this session once the loader that holds it ends.
+class ListLoad
+{
+public:
+    ListLoad(LibraryStore &store, StoreList list)
+        : m_store(&store)
+        , m_list(list)
+        , m_generation(store.sessionGeneration())
+    {
+        store._beginListLoad(list);
+    }
+    ~ListLoad()
+    {
+        if (m_store)
+            m_store->_endListLoad(m_list, m_generation);
+    }
+    ListLoad(const ListLoad &) = delete;
+    ListLoad &operator=(const ListLoad &) = delete;
+
+private:
+    QPointer<LibraryStore> m_store;
+    StoreList m_list;
+    quint64 m_generation;
+};
+
+// Removes, in place, every record whose id is `id`; marks `area` when one went.
+template<typename T> void removeById(LibraryStore &store, StoreArea area, QList<T> &list, int id)
+{
+    if (list.removeIf([id](const T &record) { return record.id == id; }) > 0)
+        store.markChanged(area);
 }
 
 // Removes, in place, every raw row whose "id" is the number `id` (a text "5" is not the number 5).
-inline void removeById(QList<QJsonObject> &rows, int id)
+inline void removeById(LibraryStore &store, StoreArea area, QList<QJsonObject> &rows, int id)
 {
-    rows.removeIf([id](const QJsonObject &row) {
+    const auto removed = rows.removeIf([id](const QJsonObject &row) {
         const QJsonValue value = row.value(QStringLiteral("id"));
         return value.isDouble() && value.toDouble() == double(id);
     });
+    if (removed > 0)
+        store.markChanged(area);
 }
 
 } // namespace brevanta::store_support

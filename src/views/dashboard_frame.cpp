@@ -1,5 +1,6 @@
 #include "views/dashboard_frame.h"
 
+#include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/spinner.h"
@@ -15,7 +16,21 @@ namespace brevanta {
 
 DashboardTab::DashboardTab(QWidget *parent)
     : QWidget(parent)
+    , m_loadedByFrame(s_buildingAfterLoad)
 { }
+
+void DashboardTab::listenTo(LibraryStore *store, StoreAreas areas)
+{
+    connect(store, &LibraryStore::areasChanged, this, [this, areas](StoreAreas changed) {
+        if (changed & areas)
+            storeChanged(changed & areas);
+    });
+}
+
+void DashboardTab::storeChanged(StoreAreas)
+{
+    rebuild();
+}
 
 PlaceholderTab::PlaceholderTab(const QString &title, QWidget *parent)
     : DashboardTab(parent)
@@ -83,9 +98,16 @@ int DashboardFrame::contentMaxWidth(int) const
 void DashboardFrame::start(int initialIndex)
 {
     m_current = clampIndex(initialIndex);
-    updateContent();
     updateWidthCap();
-    _loadTabData(m_current);
+    showCurrentTab();
+}
+
+void DashboardFrame::showCurrentTab()
+{
+    if (m_loadedTabs.contains(m_current))
+        updateContent();
+    else
+        _loadTabData(m_current);
 }
 
 void DashboardFrame::setCurrentIndex(int index)
@@ -115,24 +137,37 @@ QCoro::Task<> DashboardFrame::_loadTabData(int index)
     if (index < 0 || index >= tabCount() || m_loadedTabs.contains(index))
         co_return;
     QPointer<DashboardFrame> self(this);
-    m_isTabLoading = true;
-    updateContent();
     bool completed = false;
     // A copy: the load must not depend on the frame's list once it has started.
     const Loader loader = m_loaders.at(index);
+    bool fetched = false;
     try {
-        if (loader)
-            co_await loader();
+        if (loader) {
+            auto running = loader();
+            // The loading state comes before the tab: a tab whose data is still to come is not built
+            // until it has arrived. A load that ended at once fetched nothing and shows no progress.
+            if (!running.isReady()) {
+                fetched = true;
+                m_loadsInFlight.insert(index);
+                m_isTabLoading = true;
+                updateContent();
+            }
+            co_await running;
+        }
         completed = true;
     } catch (...) {
         // Dropped without a message; the tab stays unmarked so that showing it again retries.
     }
     if (!self)
         co_return;
+    m_loadsInFlight.remove(index);
     if (completed)
         m_loadedTabs.insert(index);
     m_isTabLoading = false;
+    // A tab built now follows its own load: its panel need not load the same again.
+    m_freshTab = fetched ? index : -1;
     updateContent();
+    m_freshTab = -1;
 }
 
 QCoro::Task<> DashboardFrame::_refreshActiveTab()
@@ -173,7 +208,9 @@ void DashboardFrame::updateContent()
         m_columnLayout->addWidget(box);
         box->show();
     } else {
+        DashboardTab::s_buildingAfterLoad = isLoadedByFrame(m_current);
         DashboardTab *tab = buildTab(m_current);
+        DashboardTab::s_buildingAfterLoad = false;
         tab->setParent(m_column);
         m_tab = tab;
         m_columnLayout->addWidget(tab);

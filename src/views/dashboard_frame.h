@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/store_areas.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -17,8 +19,9 @@ class LibraryStore;
 class PullToRefreshArea;
 class Spinner;
 
-// A tab of a dashboard. The frame builds only the tab that is shown and asks it to bring itself up to
-// date whenever the dashboard rebuilds (on every store notification).
+// A tab of a dashboard. The frame builds only the tab that is shown, once per showing, after the tab's
+// first load; the tab then listens to the store areas it shows (listenTo) and brings itself up to date in
+// place. rebuild() reads the whole store again (also a test's way to show what it put into the store).
 //
 // A tab scrolls in the frame's pull-to-refresh area as a whole, unless it holds a long list that scrolls
 // by itself (RecordList, RecordTable): such a tab returns true from fillsViewport(), and the frame gives it
@@ -31,6 +34,21 @@ public:
     explicit DashboardTab(QWidget *parent = nullptr);
     virtual void rebuild() { }
     virtual bool fillsViewport() const { return false; }
+
+protected:
+    // Whether the frame built this tab right after (or while) running the tab's own first load: a panel
+    // then leaves out its own loads that would repeat the frame's.
+    bool isLoadedByFrame() const { return m_loadedByFrame; }
+    // Calls storeChanged() once per store notification that assigned any of these areas.
+    void listenTo(LibraryStore *store, StoreAreas areas);
+    // What a notification of the areas listened to changes; by default, everything.
+    virtual void storeChanged(StoreAreas areas);
+
+private:
+    friend class DashboardFrame;
+    // Set by the frame for the tab it is building, for the length of the build.
+    static inline bool s_buildingAfterLoad = false;
+    bool m_loadedByFrame;
 };
 
 // A tab whose content is still to come: its title alone.
@@ -60,6 +78,9 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     bool isTabLoaded(int index) const { return m_loadedTabs.contains(index); }
     bool isTabLoading() const { return m_isTabLoading; }
+    // Whether the tab being built is shown right after (or while) the frame's own load of it: a panel
+    // then leaves out the loads of its own that repeat the frame's.
+    bool isLoadedByFrame(int index) const { return m_loadsInFlight.contains(index) || m_freshTab == index; }
     bool isShowingProgress() const { return m_shownProgress; }
     DashboardTab *currentTab() const { return m_tab; }
     PullToRefreshArea *refreshArea() const { return m_refresh; }
@@ -82,6 +103,9 @@ protected:
     // Shows a tab, as the tab controller's index setter would: the change settles at once and
     // _onTabChanged runs before this returns.
     void setCurrentIndex(int index);
+    // Shows the current tab: a tab not loaded yet starts its load first, so that it is built once, when
+    // its data has arrived.
+    void showCurrentTab();
     virtual void _onTabChanged() = 0;
     virtual DashboardTab *buildTab(int index) = 0;
     // The widest the content may be in a window of the given width; 0 for no limit.
@@ -109,6 +133,8 @@ private:
     int m_selectedIndex;
     int m_current = 0;
     QSet<int> m_loadedTabs;
+    QSet<int> m_loadsInFlight;
+    int m_freshTab = -1;
     bool m_isTabLoading = false;
 
     PullToRefreshArea *m_refresh;

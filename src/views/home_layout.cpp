@@ -107,6 +107,13 @@ HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWid
     row->addLayout(column, 1);
 
     connect(store, &LibraryStore::changed, this, &HomeLayout::_onStoreChanged);
+    // The frame's own texts follow the session and the signed-in student's record; the dashboards'
+    // tabs follow their own areas.
+    connect(store, &LibraryStore::areasChanged, this, [this](StoreAreas areas) {
+        // Signed out, the sign-in screen takes over; nothing here is shown any more.
+        if (m_store->api->token && (areas & (StoreArea::Session | StoreArea::StudentData)))
+            rebuild();
+    });
     m_refreshTimer.setObjectName(QStringLiteral("autoRefreshTimer"));
     m_refreshTimer.setInterval(refreshInterval);
     connect(&m_refreshTimer, &QTimer::timeout, this, &HomeLayout::_onRefreshTick);
@@ -282,10 +289,8 @@ void HomeLayout::updateRoleView()
         m_bodyLayout->addWidget(shown);
         shown->show();
     }
-    if (m_dashboard) {
+    if (m_dashboard)
         m_dashboard->setSelectedIndex(wanted == RoleView::Admin ? adminIndex : m_selectedIndex);
-        m_dashboard->rebuild();
-    }
     if (m_diagnostic) {
         const QString userRole = m_store->currentUser ? m_store->currentUser->role : QStringLiteral("null");
         const QString studentId
@@ -343,7 +348,6 @@ void HomeLayout::_onStoreChanged()
     // Signed out: the sign-in screen takes over, and with it the store's message.
     if (!m_store->api->token)
         return;
-    rebuild();
     if (const auto message = m_store->errorMessage()) {
         const QString text = *message;
         m_store->_clearError();

@@ -1,53 +1,29 @@
 #include "views/navigation.h"
 
-namespace brevanta::Navigation {
+#include "views/admin_dashboard/admin_dashboard.h"
+#include "views/student_dashboard/student_dashboard.h"
 
-namespace {
-// A tile draws `icon` in the outlined style and `activeIcon` in the filled one. The outlined font draws
-// "bookmark" filled, so that item names the outline glyph itself.
-NavItem item(const char *label, const char *icon, const char *activeIcon = nullptr)
-{
-    return NavItem {QString::fromLatin1(icon), QString::fromLatin1(activeIcon ? activeIcon : icon),
-                    QString::fromUtf8(label)};
-}
-} // namespace
+namespace brevanta::Navigation {
 
 const QList<NavItem> &studentItems()
 {
-    static const QList<NavItem> items {
-        item("Dashboard", "dashboard"),
-        item("My Bookings", "bookmark_border", "bookmark"),
-        item("My Reserved Seat", "chair"),
-        item("Receipts", "receipt_long"),
-        item("Attendance History", "history_toggle_off"),
-        item("Rate & Review", "star_outline", "star"),
-        item("Notifications", "notifications"),
-        item("My Profile", "account_circle"),
-    };
+    static const QList<NavItem> items = [] {
+        QList<NavItem> list;
+        for (const StudentDashboard::Tab &tab : StudentDashboard::tabs())
+            list.append(tab.item);
+        return list;
+    }();
     return items;
 }
 
 const QList<NavItem> &adminItems()
 {
-    static const QList<NavItem> items {
-        item("Dashboard", "dashboard"),
-        item("Library Settings", "store"),
-        item("Library Photo Gallery", "photo_library"),
-        item("Student Ratings & Reviews", "star_half"),
-        item("Staff Management", "badge"),
-        item("Students", "people"),
-        item("Registration Requests", "how_to_reg"),
-        item("Attendance (WiFi)", "fact_check"),
-        item("Manage Seats", "event_seat"),
-        item("Manage Shifts", "schedule"),
-        item("Library Plans", "local_offer"),
-        item("Bookings", "book_online"),
-        item("Payments & Approvals", "payments"),
-        item("Finance & Reports", "account_balance_wallet"),
-        item("Reports", "bar_chart"),
-        item("Notifications", "campaign"),
-        item("Recycle Bin", "delete_sweep"),
-    };
+    static const QList<NavItem> items = [] {
+        QList<NavItem> list;
+        for (const AdminDashboard::Tab &tab : AdminDashboard::tabs())
+            list.append(tab.item);
+        return list;
+    }();
     return items;
 }
 

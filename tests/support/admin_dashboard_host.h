@@ -23,7 +23,8 @@ inline QCoro::Task<> noLoad()
 
 // The administrators' dashboard in a shown window over the fake service, on one tab. The store's error
 // texts are taken and cleared at each notification, as the home layout does, so screens find them gone
-// after a failed action and show their own fallbacks.
+// after a failed action and show their own fallbacks. The tabs follow the store's notifications
+// themselves; rebuild() shows what a test put into the store by hand.
 struct AdminDashboardHost
 {
     AdminStoreFixture f;
@@ -49,8 +50,6 @@ struct AdminDashboardHost
                 errorBar << *error;
                 f.store->setErrorMessage(std::nullopt);
             }
-            if (dashboard)
-                dashboard->rebuild();
         });
         QList<DashboardFrame::Loader> loaders;
         if (loading == Loading::Store) {
@@ -58,6 +57,8 @@ struct AdminDashboardHost
         } else {
             for (int i = 0; i < AdminDashboard::tabTotal; ++i)
                 loaders.append(&noLoad);
+            // The test owns the store's lists: no screen loads them over what it puts there.
+            markListsLoaded(*f.store);
         }
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -54,9 +54,6 @@ struct AdminScreen
         script(f.fake);
         dashboard = std::make_unique<AdminDashboard>(f.store.get(), tab,
                                                      [this](int index) { reported.append(index); });
-        // Rebuild on every notification, as the home layout does.
-        QObject::connect(f.store.get(), &LibraryStore::changed, dashboard.get(),
-                         [this] { dashboard->rebuild(); });
         showWindow(dashboard.get(), size);
         dashboard->activateWindow();
     }

@@ -27,7 +27,7 @@ struct ActionCase
     QJsonObject successReply;
     QStringList reloads;
     QString fixedFailure; // set where a refusal's message is not read
-    std::function<QCoro::Task<bool>(LibraryStore &)> call;
+    std::function<QCoro::Task<ActionOutcome>(LibraryStore &)> call;
 };
 
 class ActionTable

@@ -79,6 +79,7 @@ struct StudentScreen
         QList<DashboardFrame::Loader> loaders;
         for (int i = 0; i < StudentDashboard::tabTotal; ++i)
             loaders.append([]() -> QCoro::Task<> { co_return; });
+        markListsLoaded(*f.store);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         dashboard = new StudentDashboard(

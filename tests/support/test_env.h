@@ -55,6 +55,18 @@ Outcome<T> run(QCoro::Task<T> task)
     return QCoro::waitFor(detail::capture(std::move(task)));
 }
 
+// Marks every list that a screen loads once when it has not been loaded in the session as loaded: for
+// tests that fill the store by hand, so that no screen fetches them over what the test put there.
+inline void markListsLoaded(LibraryStore &store)
+{
+    for (const StoreList list :
+         {StoreList::AdminStudents, StoreList::AdminCatalogue, StoreList::AdminBookings,
+          StoreList::RegistrationRequests, StoreList::StudentBookings, StoreList::StudentWallet}) {
+        store._beginListLoad(list);
+        store._endListLoad(list, store.sessionGeneration());
+    }
+}
+
 // A fake service, in-memory session stores and a store built on the fake's address.
 struct StoreFixture
 {

@@ -1,41 +1,77 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 
 #include "services/library_store.h"
-#include "views/navigation.h"
+#include "views/admin_dashboard/admin_decisions.h"
 
 #include <QDate>
 
 namespace brevanta {
 
 namespace {
-// Today's sheet, with the date taken when the load starts (a refresh after midnight loads the new day).
-QCoro::Task<> loadTodaysAttendance(LibraryStore *store)
+
+NavItem adminNavItem(const char *label, const char *icon)
 {
-    co_await store->loadAdminAttendance(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return NavItem {QString::fromLatin1(icon), QString::fromLatin1(icon), QString::fromUtf8(label)};
 }
+
+// Today's sheet, with the date taken when the load starts (a refresh after midnight loads the new day).
+QCoro::Task<> loadTodaysAttendance(LibraryStore &store)
+{
+    co_await store.loadAdminAttendance(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 } // namespace
+
+const QList<AdminDashboard::Tab> &AdminDashboard::tabs()
+{
+    using Store = LibraryStore &;
+    static const QList<Tab> table {
+        {adminNavItem("Dashboard", "dashboard"), [](Store s) { return s.loadAdminDashboard(); },
+         &AdminDashboard::_buildStatsTab},
+        {adminNavItem("Library Settings", "store"), [](Store s) { return s.loadBranchUpi(); },
+         &AdminDashboard::_buildBranchSettingsTab},
+        // The store keeps the last order asked for ("desc" until one is chosen).
+        {adminNavItem("Library Photo Gallery", "photo_library"),
+         [](Store s) { return s.loadGalleryPhotos(); }, &AdminDashboard::_buildLibraryPhotoGalleryTab},
+        {adminNavItem("Student Ratings & Reviews", "star_half"), [](Store s) { return s.loadAdminRatings(); },
+         &AdminDashboard::_buildStudentRatingsTab},
+        {adminNavItem("Staff Management", "badge"), [](Store s) { return s.loadStaff(); },
+         &AdminDashboard::_buildStaffTab},
+        {adminNavItem("Students", "people"), [](Store s) { return s.loadAdminStudents(); },
+         &AdminDashboard::_buildStudentsTab},
+        {adminNavItem("Registration Requests", "how_to_reg"),
+         [](Store s) { return s.loadRegistrationRequests(); },
+         &AdminDashboard::_buildRegistrationRequestsTab},
+        {adminNavItem("Attendance (WiFi)", "fact_check"), &loadTodaysAttendance,
+         &AdminDashboard::_buildAttendanceTab},
+        {adminNavItem("Manage Seats", "event_seat"), [](Store s) { return s.loadAdminAssets(); },
+         &AdminDashboard::_buildSeatManagementTab},
+        {adminNavItem("Manage Shifts", "schedule"), [](Store s) { return s.loadAdminAssets(); },
+         &AdminDashboard::_buildShiftManagementTab},
+        {adminNavItem("Library Plans", "local_offer"), [](Store s) { return s.loadAdminAssets(); },
+         &AdminDashboard::_buildLibraryPlansTab},
+        {adminNavItem("Bookings", "book_online"), [](Store s) { return s.loadAdminBookings(); },
+         &AdminDashboard::_buildBookingsTab},
+        {adminNavItem("Payments & Approvals", "payments"), [](Store s) { return s.loadPendingRecharges(); },
+         &AdminDashboard::_buildPendingPaymentsTab},
+        {adminNavItem("Finance & Reports", "account_balance_wallet"),
+         [](Store s) { return s.loadExpenses(); }, &AdminDashboard::_buildExpensesTab},
+        {adminNavItem("Reports", "bar_chart"), [](Store s) { return s.loadExpenses(); },
+         &AdminDashboard::_buildReportsTab},
+        {adminNavItem("Notifications", "campaign"), [](Store s) { return s.loadAdminNotices(); },
+         &AdminDashboard::_buildNoticeBoardTab},
+        {adminNavItem("Recycle Bin", "delete_sweep"), [](Store s) { return s.loadRecycleBin(); },
+         &AdminDashboard::_buildRecycleBinTab},
+    };
+    return table;
+}
 
 QList<DashboardFrame::Loader> AdminDashboard::defaultLoaders(LibraryStore *store)
 {
-    return {
-        [store]() { return store->loadAdminDashboard(); }, // Dashboard
-        [store]() { return store->loadBranchUpi(); }, // Library Settings
-        [store]() { return store->loadGalleryPhotos(); }, // Library Photo Gallery
-        [store]() { return store->loadAdminRatings(); }, // Student Ratings & Reviews
-        [store]() { return store->loadStaff(); }, // Staff Management
-        [store]() { return store->loadAdminStudents(); }, // Students
-        [store]() { return store->loadRegistrationRequests(); }, // Registration Requests
-        [store]() { return loadTodaysAttendance(store); }, // Attendance (WiFi)
-        [store]() { return store->loadAdminAssets(); }, // Manage Seats
-        [store]() { return store->loadAdminAssets(); }, // Manage Shifts
-        [store]() { return store->loadAdminAssets(); }, // Library Plans
-        [store]() { return store->loadAdminBookings(); }, // Bookings
-        [store]() { return store->loadPendingRecharges(); }, // Payments & Approvals
-        [store]() { return store->loadExpenses(); }, // Finance & Reports
-        [store]() { return store->loadExpenses(); }, // Reports
-        [store]() { return store->loadAdminNotices(); }, // Notifications
-        [store]() { return store->loadRecycleBin(); }, // Recycle Bin
-    };
+    QList<Loader> loaders;
+    for (const Tab &tab : tabs())
+        loaders.append([store, load = tab.load]() { return load(*store); });
+    return loaders;
 }
 
 AdminDashboard::AdminDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
@@ -46,8 +82,11 @@ AdminDashboard::AdminDashboard(LibraryStore *store, int selectedIndex, IndexCall
 AdminDashboard::AdminDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
                                QList<Loader> loaders, QWidget *parent)
     : DashboardFrame(store, selectedIndex, std::move(onIndexChanged), std::move(loaders), parent)
+    , m_decisions(new AdminDecisions(this))
 {
     setObjectName(QStringLiteral("adminDashboard"));
+    // A row's buttons follow its decision on whichever tab shows it.
+    connect(m_decisions, &AdminDecisions::changed, this, &AdminDashboard::rebuild);
     start(selectedIndex);
 }
 
@@ -58,7 +97,6 @@ void AdminDashboard::setSelectedIndex(int index)
     if (index == previous || index == currentIndex())
         return;
     setCurrentIndex(index);
-    rebuild();
 }
 
 void AdminDashboard::_navigateToTab(int index)
@@ -66,56 +104,32 @@ void AdminDashboard::_navigateToTab(int index)
     const int target = clampIndex(index);
     if (target != currentIndex()) {
         setCurrentIndex(target);
-    } else {
-        if (!isTabLoaded(target))
-            _loadTabData(target);
-        if (target != selectedIndex())
-            reportIndex(target);
+        return;
     }
-    rebuild();
+    if (!isTabLoaded(target))
+        _loadTabData(target);
+    if (target != selectedIndex())
+        reportIndex(target);
 }
 
 void AdminDashboard::_onTabChanged()
 {
-    rebuild();
     const int index = currentIndex();
+    showCurrentTab();
     if (index != selectedIndex())
         reportIndex(index);
-    if (!isTabLoaded(index))
-        _loadTabData(index);
 }
 
 DashboardTab *AdminDashboard::placeholderTab(int index)
 {
-    return new PlaceholderTab(Navigation::adminItems().at(index).label);
+    return new PlaceholderTab(tabs().at(index).item.label);
 }
 
 DashboardTab *AdminDashboard::buildTab(int index)
 {
-    using Builder = DashboardTab *(AdminDashboard::*)();
-    static constexpr Builder builders[tabTotal] = {
-        &AdminDashboard::_buildStatsTab,
-        &AdminDashboard::_buildBranchSettingsTab,
-        &AdminDashboard::_buildLibraryPhotoGalleryTab,
-        &AdminDashboard::_buildStudentRatingsTab,
-        &AdminDashboard::_buildStaffTab,
-        &AdminDashboard::_buildStudentsTab,
-        &AdminDashboard::_buildRegistrationRequestsTab,
-        &AdminDashboard::_buildAttendanceTab,
-        &AdminDashboard::_buildSeatManagementTab,
-        &AdminDashboard::_buildShiftManagementTab,
-        &AdminDashboard::_buildLibraryPlansTab,
-        &AdminDashboard::_buildBookingsTab,
-        &AdminDashboard::_buildPendingPaymentsTab,
-        &AdminDashboard::_buildExpensesTab,
-        &AdminDashboard::_buildReportsTab,
-        &AdminDashboard::_buildNoticeBoardTab,
-        &AdminDashboard::_buildRecycleBinTab,
-    };
     // Any index outside the other tabs gives the overview.
-    // A named local: GCC 12's UBSan reports the guarded ?: inside the member-pointer subscript.
-    const int builderIndex = index >= 1 && index < tabTotal ? index : 0;
-    DashboardTab *tab = (this->*builders[builderIndex])();
+    const int row = index >= 1 && index < tabTotal ? index : 0;
+    DashboardTab *tab = (this->*tabs().at(row).build)();
     tab->setObjectName(QStringLiteral("adminTab%1").arg(index));
     return tab;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/dashboard_frame.h"
+#include "views/navigation.h"
 
 #include <QHash>
 #include <QMargins>
@@ -8,7 +9,7 @@
 
 namespace brevanta {
 
-struct StudentModel;
+class AdminDecisions;
 
 // The dashboard of administrators and staff: 17 tabs, one shown at a time, in the order of their
 // navigation list. Tabs are chosen in the home layout's navigation and by links inside the tabs
@@ -18,6 +19,17 @@ class AdminDashboard : public DashboardFrame
     Q_OBJECT
 public:
     static constexpr int tabTotal = 17;
+
+    // One tab: its navigation item, the load of its first showing (and of a pull-to-refresh) and the
+    // builder of its content.
+    struct Tab
+    {
+        NavItem item;
+        QCoro::Task<> (*load)(LibraryStore &store);
+        DashboardTab *(AdminDashboard::*build)();
+    };
+    // The tabs in navigation order; a tab's position is its index.
+    static const QList<Tab> &tabs();
 
     // The store loaders of each tab, in tab order.
     static QList<Loader> defaultLoaders(LibraryStore *store);
@@ -61,32 +73,9 @@ public:
     DashboardTab *_buildNoticeBoardTab(); // notice_board_tab.cpp
     DashboardTab *_buildRecycleBinTab(); // panels/recycle_bin_panel.cpp
 
-    // --- admin students: the dialogs of the students tab, opened over the dashboard; each returns at once
-    //     (students_tab's dialog files) ---
-    void _showAddStudentDialog(); // student_form_dialog.cpp; also the overview's "Add Student"
-    void _showEditStudentDialog(const StudentModel &student); // student_form_dialog.cpp
-    void _showStudentProfileDialog(const StudentModel &student); // student_profile_dialog.cpp
-    void _showManualRechargeDialog(const StudentModel &student); // fee_dialogs.cpp
-    void _showRefundFeeDialog(const StudentModel &student); // fee_dialogs.cpp
-    void _showAdminAttendanceDialog(); // daily_attendance_dialog.cpp
-    // --- end ---
-    // --- overview, payments and registrations ---
-    // Opens the collect-fee dialog for one student whose fee is due (pending_fees.cpp).
-    void _showCollectFeeDialog(const QString &dueDate, const QString &name, const QString &seat, int studentId,
-                               double amount);
-    // The UTR typed into each pending payment's card, by transaction id: it survives every rebuild and
-    // tab change until the request is no longer pending.
-    QHash<int, QString> _utrDrafts;
-    // A request on a row (approve, reject, deny, a notice's switch) keeps that row's buttons disabled
-    // until the answer, on every tab that shows the row, also one built anew meanwhile. Keyed
-    // "shift:<id>", "recharge:<id>", "registration:<id>", "notice:<id>" (admin_decisions.h); the value
-    // names the action that runs. Begin refuses a row whose request runs (admin_decisions.cpp).
-    bool _beginDecision(const QString &rowKey, const QString &actionId);
-    void _endDecision(const QString &rowKey);
-    bool _isDeciding(const QString &rowKey) const { return _decisionsInFlight.contains(rowKey); }
-    QString _decisionAction(const QString &rowKey) const { return _decisionsInFlight.value(rowKey); }
-    QHash<QString, QString> _decisionsInFlight;
-    // --- end ---
+    // The decisions running on rows and the UTRs typed into pending payments, shared by the tabs that
+    // show those rows and kept while the dashboard lives.
+    AdminDecisions *decisions() const { return m_decisions; }
 
     // A tab still to be built: its title alone.
     static DashboardTab *placeholderTab(int index);
@@ -94,6 +83,9 @@ public:
 protected:
     void _onTabChanged() override;
     DashboardTab *buildTab(int index) override;
+
+private:
+    AdminDecisions *m_decisions;
 };
 
 } // namespace brevanta

@@ -1,20 +1,20 @@
-#include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/admin_decisions.h"
 
 namespace brevanta {
 
-bool AdminDashboard::_beginDecision(const QString &rowKey, const QString &actionId)
+bool AdminDecisions::begin(const QString &rowKey, const QString &actionId)
 {
-    if (_decisionsInFlight.contains(rowKey))
+    if (m_running.contains(rowKey))
         return false;
-    _decisionsInFlight.insert(rowKey, actionId);
-    rebuild();
+    m_running.insert(rowKey, actionId);
+    emit changed();
     return true;
 }
 
-void AdminDashboard::_endDecision(const QString &rowKey)
+void AdminDecisions::end(const QString &rowKey)
 {
-    if (_decisionsInFlight.remove(rowKey) > 0)
-        rebuild();
+    if (m_running.remove(rowKey) > 0)
+        emit changed();
 }
 
 } // namespace brevanta

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QHash>
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
 namespace brevanta {
 
-// The row keys of AdminDashboard::_beginDecision, one kind per list whose rows it guards.
+// The row keys of AdminDecisions, one kind per list the decisions act on.
 inline QString shiftRequestKey(int id)
 {
     return QStringLiteral("shift:") + QString::number(id);
@@ -30,5 +32,36 @@ inline QString failureTextOr(const std::optional<QString> &stored, const QString
 {
     return stored && !stored->trimmed().isEmpty() ? *stored : fallback;
 }
+
+// What the administrators' tabs share about rows being decided, kept by the dashboard while it lives:
+// a decision (approve, reject, deny) keeps that row's buttons disabled until the answer on every tab
+// that shows the row, and the UTR typed into a pending payment's card survives tab changes.
+//
+//     if (!dashboard->decisions()->begin(rechargeKey(id), QStringLiteral("approve")))
+//         co_return;                                  // already deciding
+//     ... co_await the store's action ...
+//     dashboard->decisions()->end(rechargeKey(id));
+class AdminDecisions : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Refuses a row already deciding. The value names the action that runs.
+    bool begin(const QString &rowKey, const QString &actionId);
+    void end(const QString &rowKey);
+    bool isDeciding(const QString &rowKey) const { return m_running.contains(rowKey); }
+    QString action(const QString &rowKey) const { return m_running.value(rowKey); }
+
+    // The UTR typed into each pending payment's card, by transaction id, until it is no longer pending.
+    QHash<int, QString> utrDrafts;
+
+signals:
+    // A decision began or ended: the rows showing it repaint their buttons.
+    void changed();
+
+private:
+    QHash<QString, QString> m_running;
+};
 
 } // namespace brevanta

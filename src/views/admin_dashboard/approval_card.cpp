@@ -51,20 +51,20 @@ QCoro::Task<> approveRequest(QPointer<AdminDashboard> dashboard, int id)
         if (!dashboard)
             co_return;
         LibraryStore *store = dashboard->store();
-        const QString utr = dashboard->_utrDrafts.value(id).trimmed();
+        const QString utr = dashboard->decisions()->utrDrafts.value(id).trimmed();
         const QString key = rechargeKey(id);
-        if (!dashboard->_beginDecision(key, QStringLiteral("approve")))
+        if (!dashboard->decisions()->begin(key, QStringLiteral("approve")))
             co_return;
         // Named, not a conditional's temporary: GCC 12 destroys such a coroutine argument twice.
         std::optional<QString> utrNumber;
         if (!utr.isEmpty())
             utrNumber = utr;
-        QCoro::Task<bool> confirmation = store->confirmRechargeRequest(id, std::move(utrNumber));
-        const bool ok = co_await std::move(confirmation);
+        QCoro::Task<ActionOutcome> confirmation = store->confirmRechargeRequest(id, std::move(utrNumber));
+        const ActionOutcome outcome = co_await std::move(confirmation);
         if (!dashboard)
             co_return;
-        dashboard->_endDecision(key);
-        if (ok)
+        dashboard->decisions()->end(key);
+        if (outcome)
             SnackBar::show(dashboard, QStringLiteral("Fee approved. Fee account credited."),
                            SnackKind::Success);
         else
@@ -78,7 +78,7 @@ QCoro::Task<> denyRequest(QPointer<AdminDashboard> dashboard, int id, double amo
                           std::optional<QString> studentName)
 {
     try {
-        if (!dashboard || dashboard->_isDeciding(rechargeKey(id)))
+        if (!dashboard || dashboard->decisions()->isDeciding(rechargeKey(id)))
             co_return;
         Confirmation question(QStringLiteral("Deny Payment Request?"),
                               QStringLiteral("Are you sure you want to deny this fee payment request of ")
@@ -91,13 +91,13 @@ QCoro::Task<> denyRequest(QPointer<AdminDashboard> dashboard, int id, double amo
             co_return;
         LibraryStore *store = dashboard->store();
         const QString key = rechargeKey(id);
-        if (!dashboard->_beginDecision(key, QStringLiteral("deny")))
+        if (!dashboard->decisions()->begin(key, QStringLiteral("deny")))
             co_return;
-        const bool ok = co_await store->rejectRechargeRequest(id);
+        const ActionOutcome outcome = co_await store->rejectRechargeRequest(id);
         if (!dashboard)
             co_return;
-        dashboard->_endDecision(key);
-        if (ok)
+        dashboard->decisions()->end(key);
+        if (outcome)
             SnackBar::show(dashboard, QStringLiteral("Payment request denied."), SnackKind::Warning);
         else
             SnackBar::show(dashboard, failureTextOr(store->errorMessage(), QStringLiteral("Failed to deny.")),
@@ -199,7 +199,7 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
 
     connect(m_utrField, &LabelledField::textChanged, this, [this](const QString &text) {
         if (m_dashboard)
-            m_dashboard->_utrDrafts.insert(m_request.id, text);
+            m_dashboard->decisions()->utrDrafts.insert(m_request.id, text);
     });
     // Enter in the field approves, as the card's primary button.
     connect(m_utrField, &LabelledField::submitted, this, &ApprovalCard::approve);
@@ -224,14 +224,15 @@ void ApprovalCard::show(const WalletTransaction &request, int position)
 
     if (m_dashboard) {
         // The draft starts as the UTR the student gave and then holds what was typed.
-        auto draft = m_dashboard->_utrDrafts.find(request.id);
-        if (draft == m_dashboard->_utrDrafts.end())
-            draft = m_dashboard->_utrDrafts.insert(request.id, request.utrNumber.value_or(QString()));
+        auto draft = m_dashboard->decisions()->utrDrafts.find(request.id);
+        if (draft == m_dashboard->decisions()->utrDrafts.end())
+            draft = m_dashboard->decisions()->utrDrafts.insert(request.id,
+                                                               request.utrNumber.value_or(QString()));
         if (m_utrField->text() != *draft)
             m_utrField->setText(*draft);
         const QString key = rechargeKey(request.id);
-        const bool deciding = m_dashboard->_isDeciding(key);
-        const QString action = m_dashboard->_decisionAction(key);
+        const bool deciding = m_dashboard->decisions()->isDeciding(key);
+        const QString action = m_dashboard->decisions()->action(key);
         m_approve->setBusy(deciding, action == QLatin1String("approve"));
         m_deny->setBusy(deciding, action == QLatin1String("deny"));
     }

@@ -21,7 +21,7 @@ class StatusBadge;
 
 // One pending fee payment or recharge: who paid how much, the UTR they gave, the slip, a field for the
 // UTR to approve with, "Approve Fee" and "Deny". What is typed into the field is kept on the dashboard
-// (AdminDashboard::_utrDrafts), so it survives every rebuild of the tab.
+// (AdminDecisions::utrDrafts), so it survives every rebuild of the tab.
 class ApprovalCard : public Card
 {
     Q_OBJECT

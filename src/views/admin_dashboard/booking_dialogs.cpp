@@ -88,12 +88,14 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     m_plan->setUnlistedShown(false);
     connect(m_seat, &DropDownField::valueChanged, this, &NewBookingDialog::onSeatChosen);
 
-    refillStudents();
-    QList<DropDownField::Item> seats;
-    for (const Seat &seat : m_store->adminSeats)
-        seats.append({seat.id, seatLabel(seat)});
-    m_seat->setItems(seats);
-    refillPlans();
+    refillChoices();
+    // The students, seats and plans are the store's: a first visit in the session loads them once.
+    connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
+        if (list == StoreList::AdminStudents || list == StoreList::AdminCatalogue)
+            refillChoices();
+    });
+    m_store->ensureLoaded(StoreList::AdminStudents);
+    m_store->ensureLoaded(StoreList::AdminCatalogue);
 
     setButtons(QStringLiteral("Close"), QStringLiteral("Book Seat"));
     setSubmit(QStringLiteral("Seat booked successfully."), QStringLiteral("Failed to create booking."),
@@ -139,6 +141,16 @@ QString NewBookingDialog::seatType() const
 {
     const Seat *seat = byId(m_store->adminSeats, m_seat->value());
     return seat ? seat->type.toLower() : QString();
+}
+
+void NewBookingDialog::refillChoices()
+{
+    refillStudents();
+    QList<DropDownField::Item> seats;
+    for (const Seat &seat : m_store->adminSeats)
+        seats.append({seat.id, seatLabel(seat)});
+    setItemsKeepingValue(m_seat, seats);
+    refillPlans();
 }
 
 void NewBookingDialog::refillStudents()
@@ -215,9 +227,38 @@ QString EditBookingDialog::initialStatus(const QString &status)
     return status;
 }
 
+void EditBookingDialog::fillChoices()
+{
+    const LibraryStore &store = *m_store;
+    m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminCatalogue) && store.adminSeats.isEmpty()
+                                 && store.adminPlans.isEmpty());
+    QList<DropDownField::Item> seats;
+    for (const Seat &s : store.adminSeats)
+        seats.append({s.id, s.seatNumber + QStringLiteral(" (") + s.type.toUpper() + QLatin1Char(')')});
+    setItemsKeepingValue(m_seat, seats);
+    // The booking's own seat and plan, until the administrator chose others.
+    if (!m_seat->hasValue()) {
+        if (const Seat *chosen = byId(store.adminSeats, initialSeatId(m_booking, store.adminSeats)))
+            m_seat->setValue(chosen->id);
+    }
+    QList<DropDownField::Item> plans;
+    for (const LibraryPlan &p : store.adminPlans) {
+        plans.append({p.id,
+                      p.name + QStringLiteral(" (₹") + NumFormatting::toSmartString(p.price)
+                          + QStringLiteral(" - ") + QString::number(p.duration) + QStringLiteral("d)")});
+    }
+    setItemsKeepingValue(m_plan, plans);
+    if (!m_plan->hasValue()) {
+        if (const LibraryPlan *chosen = byId(store.adminPlans, initialPlanId(m_booking, store.adminPlans)))
+            m_plan->setValue(chosen->id);
+    }
+}
+
 EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const Booking &booking)
     : FormDialog(opener, store, QStringLiteral("Edit Booking #") + QString::number(booking.id),
                  DialogPreset::Entry)
+    , m_store(store)
+    , m_booking(booking)
 {
     setObjectName(QStringLiteral("editBookingDialog"));
     setTitleIcon(QStringLiteral("edit"), AppTheme::warning());
@@ -243,26 +284,25 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     studentLayout->addWidget(panel);
     addWidget(studentBox);
 
+    // The seats and plans are the store's; a first visit in the session loads them, with a line
+    // saying so in place of empty choices marked "Required".
+    m_loadingChoices = new QLabel(QStringLiteral("Loading seats and plans..."), body());
+    m_loadingChoices->setObjectName(QStringLiteral("bookingChoicesLoading"));
+    m_loadingChoices->setTextFormat(Qt::PlainText);
+    AppTheme::setStyleProperty(m_loadingChoices, "tone", QStringLiteral("muted"));
+    addWidget(m_loadingChoices);
     auto *seat = addField(new DropDownField(QStringLiteral("seat"), QStringLiteral("Seat")));
     seat->setRequiredMessage(kRequired);
-    QList<DropDownField::Item> seats;
-    for (const Seat &s : store->adminSeats)
-        seats.append({s.id, s.seatNumber + QStringLiteral(" (") + s.type.toUpper() + QLatin1Char(')')});
-    seat->setItems(seats);
-    if (const Seat *chosen = byId(store->adminSeats, initialSeatId(booking, store->adminSeats)))
-        seat->setValue(chosen->id);
-
+    m_seat = seat;
     auto *plan = addField(new DropDownField(QStringLiteral("plan"), QStringLiteral("Library Plan")));
     plan->setRequiredMessage(kRequired);
-    QList<DropDownField::Item> plans;
-    for (const LibraryPlan &p : store->adminPlans) {
-        plans.append({p.id,
-                      p.name + QStringLiteral(" (₹") + NumFormatting::toSmartString(p.price)
-                          + QStringLiteral(" - ") + QString::number(p.duration) + QStringLiteral("d)")});
-    }
-    plan->setItems(plans);
-    if (const LibraryPlan *chosen = byId(store->adminPlans, initialPlanId(booking, store->adminPlans)))
-        plan->setValue(chosen->id);
+    m_plan = plan;
+    fillChoices();
+    connect(store, &LibraryStore::listLoaded, this, [this](StoreList list) {
+        if (list == StoreList::AdminCatalogue)
+            fillChoices();
+    });
+    store->ensureLoaded(StoreList::AdminCatalogue);
 
     // Dates go as typed: the service decides what it accepts.
     const auto required = [](const QString &text) -> std::optional<QString> {

@@ -36,6 +36,7 @@ public:
     QString seatType() const;
 
 private:
+    void refillChoices();
     void refillStudents();
     void onSeatChosen();
     void refillPlans();
@@ -60,6 +61,16 @@ public:
     static int initialPlanId(const Booking &booking, const QList<LibraryPlan> &plans);
     // The status shown first: a known one in lower case ("active" when none), else the stored text.
     static QString initialStatus(const QString &status);
+
+private:
+    // The seat and plan choices from the store's lists, keeping what was chosen.
+    void fillChoices();
+
+    LibraryStore *m_store;
+    Booking m_booking;
+    QLabel *m_loadingChoices = nullptr;
+    DropDownField *m_seat = nullptr;
+    DropDownField *m_plan = nullptr;
 };
 
 NewBookingDialog *showNewBookingDialog(QWidget *opener, LibraryStore *store);

@@ -135,6 +135,7 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     layout->addStretch(1);
 
     rebuild();
+    listenTo(m_store, StoreArea::Bookings | StoreArea::Catalogue);
 }
 
 bool BookingsTab::isPending(const SeatShiftRequest &request)
@@ -205,8 +206,8 @@ void BookingsTab::rebuild()
     // A decision started here or on the overview keeps the row's buttons disabled until its answer.
     for (const SeatShiftRequest &request : m_store->pendingShiftRequests) {
         const QString key = shiftRequestKey(request.id);
-        m_requests->setRowBusy(QString::number(request.id), m_dashboard->_isDeciding(key),
-                               m_dashboard->_decisionAction(key));
+        m_requests->setRowBusy(QString::number(request.id), m_dashboard->decisions()->isDeciding(key),
+                               m_dashboard->decisions()->action(key));
     }
     m_bookings->setRecords(m_store->adminBookings, &BookingsTab::bookingRow,
                            RecordListModel::Remap::WhenListChanged);
@@ -279,18 +280,18 @@ QCoro::Task<> BookingsTab::decide(int requestId, bool approve)
     QPointer<AdminDashboard> dashboard(m_dashboard);
     LibraryStore *store = m_store;
     const QString key = shiftRequestKey(requestId);
-    if (!dashboard->_beginDecision(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
+    if (!dashboard->decisions()->begin(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
         co_return;
     // No conditional between two tasks: GCC 12 mishandles temporaries of a ?: inside a coroutine.
-    QCoro::Task<bool> request
+    QCoro::Task<ActionOutcome> request
         = approve ? store->approveShiftRequest(requestId) : store->rejectShiftRequest(requestId);
-    const bool ok = co_await std::move(request);
+    const ActionOutcome outcome = co_await std::move(request);
     if (!dashboard)
         co_return;
-    dashboard->_endDecision(key);
+    dashboard->decisions()->end(key);
     if (!dashboard->isVisible())
         co_return;
-    if (ok) {
+    if (outcome) {
         SnackBar::show(dashboard,
                        approve ? QStringLiteral("Seat transfer approved successfully.")
                                : QStringLiteral("Seat transfer request rejected."),

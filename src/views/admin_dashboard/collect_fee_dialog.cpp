@@ -21,10 +21,10 @@
 
 namespace brevanta {
 
-void AdminDashboard::_showCollectFeeDialog(const QString &dueDate, const QString &name, const QString &seat,
-                                           int studentId, double amount)
+void _showCollectFeeDialog(AdminDashboard *dashboard, const QString &dueDate, const QString &name,
+                           const QString &seat, int studentId, double amount)
 {
-    (new CollectFeeDialog(this, dueDate, name, seat, studentId, amount))->open();
+    (new CollectFeeDialog(dashboard, dueDate, name, seat, studentId, amount))->open();
 }
 
 std::optional<double> CollectFeeDialog::validAmount(const QString &text)

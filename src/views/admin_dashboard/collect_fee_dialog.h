@@ -33,4 +33,8 @@ private:
     LabelledField *m_note;
 };
 
+// Opens the collect-fee dialog for one student whose fee is due and returns at once.
+void _showCollectFeeDialog(AdminDashboard *dashboard, const QString &dueDate, const QString &name,
+                           const QString &seat, int studentId, double amount);
+
 } // namespace brevanta

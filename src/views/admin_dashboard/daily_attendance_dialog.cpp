@@ -163,9 +163,9 @@ QCoro::Task<> DailyAttendanceDialog::pickDate()
     co_await m_sheet->load();
 }
 
-void AdminDashboard::_showAdminAttendanceDialog()
+void _showAdminAttendanceDialog(AdminDashboard *dashboard)
 {
-    auto *dialog = new DailyAttendanceDialog(this);
+    auto *dialog = new DailyAttendanceDialog(dashboard);
     // Today's load starts before the dialog shows; until it lands the dialog shows the store's sheet.
     dialog->sheet()->load();
     dialog->open();

@@ -41,4 +41,7 @@ private:
     RecordList *m_list;
 };
 
+// Opens today's sheet over the dashboard, its load already started, and returns at once.
+void _showAdminAttendanceDialog(AdminDashboard *dashboard);
+
 } // namespace brevanta

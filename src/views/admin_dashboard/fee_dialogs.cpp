@@ -49,7 +49,7 @@ RefundFeeDialog::RefundFeeDialog(AdminDashboard *dashboard, const StudentModel &
     });
 }
 
-QCoro::Task<bool> RefundFeeDialog::save()
+QCoro::Task<ActionOutcome> RefundFeeDialog::save()
 {
     m_savedAmount = m_amount->value().value_or(0);
     const QString text = m_reason->text();
@@ -61,7 +61,7 @@ QCoro::Task<bool> RefundFeeDialog::save()
     const double amount = m_savedAmount;
     QPointer<LibraryStore> store(m_store);
     if (!store)
-        co_return false;
+        co_return ActionOutcome {};
     co_return co_await store->refundStudentFee(id, reason, amount);
 }
 
@@ -139,7 +139,7 @@ void ManualFeeDialog::applyMode()
                                payment ? QStringLiteral("success") : QStringLiteral("error"));
 }
 
-QCoro::Task<bool> ManualFeeDialog::save()
+QCoro::Task<ActionOutcome> ManualFeeDialog::save()
 {
     const double amount = m_amount->value().value_or(0);
     const QString note = m_note->trimmedText();
@@ -148,18 +148,18 @@ QCoro::Task<bool> ManualFeeDialog::save()
     const int id = m_student.id;
     QPointer<LibraryStore> store(m_store);
     if (!store)
-        co_return false;
+        co_return ActionOutcome {};
     co_return co_await store->manualRechargeStudent(id, type, note, amount);
 }
 
-void AdminDashboard::_showRefundFeeDialog(const StudentModel &student)
+void _showRefundFeeDialog(AdminDashboard *dashboard, const StudentModel &student)
 {
-    (new RefundFeeDialog(this, student))->open();
+    (new RefundFeeDialog(dashboard, student))->open();
 }
 
-void AdminDashboard::_showManualRechargeDialog(const StudentModel &student)
+void _showManualRechargeDialog(AdminDashboard *dashboard, const StudentModel &student)
 {
-    (new ManualFeeDialog(this, student))->open();
+    (new ManualFeeDialog(dashboard, student))->open();
 }
 
 } // namespace brevanta

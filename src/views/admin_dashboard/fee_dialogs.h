@@ -19,7 +19,7 @@ public:
     RefundFeeDialog(AdminDashboard *dashboard, const StudentModel &student);
 
 private:
-    QCoro::Task<bool> save();
+    QCoro::Task<ActionOutcome> save();
 
     LibraryStore *m_store;
     StudentModel m_student;
@@ -40,7 +40,7 @@ public:
 
 private:
     void applyMode();
-    QCoro::Task<bool> save();
+    QCoro::Task<ActionOutcome> save();
 
     LibraryStore *m_store;
     StudentModel m_student;
@@ -50,5 +50,9 @@ private:
     BusyButton *m_submit;
     bool m_savedPayment = true;
 };
+
+// The students tab's fee dialogs over the dashboard; each returns at once.
+void _showRefundFeeDialog(AdminDashboard *dashboard, const StudentModel &student);
+void _showManualRechargeDialog(AdminDashboard *dashboard, const StudentModel &student);
 
 } // namespace brevanta

@@ -156,6 +156,7 @@ FinanceTab::FinanceTab(LibraryStore *store, QWidget *parent)
     layout->addWidget(m_list, 1);
 
     rebuild();
+    listenTo(m_store, StoreArea::Money);
 }
 
 QWidget *FinanceTab::_buildExpenseSummaryCard()

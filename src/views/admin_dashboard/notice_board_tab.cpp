@@ -132,6 +132,7 @@ NoticeBoardTab::NoticeBoardTab(AdminDashboard *dashboard, QWidget *parent)
     layout->addStretch(1);
 
     rebuild();
+    listenTo(m_store, StoreArea::Notifications | StoreArea::Students);
 }
 
 void NoticeBoardTab::resizeEvent(QResizeEvent *event)
@@ -154,8 +155,8 @@ void NoticeBoardTab::showRunningToggles()
         return;
     for (const Notice &notice : std::as_const(m_store->adminNotices)) {
         const QString key = noticeKey(notice.id);
-        m_list->setRowBusy(QString::number(notice.id), m_dashboard->_isDeciding(key),
-                           m_dashboard->_decisionAction(key));
+        m_list->setRowBusy(QString::number(notice.id), m_dashboard->decisions()->isDeciding(key),
+                           m_dashboard->decisions()->action(key));
     }
 }
 
@@ -225,30 +226,27 @@ QCoro::Task<> NoticeBoardTab::_toggleNotice(int noticeId)
     LibraryStore *store = m_store;
     const QString key = noticeKey(noticeId);
     // One switch per notice at a time: a second would switch it back while success is shown.
-    if (!dashboard || !dashboard->_beginDecision(key, QStringLiteral("toggle")))
+    if (!dashboard || !dashboard->decisions()->begin(key, QStringLiteral("toggle")))
         co_return;
     showRunningToggles();
     // Nobody awaits this task, so nothing may escape it.
     try {
-        const bool ok = co_await store->toggleNoticeStatus(noticeId);
-        // The store does not notify a failure, so its text is still there to be read.
-        std::optional<QString> stored;
-        if (!ok)
-            stored = store->errorMessage();
+        const ActionOutcome outcome = co_await store->toggleNoticeStatus(noticeId);
         if (dashboard)
-            dashboard->_endDecision(key);
+            dashboard->decisions()->end(key);
         if (!self)
             co_return;
         showRunningToggles();
         if (!isVisible())
             co_return;
-        if (ok)
+        if (outcome)
             SnackBar::show(this, QStringLiteral("Notice status updated."), SnackKind::Success);
         else
-            SnackBar::show(this, failureTextOr(stored, QStringLiteral("Failed.")), SnackKind::Failure);
+            SnackBar::show(this, failureTextOr(outcome.failureText, QStringLiteral("Failed.")),
+                           SnackKind::Failure);
     } catch (const std::exception &e) {
         if (dashboard)
-            dashboard->_endDecision(key);
+            dashboard->decisions()->end(key);
         qWarning("Switching a notice failed: %s", e.what());
     }
 }
@@ -294,6 +292,13 @@ DialogFrame *NoticeBoardTab::_showSendNotificationDialog()
     });
     form->setHeadingVisible(false);
     dialog->bodyLayout()->addWidget(form);
+    // No screen may have loaded the students yet in this session: they come once, and the form takes
+    // them when they arrive.
+    connect(m_store, &LibraryStore::listLoaded, form, [form, store](StoreList list) {
+        if (list == StoreList::AdminStudents && store)
+            form->setStudents(store->adminStudents);
+    });
+    m_store->ensureLoaded(StoreList::AdminStudents);
     dialog->setInitialFocus(form->findChild<QLineEdit *>(QStringLiteral("studentSearch")));
     dialog->open();
     return dialog;

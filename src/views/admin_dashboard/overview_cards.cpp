@@ -52,8 +52,8 @@ QWidget *legendItem(const QString &label, const QColor &color)
 // The buttons of one decision row: Approve and Reject show the state of the row's running decision.
 void showDecision(AdminDashboard *dashboard, const QString &key, BusyButton *approve, BusyButton *reject)
 {
-    const bool deciding = dashboard && dashboard->_isDeciding(key);
-    const QString action = deciding ? dashboard->_decisionAction(key) : QString();
+    const bool deciding = dashboard && dashboard->decisions()->isDeciding(key);
+    const QString action = deciding ? dashboard->decisions()->action(key) : QString();
     approve->setBusy(deciding, action == QLatin1String("approve"));
     reject->setBusy(deciding, action == QLatin1String("reject"));
 }
@@ -66,15 +66,17 @@ QCoro::Task<> decideShiftRequest(QPointer<AdminDashboard> dashboard, int id, boo
             co_return;
         LibraryStore *store = dashboard->store();
         const QString key = shiftRequestKey(id);
-        if (!dashboard->_beginDecision(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
+        if (!dashboard->decisions()->begin(key,
+                                           approve ? QStringLiteral("approve") : QStringLiteral("reject")))
             co_return;
         // A named task: GCC 12 destroys a conditional operator's temporary task too early.
-        QCoro::Task<bool> decision = approve ? store->approveShiftRequest(id) : store->rejectShiftRequest(id);
-        const bool ok = co_await std::move(decision);
+        QCoro::Task<ActionOutcome> decision
+            = approve ? store->approveShiftRequest(id) : store->rejectShiftRequest(id);
+        const ActionOutcome outcome = co_await std::move(decision);
         if (!dashboard)
             co_return;
-        dashboard->_endDecision(key);
-        if (ok) {
+        dashboard->decisions()->end(key);
+        if (outcome) {
             SnackBar::show(dashboard,
                            approve ? QStringLiteral("Seat shift request approved!")
                                    : QStringLiteral("Seat shift request rejected."),
@@ -99,13 +101,14 @@ QCoro::Task<> decideRegistration(QPointer<AdminDashboard> dashboard, int id, boo
             co_return;
         LibraryStore *store = dashboard->store();
         const QString key = registrationKey(id);
-        if (!dashboard->_beginDecision(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
+        if (!dashboard->decisions()->begin(key,
+                                           approve ? QStringLiteral("approve") : QStringLiteral("reject")))
             co_return;
-        QCoro::Task<bool> decision
+        QCoro::Task<ActionOutcome> decision
             = approve ? store->approveRegistrationRequest(id) : store->rejectRegistrationRequest(id);
         co_await std::move(decision);
         if (dashboard)
-            dashboard->_endDecision(key);
+            dashboard->decisions()->end(key);
     } catch (...) {
     }
 }
@@ -374,19 +377,30 @@ SeatMapCard::SeatMapCard(AdminDashboard *dashboard, QWidget *parent)
 void SeatMapCard::rebuild()
 {
     const QList<Seat> shown = m_store->adminSeats.mid(0, shownSeats);
+    // Until the seats were loaded once in this session an empty list says nothing about the branch.
+    const bool loading = shown.isEmpty() && !m_store->hasLoaded(StoreList::AdminCatalogue);
+    m_empty->setText(loading ? QStringLiteral("Loading seats...") : QStringLiteral("No seats configured."));
     m_empty->setVisible(shown.isEmpty());
     m_chips->setVisible(!shown.isEmpty());
-    if (shown == m_shown && m_flow->count() == shown.size())
+    if (shown == m_shown)
         return;
     m_shown = shown;
-    m_flow->clear();
-    for (const Seat &seat : shown) {
-        auto *chip = new StatusBadge(QStringLiteral("Seat ") + formatSeatName(seat.seatNumber), seatMapColor(seat));
-        chip->setObjectName(QStringLiteral("seatChip"));
-        chip->setLook(StatusBadge::Look::Outlined);
-        chip->setFontPixelSize(12);
-        m_flow->addWidget(chip);
+    // The chips there are take the new seats; only those beyond the new count go.
+    for (int i = 0; i < shown.size(); ++i) {
+        const Seat &seat = shown.at(i);
+        StatusBadge *chip = i < m_chipWidgets.size() ? m_chipWidgets.at(i) : nullptr;
+        if (!chip) {
+            chip = new StatusBadge(m_chips);
+            chip->setObjectName(QStringLiteral("seatChip"));
+            chip->setLook(StatusBadge::Look::Outlined);
+            chip->setFontPixelSize(12);
+            m_flow->addWidget(chip);
+            m_chipWidgets.append(chip);
+        }
+        chip->setBadge(QStringLiteral("Seat ") + formatSeatName(seat.seatNumber), seatMapColor(seat));
     }
+    while (m_chipWidgets.size() > shown.size())
+        delete m_chipWidgets.takeLast();
 }
 
 RegistrationsCard::RegistrationsCard(AdminDashboard *dashboard, QWidget *parent)
@@ -410,6 +424,8 @@ RegistrationsCard::RegistrationsCard(AdminDashboard *dashboard, QWidget *parent)
 void RegistrationsCard::rebuild()
 {
     const QList<QJsonObject> shown = m_store->registrationRequests.mid(0, shownRequests);
+    const bool loading = shown.isEmpty() && !m_store->hasLoaded(StoreList::RegistrationRequests);
+    m_empty->setText(loading ? QStringLiteral("Loading requests...") : QStringLiteral("No pending requests"));
     m_empty->setVisible(shown.isEmpty());
     QStringList keys;
     for (const QJsonObject &request : shown)

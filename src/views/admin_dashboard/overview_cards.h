@@ -58,6 +58,7 @@ private:
     QLabel *m_empty;
     QWidget *m_chips;
     FlowLayout *m_flow;
+    QList<StatusBadge *> m_chipWidgets;
     QList<Seat> m_shown;
 };
 

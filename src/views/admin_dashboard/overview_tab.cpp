@@ -8,6 +8,7 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/overview_cards.h"
 #include "views/admin_dashboard/pending_fees.h"
+#include "views/admin_dashboard/student_form_dialog.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/flow_layout.h"
@@ -108,6 +109,17 @@ OverviewTab::OverviewTab(AdminDashboard *dashboard)
 
     updatePadding();
     rebuild();
+    listenTo(m_store, StoreArea::Overview | StoreArea::Bookings | StoreArea::Catalogue | StoreArea::Students);
+    // The seat map and the registrations are not this tab's own loads: they come once, when no other
+    // screen has loaded them in this session, rather than showing an empty branch.
+    connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
+        if (list == StoreList::AdminCatalogue)
+            m_seatMap->rebuild();
+        else if (list == StoreList::RegistrationRequests)
+            m_registrations->rebuild();
+    });
+    m_store->ensureLoaded(StoreList::AdminCatalogue);
+    m_store->ensureLoaded(StoreList::RegistrationRequests);
 }
 
 void OverviewTab::buildAnnouncements()
@@ -187,7 +199,7 @@ void OverviewTab::buildHeader()
             if (!m_dashboard)
                 return;
             if (tab < 0)
-                m_dashboard->_showAddStudentDialog();
+                _showAddStudentDialog(m_dashboard);
             else
                 m_dashboard->_navigateToTab(tab);
         });

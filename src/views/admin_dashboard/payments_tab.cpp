@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/approval_card.h"
 #include "views/widgets/card.h"
 #include "views/widgets/flow_layout.h"
@@ -208,6 +209,7 @@ PaymentsTab::PaymentsTab(AdminDashboard *dashboard)
     m_views->addWidget(tablePage);
 
     rebuild();
+    listenTo(m_store, StoreArea::Money);
 }
 
 void PaymentsTab::chooseSubTab(int index)
@@ -245,11 +247,12 @@ void PaymentsTab::rebuildApprovals()
         QSet<int> pendingIds;
         for (const WalletTransaction &request : requests)
             pendingIds.insert(request.id);
-        for (auto it = m_dashboard->_utrDrafts.begin(); it != m_dashboard->_utrDrafts.end();) {
+        for (auto it = m_dashboard->decisions()->utrDrafts.begin();
+             it != m_dashboard->decisions()->utrDrafts.end();) {
             if (pendingIds.contains(it.key()))
                 ++it;
             else
-                it = m_dashboard->_utrDrafts.erase(it);
+                it = m_dashboard->decisions()->utrDrafts.erase(it);
         }
     }
     m_approvalsEmpty->setVisible(requests.isEmpty());

@@ -8,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/admin_dashboard/collect_fee_dialog.h"
 #include "views/admin_dashboard/overview_cards.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/keyed_widget_list.h"
@@ -106,8 +107,8 @@ public:
                          [this]() { openExternally(feeReminderChatUrl(m_entry)); });
         QObject::connect(m_collect, &QPushButton::clicked, this, [this]() {
             if (m_dashboard)
-                m_dashboard->_showCollectFeeDialog(m_entry.dueDate, m_entry.name, m_entry.seat, m_entry.studentId,
-                                                   m_entry.amount);
+                _showCollectFeeDialog(m_dashboard, m_entry.dueDate, m_entry.name, m_entry.seat,
+                                      m_entry.studentId, m_entry.amount);
         });
     }
 

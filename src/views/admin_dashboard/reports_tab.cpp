@@ -143,6 +143,7 @@ ReportsTab::ReportsTab(LibraryStore *store, AdminDashboard *dashboard, QWidget *
     layout->addStretch(1);
 
     rebuild();
+    listenTo(m_store, StoreArea::Money | StoreArea::Overview);
 }
 
 void ReportsTab::rebuild()

@@ -38,9 +38,10 @@ std::optional<QString> optionalText(const LabelledField *field)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-QCoro::Task<bool> refused()
+// A seat without a branch is never sent: the dialog says why.
+QCoro::Task<ActionOutcome> refused()
 {
-    co_return false;
+    co_return ActionOutcome {false, kNoBranch};
 }
 
 // The fields both seat dialogs share, top to bottom.
@@ -155,11 +156,6 @@ FormDialog *showAddSeatDialog(QWidget *opener, LibraryStore *store)
                                                 optionalText(f.section), f.type->value().toString(),
                                                 f.gender->value().toString());
                       });
-    dialog->setErrorSource([store, branchOf]() -> std::optional<QString> {
-        if (!branchOf())
-            return kNoBranch;
-        return store->errorMessage();
-    });
     dialog->open();
     return dialog;
 }

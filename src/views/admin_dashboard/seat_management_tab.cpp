@@ -77,6 +77,7 @@ SeatManagementTab::SeatManagementTab(AdminDashboard *dashboard, QWidget *parent)
 
     updatePadding();
     rebuild();
+    listenTo(m_store, StoreArea::Catalogue | StoreArea::Branch);
 }
 
 RecordRow SeatManagementTab::seatRow(const Seat &seat)

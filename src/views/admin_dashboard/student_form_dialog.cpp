@@ -159,7 +159,7 @@ std::optional<QString> StudentFormDialog::emailError(const QString &text)
     return QStringLiteral("Enter a valid email address");
 }
 
-QCoro::Task<bool> StudentFormDialog::save()
+QCoro::Task<ActionOutcome> StudentFormDialog::save()
 {
     // Read now: what is sent is what the fields held when the button was pressed.
     const QString name = m_name->trimmedText();
@@ -172,7 +172,7 @@ QCoro::Task<bool> StudentFormDialog::save()
     const QString status = m_status->value().toString();
     QPointer<LibraryStore> store(m_store);
     if (!store)
-        co_return false;
+        co_return ActionOutcome {};
     if (m_student) {
         co_return co_await store->adminUpdateStudent(m_student->id, name, email, mobile, address, gender,
                                                      password, date, status);
@@ -181,14 +181,14 @@ QCoro::Task<bool> StudentFormDialog::save()
                                                    status);
 }
 
-void AdminDashboard::_showAddStudentDialog()
+void _showAddStudentDialog(AdminDashboard *dashboard)
 {
-    (new StudentFormDialog(this, std::nullopt))->open();
+    (new StudentFormDialog(dashboard, std::nullopt))->open();
 }
 
-void AdminDashboard::_showEditStudentDialog(const StudentModel &student)
+void _showEditStudentDialog(AdminDashboard *dashboard, const StudentModel &student)
 {
-    (new StudentFormDialog(this, student))->open();
+    (new StudentFormDialog(dashboard, student))->open();
 }
 
 } // namespace brevanta

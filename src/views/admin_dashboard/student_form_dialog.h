@@ -36,7 +36,7 @@ public:
     static std::optional<QString> emailError(const QString &text);
 
 private:
-    QCoro::Task<bool> save();
+    QCoro::Task<ActionOutcome> save();
 
     LibraryStore *m_store;
     std::optional<StudentModel> m_student;
@@ -49,5 +49,10 @@ private:
     LabelledField *m_password;
     MultiLineField *m_address;
 };
+
+// The add and edit dialogs over the dashboard (the students tab's and the overview's "Add Student");
+// each returns at once.
+void _showAddStudentDialog(AdminDashboard *dashboard);
+void _showEditStudentDialog(AdminDashboard *dashboard, const StudentModel &student);
 
 } // namespace brevanta

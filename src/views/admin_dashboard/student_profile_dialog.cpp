@@ -355,9 +355,9 @@ bool StudentProfileDialog::eventFilter(QObject *watched, QEvent *event)
     return DialogFrame::eventFilter(watched, event);
 }
 
-void AdminDashboard::_showStudentProfileDialog(const StudentModel &student)
+void _showStudentProfileDialog(AdminDashboard *dashboard, const StudentModel &student)
 {
-    (new StudentProfileDialog(this, student))->open();
+    (new StudentProfileDialog(dashboard, student))->open();
 }
 
 } // namespace brevanta

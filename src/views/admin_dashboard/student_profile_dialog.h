@@ -44,4 +44,7 @@ private:
     RecordList *m_transactions = nullptr;
 };
 
+// Opens the student's profile over the dashboard and returns at once.
+void _showStudentProfileDialog(AdminDashboard *dashboard, const StudentModel &student);
+
 } // namespace brevanta

@@ -9,10 +9,15 @@
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/admin_decisions.h"
+#include "views/admin_dashboard/daily_attendance_dialog.h"
+#include "views/admin_dashboard/fee_dialogs.h"
+#include "views/admin_dashboard/student_form_dialog.h"
+#include "views/admin_dashboard/student_profile_dialog.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
+#include "views/widgets/keyed_widget_list.h"
 #include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
@@ -116,6 +121,70 @@ QPushButton *headerButton(const QString &text, const QString &icon, const QStrin
 }
 
 } // namespace
+
+// A registration request in the students tab's box: its name and mobile, and approve and reject. Kept
+// across reloads, so a focused button keeps its focus.
+class StudentsRequestRow : public QWidget
+{
+public:
+    StudentsRequestRow(StudentsTab *tab, QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *rowLayout = new QHBoxLayout(this);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(AppTheme::spaceXs);
+        m_label = new ElidedLabel(this);
+        m_label->setObjectName(QStringLiteral("registrationText"));
+        AppTheme::setTextStyle(m_label, AppTheme::TextStyle::BodyMedium);
+        rowLayout->addWidget(m_label, 1);
+        for (const bool approve : {true, false}) {
+            auto *button = new BusyButton(QString(), BusyButton::Variant::Text, this);
+            button->setObjectName(approve ? QStringLiteral("approveRequest")
+                                          : QStringLiteral("rejectRequest"));
+            button->setIcon(approve
+                                ? Icons::icon(QStringLiteral("check_circle"), AppTheme::successColor(), 22)
+                                : Icons::icon(QStringLiteral("cancel"), AppTheme::errorColor(), 22));
+            const QString what = approve ? QStringLiteral("Approve") : QStringLiteral("Reject");
+            button->setAccessibleName(what + QStringLiteral(" request"));
+            button->setToolTip(what);
+            button->setCursor(Qt::PointingHandCursor);
+            // The shared decision guard, not the button's own action, keeps it busy: a decision started
+            // on another tab disables this row too.
+            QPointer<StudentsTab> owner(tab);
+            connect(button, &QPushButton::clicked, this,
+                    [this, owner, approve] { StudentsTab::decideRequestOf(owner, m_id, approve); });
+            rowLayout->addWidget(button);
+            (approve ? m_approve : m_reject) = button;
+        }
+    }
+
+    void show(const QJsonObject &request, int position)
+    {
+        setObjectName(QStringLiteral("registrationRow%1").arg(position));
+        m_id = request.value("id").toInt();
+        const QJsonValue name = request.value("name");
+        const QJsonValue mobile = request.value("mobile");
+        m_label->setFullText((name.isString() ? name.toString() : QStringLiteral("Unknown"))
+                             + QStringLiteral(" • ") + (mobile.isString() ? mobile.toString() : QString()));
+    }
+
+    // Busy while this row's request is being decided, wherever it was started; the spinner on the
+    // button of the action that runs.
+    void showDecision(const AdminDecisions &decisions)
+    {
+        const QString key = registrationKey(m_id);
+        const bool deciding = decisions.isDeciding(key);
+        const QString action = decisions.action(key);
+        m_approve->setBusy(deciding, action == QLatin1String("approve"));
+        m_reject->setBusy(deciding, action == QLatin1String("reject"));
+    }
+
+private:
+    ElidedLabel *m_label;
+    BusyButton *m_approve = nullptr;
+    BusyButton *m_reject = nullptr;
+    int m_id = 0;
+};
 
 RecordRow studentCardRow(const StudentModel &student)
 {
@@ -222,8 +291,8 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
         urlLauncher()->launch(studentsExportUrl());
     });
     connect(attendanceButton, &QPushButton::clicked, this,
-            [this] { m_dashboard->_showAdminAttendanceDialog(); });
-    connect(addButton, &QPushButton::clicked, this, [this] { m_dashboard->_showAddStudentDialog(); });
+            [this] { _showAdminAttendanceDialog(m_dashboard); });
+    connect(addButton, &QPushButton::clicked, this, [this] { _showAddStudentDialog(m_dashboard); });
 
     // The filter card: search, status and, while either filters, a button that clears both.
     auto *filterCard = new QFrame(this);
@@ -274,9 +343,9 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     AppTheme::setStyleProperty(m_requestTitle, "tone", QStringLiteral("warning"));
     m_requestTitle->setFont(AppTheme::customFont(14, QFont::Bold));
     requestLayout->addWidget(m_requestTitle);
-    m_requestRows = new QVBoxLayout;
-    m_requestRows->setSpacing(0);
-    requestLayout->addLayout(m_requestRows);
+    m_requestRows = new KeyedWidgetList(m_requestBox, 0);
+    m_requestRows->setObjectName(QStringLiteral("registrationRows"));
+    requestLayout->addWidget(m_requestRows);
     m_requestBox->hide();
     m_layout->addWidget(m_requestBox);
 
@@ -297,6 +366,9 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
 
     updatePadding();
     rebuild();
+    listenTo(m_store, StoreArea::Students);
+    // The requests are not this tab's own load: they come once when no screen has loaded them yet.
+    m_store->ensureLoaded(StoreList::RegistrationRequests);
 }
 
 void StudentsTab::rebuild()
@@ -402,81 +474,45 @@ void StudentsTab::rebuildRequests()
     }
     m_requests = requests;
     m_requestsShown = true;
-    while (QLayoutItem *item = m_requestRows->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
     m_requestBox->setVisible(!requests.isEmpty());
-    if (requests.isEmpty())
-        return;
     m_requestTitle->setText(QStringLiteral("Pending Registration Requests (%1)").arg(requests.size()));
-    for (qsizetype i = 0; i < std::min<qsizetype>(requests.size(), kRequestRows); ++i) {
-        const QJsonObject &request = requests.at(i);
-        const int id = request.value("id").toInt();
-        auto *row = new QWidget(m_requestBox);
-        row->setObjectName(QStringLiteral("registrationRow%1").arg(i));
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(AppTheme::spaceXs);
-        const QJsonValue name = request.value("name");
-        const QJsonValue mobile = request.value("mobile");
-        auto *label = new ElidedLabel((name.isString() ? name.toString() : QStringLiteral("Unknown"))
-                                          + QStringLiteral(" • ")
-                                          + (mobile.isString() ? mobile.toString() : QString()),
-                                      row);
-        label->setObjectName(QStringLiteral("registrationText"));
-        AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyMedium);
-        rowLayout->addWidget(label, 1);
-        for (const bool approve : {true, false}) {
-            auto *button = new BusyButton(QString(), BusyButton::Variant::Text, row);
-            button->setObjectName(approve ? QStringLiteral("approveRequest")
-                                          : QStringLiteral("rejectRequest"));
-            button->setIcon(approve
-                                ? Icons::icon(QStringLiteral("check_circle"), AppTheme::successColor(), 22)
-                                : Icons::icon(QStringLiteral("cancel"), AppTheme::errorColor(), 22));
-            const QString what = approve ? QStringLiteral("Approve") : QStringLiteral("Reject");
-            button->setAccessibleName(what + QStringLiteral(" request"));
-            button->setToolTip(what);
-            button->setCursor(Qt::PointingHandCursor);
-            button->setProperty("requestId", id);
-            connect(button, &QPushButton::clicked, this, [this, id, approve] { decideRequest(id, approve); });
-            rowLayout->addWidget(button);
-        }
-        m_requestRows->addWidget(row);
-    }
+    const QList<QJsonObject> shown = requests.mid(0, kRequestRows);
+    QStringList keys;
+    for (const QJsonObject &request : shown)
+        keys << asText(request.value(QStringLiteral("id")));
+    m_requestRows->sync<StudentsRequestRow>(
+        keys, [this](const QString &) { return new StudentsRequestRow(this, m_requestRows); },
+        [&shown](StudentsRequestRow *row, int i) { row->show(shown.at(i), i); });
     showRunningDecisions();
 }
 
 void StudentsTab::showRunningDecisions()
 {
     // A decision started here, on the overview or in the registrations panel disables the row here.
-    for (BusyButton *button : m_requestBox->findChildren<BusyButton *>()) {
-        const QString key = registrationKey(button->property("requestId").toInt());
-        const bool approve = button->objectName() == QLatin1String("approveRequest");
-        const QString action = m_dashboard->_decisionAction(key);
-        button->setBusy(m_dashboard->_isDeciding(key),
-                        action == (approve ? QLatin1String("approve") : QLatin1String("reject")));
-    }
+    const AdminDecisions &decisions = *m_dashboard->decisions();
+    for (QWidget *row : m_requestRows->rows())
+        static_cast<StudentsRequestRow *>(row)->showDecision(decisions);
 }
 
-QCoro::Task<> StudentsTab::decideRequest(int requestId, bool approve)
+QCoro::Task<> StudentsTab::decideRequestOf(QPointer<StudentsTab> tab, int requestId, bool approve)
 {
-    QPointer<AdminDashboard> dashboard(m_dashboard);
-    LibraryStore *store = m_store;
-    const QString key = registrationKey(requestId);
-    if (!dashboard->_beginDecision(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
+    // Run from the row's buttons; nobody awaits it. The store reports failures itself, and the reloaded
+    // list reaches the box through the store's notification.
+    if (!tab)
         co_return;
-    // Nobody awaits this task; the store reports failures itself.
+    QPointer<AdminDashboard> dashboard(tab->m_dashboard);
+    LibraryStore *store = tab->m_store;
+    const QString key = registrationKey(requestId);
+    if (!dashboard->decisions()->begin(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
+        co_return;
     try {
-        QCoro::Task<bool> decision = approve ? store->approveRegistrationRequest(requestId)
-                                             : store->rejectRegistrationRequest(requestId);
-        co_await std::move(decision);
+        if (approve)
+            co_await store->approveRegistrationRequest(requestId);
+        else
+            co_await store->rejectRegistrationRequest(requestId);
     } catch (...) { }
     if (dashboard)
-        dashboard->_endDecision(key);
+        dashboard->decisions()->end(key);
 }
 
 std::optional<StudentModel> StudentsTab::studentOfKey(const QString &key) const
@@ -498,13 +534,13 @@ void StudentsTab::onAction(const QString &key, const QString &actionId)
     if (!student)
         return;
     if (actionId == QLatin1String("payment"))
-        m_dashboard->_showManualRechargeDialog(*student);
+        _showManualRechargeDialog(m_dashboard, *student);
     else if (actionId == QLatin1String("refund"))
-        m_dashboard->_showRefundFeeDialog(*student);
+        _showRefundFeeDialog(m_dashboard, *student);
     else if (actionId == QLatin1String("profile"))
-        m_dashboard->_showStudentProfileDialog(*student);
+        _showStudentProfileDialog(m_dashboard, *student);
     else if (actionId == QLatin1String("edit"))
-        m_dashboard->_showEditStudentDialog(*student);
+        _showEditStudentDialog(m_dashboard, *student);
     else if (actionId == QLatin1String("toggle"))
         _handleToggleStudentStatus(*student);
     else if (actionId == QLatin1String("delete"))

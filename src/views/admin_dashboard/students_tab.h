@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 
 class QComboBox;
 class QLabel;
@@ -19,6 +20,7 @@ namespace brevanta {
 
 class AdminDashboard;
 class FlowLayout;
+class KeyedWidgetList;
 class RecordList;
 
 // A student's card in the students list: name, code and status, e-mail, mobile and branch, the
@@ -64,7 +66,8 @@ private:
     void showRunningDecisions();
     void onAction(const QString &key, const QString &actionId);
     std::optional<StudentModel> studentOfKey(const QString &key) const;
-    QCoro::Task<> decideRequest(int requestId, bool approve);
+    static QCoro::Task<> decideRequestOf(QPointer<StudentsTab> tab, int requestId, bool approve);
+    friend class StudentsRequestRow;
 
     AdminDashboard *m_dashboard;
     LibraryStore *m_store;
@@ -74,7 +77,7 @@ private:
     QToolButton *m_clearFilters;
     QWidget *m_requestBox;
     QLabel *m_requestTitle;
-    QVBoxLayout *m_requestRows;
+    KeyedWidgetList *m_requestRows;
     RecordList *m_list;
 
     QList<StudentModel> m_students; // the store's list the needles were made from

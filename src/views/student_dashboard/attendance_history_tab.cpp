@@ -266,6 +266,7 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     layout->addWidget(m_days);
     layout->addStretch(1);
     rebuild();
+    listenTo(m_dashboard->store(), StoreArea::StudentData);
 }
 
 QCoro::Task<> AttendanceHistoryTab::refreshLog(QPointer<StudentDashboard> dashboard,

@@ -43,6 +43,7 @@ BookSeatTab::BookSeatTab(StudentDashboard *dashboard, QWidget *parent)
     m_layout->setContentsMargins(24, 24, 24, 120);
     m_layout->setSpacing(0);
     rebuild();
+    listenTo(m_dashboard->store(), StoreArea::StudentData | StoreArea::Catalogue);
 }
 
 void BookSeatTab::rebuild()

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brevanta {
@@ -126,6 +127,25 @@ QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking, QPointer<B
     } catch (...) { }
 }
 
+void StudentBookingsTab::storeChanged(StoreAreas)
+{
+    rebuild();
+    if (!m_dashboard)
+        return;
+    // A cancellation, a payment or an approval shows in the dashboard's data first; the list follows,
+    // so no booking stays listed as it was before.
+    LibraryStore *store = m_dashboard->store();
+    const QString state = StudentDashboard::bookingStateKey(*store);
+    if (state == m_seenBookingState)
+        return;
+    m_seenBookingState = state;
+    QPointer<LibraryStore> target(store);
+    QTimer::singleShot(0, this, [target] {
+        if (target)
+            target->fetchBookings();
+    });
+}
+
 StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *parent)
     : DashboardTab(parent)
     , m_dashboard(dashboard)
@@ -174,6 +194,8 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
     m_wide = availableWidth() > wideAbove;
     applyWidth();
     rebuild();
+    m_seenBookingState = StudentDashboard::bookingStateKey(*m_dashboard->store());
+    listenTo(m_dashboard->store(), StoreArea::StudentData);
 }
 
 QWidget *StudentBookingsTab::buildReservationCard()

@@ -43,6 +43,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void storeChanged(StoreAreas areas) override;
 
 private:
     QWidget *buildReservationCard();
@@ -50,6 +51,7 @@ private:
 
     QPointer<StudentDashboard> m_dashboard;
     bool m_wide = false;
+    QString m_seenBookingState;
 
     QWidget *m_noReservation = nullptr;
     QWidget *m_reservation = nullptr;

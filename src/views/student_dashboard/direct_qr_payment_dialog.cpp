@@ -108,7 +108,7 @@ QCoro::Task<> DirectQrPaymentDialog::_handleSubmit()
     m_utr->setErrorText({});
     QPointer<DirectQrPaymentDialog> self(this);
     LibraryStore *store = m_store;
-    const bool submitted = co_await store->submitQrPayment(utr, m_amount);
+    const ActionOutcome submitted = co_await store->submitQrPayment(utr, m_amount);
     // Closed meanwhile (a click outside, or the online payment): the outcome is dropped.
     if (!self || !isOpen())
         co_return;
@@ -120,7 +120,7 @@ QCoro::Task<> DirectQrPaymentDialog::_handleSubmit()
         accept();
         co_return;
     }
-    const QString text = store->errorMessage().value_or(QString());
+    const QString text = submitted.failureText.value_or(QString());
     m_utr->setErrorText(text.isEmpty() ? QStringLiteral("Failed to submit payment verification.") : text);
 }
 

@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -358,28 +359,46 @@ void GuidedBookingForm::rebuildSeats()
     m_seatGrid->setVisible(!seats.isEmpty());
     auto *grid = static_cast<FlowLayout *>(m_seatGrid->layout());
     if (seats != m_shownSeats || !m_builtOnce) {
-        // The tiles are made again only when the list changed: a store notification alone keeps them.
-        grid->clear();
-        m_seatTiles.clear();
+        // Tiles are kept by seat: a reload brings each up to date in place (a focused tile keeps its
+        // focus); only the tiles of seats that went are deleted.
+        QHash<int, SelectableTile *> kept;
+        for (int i = 0; i < m_seatTiles.size() && i < m_shownSeats.size(); ++i)
+            kept.insert(m_shownSeats.at(i).id, m_seatTiles.at(i));
+        QList<SelectableTile *> tiles;
         for (const Seat &seat : seats) {
-            auto *tile = new SelectableTile(SelectableTile::Orientation::Stacked,
-                                            SelectableTile::Look::Tinted, m_seatGrid);
-            tile->setObjectName(QStringLiteral("seatTile_%1").arg(seat.id));
-            tile->setIcon(QStringLiteral("event_seat"));
-            tile->setSelectedIcon(QStringLiteral("check"));
+            SelectableTile *tile = kept.take(seat.id);
+            if (!tile) {
+                tile = new SelectableTile(SelectableTile::Orientation::Stacked, SelectableTile::Look::Tinted,
+                                          m_seatGrid);
+                tile->setObjectName(QStringLiteral("seatTile_%1").arg(seat.id));
+                tile->setIcon(QStringLiteral("event_seat"));
+                tile->setSelectedIcon(QStringLiteral("check"));
+                const int id = seat.id;
+                connect(tile, &QAbstractButton::clicked, this, [this, id]() { chooseSeat(id); });
+            }
             tile->setTitle(seat.seatNumber);
             tile->setAccent(seatColor(seat));
             if (isPremiumSeat(seat)) {
                 tile->setBadge(QStringLiteral("PREMIUM"), AppTheme::amberDark());
                 tile->badge()->setFontPixelSize(8);
                 tile->badge()->setHorizontalPadding(AppTheme::spaceXs);
+            } else {
+                tile->clearBadge();
             }
             tile->setEnabled(isSelectableSeat(seat));
-            const int id = seat.id;
-            connect(tile, &QAbstractButton::clicked, this, [this, id]() { chooseSeat(id); });
+            grid->removeWidget(tile);
             grid->addWidget(tile);
-            m_seatTiles.append(tile);
+            tile->show();
+            tiles.append(tile);
         }
+        for (SelectableTile *gone : std::as_const(kept)) {
+            grid->removeWidget(gone);
+            // Out of sight and unnamed until it is deleted.
+            gone->hide();
+            gone->setObjectName(QString());
+            gone->deleteLater();
+        }
+        m_seatTiles = tiles;
         m_shownSeats = seats;
     }
     const std::optional<int> chosen = m_dashboard->_selectedSeatId;

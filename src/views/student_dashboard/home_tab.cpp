@@ -72,6 +72,7 @@ HomeTab::HomeTab(StudentDashboard *dashboard, QWidget *parent)
     layout->addWidget(buildBranchCard());
     layout->addStretch(1);
     rebuild();
+    listenTo(m_dashboard->store(), StoreArea::StudentData | StoreArea::Notifications);
 }
 
 void HomeTab::jump(int index)

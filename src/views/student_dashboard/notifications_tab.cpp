@@ -107,6 +107,7 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
     layout->addWidget(m_list, 1);
 
     rebuild();
+    listenTo(m_store, StoreArea::Notifications);
 }
 
 void NotificationsTab::rebuild()

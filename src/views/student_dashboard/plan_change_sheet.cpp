@@ -69,7 +69,7 @@ QCoro::Task<> StudentDashboard::_changePlan(Booking booking, int planId)
     // Nobody awaits this task: nothing may escape it.
     try {
         QPointer<StudentDashboard> self(this);
-        const ActionOutcome outcome = co_await store()->changeStudentPlanOutcome(booking.id, planId);
+        const ActionOutcome outcome = co_await store()->changeStudentPlan(booking.id, planId);
         if (!self)
             co_return;
         if (outcome.succeeded) {

@@ -126,6 +126,7 @@ ProfileTab::ProfileTab(LibraryStore *store, QWidget *parent)
     m_genderBox->setCurrentIndex(m_genderBox->findData(_gender));
 
     rebuild();
+    listenTo(m_store, StoreArea::StudentData | StoreArea::Session);
 }
 
 QWidget *ProfileTab::buildHeader()
@@ -534,7 +535,7 @@ QCoro::Task<> ProfileTab::_saveProfile()
     if (const QString text = m_email->trimmedText(); !text.isEmpty())
         email = text;
     const int picksSent = m_photoPicks;
-    const bool ok
+    const ActionOutcome ok
         = co_await m_store->updateStudentProfile(address, email, _gender, _pickedPhotoBytes, _pickedFileName);
     if (!self)
         co_return;
@@ -544,7 +545,7 @@ QCoro::Task<> ProfileTab::_saveProfile()
         _pickedFileName.reset();
         _pickedFilePath.reset();
     } else if (!ok) {
-        _errorMessage = m_store->errorMessage().value_or(QStringLiteral("Failed to update profile."));
+        _errorMessage = ok.failureText.value_or(QStringLiteral("Failed to update profile."));
     }
     rebuild();
     if (ok)

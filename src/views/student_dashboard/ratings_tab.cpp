@@ -12,6 +12,7 @@
 #include "views/widgets/decorated_box.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/icon_label.h"
+#include "views/widgets/keyed_widget_list.h"
 #include "views/widgets/section_heading.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/star_rating.h"
@@ -56,6 +57,65 @@ QLabel *plainLabel(QWidget *parent, const QString &name, bool wrap = true)
 }
 
 } // namespace
+
+// One member's review: the avatar, the name, the stars, the text and the date.
+class RatingsReviewCard : public DecoratedBox
+{
+public:
+    explicit RatingsReviewCard(QWidget *parent)
+        : DecoratedBox(parent)
+    {
+        setColor(AppTheme::surface());
+        setBorder(AppTheme::hairline(), 1);
+        setRadius(AppTheme::cardRadius);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
+        row->setSpacing(AppTheme::spaceM);
+        m_avatar = new Avatar(40, this);
+        m_avatar->setObjectName(QStringLiteral("reviewAvatar"));
+        m_avatar->setColors(AppTheme::withAlpha(AppTheme::primary(), 0.2), AppTheme::primary());
+        row->addWidget(m_avatar, 0, Qt::AlignTop);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(4);
+        auto *top = new QHBoxLayout;
+        m_name = serviceTextLabel(this, QStringLiteral("reviewName"), 2);
+        m_name->setFont(AppTheme::customFont(14, QFont::Bold));
+        top->addWidget(m_name, 1);
+        m_stars = new StarRow(14, this);
+        m_stars->setObjectName(QStringLiteral("reviewStars"));
+        top->addWidget(m_stars, 0, Qt::AlignTop);
+        column->addLayout(top);
+        m_text = serviceTextLabel(this, QStringLiteral("reviewText"), 8);
+        AppTheme::setTextStyle(m_text, AppTheme::TextStyle::BodyMedium);
+        column->addWidget(m_text);
+        m_date = serviceTextLabel(this, QStringLiteral("reviewDate"), 1);
+        AppTheme::setTextStyle(m_date, AppTheme::TextStyle::ListTileSubtitle);
+        column->addWidget(m_date);
+        row->addLayout(column, 1);
+    }
+
+    void show(const QJsonObject &review, int position)
+    {
+        setObjectName(QStringLiteral("ratingsReview%1").arg(position));
+        const QString name = presentText(review, L1("student_name")).value_or(QStringLiteral("Verified Member"));
+        // The first character as it stands; "S" for an empty name.
+        m_avatar->setFallbackText(name.isEmpty() ? QStringLiteral("S") : name.left(1).toUpper());
+        m_name->setText(name);
+        m_stars->setValue(starsOf(review.value(L1("rating"))));
+        const QString text = presentText(review, L1("review")).value_or(QString());
+        // No review, no line (and no empty quotes).
+        m_text->setText(text.isEmpty() ? QString() : QLatin1Char('"') + text + QLatin1Char('"'));
+        m_text->setVisible(!text.isEmpty());
+        m_date->setText(presentText(review, L1("created_at")).value_or(QStringLiteral("Recently")));
+    }
+
+private:
+    Avatar *m_avatar;
+    ElidedLabel *m_name;
+    StarRow *m_stars;
+    ElidedLabel *m_text;
+    ElidedLabel *m_date;
+};
 
 DashboardTab *StudentDashboard::_buildRatingsTab()
 {
@@ -293,17 +353,15 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     emptyRow->addWidget(emptyText, 1);
     m_noReviews = empty;
     layout->addWidget(empty);
-    m_reviewList = new QWidget(this);
+    m_reviewList = new KeyedWidgetList(this, AppTheme::spaceM);
     m_reviewList->setObjectName(QStringLiteral("ratingsReviews"));
-    m_reviewLayout = new QVBoxLayout(m_reviewList);
-    m_reviewLayout->setContentsMargins(0, 0, 0, 0);
-    m_reviewLayout->setSpacing(AppTheme::spaceM);
     layout->addWidget(m_reviewList);
     layout->addStretch(1);
 
     setTabOrder(m_stars, m_review);
     setTabOrder(m_review, m_submit);
     rebuild();
+    listenTo(m_store, StoreArea::StudentData);
 }
 
 void RatingsTab::setRating(int stars)
@@ -371,51 +429,13 @@ void RatingsTab::rebuildReviews()
     if (reviews == m_shownReviews)
         return;
     m_shownReviews = reviews;
-    clearLayout(m_reviewLayout);
-    int index = 0;
-    for (const QJsonObject &review : reviews) {
-        auto *card = new DecoratedBox(m_reviewList);
-        card->setObjectName(QStringLiteral("ratingsReview%1").arg(index++));
-        card->setColor(AppTheme::surface());
-        card->setBorder(AppTheme::hairline(), 1);
-        card->setRadius(AppTheme::cardRadius);
-        auto *row = new QHBoxLayout(card);
-        row->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
-        row->setSpacing(AppTheme::spaceM);
-        const QString name
-            = presentText(review, L1("student_name")).value_or(QStringLiteral("Verified Member"));
-        auto *avatar = new Avatar(40, card);
-        avatar->setObjectName(QStringLiteral("reviewAvatar"));
-        // The first character as it stands; "S" for an empty name.
-        avatar->setFallbackText(name.isEmpty() ? QStringLiteral("S") : name.left(1).toUpper());
-        avatar->setColors(AppTheme::withAlpha(AppTheme::primary(), 0.2), AppTheme::primary());
-        row->addWidget(avatar, 0, Qt::AlignTop);
-        auto *column = new QVBoxLayout;
-        column->setSpacing(4);
-        auto *top = new QHBoxLayout;
-        auto *nameLabel = serviceTextLabel(card, QStringLiteral("reviewName"), 2);
-        nameLabel->setText(name);
-        nameLabel->setFont(AppTheme::customFont(14, QFont::Bold));
-        top->addWidget(nameLabel, 1);
-        auto *stars = new StarRow(14, card);
-        stars->setObjectName(QStringLiteral("reviewStars"));
-        stars->setValue(starsOf(review.value(L1("rating"))));
-        top->addWidget(stars, 0, Qt::AlignTop);
-        column->addLayout(top);
-        const QString text = presentText(review, L1("review")).value_or(QString());
-        if (!text.isEmpty()) {
-            auto *body = serviceTextLabel(card, QStringLiteral("reviewText"), 8);
-            body->setText(QLatin1Char('"') + text + QLatin1Char('"'));
-            AppTheme::setTextStyle(body, AppTheme::TextStyle::BodyMedium);
-            column->addWidget(body);
-        }
-        auto *date = serviceTextLabel(card, QStringLiteral("reviewDate"), 1);
-        date->setText(presentText(review, L1("created_at")).value_or(QStringLiteral("Recently")));
-        AppTheme::setTextStyle(date, AppTheme::TextStyle::ListTileSubtitle);
-        column->addWidget(date);
-        row->addLayout(column, 1);
-        m_reviewLayout->addWidget(card);
-    }
+    // The cards stand by position (reviews carry no id of their own) and take the new texts in place.
+    QStringList keys;
+    for (int i = 0; i < reviews.size(); ++i)
+        keys << QString::number(i);
+    m_reviewList->sync<RatingsReviewCard>(
+        keys, [this](const QString &) { return new RatingsReviewCard(m_reviewList); },
+        [&reviews](RatingsReviewCard *card, int i) { card->show(reviews.at(i), i); });
 }
 
 void RatingsTab::resizeEvent(QResizeEvent *event)

@@ -12,6 +12,8 @@ class QVBoxLayout;
 
 namespace brevanta {
 
+class KeyedWidgetList;
+
 class BusyButton;
 class DecoratedBox;
 class ElidedLabel;
@@ -70,8 +72,7 @@ private:
     QPlainTextEdit *m_review;
     BusyButton *m_submit;
     QWidget *m_noReviews;
-    QWidget *m_reviewList;
-    QVBoxLayout *m_reviewLayout;
+    KeyedWidgetList *m_reviewList;
     QList<QJsonObject> m_shownReviews;
 };
 

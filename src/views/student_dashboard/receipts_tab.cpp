@@ -11,6 +11,7 @@
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/icon_label.h"
+#include "views/widgets/keyed_widget_list.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/section_heading.h"
@@ -19,7 +20,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -119,6 +122,95 @@ QPushButton *button(const QString &text, const QString &icon, const QColor &icon
 
 } // namespace
 
+// One booking's receipt: its id, seat and status, the fee, the plan and period, and its printable page
+// and PDF. Kept across reloads and brought up to date in place.
+class ReceiptBookingCard : public DecoratedBox
+{
+public:
+    explicit ReceiptBookingCard(QWidget *parent)
+        : DecoratedBox(parent)
+    {
+        setColor(AppTheme::surface());
+        setBorder(AppTheme::hairline(), 1);
+        setRadius(AppTheme::cardRadius);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
+        column->setSpacing(AppTheme::spaceS);
+
+        // The id and the chips wrap under each other when narrow; the fee keeps the line's end.
+        auto *first = new QHBoxLayout;
+        first->setSpacing(AppTheme::spaceS);
+        auto *tags = new QWidget(this);
+        auto *flow = new FlowLayout(tags, AppTheme::spaceS, 6);
+        flow->setContentsMargins(0, 0, 0, 0);
+        m_id = plainLabel(tags, QStringLiteral("receiptId"), QString());
+        m_id->setFont(AppTheme::monospaceFont(13, QFont::Bold));
+        flow->addWidget(m_id);
+        m_seat = chip({}, tags, QStringLiteral("receiptSeat"));
+        flow->addWidget(m_seat);
+        m_status = chip({}, tags, QStringLiteral("receiptStatus"));
+        flow->addWidget(m_status);
+        first->addWidget(tags, 1);
+        m_fee = plainLabel(this, QStringLiteral("receiptFee"), QString());
+        m_fee->setFont(AppTheme::customFont(16, QFont::Bold));
+        AppTheme::setTextColor(m_fee, AppTheme::successColor());
+        first->addWidget(m_fee, 0, Qt::AlignTop);
+        column->addLayout(first);
+
+        m_plan = serviceTextLabel(this, QStringLiteral("receiptPlan"), 2);
+        m_plan->setFont(AppTheme::customFont(15, QFont::Bold));
+        column->addWidget(m_plan);
+        m_period = serviceTextLabel(this, QStringLiteral("receiptPeriod"), 3);
+        AppTheme::setTextStyle(m_period, AppTheme::TextStyle::BodyMedium);
+        column->addWidget(m_period);
+
+        // Side by side in equal widths, one above the other where their labels would not fit.
+        auto *buttons
+            = new ResponsiveBox(ReceiptsTab::buttonsSideBySideFrom, ResponsiveBox::Measure::Self, this);
+        buttons->setSpacings(AppTheme::spaceM, AppTheme::spaceS);
+        QPushButton *print = button(QStringLiteral("Print Receipt"), QStringLiteral("print"),
+                                    AppTheme::textColor(), buttons, QStringLiteral("receiptPrint"));
+        AppTheme::setStyleProperty(print, "variant", QStringLiteral("outlined"));
+        QPushButton *pdf = button(QStringLiteral("Download PDF"), QStringLiteral("picture_as_pdf"), Qt::white,
+                                  this, QStringLiteral("receiptPdf"));
+        AppTheme::setButtonTone(pdf, QStringLiteral("success"));
+        connect(print, &QPushButton::clicked, this,
+                [this]() { _openPrintPdfUrl(receiptPageUrl(m_bookingId, ReceiptPage::Print).toString()); });
+        connect(pdf, &QPushButton::clicked, this, [this]() {
+            _openPrintPdfUrl(receiptPageUrl(m_bookingId, ReceiptPage::DownloadPdf).toString());
+        });
+        for (QPushButton *b : {print, pdf}) {
+            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            buttons->addWidget(b, 1);
+        }
+        column->addWidget(buttons);
+    }
+
+    void show(const Booking &booking)
+    {
+        m_bookingId = booking.id;
+        setObjectName(QStringLiteral("receipt%1").arg(booking.id));
+        m_id->setText(QStringLiteral("#%1").arg(booking.id));
+        m_seat->setBadge(QStringLiteral("Seat #") + booking.seatNumber.value_or(QStringLiteral("N/A")),
+                         AppTheme::successColor());
+        const auto status = bookingChip(booking.status);
+        m_status->setBadge(status.text, status.color);
+        m_fee->setText(rupees(ReceiptsTab::bookingFee(booking)));
+        m_plan->setText(booking.planName.value_or(QStringLiteral("Standard Plan")));
+        m_period->setText(QStringLiteral("Shift: ") + booking.shiftName + QStringLiteral(" • ")
+                          + booking.startDate + QStringLiteral(" to ") + booking.endDate);
+    }
+
+private:
+    qint64 m_bookingId = 0;
+    QLabel *m_id;
+    StatusBadge *m_seat;
+    StatusBadge *m_status;
+    QLabel *m_fee;
+    ElidedLabel *m_plan;
+    ElidedLabel *m_period;
+};
+
 void _openPrintPdfUrl(const QString &url)
 {
     // What the browser does with it is outside this program; a failure is not reported.
@@ -207,11 +299,12 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     m_noBookings = emptyBox(this, QStringLiteral("receiptsNoBookings"),
                             QStringLiteral("No seat booking receipts generated yet."));
     layout->addWidget(m_noBookings);
-    m_bookingList = new QWidget(this);
+    m_bookingsLoading
+        = emptyBox(this, QStringLiteral("receiptsLoading"), QStringLiteral("Loading receipts..."));
+    m_bookingsLoading->hide();
+    layout->addWidget(m_bookingsLoading);
+    m_bookingList = new KeyedWidgetList(this, AppTheme::spaceM);
     m_bookingList->setObjectName(QStringLiteral("receiptsBookings"));
-    m_bookingLayout = new QVBoxLayout(m_bookingList);
-    m_bookingLayout->setContentsMargins(0, 0, 0, 0);
-    m_bookingLayout->setSpacing(AppTheme::spaceM);
     layout->addWidget(m_bookingList);
     layout->addSpacing(AppTheme::spaceS);
 
@@ -242,7 +335,15 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     layout->addWidget(m_transactions);
     layout->addStretch(1);
 
+    m_seenDashboard = StudentDashboard::bookingStateKey(*m_store);
     rebuild();
+    listenTo(m_store, StoreArea::StudentData);
+    // The receipts are the bookings of the student's own list, which this tab does not load.
+    connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
+        if (list == StoreList::StudentBookings)
+            rebuild();
+    });
+    m_store->ensureLoaded(StoreList::StudentBookings);
 }
 
 void ReceiptsTab::rebuild()
@@ -265,6 +366,8 @@ void ReceiptsTab::rebuild()
     else
         m_validity->setDetail(QStringLiteral("Fee Due / Expired"), AppTheme::errorColor());
 
+    const bool known = !store.bookings.isEmpty() || store.hasLoaded(StoreList::StudentBookings);
+    m_receiptCount->setVisible(known);
     m_receiptCount->setText(QString::number(store.bookings.size()) + QStringLiteral(" Receipt(s)"));
     rebuildBookings();
     rebuildTransactions();
@@ -273,71 +376,47 @@ void ReceiptsTab::rebuild()
 void ReceiptsTab::rebuildBookings()
 {
     const QList<Booking> &bookings = m_store->bookings;
-    m_noBookings->setVisible(bookings.isEmpty());
+    // Until the bookings were loaded once in this session, none means "not known yet".
+    const bool loading = bookings.isEmpty() && !m_store->hasLoaded(StoreList::StudentBookings);
+    m_bookingsLoading->setVisible(loading);
+    m_noBookings->setVisible(bookings.isEmpty() && !loading);
     m_bookingList->setVisible(!bookings.isEmpty());
     if (bookings == m_shownBookings)
         return;
     m_shownBookings = bookings;
-    clearLayout(m_bookingLayout);
-    for (const Booking &booking : bookings) {
-        DecoratedBox *card = rowCard(m_bookingList, QStringLiteral("receipt%1").arg(booking.id));
-        auto *column = new QVBoxLayout(card);
-        column->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
-        column->setSpacing(AppTheme::spaceS);
+    QStringList keys;
+    for (const Booking &booking : bookings)
+        keys << QString::number(booking.id);
+    m_bookingList->sync<ReceiptBookingCard>(
+        keys, [this](const QString &) { return new ReceiptBookingCard(m_bookingList); },
+        [&bookings](ReceiptBookingCard *card, int i) { card->show(bookings.at(i)); });
+}
 
-        // The id and the chips wrap under each other when narrow; the fee keeps the line's end.
-        auto *first = new QHBoxLayout;
-        first->setSpacing(AppTheme::spaceS);
-        auto *tags = new QWidget(card);
-        auto *flow = new FlowLayout(tags, AppTheme::spaceS, 6);
-        flow->setContentsMargins(0, 0, 0, 0);
-        QLabel *id = plainLabel(tags, QStringLiteral("receiptId"), QStringLiteral("#%1").arg(booking.id));
-        id->setFont(AppTheme::monospaceFont(13, QFont::Bold));
-        flow->addWidget(id);
-        flow->addWidget(chip({QStringLiteral("Seat #") + booking.seatNumber.value_or(QStringLiteral("N/A")),
-                              AppTheme::successColor()},
-                             tags, QStringLiteral("receiptSeat")));
-        flow->addWidget(chip(bookingChip(booking.status), tags, QStringLiteral("receiptStatus")));
-        first->addWidget(tags, 1);
-        QLabel *fee = plainLabel(card, QStringLiteral("receiptFee"), rupees(bookingFee(booking)));
-        fee->setFont(AppTheme::customFont(16, QFont::Bold));
-        AppTheme::setTextColor(fee, AppTheme::successColor());
-        first->addWidget(fee, 0, Qt::AlignTop);
-        column->addLayout(first);
+void ReceiptsTab::storeChanged(StoreAreas)
+{
+    rebuild();
+    // A payment verified or approved shows in the dashboard's data first (the status card turns
+    // active); the receipts' own lists follow then, so no receipt stays "awaiting approval" beside it.
+    const QString seen = StudentDashboard::bookingStateKey(*m_store);
+    if (seen == m_seenDashboard)
+        return;
+    m_seenDashboard = seen;
+    // After the notification: the loads must not clear a message the error bar has yet to take.
+    QTimer::singleShot(0, this, [this] { reloadLists(); });
+}
 
-        ElidedLabel *plan = serviceTextLabel(card, QStringLiteral("receiptPlan"), 2);
-        plan->setText(booking.planName.value_or(QStringLiteral("Standard Plan")));
-        plan->setFont(AppTheme::customFont(15, QFont::Bold));
-        column->addWidget(plan);
-        ElidedLabel *period = serviceTextLabel(card, QStringLiteral("receiptPeriod"), 3);
-        period->setText(QStringLiteral("Shift: ") + booking.shiftName + QStringLiteral(" • ") + booking.startDate
-                        + QStringLiteral(" to ") + booking.endDate);
-        AppTheme::setTextStyle(period, AppTheme::TextStyle::BodyMedium);
-        column->addWidget(period);
-
-        // Side by side in equal widths, one above the other where their labels would not fit.
-        auto *buttons = new ResponsiveBox(buttonsSideBySideFrom, ResponsiveBox::Measure::Self, card);
-        buttons->setSpacings(AppTheme::spaceM, AppTheme::spaceS);
-        QPushButton *print = button(QStringLiteral("Print Receipt"), QStringLiteral("print"),
-                                    AppTheme::textColor(), buttons, QStringLiteral("receiptPrint"));
-        AppTheme::setStyleProperty(print, "variant", QStringLiteral("outlined"));
-        QPushButton *pdf = button(QStringLiteral("Download PDF"), QStringLiteral("picture_as_pdf"), Qt::white,
-                                  card, QStringLiteral("receiptPdf"));
-        AppTheme::setButtonTone(pdf, QStringLiteral("success"));
-        const qint64 bookingId = booking.id;
-        connect(print, &QPushButton::clicked, card, [bookingId]() {
-            _openPrintPdfUrl(receiptPageUrl(bookingId, ReceiptPage::Print).toString());
-        });
-        connect(pdf, &QPushButton::clicked, card, [bookingId]() {
-            _openPrintPdfUrl(receiptPageUrl(bookingId, ReceiptPage::DownloadPdf).toString());
-        });
-        for (QPushButton *b : {print, pdf}) {
-            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            buttons->addWidget(b, 1);
-        }
-        column->addWidget(buttons);
-        m_bookingLayout->addWidget(card);
-    }
+QCoro::Task<> ReceiptsTab::reloadLists()
+{
+    QPointer<ReceiptsTab> self(this);
+    LibraryStore *store = m_store;
+    if (m_reloading)
+        co_return;
+    m_reloading = true;
+    co_await store->fetchBookings();
+    if (self)
+        co_await store->loadStudentWallet();
+    if (self)
+        m_reloading = false;
 }
 
 QString ReceiptsTab::transactionKey(const WalletTransaction &transaction, int position)

@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace brevanta {
 
+class KeyedWidgetList;
 class LibraryStore;
 class RecordList;
 struct RecordRow;
@@ -23,7 +24,8 @@ void _openPrintPdfUrl(const QString &url);
 
 // The student's receipts: the total paid, the current seat and the membership's validity; a receipt
 // card per booking with its printable page and PDF; and the history of fee payments and wallet
-// transactions with their approval. Everything is read from the store on each rebuild.
+// transactions with their approval. It follows the student's data in the store; after a payment or an
+// approval changes the dashboard's data, it loads its lists again.
 class ReceiptsTab : public DashboardTab
 {
     Q_OBJECT
@@ -49,8 +51,12 @@ public:
 
     RecordList *transactionList() const { return m_transactions; }
 
+protected:
+    void storeChanged(StoreAreas areas) override;
+
 private:
     void rebuildBookings();
+    QCoro::Task<> reloadLists();
     void rebuildTransactions();
     void onTransactionAction(const QString &key, const QString &actionId);
 
@@ -61,9 +67,11 @@ private:
     StatCard *m_validity;
     StatusBadge *m_receiptCount;
     QWidget *m_noBookings;
-    QWidget *m_bookingList;
-    QVBoxLayout *m_bookingLayout;
+    QWidget *m_bookingsLoading;
+    KeyedWidgetList *m_bookingList;
     QList<Booking> m_shownBookings;
+    QString m_seenDashboard;
+    bool m_reloading = false;
     RecordList *m_transactions;
     QList<WalletTransaction> m_shownTransactions;
     QHash<QString, QString> m_slipAddresses;

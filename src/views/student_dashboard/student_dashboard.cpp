@@ -4,7 +4,6 @@
 #include "platform/url_launcher.h"
 #include "services/background_attendance_service.h"
 #include "services/library_store.h"
-#include "views/navigation.h"
 
 #include <QTimer>
 
@@ -12,31 +11,57 @@ namespace brevanta {
 
 namespace {
 
-QCoro::Task<> loadBookings(LibraryStore *store)
+// A tile draws `icon` in the outlined style and `activeIcon` in the filled one.
+NavItem studentNavItem(const char *label, const char *icon, const char *activeIcon = nullptr)
 {
-    co_await store->fetchBookings();
+    return NavItem {QString::fromLatin1(icon), QString::fromLatin1(activeIcon ? activeIcon : icon),
+                    QString::fromUtf8(label)};
 }
 
-QCoro::Task<> loadNotificationsTab(LibraryStore *store)
+QCoro::Task<> loadBookingsTab(LibraryStore &store)
 {
-    co_await store->loadStudentNotifications();
-    co_await store->loadStudentDashboard();
+    co_await store.fetchBookings();
+}
+
+QCoro::Task<> loadNotificationsTab(LibraryStore &store)
+{
+    co_await store.loadStudentNotifications();
+    co_await store.loadStudentDashboard();
 }
 
 } // namespace
 
+const QList<StudentDashboard::Tab> &StudentDashboard::tabs()
+{
+    using Store = LibraryStore &;
+    static const QList<Tab> table {
+        {studentNavItem("Dashboard", "dashboard"), [](Store s) { return s.loadStudentDashboard(); },
+         &StudentDashboard::_buildDashboardHomeTab},
+        // The outlined font draws "bookmark" filled, so this item names the outline glyph itself.
+        {studentNavItem("My Bookings", "bookmark_border", "bookmark"), &loadBookingsTab,
+         &StudentDashboard::_buildBookingsListTab},
+        {studentNavItem("My Reserved Seat", "chair"), [](Store s) { return s.loadSeatsAndPlans(); },
+         &StudentDashboard::_buildBookSeatTab},
+        {studentNavItem("Receipts", "receipt_long"), [](Store s) { return s.loadStudentWallet(); },
+         &StudentDashboard::_buildReceiptsTab},
+        {studentNavItem("Attendance History", "history_toggle_off"),
+         [](Store s) { return s.loadStudentAttendance(); }, &StudentDashboard::_buildAttendanceHistoryTab},
+        {studentNavItem("Rate & Review", "star_outline", "star"),
+         [](Store s) { return s.loadStudentRatings(); }, &StudentDashboard::_buildRatingsTab},
+        {studentNavItem("Notifications", "notifications"), &loadNotificationsTab,
+         &StudentDashboard::_buildNotificationsTab},
+        {studentNavItem("My Profile", "account_circle"), [](Store s) { return s.loadStudentDashboard(); },
+         &StudentDashboard::_buildProfileTab},
+    };
+    return table;
+}
+
 QList<DashboardFrame::Loader> StudentDashboard::defaultLoaders(LibraryStore *store)
 {
-    return {
-        [store]() { return store->loadStudentDashboard(); },
-        [store]() { return loadBookings(store); },
-        [store]() { return store->loadSeatsAndPlans(); },
-        [store]() { return store->loadStudentWallet(); },
-        [store]() { return store->loadStudentAttendance(); },
-        [store]() { return store->loadStudentRatings(); },
-        [store]() { return loadNotificationsTab(store); },
-        [store]() { return store->loadStudentDashboard(); },
-    };
+    QList<Loader> loaders;
+    for (const Tab &tab : tabs())
+        loaders.append([store, load = tab.load]() { return load(*store); });
+    return loaders;
 }
 
 StudentDashboard::StudentDashboard(LibraryStore *store, int selectedIndex, IndexCallback onIndexChanged,
@@ -87,34 +112,32 @@ void StudentDashboard::jumpToTab(int index)
 
 void StudentDashboard::_onTabChanged()
 {
-    rebuild();
     const int index = currentIndex();
+    showCurrentTab();
     // Reported once the change has settled, so the home layout is never re-entered from its own rebuild.
     QTimer::singleShot(0, this, [this, index]() { reportIndex(index); });
-    if (!isTabLoaded(index))
-        _loadTabData(index);
 }
 
 DashboardTab *StudentDashboard::placeholderTab(int index)
 {
-    return new PlaceholderTab(Navigation::studentItems().at(index).label);
+    return new PlaceholderTab(tabs().at(index).item.label);
 }
 
 DashboardTab *StudentDashboard::buildTab(int index)
 {
-    using Builder = DashboardTab *(StudentDashboard::*)();
-    static constexpr Builder builders[tabTotal] = {
-        &StudentDashboard::_buildDashboardHomeTab,     &StudentDashboard::_buildBookingsListTab,
-        &StudentDashboard::_buildBookSeatTab,          &StudentDashboard::_buildReceiptsTab,
-        &StudentDashboard::_buildAttendanceHistoryTab, &StudentDashboard::_buildRatingsTab,
-        &StudentDashboard::_buildNotificationsTab,     &StudentDashboard::_buildProfileTab,
-    };
     // Any index other than 1 to 7 gives the home tab.
-    // A named local: GCC 12's UBSan reports the guarded ?: inside the member-pointer subscript.
-    const int builderIndex = index >= 1 && index < tabTotal ? index : 0;
-    DashboardTab *tab = (this->*builders[builderIndex])();
+    const int row = index >= 1 && index < tabTotal ? index : 0;
+    DashboardTab *tab = (this->*tabs().at(row).build)();
     tab->setObjectName(QStringLiteral("studentTab%1").arg(index));
     return tab;
+}
+
+QString StudentDashboard::bookingStateKey(const LibraryStore &store)
+{
+    const std::optional<Booking> &active = store.activeBooking;
+    const QString booking
+        = active ? QString::number(active->id) + QLatin1Char(':') + active->status : QString();
+    return booking + QLatin1Char('/') + QString::number(store.pendingFeesTotal, 'f', 2);
 }
 
 int StudentDashboard::contentMaxWidth(int windowWidth) const

@@ -2,6 +2,7 @@
 
 #include "models/models.h"
 #include "views/dashboard_frame.h"
+#include "views/navigation.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -29,6 +30,17 @@ public:
     // Wider windows cap the content at this width.
     static constexpr int wideBreakpoint = 900;
     static constexpr int maxContentWidth = 1100;
+
+    // One tab: its navigation item, the load of its first showing (and of a pull-to-refresh) and the
+    // builder of its content.
+    struct Tab
+    {
+        NavItem item;
+        QCoro::Task<> (*load)(LibraryStore &store);
+        DashboardTab *(StudentDashboard::*build)();
+    };
+    // The tabs in navigation order; a tab's position is its index.
+    static const QList<Tab> &tabs();
 
     // The store loaders of each tab, in tab order.
     static QList<Loader> defaultLoaders(LibraryStore *store);
@@ -124,6 +136,10 @@ public:
 
     // A tab still to be built: its title alone.
     static DashboardTab *placeholderTab(int index);
+
+    // What a payment, an approval or a cancellation changes of the dashboard's data (the active booking
+    // and the fees due): a shown tab that lists the student's bookings loads them again when it changes.
+    static QString bookingStateKey(const LibraryStore &store);
 
 protected:
     void _onTabChanged() override;

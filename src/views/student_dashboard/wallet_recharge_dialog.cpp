@@ -294,14 +294,14 @@ QCoro::Task<> RechargeDialog::_submitAmountStep()
     rebuild();
     QPointer<RechargeDialog> self(this);
     LibraryStore *store = m_store;
-    const bool requested = co_await store->submitRechargeRequest(_amount);
+    const ActionOutcome requested = co_await store->submitRechargeRequest(_amount);
     if (!self || !isOpen())
         co_return;
     _isBusy = false;
     if (requested)
         _step = 2;
     else
-        showError(QStringLiteral("Recharge failed."));
+        showError(requested, QStringLiteral("Recharge failed."));
     rebuild();
 }
 
@@ -322,8 +322,8 @@ QCoro::Task<> RechargeDialog::_submitProofStep()
     _errorMessage.reset();
     rebuild();
     QPointer<RechargeDialog> self(this);
-    const bool submitted
-        = co_await store->submitPaymentProof(store->pendingRechargeTransaction->id, _utrNumber);
+    const int transactionId = store->pendingRechargeTransaction->id;
+    const ActionOutcome submitted = co_await store->submitPaymentProof(transactionId, _utrNumber);
     if (!self || !isOpen())
         co_return;
     _isBusy = false;
@@ -332,14 +332,14 @@ QCoro::Task<> RechargeDialog::_submitProofStep()
         accept();
         co_return;
     }
-    showError(QStringLiteral("Submission failed."));
+    showError(submitted, QStringLiteral("Submission failed."));
     rebuild();
 }
 
-void RechargeDialog::showError(const std::optional<QString> &fallback)
+void RechargeDialog::showError(const ActionOutcome &outcome, const QString &fallback)
 {
-    const QString text = m_store->errorMessage().value_or(QString());
-    _errorMessage = text.isEmpty() ? fallback : std::optional<QString>(text);
+    const QString text = outcome.failureText.value_or(QString());
+    _errorMessage = text.isEmpty() ? fallback : text;
 }
 
 void RechargeDialog::rebuild()

@@ -15,6 +15,7 @@ namespace brevanta {
 
 class LabelledField;
 class LibraryStore;
+struct ActionOutcome;
 class PaymentQrView;
 class Spinner;
 
@@ -51,7 +52,8 @@ private:
     void setAmount(double amount, bool intoField);
     bool validateAndSaveAmount();
     void payOnline();
-    void showError(const std::optional<QString> &text);
+    // The action's failure text, else the fallback.
+    void showError(const ActionOutcome &outcome, const QString &fallback);
 
     LibraryStore *m_store;
     std::function<void(double)> m_onPayOnline;

@@ -10,14 +10,11 @@
 
 namespace brevanta {
 
-FormDialog::FormDialog(QWidget *opener, LibraryStore *store, const QString &title, DialogPreset preset)
+FormDialog::FormDialog(QWidget *opener, LibraryStore *, const QString &title, DialogPreset preset)
     : DialogFrame(opener, title, preset)
     , m_opener(opener)
-    , m_store(store)
 {
     setObjectName(QStringLiteral("formDialog"));
-    m_errorSource
-        = [this]() -> std::optional<QString> { return m_store ? m_store->errorMessage() : std::nullopt; };
 }
 
 void FormDialog::addFormField(FormField *field)
@@ -101,10 +98,11 @@ QCoro::Task<> FormDialog::runSubmit()
     QPointer<FormDialog> self(this);
     // A copy: the action's own state lives as long as its call, whatever happens to the dialog.
     const Action action = m_action;
-    bool ok = false;
+    ActionOutcome outcome;
     // Nobody awaits this task, so nothing may escape it.
     try {
-        ok = co_await action();
+        auto running = action();
+        outcome = co_await running;
     } catch (const std::exception &e) {
         qWarning("Dialog action failed: %s", e.what());
     } catch (...) {
@@ -114,10 +112,10 @@ QCoro::Task<> FormDialog::runSubmit()
     // dialog's own handling no longer applies.
     if (!self || !self->isOpen())
         co_return;
-    emit self->submitFinished(ok);
+    emit self->submitFinished(outcome.succeeded);
     if (!self || !self->isOpen())
         co_return;
-    if (ok) {
+    if (outcome) {
         const SnackMessage message
             = m_successMessage ? m_successMessage() : SnackMessage {m_successText, SnackKind::Success, 4000};
         QPointer<QWidget> opener = m_opener;
@@ -129,8 +127,8 @@ QCoro::Task<> FormDialog::runSubmit()
     }
     setSaving(false);
     if (m_showsBanner) {
-        const std::optional<QString> stored = m_errorSource ? m_errorSource() : std::nullopt;
-        setErrorText(stored && !stored->isEmpty() ? *stored : m_fallbackText);
+        const std::optional<QString> &text = outcome.failureText;
+        setErrorText(text && !text->isEmpty() ? *text : m_fallbackText);
     }
 }
 

@@ -13,12 +13,13 @@
 namespace brevanta {
 
 class LibraryStore;
+struct ActionOutcome;
 
 // The administrators' form dialog: fields in one scrollable column, the error banner first, a text
 // button that closes it and the primary button that submits. Submitting validates every field, then
-// runs the action under the saving state; true closes the dialog with a green snack bar (while the
-// screen that opened it is still shown), false shows the store's error text, or the fallback, in the
-// banner and keeps every value. A click outside or Escape closes it at any time, also while saving.
+// runs the action under the saving state; success closes the dialog with a green snack bar (while the
+// screen that opened it is still shown), a failure shows the action's failure text, or the fallback, in
+// the banner and keeps every value. A click outside or Escape closes it at any time, also while saving.
 //
 //     auto *dialog = new FormDialog(this, m_store, QStringLiteral("Add Student Manually"));
 //     auto *name = dialog->addField(new LabelledField(QStringLiteral("name"), QStringLiteral("Student Name
@@ -32,13 +33,12 @@ class FormDialog : public DialogFrame
 {
     Q_OBJECT
 public:
-    // The store call; it reads the fields when called, so what it sends is what they held then.
-    using Action = std::function<QCoro::Task<bool>()>;
-    // The store's failure text at the time the action answered false, or none.
-    using ErrorSource = std::function<std::optional<QString>()>;
+    // The store call; it reads the fields when called, so what it sends is what they held then. Its
+    // outcome carries the failure text the banner shows.
+    using Action = std::function<QCoro::Task<ActionOutcome>()>;
 
     // `opener` is the screen that opens the dialog: the dialog closes with it, and a success shows its
-    // snack bar only while it is still shown. The store (may be null) gives the failure text.
+    // snack bar only while it is still shown. The store is the one the action reaches.
     FormDialog(QWidget *opener, LibraryStore *store, const QString &title,
                DialogPreset preset = DialogPreset::Standard);
 
@@ -68,7 +68,6 @@ public:
     // The snack bar of a success, taken when the action answered (its text and kind may follow what
     // was saved); an empty text shows none. Replaces the green bar with the success text.
     void setSuccessMessage(std::function<SnackMessage()> message) { m_successMessage = std::move(message); }
-    void setErrorSource(ErrorSource source) { m_errorSource = std::move(source); }
     // Dialogs without a banner leave failures to the home layout's red bar.
     void setShowsErrorBanner(bool shows) { m_showsBanner = shows; }
     // Whether the banner of an earlier failure stays while the next attempt runs (default: cleared).
@@ -87,11 +86,9 @@ private:
     QCoro::Task<> runSubmit();
 
     QPointer<QWidget> m_opener;
-    QPointer<LibraryStore> m_store;
     Form m_form;
     BusyButton *m_secondary = nullptr;
     Action m_action;
-    ErrorSource m_errorSource;
     QString m_successText;
     QString m_fallbackText;
     std::function<SnackMessage()> m_successMessage;

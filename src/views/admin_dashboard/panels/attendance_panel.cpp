@@ -154,7 +154,13 @@ AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
 
     updateCompact();
     showSheet();
-    _loadData();
+    // The frame's first load of the tab already fetched today's sheet without a search.
+    if (isLoadedByFrame()) {
+        m_dateButton->setText(QStringLiteral("Date: ") + m_sheet->date());
+        m_body->setCurrentIndex(1);
+    } else {
+        _loadData();
+    }
 }
 
 bool AttendancePanel::isShowingProgress() const

@@ -7,6 +7,7 @@
 #include "views/widgets/card.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/form_dialog.h"
+#include "views/widgets/keyed_widget_list.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/multi_line_field.h"
 #include "views/widgets/snack_bar.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace brevanta {
 
@@ -46,6 +49,74 @@ QWidget *statItem(const QString &label, const QString &iconName, const QColor &c
     return row;
 }
 
+// One of the administrator's branches: its name and code, and "Active" for the working branch or a
+// "Switch" button for the others. Kept across notifications, so a focused button keeps its focus.
+class BranchListRow : public QFrame
+{
+public:
+    BranchListRow(std::function<void(const Branch &)> onSwitch, QWidget *parent)
+        : QFrame(parent)
+    {
+        AppTheme::setStyleProperty(this, "panel", QStringLiteral("field"));
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceS, AppTheme::spaceM, AppTheme::spaceS);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_name = new ElidedLabel(this);
+        m_name->setObjectName(QStringLiteral("branchRowName"));
+        QFont bold = m_name->font();
+        bold.setBold(true);
+        m_name->setFont(bold);
+        texts->addWidget(m_name);
+        m_code = new ElidedLabel(this);
+        AppTheme::setStyleProperty(m_code, "tone", QStringLiteral("muted"));
+        texts->addWidget(m_code);
+        layout->addLayout(texts, 1);
+        m_tag = new StatusBadge(QStringLiteral("Active"), AppTheme::successColor(), this);
+        m_tag->setObjectName(QStringLiteral("activeBranchTag"));
+        m_tag->setIcon(QStringLiteral("check"));
+        layout->addWidget(m_tag);
+        m_switch = new BusyButton(QStringLiteral("Switch"), BusyButton::Variant::Outlined, this);
+        m_switch->setObjectName(QStringLiteral("switchBranchButton"));
+        connect(m_switch, &QPushButton::clicked, this, [this, onSwitch] { onSwitch(m_branch); });
+        layout->addWidget(m_switch);
+    }
+
+    void show(const Branch &branch, bool current)
+    {
+        m_branch = branch;
+        setObjectName(QStringLiteral("branchRow%1").arg(branch.id));
+        // Re-polished only when the row's state changes.
+        if (!m_styled || m_current != current) {
+            m_styled = true;
+            m_current = current;
+            AppTheme::setStyleProperty(this, "current", current);
+            AppTheme::setStyleProperty(m_name, "tone",
+                                       current ? QStringLiteral("primary") : QStringLiteral("text"));
+        }
+        m_name->setFullText(branch.name);
+        m_code->setFullText(QStringLiteral("Code: ") + branch.libraryCode);
+        m_tag->setVisible(current);
+        m_switch->setVisible(!current);
+        m_switch->setAccessibleName(QStringLiteral("Switch to ") + branch.name);
+    }
+
+private:
+    Branch m_branch;
+    bool m_styled = false;
+    bool m_current = false;
+    ElidedLabel *m_name;
+    ElidedLabel *m_code;
+    StatusBadge *m_tag;
+    BusyButton *m_switch;
+};
+
+// A count while its list is loading for the first time in this session.
+QString firstLoadCount(const LibraryStore &store, StoreList list, qsizetype count)
+{
+    return store.hasLoaded(list) || count > 0 ? QString::number(count) : QStringLiteral("…");
+}
+
 } // namespace
 
 QWidget *BranchSettingsPanel::buildSideColumn()
@@ -72,6 +143,10 @@ QWidget *BranchSettingsPanel::buildSideColumn()
     overviewLayout->addWidget(statItem(QStringLiteral("Total Enrolled Students"), QStringLiteral("groups"),
                                        AppTheme::warning(), QStringLiteral("warning"),
                                        QStringLiteral("studentCount"), &m_studentCount, overview));
+    m_countsLoading
+        = mutedLine(QStringLiteral("Loading branch figures..."), QStringLiteral("countsLoading"), overview);
+    m_countsLoading->hide();
+    overviewLayout->addWidget(m_countsLoading);
     layout->addWidget(overview);
 
     auto *branches = new Card(column);
@@ -86,9 +161,9 @@ QWidget *BranchSettingsPanel::buildSideColumn()
     Icons::setLeadingIcon(add, QStringLiteral("add"), Qt::white, 18);
     connect(add, &QPushButton::clicked, this, &BranchSettingsPanel::_showAddBranchModal);
     branchesLayout->addWidget(add, 0, Qt::AlignRight);
-    m_branchRows = new QVBoxLayout;
-    m_branchRows->setSpacing(AppTheme::spaceS);
-    branchesLayout->addLayout(m_branchRows);
+    m_branchRows = new KeyedWidgetList(branches, AppTheme::spaceS);
+    m_branchRows->setObjectName(QStringLiteral("branchRows"));
+    branchesLayout->addWidget(m_branchRows);
     layout->addWidget(branches);
     layout->addStretch();
     return column;
@@ -96,55 +171,28 @@ QWidget *BranchSettingsPanel::buildSideColumn()
 
 void BranchSettingsPanel::rebuildSideColumn(const std::optional<Branch> &branch)
 {
-    m_seatCount->setText(QString::number(m_store->adminSeats.size()));
-    const auto active = std::count_if(m_store->adminBookings.cbegin(), m_store->adminBookings.cend(),
+    const LibraryStore &store = *m_store;
+    m_seatCount->setText(firstLoadCount(store, StoreList::AdminCatalogue, store.adminSeats.size()));
+    const auto active = std::count_if(store.adminBookings.cbegin(), store.adminBookings.cend(),
                                       [](const Booking &b) { return b.status == QLatin1String("active"); });
-    m_bookingCount->setText(QString::number(active));
-    m_studentCount->setText(QString::number(m_store->adminStudents.size()));
+    m_bookingCount->setText(firstLoadCount(store, StoreList::AdminBookings, active));
+    m_studentCount->setText(firstLoadCount(store, StoreList::AdminStudents, store.adminStudents.size()));
+    m_countsLoading->setVisible(!store.hasLoaded(StoreList::AdminCatalogue)
+                                || !store.hasLoaded(StoreList::AdminBookings)
+                                || !store.hasLoaded(StoreList::AdminStudents));
 
-    // A handful of rows: rebuilt whole.
-    qDeleteAll(m_branchRowWidgets);
-    m_branchRowWidgets.clear();
-    QWidget *parent = m_branchRows->parentWidget();
-    for (const Branch &row : std::as_const(m_store->branches)) {
-        const bool current = branch && branch->id == row.id;
-        auto *frame = new QFrame(parent);
-        frame->setObjectName(QStringLiteral("branchRow%1").arg(row.id));
-        AppTheme::setStyleProperty(frame, "panel", QStringLiteral("field"));
-        if (current)
-            AppTheme::setStyleProperty(frame, "current", true);
-        auto *layout = new QHBoxLayout(frame);
-        layout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceS, AppTheme::spaceM, AppTheme::spaceS);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto *name = new ElidedLabel(row.name, frame);
-        name->setObjectName(QStringLiteral("branchRowName"));
-        AppTheme::setStyleProperty(name, "tone",
-                                   current ? QStringLiteral("primary") : QStringLiteral("text"));
-        QFont bold = name->font();
-        bold.setBold(true);
-        name->setFont(bold);
-        texts->addWidget(name);
-        auto *code = new ElidedLabel(QStringLiteral("Code: ") + row.libraryCode, frame);
-        AppTheme::setStyleProperty(code, "tone", QStringLiteral("muted"));
-        texts->addWidget(code);
-        layout->addLayout(texts, 1);
-        if (current) {
-            auto *tag = new StatusBadge(QStringLiteral("Active"), AppTheme::successColor(), frame);
-            tag->setObjectName(QStringLiteral("activeBranchTag"));
-            tag->setIcon(QStringLiteral("check"));
-            layout->addWidget(tag);
-        } else {
-            auto *switchButton
-                = new BusyButton(QStringLiteral("Switch"), BusyButton::Variant::Outlined, frame);
-            switchButton->setObjectName(QStringLiteral("switchBranchButton"));
-            switchButton->setAccessibleName(QStringLiteral("Switch to ") + row.name);
-            connect(switchButton, &QPushButton::clicked, this, [this, row] { _switchBranch(row); });
-            layout->addWidget(switchButton);
-        }
-        m_branchRows->addWidget(frame);
-        m_branchRowWidgets.append(frame);
-    }
+    QStringList keys;
+    for (const Branch &row : store.branches)
+        keys << QString::number(row.id);
+    const QList<Branch> &rows = store.branches;
+    m_branchRows->sync<BranchListRow>(
+        keys,
+        [this](const QString &) {
+            return new BranchListRow([this](const Branch &chosen) { _switchBranch(chosen); }, m_branchRows);
+        },
+        [&rows, &branch](BranchListRow *row, int i) {
+            row->show(rows.at(i), branch && branch->id == rows.at(i).id);
+        });
 }
 
 QCoro::Task<> BranchSettingsPanel::_switchBranch(Branch branch)

@@ -111,6 +111,16 @@ BranchSettingsPanel::BranchSettingsPanel(LibraryStore *store, QWidget *parent)
 
     updateMargins();
     loadProfile();
+    listenTo(m_store, StoreArea::Branch | StoreArea::Catalogue | StoreArea::Bookings | StoreArea::Students);
+    // The counts read lists this panel does not load: each comes once when no screen has loaded it in
+    // this session, so a first visit does not show a branch of 28 seats as having none.
+    connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList) {
+        if (!m_isLoadingProfile)
+            rebuildSideColumn(_panelBranch());
+    });
+    for (const StoreList list :
+         {StoreList::AdminCatalogue, StoreList::AdminBookings, StoreList::AdminStudents})
+        m_store->ensureLoaded(list);
 }
 
 QWidget *BranchSettingsPanel::buildFormCard()

@@ -19,6 +19,7 @@ namespace brevanta {
 class BusyButton;
 class ChoiceChipsField;
 class ElidedLabel;
+class KeyedWidgetList;
 class LabelledField;
 class MultiLineField;
 class NetworkImage;
@@ -126,8 +127,8 @@ private:
     QLabel *m_seatCount = nullptr;
     QLabel *m_bookingCount = nullptr;
     QLabel *m_studentCount = nullptr;
-    QVBoxLayout *m_branchRows = nullptr;
-    QList<QWidget *> m_branchRowWidgets;
+    QLabel *m_countsLoading = nullptr;
+    KeyedWidgetList *m_branchRows = nullptr;
 };
 
 } // namespace brevanta

@@ -68,6 +68,7 @@ CataloguePanel::CataloguePanel(LibraryStore *store, const Texts &texts, QWidget 
     layout->addStretch(1);
 
     updatePadding();
+    listenTo(m_store, StoreArea::Catalogue);
 }
 
 const QJsonObject *CataloguePanel::objectOf(const QList<QJsonObject> &objects, const QString &key)

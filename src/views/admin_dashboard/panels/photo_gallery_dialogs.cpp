@@ -112,7 +112,7 @@ QCoro::Task<> PhotoGalleryPanel::saveEdit(QPointer<QWidget> dialog, int photoId,
                                           int sortOrder)
 {
     QPointer<PhotoGalleryPanel> self(this);
-    const bool saved = co_await m_store->updateGalleryPhoto(photoId, caption, sortOrder);
+    const ActionOutcome saved = co_await m_store->updateGalleryPhoto(photoId, caption, sortOrder);
     if (!self)
         co_return;
     auto *frame = qobject_cast<DialogFrame *>(dialog.data());
@@ -120,7 +120,7 @@ QCoro::Task<> PhotoGalleryPanel::saveEdit(QPointer<QWidget> dialog, int photoId,
         // Open with what was typed, so the administrator can try again; the home layout shows the cause.
         if (frame && frame->isOpen())
             frame->setErrorText(
-                failureTextOr(m_store->errorMessage(), QStringLiteral("Failed to update gallery photo.")));
+                failureTextOr(saved.failureText, QStringLiteral("Failed to update gallery photo.")));
         co_return;
     }
     if (frame && frame->isOpen())

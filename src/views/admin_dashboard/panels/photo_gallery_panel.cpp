@@ -21,6 +21,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -120,7 +121,10 @@ PhotoGalleryPanel::PhotoGalleryPanel(LibraryStore *store, QWidget *parent)
 
     rebuildSelection();
     rebuild();
-    m_store->loadGalleryPhotos();
+    listenTo(m_store, StoreArea::StaffMedia);
+    // The frame's first load of the tab already fetched the gallery in the remembered order.
+    if (!isLoadedByFrame())
+        m_store->loadGalleryPhotos();
 }
 
 QWidget *PhotoGalleryPanel::buildUploadCard()
@@ -333,10 +337,28 @@ void PhotoGalleryPanel::rebuildSelection()
 void PhotoGalleryPanel::rebuildGrid()
 {
     m_shownPhotos = m_store->galleryPhotos;
-    qDeleteAll(m_tiles);
-    m_tiles.clear();
-    for (int i = 0; i < m_shownPhotos.size(); ++i)
-        m_tiles.append(photoTile(m_shownPhotos.at(i), i));
+    // Tiles are kept by photo: a reload brings each up to date in place, so a focused button keeps its
+    // focus; only the tiles of photos that went are deleted.
+    QHash<QString, GalleryPhotoTile *> kept;
+    for (GalleryPhotoTile *tile : std::as_const(m_tiles))
+        kept.insert(tile->key(), tile);
+    QList<GalleryPhotoTile *> tiles;
+    for (int i = 0; i < m_shownPhotos.size(); ++i) {
+        const QJsonObject &photo = m_shownPhotos.at(i);
+        const QString key = GalleryPhotoTile::keyOf(photo, i);
+        GalleryPhotoTile *tile = kept.take(key);
+        if (!tile)
+            tile = new GalleryPhotoTile(this, m_grid);
+        tile->show(photo, i);
+        tiles.append(tile);
+    }
+    for (GalleryPhotoTile *gone : std::as_const(kept)) {
+        m_gridLayout->removeWidget(gone);
+        // Later: the tile may hold the button whose click brought us here.
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_tiles = tiles;
     m_emptyGallery->setVisible(m_shownPhotos.isEmpty());
     m_grid->setVisible(!m_shownPhotos.isEmpty());
     layoutGrid();
@@ -351,40 +373,34 @@ void PhotoGalleryPanel::layoutGrid()
     sizeTiles();
 }
 
-QWidget *PhotoGalleryPanel::photoTile(const QJsonObject &photo, int position)
+GalleryPhotoTile::GalleryPhotoTile(PhotoGalleryPanel *panel, QWidget *parent)
+    : Card(parent, false)
 {
-    auto *tile = new Card(m_grid, false);
-    tile->setObjectName(QStringLiteral("photoTile%1").arg(position));
-    auto *layout = tile->contentLayout();
+    auto *layout = contentLayout();
     layout->setContentsMargins(0, 0, 0, AppTheme::spaceS);
     layout->setSpacing(AppTheme::spaceXs);
-    auto *image = new NetworkImage(tile);
-    image->setObjectName(QStringLiteral("photoImage"));
-    image->setFit(NetworkImage::Fit::Cover);
-    image->setCornerRadius(AppTheme::cardRadius);
-    image->setFailureIcon(QStringLiteral("broken_image"), AppTheme::mutedText());
-    image->setUrl(photoUrl(photo));
-    image->setMinimumHeight(80);
-    layout->addWidget(image, 1);
-    auto *order = new StatusBadge(
-        QStringLiteral("Order: #") + QString::number(_parseInt(photo.value(QStringLiteral("sort_order")), 0)),
-        AppTheme::background(), image);
-    order->setObjectName(QStringLiteral("photoOrder"));
-    order->setLook(StatusBadge::Look::Filled);
-    order->adjustSize();
-    order->move(8, 8);
-    const QString caption = captionOf(photo);
-    auto *captionLabel = new ElidedLabel(caption.isEmpty() ? QStringLiteral("Library Photo") : caption, tile);
-    captionLabel->setObjectName(QStringLiteral("photoCaption"));
-    QFont bold = captionLabel->font();
+    m_image = new NetworkImage(this);
+    m_image->setObjectName(QStringLiteral("photoImage"));
+    m_image->setFit(NetworkImage::Fit::Cover);
+    m_image->setCornerRadius(AppTheme::cardRadius);
+    m_image->setFailureIcon(QStringLiteral("broken_image"), AppTheme::mutedText());
+    m_image->setMinimumHeight(80);
+    layout->addWidget(m_image, 1);
+    m_order = new StatusBadge(QString(), AppTheme::background(), m_image);
+    m_order->setObjectName(QStringLiteral("photoOrder"));
+    m_order->setLook(StatusBadge::Look::Filled);
+    m_order->move(8, 8);
+    m_caption = new ElidedLabel(this);
+    m_caption->setObjectName(QStringLiteral("photoCaption"));
+    QFont bold = m_caption->font();
     bold.setBold(true);
-    captionLabel->setFont(bold);
-    captionLabel->setContentsMargins(AppTheme::spaceS, 0, AppTheme::spaceS, 0);
-    layout->addWidget(captionLabel);
-    auto *created = new ElidedLabel(textOr(photo.value(QStringLiteral("created_at")), QString()), tile);
-    AppTheme::setStyleProperty(created, "tone", QStringLiteral("muted"));
-    created->setContentsMargins(AppTheme::spaceS, 0, AppTheme::spaceS, 0);
-    layout->addWidget(created);
+    m_caption->setFont(bold);
+    m_caption->setContentsMargins(AppTheme::spaceS, 0, AppTheme::spaceS, 0);
+    layout->addWidget(m_caption);
+    m_created = new ElidedLabel(this);
+    AppTheme::setStyleProperty(m_created, "tone", QStringLiteral("muted"));
+    m_created->setContentsMargins(AppTheme::spaceS, 0, AppTheme::spaceS, 0);
+    layout->addWidget(m_created);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(AppTheme::spaceS, 0, AppTheme::spaceS, 0);
     buttons->setSpacing(AppTheme::spaceXs);
@@ -396,24 +412,50 @@ QWidget *PhotoGalleryPanel::photoTile(const QJsonObject &photo, int position)
     } specs[] = {{"viewPhotoButton", QStringLiteral("View"), nullptr},
                  {"editPhotoButton", QStringLiteral("Edit"), "warning"},
                  {"deletePhotoButton", QStringLiteral("Del"), "error"}};
+    QPointer<PhotoGalleryPanel> owner(panel);
     for (const auto &spec : specs) {
-        auto *button = new BusyButton(spec.text, BusyButton::Variant::Outlined, tile);
+        auto *button = new BusyButton(spec.text, BusyButton::Variant::Outlined, this);
         button->setObjectName(QString::fromLatin1(spec.name));
         if (spec.tone)
             AppTheme::setStyleProperty(button, "tone", QString::fromLatin1(spec.tone));
         buttons->addWidget(button, 1);
         const QString name = button->objectName();
-        connect(button, &QPushButton::clicked, this, [this, photo, name] {
+        connect(button, &QPushButton::clicked, this, [this, owner, name] {
+            if (!owner)
+                return;
             if (name == QLatin1String("viewPhotoButton"))
-                _showFullImageModal(photo);
+                owner->_showFullImageModal(m_photo);
             else if (name == QLatin1String("editPhotoButton"))
-                _showEditDialog(photo);
+                owner->_showEditDialog(m_photo);
             else
-                deletePhoto(photo);
+                owner->deletePhoto(m_photo);
         });
     }
     layout->addLayout(buttons);
-    return tile;
+}
+
+QString GalleryPhotoTile::keyOf(const QJsonObject &photo, int position)
+{
+    const QJsonValue id = photo.value(QStringLiteral("id"));
+    // A photo without an id is told apart by its place.
+    return isPresent(id) ? asText(id) : QStringLiteral("#%1").arg(position);
+}
+
+void GalleryPhotoTile::show(const QJsonObject &photo, int position)
+{
+    m_key = keyOf(photo, position);
+    setObjectName(QStringLiteral("photoTile%1").arg(position));
+    if (photo == m_photo && m_shown)
+        return;
+    m_shown = true;
+    m_photo = photo;
+    m_image->setUrl(photoUrl(photo));
+    m_order->setText(QStringLiteral("Order: #")
+                     + QString::number(_parseInt(photo.value(QStringLiteral("sort_order")), 0)));
+    m_order->adjustSize();
+    const QString caption = captionOf(photo);
+    m_caption->setFullText(caption.isEmpty() ? QStringLiteral("Library Photo") : caption);
+    m_created->setFullText(textOr(photo.value(QStringLiteral("created_at")), QString()));
 }
 
 void PhotoGalleryPanel::_showPickerBottomSheet()

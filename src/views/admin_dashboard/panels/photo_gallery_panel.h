@@ -2,6 +2,7 @@
 
 #include "platform/image_picker.h"
 #include "views/dashboard_frame.h"
+#include "views/widgets/card.h"
 
 #include <QCoro/QCoroTask>
 #include <QFrame>
@@ -33,6 +34,32 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+};
+
+class ElidedLabel;
+class NetworkImage;
+class PhotoGalleryPanel;
+
+// One uploaded photo of the gallery's grid with its view, edit and delete; kept across reloads and
+// brought up to date in place.
+class GalleryPhotoTile : public Card
+{
+    Q_OBJECT
+public:
+    GalleryPhotoTile(PhotoGalleryPanel *panel, QWidget *parent);
+
+    static QString keyOf(const QJsonObject &photo, int position);
+    QString key() const { return m_key; }
+    void show(const QJsonObject &photo, int position);
+
+private:
+    QString m_key;
+    QJsonObject m_photo;
+    bool m_shown = false;
+    NetworkImage *m_image;
+    StatusBadge *m_order;
+    ElidedLabel *m_caption;
+    ElidedLabel *m_created;
 };
 
 // The "Library Photo Gallery" tab: picking and uploading photos with a caption, and the uploaded photos
@@ -68,9 +95,9 @@ private:
     void rebuildGrid();
     void layoutGrid();
     void updateOrderSwitch();
-    QWidget *photoTile(const QJsonObject &photo, int position);
     QCoro::Task<> askPickerSource();
     QCoro::Task<> deletePhoto(QJsonObject photo);
+    friend class GalleryPhotoTile;
     QCoro::Task<> saveEdit(QPointer<QWidget> dialog, int photoId, QString caption, int sortOrder);
 
     LibraryStore *m_store;
@@ -93,7 +120,7 @@ private:
     QWidget *m_emptyGallery = nullptr;
     QWidget *m_grid = nullptr;
     QGridLayout *m_gridLayout = nullptr;
-    QList<QWidget *> m_tiles;
+    QList<GalleryPhotoTile *> m_tiles;
     QList<QJsonObject> m_shownPhotos;
 };
 

@@ -132,7 +132,9 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
 
     resizeEvent(nullptr);
     rebuild();
-    _fetch();
+    listenTo(m_store, StoreArea::Students);
+    if (!isLoadedByFrame())
+        _fetch();
 }
 
 void RecycleBinPanel::rebuild()

@@ -56,14 +56,14 @@ QCoro::Task<> decide(QPointer<AdminDashboard> dashboard, QPointer<RegistrationRe
             co_return;
         LibraryStore *store = dashboard->store();
         const QString key = registrationKey(id);
-        if (!dashboard->_beginDecision(key, approve ? kApprove : kReject))
+        if (!dashboard->decisions()->begin(key, approve ? kApprove : kReject))
             co_return;
         // A named task: GCC 12 destroys a conditional operator's temporary task too early.
-        QCoro::Task<bool> decision
+        QCoro::Task<ActionOutcome> decision
             = approve ? store->approveRegistrationRequest(id) : store->rejectRegistrationRequest(id);
         const bool ok = co_await std::move(decision);
         if (dashboard)
-            dashboard->_endDecision(key);
+            dashboard->decisions()->end(key);
         if (!ok || !panel)
             co_return;
         if (approve)
@@ -204,7 +204,9 @@ RegistrationRequestsPanel::RegistrationRequestsPanel(AdminDashboard *dashboard)
     updatePadding();
     setStatusFilter(_statusFilter);
     rebuild();
-    loadRequests(m_store);
+    listenTo(m_store, StoreArea::Students);
+    if (!isLoadedByFrame())
+        loadRequests(m_store);
 }
 
 void RegistrationRequestsPanel::setStatusFilter(const QString &filter)
@@ -236,7 +238,7 @@ void RegistrationRequestsPanel::rebuild()
     for (auto it = m_requests.cbegin(); it != m_requests.cend(); ++it) {
         const auto id = _parseNullableInt(it.value().value(QStringLiteral("id")));
         const QString decision
-            = id && m_dashboard ? m_dashboard->_decisionAction(registrationKey(*id)) : QString();
+            = id && m_dashboard ? m_dashboard->decisions()->action(registrationKey(*id)) : QString();
         m_list->setRowBusy(it.key(), !decision.isEmpty(), decision);
     }
     m_count->setBadge(QString::number(m_list->shownCount()) + QStringLiteral(" Request(s)"),

@@ -151,6 +151,12 @@ bool SendNotificationForm::showsPeriod() const
     return _channel == kWeb && !_selectedStudentId;
 }
 
+void SendNotificationForm::setStudents(QList<StudentModel> students)
+{
+    m_students = std::move(students);
+    refillStudents();
+}
+
 void SendNotificationForm::refillStudents()
 {
     QList<DropDownField::Item> items {{QVariant(), QStringLiteral("All Students (Broadcast)")}};
@@ -214,11 +220,12 @@ QCoro::Task<> SendNotificationForm::runSubmit()
     const std::optional<QString> startAt
         = withPeriod ? textOrNone(_startAtCtrl->text().trimmed()) : std::nullopt;
     const std::optional<QString> endAt = withPeriod ? textOrNone(_endAtCtrl->text().trimmed()) : std::nullopt;
-    bool ok = false;
+    ActionOutcome outcome;
     // Nobody awaits this task, so nothing may escape it.
     try {
-        ok = co_await m_store->sendNotification(_selectedStudentId, _channel, _messageCtrl->text().trimmed(),
-                                                startAt, endAt);
+        auto sending = m_store->sendNotification(_selectedStudentId, _channel, _messageCtrl->text().trimmed(),
+                                                 startAt, endAt);
+        outcome = co_await sending;
     } catch (const std::exception &e) {
         qWarning("Sending a notification failed: %s", e.what());
     }
@@ -226,7 +233,7 @@ QCoro::Task<> SendNotificationForm::runSubmit()
         co_return;
     _isSending = false;
     m_send->setBusy(false);
-    if (ok) {
+    if (outcome) {
         _messageCtrl->setText(QString());
         _startAtCtrl->setText(QString());
         _endAtCtrl->setText(QString());
@@ -239,8 +246,7 @@ QCoro::Task<> SendNotificationForm::runSubmit()
             m_onSent();
         co_return;
     }
-    const std::optional<QString> stored = m_store->errorMessage();
-    m_error->setText(failureTextOr(stored, QStringLiteral("Failed to send.")));
+    m_error->setText(failureTextOr(outcome.failureText, QStringLiteral("Failed to send.")));
     m_error->show();
 }
 

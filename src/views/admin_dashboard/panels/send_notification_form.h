@@ -40,10 +40,13 @@ public:
     void setHeadingVisible(bool visible);
 
     void _submit();
+    // The students offered, once a first load of them in the session has arrived; the choice stays.
+    void setStudents(QList<StudentModel> students);
 
 private:
     QCoro::Task<> runSubmit();
     void refillStudents();
+
     void updatePeriod();
 
     LibraryStore *m_store;

@@ -181,9 +181,9 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
     m_layout->addWidget(listCard, 1);
 
     rebuild();
-    try {
+    listenTo(m_store, StoreArea::StaffMedia);
+    if (!isLoadedByFrame())
         m_store->loadStaff();
-    } catch (...) { }
 }
 
 void StaffManagementPanel::resizeEvent(QResizeEvent *event)
@@ -245,6 +245,7 @@ void StaffManagementPanel::loginAsStaff(const QJsonObject &staff)
 {
     // Only the labels change; nothing is sent and the saved sign-in keeps its role.
     m_store->activeRole = QStringLiteral("staff");
+    m_store->markChanged(StoreArea::Session);
     m_store->notifyListeners();
     SnackBar::show(this,
                    QStringLiteral("Switched active role to Staff (") + text(staff, "name") + QLatin1Char(')'),

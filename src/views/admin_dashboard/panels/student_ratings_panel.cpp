@@ -178,7 +178,9 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
     m_layout->addStretch(1);
 
     rebuild();
-    m_store->loadAdminRatings();
+    listenTo(m_store, StoreArea::StaffMedia);
+    if (!isLoadedByFrame())
+        m_store->loadAdminRatings();
 }
 
 void StudentRatingsPanel::resizeEvent(QResizeEvent *event)

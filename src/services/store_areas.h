@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFlags>
+#include <QtGlobal>
+
+namespace brevanta {
+
+// What a notification is about: the areas of the store whose data was assigned a new value since the
+// last one. Screens listen to the areas they show (areasChanged, or the signal of one area).
+enum class StoreArea : quint16 {
+    Session = 1 << 0, // sign-in state, role, the signed-in account, the application's name
+    Busy = 1 << 1, // isLoading
+    StudentData = 1 << 2, // the signed-in student's own data, apart from the inbox
+    Students = 1 << 3, // the branch's students, registration requests, attendance sheet, recycle bin
+    Bookings = 1 << 4, // the branch's bookings and seat change requests
+    Catalogue = 1 << 5, // seats, shifts and plans
+    Money = 1 << 6, // recharge requests, wallet transactions, the finance ledger
+    Overview = 1 << 7, // the overview's figures, announcements and fee lists
+    Branch = 1 << 8, // branches, the branch profile and its UPI settings
+    StaffMedia = 1 << 9, // staff, the photo gallery, ratings
+    Notifications = 1 << 10, // the student's inbox and the branch's notices
+};
+Q_DECLARE_FLAGS(StoreAreas, StoreArea)
+Q_DECLARE_OPERATORS_FOR_FLAGS(StoreAreas)
+
+// Lists that screens show without loading them themselves; the store tells whether each was loaded in
+// this session, so such a screen can load it once instead of showing an empty list as the truth.
+enum class StoreList : quint8 {
+    AdminStudents, // loadAdminStudents
+    AdminCatalogue, // loadAdminAssets
+    AdminBookings, // loadAdminBookings
+    RegistrationRequests, // loadRegistrationRequests
+    StudentBookings, // fetchBookings
+    StudentWallet, // loadStudentWallet
+};
+
+} // namespace brevanta

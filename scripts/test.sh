@@ -8,7 +8,8 @@ build="$root/build-tests"
 if [ "${1:-}" = "--sanitize" ]; then
     shift
     build="$root/build-asan"
-    set -- -DBREVANTA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@"
+    # With g++: clang 14's AddressSanitizer cannot build one of the platform files here.
+    set -- -DBREVANTA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_COMPILER=g++ "$@"
     export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 fi
 bash "$root/scripts/install-deps.sh" --tests

@@ -9,7 +9,6 @@
 #include "models/service_config.h"
 #include "services/library_store.h"
 #include "support/fake_service.h"
-#include "theme/app_theme.h"
 #include "views/dashboard_frame.h"
 #include "views/home_layout.h"
 
@@ -40,24 +39,6 @@ using brevanta::testing::FakeService;
 
 constexpr int kStudentsTab = 5;
 constexpr int kRounds = 12;
-
-bool dataFlowApplication(benchmark::State &state)
-{
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "brevanta_bench";
-        static char *argv[] = {name, nullptr};
-        // Never destroyed: at exit Qt's font cache is gone before a static application would go.
-        auto *app = new QApplication(argc, argv);
-        brevanta::AppTheme::apply(*app);
-    }
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return true;
-    state.SkipWithError("needs a widget application: run with --benchmark_filter=DataFlow");
-    return false;
-}
 
 double threadCpuMs()
 {
@@ -231,7 +212,7 @@ template<typename Operation> void measure(benchmark::State &state, SignedInAdmin
 
 void BM_DataFlowFeeCollection(benchmark::State &state)
 {
-    if (!dataFlowApplication(state))
+    if (!brevanta::bench::widgetApplication(state, "DataFlow"))
         return;
     SignedInAdmin admin(true, state.range(0) != 0);
     LibraryStore *store = admin.store.get();
@@ -253,7 +234,7 @@ BENCHMARK(BM_DataFlowFeeCollection)
 
 void BM_DataFlowSilentRefresh(benchmark::State &state)
 {
-    if (!dataFlowApplication(state))
+    if (!brevanta::bench::widgetApplication(state, "DataFlow"))
         return;
     SignedInAdmin admin(false, state.range(0) != 0);
     measure(state, admin, [&admin] { QCoro::waitFor(admin.refresh(true)); });

@@ -123,6 +123,18 @@ QJsonObject seatJson(int id)
     return QJsonObject {{"id", id}, {"seat_number", QStringLiteral("A-%1").arg(id)}};
 }
 
+// The branch settings panel as the frame shows it: inside a scroll area filling `screen`.
+BranchSettingsPanel *settingsPanelInScroll(QWidget *screen, LibraryStore *store)
+{
+    auto *scroll = new QScrollArea(screen);
+    scroll->setWidgetResizable(true);
+    auto *hostLayout = new QVBoxLayout(screen);
+    hostLayout->addWidget(scroll);
+    auto *panel = new BranchSettingsPanel(store);
+    scroll->setWidget(panel);
+    return panel;
+}
+
 } // namespace
 
 class DataFlowTest : public QObject
@@ -293,12 +305,7 @@ private slots:
             "GET", "/admin/branch",
             FakeReply::json(200, QJsonObject {{"branch", north}, {"branches", QJsonArray {north, south}}}));
         ScreenHost host(QSize(1280, 900));
-        auto *scroll = new QScrollArea(host.screen);
-        scroll->setWidgetResizable(true);
-        auto *hostLayout = new QVBoxLayout(host.screen);
-        hostLayout->addWidget(scroll);
-        auto *panel = new BranchSettingsPanel(f.store.get());
-        scroll->setWidget(panel);
+        auto *panel = settingsPanelInScroll(host.screen, f.store.get());
         QTRY_VERIFY(!panel->isLoadingProfile());
         QWidget *row = testing::findChild<QWidget>(panel, "branchRow2");
         QVERIFY(row);
@@ -349,12 +356,7 @@ private slots:
         f.fake.script("GET", "/admin/students",
                       FakeReply::json(200, QJsonObject {{"students", studentsJson(26)}}));
         ScreenHost host(QSize(1280, 900));
-        auto *scroll = new QScrollArea(host.screen);
-        scroll->setWidgetResizable(true);
-        auto *hostLayout = new QVBoxLayout(host.screen);
-        hostLayout->addWidget(scroll);
-        auto *panel = new BranchSettingsPanel(f.store.get());
-        scroll->setWidget(panel);
+        auto *panel = settingsPanelInScroll(host.screen, f.store.get());
         QTRY_VERIFY(!panel->isLoadingProfile());
         auto *seatCount = testing::findChild<QLabel>(panel, "seatCount");
         QVERIFY(seatCount);

@@ -826,6 +826,45 @@ private slots:
         QCOMPARE(triggered.size(), 1);
     }
 
+    // A list as tall as its rows in a page that scrolls as a whole (the students' cards): the list takes
+    // the mouse's press, yet a drag on it moves the page, and at the page's top a drag down or the wheel
+    // refreshes. A wheel pull left short, here by a refresh that ended before the last notch, goes again.
+    void pullOverAListAsTallAsItsRows()
+    {
+        PullToRefreshArea area;
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        auto *list = new RecordList(page);
+        list->setFitsRows(true);
+        list->setRows(studentRows(60));
+        layout->addWidget(list);
+        area.setWidget(page);
+        int refreshes = 0;
+        area.setRefreshHandler([&refreshes]() -> QCoro::Task<> {
+            ++refreshes;
+            co_return;
+        });
+        QVERIFY(showWindow(&area, QSize(600, 600)));
+        RecordListView *view = list->view();
+        QTRY_VERIFY(area.verticalScrollBar()->maximum() > 1000);
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+        BREVANTA_FIND(indicator, QWidget, &area, "refreshIndicator");
+
+        drag(view->viewport(), 200);
+        QCOMPARE(refreshes, 1);
+        QVERIFY(!indicator->isVisible());
+
+        for (int notch = 0; notch < 4; ++notch)
+            sendWheel(view->viewport(), 120);
+        QCOMPARE(refreshes, 2);
+        QVERIFY(indicator->isVisible());
+        QTRY_VERIFY(!indicator->isVisible());
+
+        drag(view->viewport(), -200);
+        QVERIFY(area.verticalScrollBar()->value() > 0);
+        QCOMPARE(refreshes, 2);
+    }
+
     // --- the table ---
 
     void tableShowsRowsOrItsEmptyState()

@@ -3,14 +3,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-tests"
-# --sanitize: the same under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included, in a build
-# folder of its own; with line tables, so that a report names its lines.
+# --sanitize: the same under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included (CTest sets
+# the options), in a build folder of its own; with line tables, so that a report names its lines.
 if [ "${1:-}" = "--sanitize" ]; then
     shift
     build="$root/build-asan"
-    # With g++: clang 14's AddressSanitizer cannot build one of the platform files here.
-    set -- -DBREVANTA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_COMPILER=g++ "$@"
-    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    set -- -DBREVANTA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@"
 fi
 bash "$root/scripts/install-deps.sh" --tests
 for dir in "$root/tests/socket_io" "$root/tools/demo-service"; do

@@ -117,8 +117,10 @@ QByteArray quotedHeaderValue(const QString &value)
 
 } // namespace
 
-// Reads one reply as it arrives into one buffer, watches its size and its time, records why the
-// transport stopped it early if it did, and resumes the coroutine waiting for it.
+// Reads one reply as it arrives, watches its size and its time, records why the transport stopped it
+// early if it did, and resumes the coroutine waiting for it. A success body is kept as the chunks the
+// reply hands over (a chunk read whole is not copied); any other body goes into one buffer, where an
+// HTML page's title is looked for.
 class ReplyReader final : public QObject
 {
 public:
@@ -164,7 +166,14 @@ public:
     }
 
     QNetworkReply *reply() const { return m_reply; }
-    QByteArray takeBody() { return std::exchange(m_body, {}); }
+    // The body as it arrived: one chunk or more, to be joined in order.
+    QList<QByteArray> takeChunks()
+    {
+        if (!m_body.isEmpty())
+            m_chunks.prepend(std::exchange(m_body, {}));
+        m_size = 0;
+        return std::exchange(m_chunks, {});
+    }
     // The status from the headers; kept here since a reply read only in part is aborted.
     std::optional<int> status() const { return m_status; }
     // Whether the reply was ended on purpose once the part that matters was read.
@@ -184,9 +193,11 @@ private:
             m_status = status.toInt();
         bool ok = false;
         const qint64 length = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-        if (ok && length > m_body.capacity())
+        if (ok && length > m_body.capacity() && !isSuccess())
             m_body.reserve(qsizetype(length));
     }
+
+    bool isSuccess() const { return m_status && *m_status >= 200 && *m_status < 300; }
 
     void readAvailable()
     {
@@ -195,16 +206,24 @@ private:
         const qint64 available = m_reply->bytesAvailable();
         if (available <= 0)
             return;
-        const qsizetype had = m_body.size();
+        const qsizetype had = m_size + m_body.size();
         if (had + available > m_limit) {
             stop(ApiService::RawReply::Stop::TooLarge);
             return;
         }
-        if (m_body.capacity() < had + available)
-            m_body.reserve(std::max<qsizetype>(had + available, 2 * m_body.capacity()));
-        m_body.resize(had + available);
-        const qint64 read = m_reply->read(m_body.data() + had, available);
-        m_body.resize(had + std::max<qint64>(read, 0));
+        if (isSuccess() && m_body.isEmpty()) {
+            // Whole when it is the one chunk waiting: no copy on this thread.
+            QByteArray chunk = m_reply->read(available);
+            m_size += chunk.size();
+            m_chunks.append(std::move(chunk));
+            return;
+        }
+        if (m_body.capacity() < m_body.size() + available)
+            m_body.reserve(std::max<qsizetype>(m_body.size() + available, 2 * m_body.capacity()));
+        const qsizetype kept = m_body.size();
+        m_body.resize(kept + available);
+        const qint64 read = m_reply->read(m_body.data() + kept, available);
+        m_body.resize(kept + std::max<qint64>(read, 0));
         if (isHtmlErrorPage() && (m_body.size() >= ApiService::htmlErrorBodyBytes || titleRead())) {
             // The rest of the page changes nothing the user is told.
             m_enough = true;
@@ -235,11 +254,25 @@ private:
     QNetworkReply *m_reply;
     qint64 m_limit;
     QByteArray m_body;
+    QList<QByteArray> m_chunks;
+    qsizetype m_size = 0; // of the chunks
     std::optional<int> m_status;
     std::coroutine_handle<> m_waiting;
     bool m_resumed = false;
     bool m_enough = false;
 };
+
+// The chunks of a body in one buffer, each freed once copied.
+static QByteArray joinedChunks(QList<QByteArray> chunks, qsizetype size)
+{
+    if (chunks.size() == 1)
+        return std::move(chunks.first());
+    QByteArray body;
+    body.reserve(size);
+    for (QByteArray &chunk : chunks)
+        body.append(std::exchange(chunk, {}));
+    return body;
+}
 
 QString transportFailureText(int networkError, const QString &detail)
 {
@@ -390,8 +423,24 @@ QCoro::Task<ApiService::Response> ApiService::_exchange(QByteArray verb, QNetwor
         if (status.isValid())
             raw.status = status.toInt();
     }
-    if (raw.stop == RawReply::Stop::None)
-        raw.body = reader->takeBody();
+    if (raw.stop == RawReply::Stop::None) {
+        QList<QByteArray> chunks = reader->takeChunks();
+        qsizetype size = 0;
+        for (const QByteArray &chunk : std::as_const(chunks))
+            size += chunk.size();
+        if (chunks.size() > 1 && size >= offThreadBytes) {
+            // Joining megabytes is a copy of them all: the worker makes it.
+            auto joined = std::make_shared<QByteArray>();
+            std::function<void()> join = [joined, chunks = std::move(chunks), size]() mutable {
+                *joined = joinedChunks(std::move(chunks), size);
+            };
+            auto joining = _runOffThread(std::move(join));
+            co_await std::move(joining);
+            raw.body = std::move(*joined);
+        } else {
+            raw.body = joinedChunks(std::move(chunks), size);
+        }
+    }
     Response response = _responseFrom(raw);
     raw.body = {};
 

@@ -250,10 +250,25 @@ private:
         // began (the list is still that one when the preparation is applied).
         bool sameAsBefore = false;
     };
+    // Rows prepared on the worker thread, with what the worker found out about them against the rows the
+    // list held when the preparation began.
+    struct Prepared
+    {
+        enum class Shape {
+            General, // anything else: the keyed update on this thread
+            SameKeys, // the same keys in the same order: only the rows not sameAsBefore change
+            Fill, // the list was empty and the keys are unique: the rows go in whole
+        };
+        QList<Entry> entries;
+        Shape shape = Shape::General;
+        QHash<QString, int> rowOfKey; // for Fill: the new rows' key index
+    };
     QString keyOfRow(int row) const override { return m_entries.at(row).row.key; }
     static Entry preparedEntry(RecordRow row, const RowMeasurer &measurer);
+    static void comparePrepared(Prepared &prepared, const QList<Entry> &before);
     void prepareOffThread(std::function<QList<Entry>()> prepare);
     void applyEntries(QList<Entry> next, bool samenessKnown = false);
+    void applyPrepared(Prepared prepared);
 
     QList<Entry> m_entries;
     std::function<RowMeasurer()> m_rowMeasurer;

@@ -79,6 +79,8 @@ protected:
 
 private:
     QStyleOptionViewItem optionFor(const QModelIndex &index) const;
+    // Whether rows first..last of the view's model measure other heights than the layout gave them.
+    bool sizesChanged(int first, int last) const;
     int actionAt(const QModelIndex &index, QPoint pos) const;
     bool isActionAvailable(const QModelIndex &index, int action) const;
     int actionCount(const QModelIndex &index) const;

@@ -216,6 +216,12 @@ public:
         int badgeWrapBelow = 0; // text column widths below this put the badges on a line of their own
         int badgeLine = 0; // the height that line adds
         int actionsWidth = 0; // the action buttons side by side, gaps included
+        // What a new row width needs of the title line without measuring text again: the title's advance
+        // on one line (kept when it can wrap or has badges), the badges beside it with the gap before
+        // them, and the trailing text.
+        int titleAdvance = 0;
+        int badgesWidth = 0;
+        int trailingWidth = 0;
         int widthFor = -1; // the row width `textExtra` and `rowsExtra` were measured at
         int textExtra = 0; // wrapped tags and body at that width
         int rowsExtra = 0; // wrapped lines of compact action buttons at that width
@@ -228,7 +234,8 @@ public:
         qint16 tagWidths[widthsKept] = {};
         qint16 actionWidths[widthsKept] = {};
     };
-    // Measures a row into its two height caches (wide, compact); safe to run on the worker thread.
+    // Measures a row into its two height caches (wide, compact), and at the list's present width;
+    // safe to run on the worker thread.
     using RowMeasurer = std::function<void(const RecordRow &, HeightCache *)>;
     // What gives a measurer for rows prepared on the worker thread, asked on this thread as each
     // preparation starts (the list's view sets it).

@@ -154,6 +154,14 @@ bool RecordListView::eventFilter(QObject *watched, QEvent *event)
     return QListView::eventFilter(watched, event);
 }
 
+int RecordListView::preparedRowWidth() const
+{
+    int width = viewport()->width();
+    if (!m_fitsRows && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !verticalScrollBar()->isVisible())
+        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    return width;
+}
+
 QString RecordListView::keyOf(const QModelIndex &index) const
 {
     return index.isValid() ? index.data(RecordListModel::KeyRole).toString() : QString();

@@ -40,6 +40,10 @@ public:
     bool fitsRows() const { return m_fitsRows; }
     QSize sizeHint() const override;
 
+    // The width rows prepared now will most likely be laid out at: the viewport's, less the scroll bar
+    // that a long list of its own will show.
+    int preparedRowWidth() const;
+
     // The button of the current row that has keyboard focus; -1 for the row itself.
     int focusedAction() const;
     void setFocusedAction(int action);

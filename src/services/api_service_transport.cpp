@@ -117,10 +117,8 @@ QByteArray quotedHeaderValue(const QString &value)
 
 } // namespace
 
-// Reads one reply as it arrives, watches its size and its time, records why the transport stopped it
-// early if it did, and resumes the coroutine waiting for it. A success body is kept as the chunks the
-// reply hands over (a chunk read whole is not copied); any other body goes into one buffer, where an
-// HTML page's title is looked for.
+// Reads one reply as it arrives into one buffer, a slice at a time, watches its size and its time,
+// records why the transport stopped it early if it did, and resumes the coroutine waiting for it.
 class ReplyReader final : public QObject
 {
 public:
@@ -166,14 +164,7 @@ public:
     }
 
     QNetworkReply *reply() const { return m_reply; }
-    // The body as it arrived: one chunk or more, to be joined in order.
-    QList<QByteArray> takeChunks()
-    {
-        if (!m_body.isEmpty())
-            m_chunks.prepend(std::exchange(m_body, {}));
-        m_size = 0;
-        return std::exchange(m_chunks, {});
-    }
+    QByteArray takeBody() { return std::exchange(m_body, {}); }
     // The status from the headers; kept here since a reply read only in part is aborted.
     std::optional<int> status() const { return m_status; }
     // Whether the reply was ended on purpose once the part that matters was read.
@@ -193,37 +184,45 @@ private:
             m_status = status.toInt();
         bool ok = false;
         const qint64 length = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-        if (ok && length > m_body.capacity() && !isSuccess())
+        if (ok && length > m_body.capacity())
             m_body.reserve(qsizetype(length));
     }
 
-    bool isSuccess() const { return m_status && *m_status >= 200 && *m_status < 300; }
+    // At most this much is copied in one turn of the event loop. The network thread hands over chunks of
+    // some tens of kilobytes, and those that arrive while the UI thread is busy pile up behind one
+    // readyRead: megabytes of them are copied over several turns, so that the window keeps painting.
+    static constexpr qint64 readSlice = 1024 * 1024;
+
+    bool isReading() const { return !m_enough && stopped == ApiService::RawReply::Stop::None; }
 
     void readAvailable()
     {
-        if (m_enough || stopped != ApiService::RawReply::Stop::None)
+        m_readQueued = false;
+        readSome();
+        if (isReading() && !m_readQueued && m_reply->bytesAvailable() > 0) {
+            m_readQueued = true;
+            QMetaObject::invokeMethod(this, &ReplyReader::readAvailable, Qt::QueuedConnection);
+        }
+    }
+
+    void readSome()
+    {
+        if (!isReading())
             return;
         const qint64 available = m_reply->bytesAvailable();
         if (available <= 0)
             return;
-        const qsizetype had = m_size + m_body.size();
+        const qsizetype had = m_body.size();
         if (had + available > m_limit) {
             stop(ApiService::RawReply::Stop::TooLarge);
             return;
         }
-        if (isSuccess() && m_body.isEmpty()) {
-            // Whole when it is the one chunk waiting: no copy on this thread.
-            QByteArray chunk = m_reply->read(available);
-            m_size += chunk.size();
-            m_chunks.append(std::move(chunk));
-            return;
-        }
-        if (m_body.capacity() < m_body.size() + available)
-            m_body.reserve(std::max<qsizetype>(m_body.size() + available, 2 * m_body.capacity()));
-        const qsizetype kept = m_body.size();
-        m_body.resize(kept + available);
-        const qint64 read = m_reply->read(m_body.data() + kept, available);
-        m_body.resize(kept + std::max<qint64>(read, 0));
+        const qint64 slice = std::min(available, readSlice);
+        if (m_body.capacity() < had + slice)
+            m_body.reserve(std::max<qsizetype>(had + slice, 2 * m_body.capacity()));
+        m_body.resize(had + slice);
+        const qint64 read = m_reply->read(m_body.data() + had, slice);
+        m_body.resize(had + std::max<qint64>(read, 0));
         if (isHtmlErrorPage() && (m_body.size() >= ApiService::htmlErrorBodyBytes || titleRead())) {
             // The rest of the page changes nothing the user is told.
             m_enough = true;
@@ -245,7 +244,12 @@ private:
     {
         if (m_resumed)
             return;
-        readAvailable();
+        readSome();
+        // What is still buffered is read first, a slice a turn.
+        if (isReading() && m_reply->bytesAvailable() > 0) {
+            QMetaObject::invokeMethod(this, &ReplyReader::resume, Qt::QueuedConnection);
+            return;
+        }
         m_resumed = true;
         if (auto waiting = std::exchange(m_waiting, {}))
             waiting.resume();
@@ -254,25 +258,12 @@ private:
     QNetworkReply *m_reply;
     qint64 m_limit;
     QByteArray m_body;
-    QList<QByteArray> m_chunks;
-    qsizetype m_size = 0; // of the chunks
     std::optional<int> m_status;
     std::coroutine_handle<> m_waiting;
     bool m_resumed = false;
     bool m_enough = false;
+    bool m_readQueued = false;
 };
-
-// The chunks of a body in one buffer, each freed once copied.
-static QByteArray joinedChunks(QList<QByteArray> chunks, qsizetype size)
-{
-    if (chunks.size() == 1)
-        return std::move(chunks.first());
-    QByteArray body;
-    body.reserve(size);
-    for (QByteArray &chunk : chunks)
-        body.append(std::exchange(chunk, {}));
-    return body;
-}
 
 QString transportFailureText(int networkError, const QString &detail)
 {
@@ -423,24 +414,8 @@ QCoro::Task<ApiService::Response> ApiService::_exchange(QByteArray verb, QNetwor
         if (status.isValid())
             raw.status = status.toInt();
     }
-    if (raw.stop == RawReply::Stop::None) {
-        QList<QByteArray> chunks = reader->takeChunks();
-        qsizetype size = 0;
-        for (const QByteArray &chunk : std::as_const(chunks))
-            size += chunk.size();
-        if (chunks.size() > 1 && size >= offThreadBytes) {
-            // Joining megabytes is a copy of them all: the worker makes it.
-            auto joined = std::make_shared<QByteArray>();
-            std::function<void()> join = [joined, chunks = std::move(chunks), size]() mutable {
-                *joined = joinedChunks(std::move(chunks), size);
-            };
-            auto joining = _runOffThread(std::move(join));
-            co_await std::move(joining);
-            raw.body = std::move(*joined);
-        } else {
-            raw.body = joinedChunks(std::move(chunks), size);
-        }
-    }
+    if (raw.stop == RawReply::Stop::None)
+        raw.body = reader->takeBody();
     Response response = _responseFrom(raw);
     raw.body = {};
 

@@ -229,6 +229,7 @@ RecordRow studentCardRow(const StudentModel &student)
     } else {
         row.tags.append({QStringLiteral("No active booking"), AppTheme::neutral()});
     }
+    row.tags = sharedBadges(std::move(row.tags));
 
     row.trailingText
         = internText(QStringLiteral("Fee Balance: ₹") + NumFormatting::fixedAmount(student.walletBalance, 2));

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <array>
+
 namespace brevanta {
 
 namespace {
@@ -42,6 +44,21 @@ QString accessibleActions(const RecordRow &row)
 }
 
 } // namespace
+
+QList<RecordBadge> sharedBadges(QList<RecordBadge> badges)
+{
+    if (badges.isEmpty())
+        return badges;
+    size_t hash = 0;
+    for (const RecordBadge &badge : std::as_const(badges))
+        hash = qHashMulti(hash, badge.text, badge.icon, badge.color.rgba());
+    thread_local std::array<QList<RecordBadge>, 1024> recent;
+    QList<RecordBadge> &slot = recent[hash % recent.size()];
+    if (slot == badges)
+        return slot;
+    slot = badges;
+    return badges;
+}
 
 RecordListModel::RecordListModel(QObject *parent)
     : KeyedRowsModel(parent)

@@ -129,6 +129,12 @@ struct RecordRow
     bool operator==(const RecordRow &) const = default;
 };
 
+// The same list of badges as one a recent row was given, shared as internText shares a text: rows that
+// show one of a few hundred seat, plan and date tags then hold a few hundred lists, not one each. For
+// row mappers, on any thread:
+//     row.tags = sharedBadges({{internText(QStringLiteral("Seat: ") + seat), AppTheme::primary()}});
+QList<RecordBadge> sharedBadges(QList<RecordBadge> badges);
+
 class RecordListModel : public detail::KeyedRowsModel<QAbstractListModel>
 {
     Q_OBJECT

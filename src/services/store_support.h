@@ -276,8 +276,9 @@ template<typename T> struct Into
 
 private:
     template<typename Record>
-    static QCoro::Task<bool> assignComparedOffThread(LibraryStore &store, StoreArea area, QList<Record> &field,
-                                                     QList<Record> value, quint64 generation)
+    static QCoro::Task<bool> assignComparedOffThread(LibraryStore &store, StoreArea area,
+                                                     QList<Record> &field, QList<Record> value,
+                                                     quint64 generation)
     {
         for (;;) {
             // Shallow copies: the worker reads them while this thread goes on, and drops them there.

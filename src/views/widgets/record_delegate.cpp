@@ -197,8 +197,8 @@ struct RowTitleLayout
 
 // The first line shares its width with the trailing text of a compact row (titleLineW); the lines under
 // it have the text column's whole width (textW).
-RowTitleLayout wrappedRowTitle(const RecordRow &row, const Metrics &m, int titleLineW, int textW,
-                               int badgesW, int advance)
+RowTitleLayout wrappedRowTitle(const RecordRow &row, const Metrics &m, int titleLineW, int textW, int badgesW,
+                               int advance)
 {
     const bool oneLine = advance <= titleLineW && !row.title.contains(QLatin1Char('\n'));
     RowTitleLayout t;
@@ -310,7 +310,8 @@ void measureRowWidth(const RecordRow &row, bool compact, int width, const Metric
     if (row.titleLines != 1) {
         const int trailingW = c.trailingWidth;
         const int titleLineW = std::max(0, textW - (compact && trailingW > 0 ? trailingW + kColGap : 0));
-        const RowTitleLayout title = wrappedRowTitle(row, m, titleLineW, textW, c.badgesWidth, c.titleAdvance);
+        const RowTitleLayout title
+            = wrappedRowTitle(row, m, titleLineW, textW, c.badgesWidth, c.titleAdvance);
         c.textExtra += int(title.lines.size() - 1) * m.titleH + (title.badgesInline ? 0 : c.badgeLine);
     }
     if (row.tags.size() > 1) {

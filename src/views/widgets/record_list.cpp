@@ -109,9 +109,8 @@ RecordList::RecordList(QWidget *parent)
     m_view->setMinimumHeight(0);
     // Rows prepared on the worker thread come measured, at the width they will be laid out at, so that
     // laying them out costs no text measuring.
-    m_model->setRowMeasurer([view = m_view] {
-        return RecordDelegate::rowMeasurer(view->preparedRowWidth(), view->isCompact());
-    });
+    m_model->setRowMeasurer(
+        [view = m_view] { return RecordDelegate::rowMeasurer(view->preparedRowWidth(), view->isCompact()); });
     m_empty = new EmptyState(m_stack);
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_empty);

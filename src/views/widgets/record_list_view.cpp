@@ -157,7 +157,8 @@ bool RecordListView::eventFilter(QObject *watched, QEvent *event)
 int RecordListView::preparedRowWidth() const
 {
     int width = viewport()->width();
-    if (!m_fitsRows && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !verticalScrollBar()->isVisible())
+    if (!m_fitsRows && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+        && !verticalScrollBar()->isVisible())
         width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
     return width;
 }

@@ -288,15 +288,18 @@ private:
                 arrived = {};
                 return same;
             };
-            const QList<Record> compared = field;
+            QList<Record> compared = field;
             auto comparing = store.api->_offThread<bool>(std::move(compare));
             const bool same = co_await std::move(comparing);
+            // Another load may have assigned the field meanwhile; then this copy may be the last one.
+            const bool stale = !field.isSharedWith(compared);
+            ApiService::_releaseOffThread(std::move(compared));
             if (store.sessionGeneration() != generation) {
                 ApiService::_releaseOffThread(std::move(value));
                 co_return false;
             }
-            // Another load assigned the field meanwhile: compare with what it holds now.
-            if (!field.isSharedWith(compared))
+            // Compared with what the field holds now.
+            if (stale)
                 continue;
             if (same) {
                 ApiService::_releaseOffThread(std::move(value));

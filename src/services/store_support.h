@@ -291,9 +291,11 @@ private:
             QList<Record> compared = field;
             auto comparing = store.api->_offThread<bool>(std::move(compare));
             const bool same = co_await std::move(comparing);
-            // Another load may have assigned the field meanwhile; then this copy may be the last one.
+            // Another load (or a logout) may have assigned the field meanwhile; then this copy may be the
+            // last one. Otherwise the field still holds the records, and dropping it frees nothing.
             const bool stale = !field.isSharedWith(compared);
-            ApiService::_releaseOffThread(std::move(compared));
+            if (stale)
+                ApiService::_releaseOffThread(std::move(compared));
             if (store.sessionGeneration() != generation) {
                 ApiService::_releaseOffThread(std::move(value));
                 co_return false;

@@ -103,7 +103,10 @@ QCoro::Task<std::optional<PickedImage>> DesktopImagePicker::pickImage(ImageSourc
     const QStringList files = co_await m_chooser->chooseImageFiles(false);
     if (files.isEmpty())
         co_return std::nullopt;
-    QList<PickedImage> prepared = co_await prepareOffThread({files.constFirst()}, options);
+    // Named, in a statement of its own: GCC 12 cannot carry a braced temporary across a co_await.
+    const QStringList first {files.constFirst()};
+    auto preparing = prepareOffThread(first, options);
+    QList<PickedImage> prepared = co_await std::move(preparing);
     co_return prepared.takeFirst();
 }
 

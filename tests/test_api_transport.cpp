@@ -126,8 +126,7 @@ class AheadOfQueuedCalls : public QObject
 public:
     explicit AheadOfQueuedCalls(std::function<void()> work)
         : m_work(std::move(work))
-    {
-    }
+    { }
     void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority); }
 
 protected:
@@ -488,7 +487,8 @@ private slots:
     // caller when the client goes in that moment (at the program's exit, say).
     void destroyingTheClientAsAReplyEndsResumesItsCaller()
     {
-        m_fake.script("GET", "/admin/students", FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}));
+        m_fake.script("GET", "/admin/students",
+                      FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}));
         auto api = std::make_unique<ApiService>(m_fake.baseUrl(), QStringLiteral("tok"));
         bool done = false;
         listAndMark(api.get(), &done);

@@ -73,10 +73,9 @@ PullToRefreshArea::PullToRefreshArea(QWidget *parent)
     m_spinner->move((kIndicatorSize - 22) / 2, (kIndicatorSize - 22) / 2);
     m_indicator->hide();
 
-    m_wheelPause = new QTimer(this);
-    m_wheelPause->setSingleShot(true);
-    m_wheelPause->setInterval(kWheelPauseMs);
-    connect(m_wheelPause, &QTimer::timeout, this, [this] {
+    m_wheelPause.setSingleShot(true);
+    m_wheelPause.setInterval(kWheelPauseMs);
+    connect(&m_wheelPause, &QTimer::timeout, this, [this] {
         m_wheelPull = 0;
         if (!m_pressed)
             showPull(0);
@@ -202,7 +201,7 @@ bool PullToRefreshArea::handleWheel(QWheelEvent *event, QScrollBar *bar)
     // Only turning further up while already at the top counts; any scrolling of the content resets it,
     // so a fast scroll that merely reaches the top does not refresh.
     if (dy <= 0 || !atTop(bar)) {
-        m_wheelPause->stop();
+        m_wheelPause.stop();
         m_wheelPull = 0;
         showPull(0);
         return false;
@@ -210,7 +209,7 @@ bool PullToRefreshArea::handleWheel(QWheelEvent *event, QScrollBar *bar)
     if (m_refreshing)
         return true;
     // A pull the wheel leaves short (or starts again after a quick refresh) goes after a pause.
-    m_wheelPause->start();
+    m_wheelPause.start();
     m_wheelPull += dy;
     if (m_wheelPull >= wheelThreshold) {
         m_wheelPull = 0;
@@ -319,8 +318,8 @@ bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
             if (!nested->bar)
                 return false;
             // A list as tall as its rows has nothing to scroll: the pointer moves the page under it.
-            QScrollBar *bar = nested->bar->maximum() > nested->bar->minimum() ? nested->bar.data()
-                                                                               : verticalScrollBar();
+            QScrollBar *bar
+                = nested->bar->maximum() > nested->bar->minimum() ? nested->bar.data() : verticalScrollBar();
             return handlePointer(event, bar, true);
         }
         if (event->type() == QEvent::KeyPress) {

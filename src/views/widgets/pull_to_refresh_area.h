@@ -85,7 +85,7 @@ private:
     QPointer<QScrollBar> m_dragBar;
     // Wheel over-scroll state; a pause in the wheel lets the pull go.
     int m_wheelPull = 0;
-    QTimer *m_wheelPause;
+    QTimer m_wheelPause;
     // A nested scroller is known by its objects alone, never through a call on it: events reach the
     // filter while it is being destroyed, when it is no longer a scroll area.
     struct Nested

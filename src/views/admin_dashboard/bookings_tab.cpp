@@ -8,6 +8,7 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/booking_dialogs.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/page_heading.h"
 #include "views/widgets/record_list.h"
@@ -61,15 +62,6 @@ const QList<RecordAction> &bookingActions(bool active)
     return active ? activeActions : otherActions;
 }
 
-QLabel *sectionTitle(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    AppTheme::setTextStyle(label, AppTheme::TextStyle::TitleLarge);
-    return label;
-}
-
 } // namespace
 
 BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
@@ -120,8 +112,9 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     m_requestBox->hide();
     layout->addWidget(m_requestBox);
 
-    layout->addWidget(
-        sectionTitle(QStringLiteral("All Library Bookings"), QStringLiteral("allBookingsTitle"), this));
+    layout->addWidget(plainLabel(QStringLiteral("All Library Bookings"), this,
+                                 QStringLiteral("allBookingsTitle"), false,
+                                 {.style = AppTheme::TextStyle::TitleLarge}));
 
     m_bookings = new RecordList(this);
     m_bookings->setObjectName(QStringLiteral("bookingList"));

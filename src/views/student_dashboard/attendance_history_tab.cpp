@@ -6,6 +6,7 @@
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_parts.h"
 #include "views/student_dashboard/student_texts.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/card.h"
 #include "views/widgets/decor.h"
 #include "views/widgets/icon_label.h"
@@ -160,11 +161,13 @@ QColor statusColor(const QString &status)
 QLabel *figure(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent,
                int valueSize = 14)
 {
-    QLabel *c = label(name + QStringLiteral("Caption"), AppTheme::customFont(11, QFont::DemiBold),
-                      AppTheme::mutedText(), parent);
-    c->setText(caption);
+    QLabel *c
+        = plainLabel(caption, parent, name + QStringLiteral("Caption"), true,
+                     {.font = AppTheme::customFont(11, QFont::DemiBold), .color = AppTheme::mutedText()});
     column->addWidget(c);
-    QLabel *value = label(name, AppTheme::customFont(valueSize, QFont::Bold), AppTheme::textColor(), parent);
+    QLabel *value
+        = plainLabel({}, parent, name, true,
+                     {.font = AppTheme::customFont(valueSize, QFont::Bold), .color = AppTheme::textColor()});
     column->addWidget(value);
     return value;
 }
@@ -185,14 +188,15 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     titleRow->setSpacing(AppTheme::spaceM);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(AppTheme::spaceXs);
-    QLabel *title = label(QStringLiteral("attendanceTitle"), AppTheme::customFont(22, QFont::Bold),
-                          AppTheme::textColor(), this);
-    title->setText(QStringLiteral("My Library Attendance History"));
+    QLabel *title
+        = plainLabel(QStringLiteral("My Library Attendance History"), this, QStringLiteral("attendanceTitle"),
+                     true, {.font = AppTheme::customFont(22, QFont::Bold), .color = AppTheme::textColor()});
     titles->addWidget(title);
-    QLabel *subtitle
-        = label(QStringLiteral("attendanceSubtitle"), AppTheme::customFont(13), AppTheme::mutedText(), this);
-    subtitle->setText(QStringLiteral(
-        "View your daily attendance logs, automated Wi-Fi punches, and active session duration."));
+    QLabel *subtitle = plainLabel(
+        QStringLiteral(
+            "View your daily attendance logs, automated Wi-Fi punches, and active session duration."),
+        this, QStringLiteral("attendanceSubtitle"), true,
+        {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     titles->addWidget(subtitle);
     titleRow->addLayout(titles, 1);
     m_refresh = new QToolButton(this);
@@ -226,17 +230,17 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     m_presentFigure = figure(present->contentLayout(), QStringLiteral("TOTAL DAYS PRESENT"),
                              QStringLiteral("presentFigure"), present, 20);
     Card *today = summaryCard(QStringLiteral("todaySummary"));
-    QLabel *todayCaption = label(QStringLiteral("todayStatusCaption"),
-                                 AppTheme::customFont(11, QFont::DemiBold), AppTheme::mutedText(), today);
-    todayCaption->setText(QStringLiteral("TODAY STATUS"));
+    QLabel *todayCaption
+        = plainLabel(QStringLiteral("TODAY STATUS"), today, QStringLiteral("todayStatusCaption"), true,
+                     {.font = AppTheme::customFont(11, QFont::DemiBold), .color = AppTheme::mutedText()});
     today->contentLayout()->addWidget(todayCaption);
     auto *todayRow = new QHBoxLayout;
     todayRow->setSpacing(AppTheme::spaceS);
     m_todayIcon = new IconLabel(QStringLiteral("wifi_off"), 20, AppTheme::amber(), today);
     m_todayIcon->setObjectName(QStringLiteral("todayStatusIcon"));
     todayRow->addWidget(m_todayIcon);
-    m_todayText = label(QStringLiteral("todayStatus"), AppTheme::customFont(15, QFont::Bold),
-                        AppTheme::amber(), today);
+    m_todayText = plainLabel({}, today, QStringLiteral("todayStatus"), true,
+                             {.font = AppTheme::customFont(15, QFont::Bold), .color = AppTheme::amber()});
     todayRow->addWidget(m_todayText, 1);
     today->contentLayout()->addLayout(todayRow);
     Card *wifi = summaryCard(QStringLiteral("wifiSummary"));
@@ -247,10 +251,12 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     layout->addWidget(summary);
 
     auto *recordsRow = new QHBoxLayout;
-    recordsRow->addWidget(
-        heading(QStringLiteral("Daily Attendance Records"), QStringLiteral("recordsHeading"), this), 1);
-    m_recordCount = label(QStringLiteral("recordCount"), AppTheme::customFont(13, QFont::DemiBold),
-                          AppTheme::mutedText(), this, false);
+    recordsRow->addWidget(plainLabel(QStringLiteral("Daily Attendance Records"), this,
+                                     QStringLiteral("recordsHeading"), true, student_parts::headingLook()),
+                          1);
+    m_recordCount
+        = plainLabel({}, this, QStringLiteral("recordCount"), false,
+                     {.font = AppTheme::customFont(13, QFont::DemiBold), .color = AppTheme::mutedText()});
     recordsRow->addWidget(m_recordCount, 0, Qt::AlignVCenter);
     layout->addLayout(recordsRow);
 

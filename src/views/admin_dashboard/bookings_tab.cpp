@@ -13,6 +13,7 @@
 #include "views/widgets/page_heading.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
+#include "views/widgets/status_colors.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,15 +29,6 @@ namespace {
 
 // The window width below which a card's buttons stand under its details.
 constexpr int kCompactBelow = 850;
-
-QColor statusColor(const QString &status)
-{
-    if (status == QLatin1String("active"))
-        return AppTheme::successColor();
-    if (status == QLatin1String("cancelled"))
-        return AppTheme::errorColor();
-    return AppTheme::mutedText();
-}
 
 RecordAction button(const QString &id, const QString &text, const QColor &color,
                     RecordAction::Style style = RecordAction::Style::Outlined)
@@ -142,7 +134,7 @@ RecordRow BookingsTab::bookingRow(const Booking &booking)
     row.key = QString::number(booking.id);
     row.title = QStringLiteral("#") + QString::number(booking.id);
     // Texts that repeat from row to row are shared (internText), not held once per row.
-    row.badges = {{internText(booking.status.toUpper()), statusColor(booking.status)}};
+    row.badges = {{internText(booking.status.toUpper()), statusColor(booking.status, StatusList::Bookings)}};
     RecordLine student(QStringLiteral("Student: ") + booking.studentName.value_or(QStringLiteral("Unknown"))
                            + QStringLiteral(" (") + booking.studentMobile.value_or(QStringLiteral("N/A"))
                            + QLatin1Char(')'),

@@ -16,6 +16,7 @@
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/status_colors.h"
 #include "views/widgets/title_row.h"
 
 #include <QHBoxLayout>
@@ -253,15 +254,6 @@ private:
 
 } // namespace
 
-QColor seatMapColor(const Seat &seat)
-{
-    if (seat.status == QLatin1String("maintenance"))
-        return AppTheme::warning();
-    if (seat.isBooked() || seat.status == QLatin1String("occupied"))
-        return AppTheme::errorColor();
-    return AppTheme::successColor();
-}
-
 QString transferLine(const SeatShiftRequest &request)
 {
     const QString from = request.oldSeatNumber ? *request.oldSeatNumber
@@ -273,17 +265,6 @@ QString transferLine(const SeatShiftRequest &request)
     const QString shift = request.requestedShift.value_or(QStringLiteral("Selected Shift"));
     return QStringLiteral("Transfer: Seat ") + from + QStringLiteral(" ➔ Seat ") + to + QStringLiteral(" (") + shift
         + QLatin1Char(')');
-}
-
-QColor bookingStatusColor(const QString &status)
-{
-    if (status == QLatin1String("completed"))
-        return AppTheme::standardBlue();
-    if (status == QLatin1String("cancelled"))
-        return AppTheme::errorColor();
-    if (status == QLatin1String("pending"))
-        return AppTheme::warning();
-    return AppTheme::successColor();
 }
 
 void styleAsName(QLabel *label)
@@ -391,7 +372,10 @@ void SeatMapCard::rebuild()
             m_flow->addWidget(chip);
             m_chipWidgets.append(chip);
         }
-        chip->setBadge(QStringLiteral("Seat ") + formatSeatName(seat.seatNumber), seatMapColor(seat));
+        // A booked seat shows as occupied unless it is under maintenance.
+        const bool occupied = seat.isBooked() && seat.status != QLatin1String("maintenance");
+        chip->setBadge(QStringLiteral("Seat ") + formatSeatName(seat.seatNumber),
+                       statusColor(occupied ? QStringLiteral("occupied") : seat.status, StatusList::SeatMap));
     }
     while (m_chipWidgets.size() > shown.size())
         delete m_chipWidgets.takeLast();
@@ -475,7 +459,7 @@ void RecentBookingsCard::rebuild()
             {booking.planName.value_or(QStringLiteral("N/A"))},
             {booking.startDate},
             {booking.endDate},
-            {booking.status.toUpper(), bookingStatusColor(booking.status), false, true},
+            {booking.status.toUpper(), statusColor(booking.status, StatusList::RecentBookings), false, true},
         };
         rows << row;
     }

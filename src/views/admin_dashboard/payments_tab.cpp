@@ -14,6 +14,7 @@
 #include "views/widgets/record_table.h"
 #include "views/widgets/segmented_bar.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/status_colors.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -106,15 +107,6 @@ bool isSlipAddress(const QString &address)
 {
     const QString trimmed = address.trimmed();
     return trimmed.startsWith(QLatin1String("http://")) || trimmed.startsWith(QLatin1String("https://"));
-}
-
-QColor transactionStatusColor(const QString &status)
-{
-    if (status == QLatin1String("rejected"))
-        return AppTheme::errorColor();
-    if (status == QLatin1String("pending"))
-        return AppTheme::warning();
-    return AppTheme::successColor();
 }
 
 DashboardTab *AdminDashboard::_buildPendingPaymentsTab()
@@ -292,7 +284,7 @@ void PaymentsTab::rebuildTransactions()
             {(credit ? QStringLiteral("+") : QStringLiteral("-")) + rupeesTwoDecimals(t.amount), money, true},
             {t.referenceType && !t.referenceType->isEmpty() ? capitalised(*t.referenceType)
                                                             : QStringLiteral("—")},
-            {t.status.toUpper(), transactionStatusColor(t.status), false, true},
+            {t.status.toUpper(), statusColor(t.status, StatusList::Transactions), false, true},
             utr,
             {paymentTime24(t.createdAt)},
             {t.confirmedBy.value_or(QStringLiteral("—"))},

@@ -30,8 +30,6 @@ QString paymentTime24(const QString &createdAt);
 QString rupeesTwoDecimals(double amount);
 // Whether a slip address can be shown: http or https after trimming.
 bool isSlipAddress(const QString &address);
-// The colour of a transaction status: "rejected" red, "pending" orange, any other green (exact).
-QColor transactionStatusColor(const QString &status);
 
 // Tab 12: pending fee payments and recharges to approve with a UTR or deny, and the history of every
 // wallet transaction of the branch, in two sub-views.

@@ -14,6 +14,7 @@
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/status_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -143,19 +144,6 @@ TodayPunch todayPunch(const std::optional<QJsonObject> &today)
 }
 
 namespace {
-
-QColor statusColor(const QString &status)
-{
-    if (status == QLatin1String("present"))
-        return AppTheme::successColor();
-    if (status == QLatin1String("punched_out"))
-        return AppTheme::grey();
-    if (status == QLatin1String("half_day"))
-        return AppTheme::amber();
-    if (status == QLatin1String("leave"))
-        return AppTheme::cyan();
-    return AppTheme::errorColor();
-}
 
 // A caption over a value, the form of every figure on the tab.
 QLabel *figure(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent,
@@ -297,9 +285,9 @@ RecordRow AttendanceHistoryTab::dayRow(int position, const AttendanceDay &day)
     row.avatarIcon = QStringLiteral("calendar_today");
     row.avatarColor = AppTheme::primary();
     row.title = QStringLiteral("#%1  %2").arg(position + 1).arg(day.date);
-    row.badges = {
-        {day.source, AppTheme::cyan()},
-        {QString(day.status).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(), statusColor(day.status)}};
+    row.badges = {{day.source, AppTheme::cyan()},
+                  {QString(day.status).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(),
+                   statusColor(day.status, StatusList::Attendance)}};
     row.subtitles = {
         RecordLine(QStringLiteral("Punch IN Time: ") + StudentDashboard::_formatAttendanceTime(day.inValue),
                    QStringLiteral("login"), AppTheme::successColor()),

@@ -15,6 +15,7 @@
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/status_colors.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,17 +34,6 @@ DashboardTab *StudentDashboard::_buildBookingsListTab()
 }
 
 namespace {
-
-QColor historyStatusColor(const QString &status)
-{
-    if (status == QLatin1String("expired"))
-        return AppTheme::warning();
-    if (status == QLatin1String("completed"))
-        return AppTheme::grey();
-    if (status == QLatin1String("cancelled"))
-        return AppTheme::errorColor();
-    return AppTheme::successColor();
-}
 
 ElidedLabel *captionOver(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent)
 {
@@ -371,7 +361,7 @@ void StudentBookingsTab::applyWidth()
 
 RecordRow StudentBookingsTab::historyRow(const Booking &booking)
 {
-    const QColor color = historyStatusColor(booking.status);
+    const QColor color = statusColor(booking.status, StatusList::StudentBookings);
     RecordRow row;
     row.key = QString::number(booking.id);
     row.avatarIcon = QStringLiteral("event_seat");

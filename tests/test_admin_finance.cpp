@@ -3,6 +3,7 @@
 #include "support/screen_host.h"
 #include "support/widget_helpers.h"
 
+#include "models/formatting.h"
 #include "views/admin_dashboard/expense_entry_dialog.h"
 #include "views/admin_dashboard/finance_tab.h"
 #include "views/admin_dashboard/notice_board_tab.h"

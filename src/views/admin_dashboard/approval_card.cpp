@@ -1,12 +1,12 @@
 #include "views/admin_dashboard/approval_card.h"
 
+#include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/overview_cards.h"
-#include "views/admin_dashboard/payments_tab.h"
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/button_row.h"
@@ -92,6 +92,12 @@ QCoro::Task<> denyRequest(QPointer<AdminDashboard> dashboard, int id, double amo
 }
 
 } // namespace
+
+bool isSlipAddress(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    return trimmed.startsWith(QLatin1String("http://")) || trimmed.startsWith(QLatin1String("https://"));
+}
 
 ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     : Card(parent)

@@ -77,11 +77,6 @@ QWidget *_buildExpenseDetailRow(const QString &icon, const QString &label, const
 
 } // namespace
 
-QString wholeRupeesText(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::wholeAmount(amount);
-}
-
 bool isIncomeEntry(const ExpenseEntry &entry)
 {
     return entry.type == QLatin1String("income");

@@ -30,15 +30,6 @@ namespace {
 
 constexpr int kMargin = 24;
 
-QString dayMonthYear(const QDateTime &time)
-{
-    const QDate date = time.date();
-    return QStringLiteral("%1 %2 %3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(monthAbbreviation(date.month()))
-        .arg(date.year());
-}
-
 QString dashOr(const std::optional<QString> &text)
 {
     return text && !text->isEmpty() ? *text : QStringLiteral("—");
@@ -72,42 +63,6 @@ protected:
 };
 
 } // namespace
-
-QString paymentTime12(const QString &createdAt)
-{
-    const auto time = parseServiceTime(createdAt);
-    if (!time)
-        return createdAt;
-    const int hour = time->time().hour();
-    const int twelve = hour % 12 == 0 ? 12 : hour % 12;
-    return dayMonthYear(*time)
-        + QStringLiteral(", %1:%2 %3")
-              .arg(twelve)
-              .arg(time->time().minute(), 2, 10, QLatin1Char('0'))
-              .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
-}
-
-QString paymentTime24(const QString &createdAt)
-{
-    const auto time = parseServiceTime(createdAt);
-    if (!time)
-        return createdAt;
-    return dayMonthYear(*time)
-        + QStringLiteral(", %1:%2")
-              .arg(time->time().hour(), 2, 10, QLatin1Char('0'))
-              .arg(time->time().minute(), 2, 10, QLatin1Char('0'));
-}
-
-QString rupeesTwoDecimals(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::fixedAmount(amount, 2);
-}
-
-bool isSlipAddress(const QString &address)
-{
-    const QString trimmed = address.trimmed();
-    return trimmed.startsWith(QLatin1String("http://")) || trimmed.startsWith(QLatin1String("https://"));
-}
 
 DashboardTab *AdminDashboard::_buildPendingPaymentsTab()
 {

@@ -29,11 +29,6 @@ void setInk(QLabel *label, const QColor &color)
     label->setPalette(palette);
 }
 
-QString rupees(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
-}
-
 } // namespace
 
 bool BookingStatusCard::isPending(const Booking &booking)

@@ -1,5 +1,6 @@
 #include "views/student_dashboard/bookings_tab.h"
 
+#include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"

@@ -335,7 +335,7 @@ void GuidedBookingForm::rebuild()
                                     ? QStringLiteral("Full Day (24 Hrs)")
                                     : shift ? shift->name
                                             : none);
-        m_summaryFee->setText(plan ? student_texts::rupees(plan->price) : none);
+        m_summaryFee->setText(plan ? rupees(plan->price) : none);
     }
     rebuildPayment();
     m_builtOnce = true;
@@ -449,7 +449,7 @@ void GuidedBookingForm::rebuildPlans()
             tile->setIcon(QStringLiteral("calendar_today"));
             tile->setTitle(plan.name);
             tile->titleLabel()->setFont(AppTheme::customFont(15, QFont::Bold));
-            tile->setHighlight(student_texts::rupees(plan.price), AppTheme::successColor());
+            tile->setHighlight(rupees(plan.price), AppTheme::successColor());
             tile->setSubtitle(QStringLiteral("Duration: %1 days (1 Month)").arg(shownDuration(plan)));
             const bool premium = plan.seatType.toLower() == QLatin1String("premium");
             tile->setBadge(plan.seatType.toUpper() + QStringLiteral(" SEAT"),

@@ -1,5 +1,6 @@
 #include "views/student_dashboard/plan_change_sheet.h"
 
+#include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"

@@ -1,5 +1,6 @@
 #include "views/student_dashboard/receipts_tab.h"
 
+#include "models/formatting.h"
 #include "platform/service_pages.h"
 #include "platform/url_launcher.h"
 #include "services/library_store.h"
@@ -30,11 +31,6 @@
 namespace brevanta {
 
 namespace {
-
-QString rupees(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
-}
 
 bool isRefund(const WalletTransaction &t)
 {

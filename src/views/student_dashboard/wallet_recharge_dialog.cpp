@@ -26,11 +26,6 @@ namespace brevanta {
 
 namespace {
 
-QString rupees(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
-}
-
 // A payment detail as the service sent it: none when absent, empty or the text "null".
 std::optional<QString> paymentDetail(const std::optional<QString> &value)
 {

@@ -95,7 +95,6 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     boxLayout->addLayout(boxHeading);
     m_requests = new RecordList(m_requestBox);
     m_requests->setObjectName(QStringLiteral("shiftRequestList"));
-    m_requests->setCountFormatter({});
     m_requests->setActionsAlignment(Qt::AlignRight);
     // Both lists stand in the page, which scrolls as a whole.
     m_requests->setFitsRows(true);
@@ -110,7 +109,6 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
 
     m_bookings = new RecordList(this);
     m_bookings->setObjectName(QStringLiteral("bookingList"));
-    m_bookings->setCountFormatter({});
     m_bookings->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_bookings->setActionsAlignment(Qt::AlignRight);
     m_bookings->setFitsRows(true);

@@ -57,7 +57,6 @@ SeatManagementTab::SeatManagementTab(AdminDashboard *dashboard, QWidget *parent)
 
     m_list = new RecordList(this);
     m_list->setObjectName(QStringLiteral("seatList"));
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignRight);
     m_list->setEmptyText({QStringLiteral("chair"), QStringLiteral("No seats registered yet."),

@@ -296,7 +296,6 @@ void StudentProfileDialog::showProfile(const QJsonObject &profile)
                                      m_profile));
     m_bookings = new RecordList(m_profile);
     m_bookings->setObjectName(QStringLiteral("profileBookings"));
-    m_bookings->setCountFormatter({});
     const EmptyState::Text noBookings {
         QStringLiteral("event_seat"), QStringLiteral("No booking history records found."), {}};
     m_bookings->setEmptyText(noBookings, noBookings);
@@ -311,7 +310,6 @@ void StudentProfileDialog::showProfile(const QJsonObject &profile)
         AppTheme::successColor(), QStringLiteral("transactionsCount"), m_profile));
     m_transactions = new RecordList(m_profile);
     m_transactions->setObjectName(QStringLiteral("profileTransactions"));
-    m_transactions->setCountFormatter({});
     const EmptyState::Text noTransactions {
         QStringLiteral("payments"), QStringLiteral("No payment transactions recorded."), {}};
     m_transactions->setEmptyText(noTransactions, noTransactions);

@@ -252,7 +252,6 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     m_days->setObjectName(QStringLiteral("attendanceDays"));
     // The page scrolls the days with the cards above them.
     m_days->setFitsRows(true);
-    m_days->setCountFormatter({});
     m_days->setEmptyText(
         {QStringLiteral("event_busy"),
          QStringLiteral("No attendance records found yet. Connect to library Wi-Fi to start recording!")},

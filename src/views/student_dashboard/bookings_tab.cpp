@@ -180,7 +180,6 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
     m_history->setObjectName(QStringLiteral("bookingHistory"));
     // The page scrolls the history with the reservation above it.
     m_history->setFitsRows(true);
-    m_history->setCountFormatter({});
     m_history->setEmptyText({QStringLiteral("history"), QStringLiteral("No booking history recorded yet.")},
                             {});
     layout->addWidget(m_history);

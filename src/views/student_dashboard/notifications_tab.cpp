@@ -94,7 +94,6 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
     m_list->setObjectName(QStringLiteral("notificationsList"));
     m_list->setEmptyText({QStringLiteral("notifications_none"), QStringLiteral("No messages found.")}, {});
     // Every row is on show; a count would say nothing the rows do not.
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(560);
     m_list->setActionsAlignment(Qt::AlignRight);
     connect(m_list, &RecordList::actionTriggered, this, &NotificationsTab::onAction);

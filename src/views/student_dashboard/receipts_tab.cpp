@@ -316,7 +316,6 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     m_transactions->setEmptyText(
         {QStringLiteral("info"), QStringLiteral("No fee payment submission history available.")}, {});
     // Every row is on show; a count would say nothing the rows do not.
-    m_transactions->setCountFormatter({});
     m_transactions->setCompactBelow(520);
     m_transactions->setActionsAlignment(Qt::AlignRight);
     // The page scrolls the history with the receipts above it.

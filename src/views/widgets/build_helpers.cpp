@@ -1,9 +1,11 @@
 #include "views/widgets/build_helpers.h"
 
 #include "theme/icons.h"
+#include "views/widgets/line_edit_icon.h"
 
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 
 namespace brevanta {
 
@@ -67,6 +69,19 @@ QLabel *iconPictureLabel(const QString &name, const QColor &color, int size, QWi
 void setIconPicture(QLabel *label, const QString &name, const QColor &color, int size)
 {
     label->setPixmap(Icons::icon(name, color, size).pixmap(size, size));
+}
+
+QLineEdit *searchField(const QString &hint, const QString &objectName, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(hint);
+    QString name = hint;
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    field->setAccessibleName(name);
+    LineEditIcon::add(field, QStringLiteral("search"));
+    return field;
 }
 
 QString literalCaption(const QString &caption)

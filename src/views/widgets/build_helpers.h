@@ -11,6 +11,7 @@
 
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QWidget;
 
 namespace brevanta {
@@ -66,6 +67,12 @@ ElidedLabel *serviceTextLabel(QWidget *parent, const QString &objectName,
 QLabel *iconPictureLabel(const QString &name, const QColor &color, int size, QWidget *parent,
                          bool fixedSize = true);
 void setIconPicture(QLabel *label, const QString &name, const QColor &color, int size);
+
+// The search field over a list: the search icon before the text, the hint as its placeholder and, without
+// its trailing dots, as its accessible name. The screen connects its text to what it searches:
+//   m_search = searchField(QStringLiteral("Search by name or mobile..."), QStringLiteral("studentSearch"),
+//   card); connect(m_search, &QLineEdit::textChanged, m_list->proxy(), &RecordFilterProxy::setSearchText);
+QLineEdit *searchField(const QString &hint, const QString &objectName, QWidget *parent);
 
 // A caption as a button's text, shown as it stands: Qt reads an "&" in a button's text as the mark of a
 // keyboard shortcut (the "&" vanishes, the next letter is underlined and Alt with it clicks the button),

@@ -183,7 +183,6 @@ RegistrationRequestsPanel::RegistrationRequestsPanel(AdminDashboard *dashboard)
         {QStringLiteral("how_to_reg"), QStringLiteral("No Registration Requests Found"),
          QStringLiteral("Pending signups submitted via directory website or app will appear here.")});
     // The header's badge already counts the shown requests.
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(560);
     m_list->setActionsAlignment(Qt::AlignRight);
     listCard->contentLayout()->addWidget(m_list, 1);

@@ -173,7 +173,6 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
     m_list = new RecordList(listCard);
     m_list->setObjectName(QStringLiteral("staffList"));
     // The card's badge already counts the rows.
-    m_list->setCountFormatter([](int, int) { return QString(); });
     m_list->setEmptyText({QStringLiteral("badge"), QStringLiteral("No Staff Members Found"),
                           QStringLiteral("Click \"Add Staff\" button above to register sub-admins or library "
                                          "attendants.")},

@@ -165,7 +165,6 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
     m_list = new RecordList(listCard);
     m_list->setObjectName(QStringLiteral("ratingsList"));
     // The card's badge already counts the rows.
-    m_list->setCountFormatter([](int, int) { return QString(); });
     // Every review at its full height; the page scrolls, not the rows.
     m_list->setFitsRows(true);
     const EmptyState::Text empty {

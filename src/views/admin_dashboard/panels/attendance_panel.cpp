@@ -124,13 +124,7 @@ AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("attendanceBody"));
-    auto *progress = new QWidget(m_body);
-    progress->setObjectName(QStringLiteral("attendanceProgress"));
-    auto *progressLayout = new QVBoxLayout(progress);
-    auto *spinner = new Spinner(progress, 36, 3);
-    spinner->setColor(AppTheme::primary());
-    progressLayout->addWidget(spinner, 0, Qt::AlignHCenter | Qt::AlignTop);
-    progressLayout->addStretch(1);
+    QWidget *progress = progressPage(QStringLiteral("attendanceProgress"), m_body);
     m_list = new RecordList(m_body);
     m_list->setObjectName(QStringLiteral("attendanceList"));
     m_list->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);

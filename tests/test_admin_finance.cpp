@@ -439,7 +439,7 @@ private slots:
     {
         AdminDashboardHost host(kReportsTab, QSize(360, 640));
         QTRY_VERIFY(host.tab() && host.tab()->isVisible());
-        settleLayout(&host.window);
+        waitUntilStill(&host.window);
         saveScreenshot(&host.window, "reports_dashboard_360");
         int wrapped = 0;
         for (const QLabel *label : host.tab()->findChildren<QLabel *>()) {

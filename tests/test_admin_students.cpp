@@ -436,7 +436,7 @@ private slots:
         s.dashboard->rebuild();
         RecordListView *view = s.list()->view();
         QTRY_VERIFY(view->isVisible());
-        settleLayout(s.dashboard.get());
+        waitUntilStill(s.dashboard.get());
         QCOMPARE(view->verticalScrollBar()->maximum(), 0);
         int cards = 0;
         for (int row = 0; row < s.list()->proxy()->rowCount(); ++row)

@@ -148,7 +148,7 @@ private slots:
         const std::unique_ptr<BuiltScreen> built = buildScreen(screen, size, ServiceTexts::Long);
         QVERIFY(built);
         QWidget *window = built->window();
-        settleLayout(window);
+        waitUntilStill(window);
         saveScreenshot(window, QStringLiteral("sweep_%1_%2").arg(screen).arg(size.width()));
         QCOMPARE(window->size(), size);
         const QStringList found = sweepFaults(window);

@@ -1,6 +1,6 @@
 #include "support/admin_dashboard_host.h"
-#include "support/admin_store_env.h"
 #include "support/screen_host.h"
+#include "support/test_env.h"
 #include "support/widget_helpers.h"
 
 #include "models/formatting.h"

@@ -75,11 +75,7 @@ void scriptReload(FakeService &fake, const QList<QJsonObject> &pending, const QL
 
 ConfirmDialog *openConfirmation(AdminDashboardHost &host)
 {
-    for (Overlay *overlay : Overlay::openOverlays(&host.window)) {
-        if (auto *dialog = qobject_cast<ConfirmDialog *>(overlay))
-            return dialog;
-    }
-    return nullptr;
+    return topOverlay<ConfirmDialog>(&host.window);
 }
 
 } // namespace

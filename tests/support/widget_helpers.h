@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/widgets/overlay.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -31,6 +33,18 @@ QString missingChildMessage(const QObject *root, const QString &name);
 template<typename T = QWidget> T *findChild(const QObject *root, const QString &name)
 {
     return root ? root->findChild<T *>(name) : nullptr;
+}
+
+// The overlay of a type (dialog, question, picker) open over the window that `anyWidget` is in, the last
+// opened first; none when there is none.
+template<typename T = Overlay> T *topOverlay(QWidget *anyWidget)
+{
+    const QList<Overlay *> open = Overlay::openOverlays(anyWidget);
+    for (auto it = open.crbegin(); it != open.crend(); ++it) {
+        if (auto *typed = qobject_cast<T *>(*it))
+            return typed;
+    }
+    return nullptr;
 }
 
 // Left click in the middle of a widget (or at a point of it).

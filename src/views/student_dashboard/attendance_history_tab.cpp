@@ -145,21 +145,6 @@ TodayPunch todayPunch(const std::optional<QJsonObject> &today)
 
 namespace {
 
-// A caption over a value, the form of every figure on the tab.
-QLabel *figure(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent,
-               int valueSize = 14)
-{
-    QLabel *c
-        = plainLabel(caption, parent, name + QStringLiteral("Caption"), true,
-                     {.font = AppTheme::customFont(11, QFont::DemiBold), .color = AppTheme::mutedText()});
-    column->addWidget(c);
-    QLabel *value
-        = plainLabel({}, parent, name, true,
-                     {.font = AppTheme::customFont(valueSize, QFont::Bold), .color = AppTheme::textColor()});
-    column->addWidget(value);
-    return value;
-}
-
 } // namespace
 
 // --- the tab ---
@@ -215,13 +200,18 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
         return card;
     };
     Card *present = summaryCard(QStringLiteral("presentSummary"));
-    m_presentFigure = figure(present->contentLayout(), QStringLiteral("TOTAL DAYS PRESENT"),
-                             QStringLiteral("presentFigure"), present, 20);
+    // Each figure: a caption over its value.
+    present->contentLayout()->addWidget(plainLabel(QStringLiteral("TOTAL DAYS PRESENT"), present,
+                                                   QStringLiteral("presentFigureCaption"), true,
+                                                   student_parts::captionLook()));
+    m_presentFigure
+        = plainLabel({}, present, QStringLiteral("presentFigure"), true,
+                     {.font = AppTheme::customFont(20, QFont::Bold), .color = AppTheme::textColor()});
+    present->contentLayout()->addWidget(m_presentFigure);
     Card *today = summaryCard(QStringLiteral("todaySummary"));
-    QLabel *todayCaption
-        = plainLabel(QStringLiteral("TODAY STATUS"), today, QStringLiteral("todayStatusCaption"), true,
-                     {.font = AppTheme::customFont(11, QFont::DemiBold), .color = AppTheme::mutedText()});
-    today->contentLayout()->addWidget(todayCaption);
+    today->contentLayout()->addWidget(plainLabel(QStringLiteral("TODAY STATUS"), today,
+                                                 QStringLiteral("todayStatusCaption"), true,
+                                                 student_parts::captionLook()));
     auto *todayRow = new QHBoxLayout;
     todayRow->setSpacing(AppTheme::spaceS);
     m_todayIcon = new IconLabel(QStringLiteral("wifi_off"), 20, AppTheme::amber(), today);
@@ -232,8 +222,12 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     todayRow->addWidget(m_todayText, 1);
     today->contentLayout()->addLayout(todayRow);
     Card *wifi = summaryCard(QStringLiteral("wifiSummary"));
-    figure(wifi->contentLayout(), QStringLiteral("WI-FI ATTENDANCE"), QStringLiteral("wifiFigure"), wifi, 15)
-        ->setText(QStringLiteral("Automated Wi-Fi Ping"));
+    wifi->contentLayout()->addWidget(plainLabel(QStringLiteral("WI-FI ATTENDANCE"), wifi,
+                                                QStringLiteral("wifiFigureCaption"), true,
+                                                student_parts::captionLook()));
+    wifi->contentLayout()->addWidget(
+        plainLabel(QStringLiteral("Automated Wi-Fi Ping"), wifi, QStringLiteral("wifiFigure"), true,
+                   {.font = AppTheme::customFont(15, QFont::Bold), .color = AppTheme::textColor()}));
     for (Card *card : {present, today, wifi})
         card->contentLayout()->addStretch(1);
     layout->addWidget(summary);

@@ -36,18 +36,6 @@ DashboardTab *StudentDashboard::_buildBookingsListTab()
 
 namespace {
 
-ElidedLabel *captionOver(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent)
-{
-    QLabel *c
-        = plainLabel(caption, parent, name + QStringLiteral("Caption"), true,
-                     {.font = AppTheme::customFont(11, QFont::DemiBold), .color = AppTheme::mutedText()});
-    column->addWidget(c);
-    ElidedLabel *value = serviceTextLabel(
-        parent, name, 3, {.font = AppTheme::customFont(14, QFont::Bold), .color = AppTheme::textColor()});
-    column->addWidget(value);
-    return value;
-}
-
 const QStringList kDetailCaptions = {QStringLiteral("Reserved Seat"), QStringLiteral("Plan / Package"),
                                      QStringLiteral("Start Date"), QStringLiteral("Valid Until")};
 const QStringList kDetailNames = {QStringLiteral("reservedSeat"), QStringLiteral("reservedPlan"),
@@ -241,8 +229,14 @@ QWidget *StudentBookingsTab::buildReservationCard()
             wideRow->addWidget(new HairlineRule(Qt::Vertical, m_wideDetails));
         auto *column = new QVBoxLayout;
         column->setSpacing(AppTheme::spaceXs);
-        m_wideValues.append(captionOver(column, kDetailCaptions.at(i),
-                                        kDetailNames.at(i) + QStringLiteral("Wide"), m_wideDetails));
+        // A caption over a value.
+        const QString name = kDetailNames.at(i) + QStringLiteral("Wide");
+        column->addWidget(plainLabel(kDetailCaptions.at(i), m_wideDetails, name + QStringLiteral("Caption"),
+                                     true, student_parts::captionLook()));
+        m_wideValues.append(serviceTextLabel(
+            m_wideDetails, name, 3,
+            {.font = AppTheme::customFont(14, QFont::Bold), .color = AppTheme::textColor()}));
+        column->addWidget(m_wideValues.last());
         wideRow->addLayout(column, 1);
     }
     details->addWidget(m_wideDetails);

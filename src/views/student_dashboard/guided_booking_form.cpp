@@ -65,23 +65,6 @@ QColor seatColor(const Seat &seat)
     return GuidedBookingForm::isPremiumSeat(seat) ? AppTheme::amberDark() : AppTheme::successColor();
 }
 
-// A column label over a value in the summary band.
-ElidedLabel *summaryColumn(QHBoxLayout *row, const QString &caption, const QString &objectName,
-                           QWidget *parent)
-{
-    auto *column = new QVBoxLayout;
-    column->setSpacing(2);
-    auto *captionLabel
-        = plainLabel(caption, parent, {}, true,
-                     {.font = AppTheme::customFont(10, QFont::Bold), .tone = QStringLiteral("muted")});
-    ElidedLabel *value
-        = serviceTextLabel(parent, objectName, 2, {.font = AppTheme::customFont(14, QFont::Bold)});
-    column->addWidget(captionLabel);
-    column->addWidget(value);
-    row->addLayout(column, 1);
-    return value;
-}
-
 } // namespace
 
 bool GuidedBookingForm::isSelectableSeat(const Seat &seat)
@@ -215,12 +198,25 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     m_summary->setObjectName(QStringLiteral("bookingSummary"));
     auto *summaryRow = new QHBoxLayout;
     summaryRow->setSpacing(AppTheme::spaceM);
-    m_summarySeat
-        = summaryColumn(summaryRow, QStringLiteral("SELECTED SEAT"), QStringLiteral("summarySeat"), summary);
-    m_summaryShift = summaryColumn(summaryRow, QStringLiteral("SELECTED SHIFT"),
-                                   QStringLiteral("summaryShift"), summary);
-    m_summaryFee
-        = summaryColumn(summaryRow, QStringLiteral("MIN 1-MONTH FEE"), QStringLiteral("summaryFee"), summary);
+    // Each column: a caption over its value.
+    const struct
+    {
+        QString caption;
+        QString name;
+        ElidedLabel **value;
+    } columns[] = {{QStringLiteral("SELECTED SEAT"), QStringLiteral("summarySeat"), &m_summarySeat},
+                   {QStringLiteral("SELECTED SHIFT"), QStringLiteral("summaryShift"), &m_summaryShift},
+                   {QStringLiteral("MIN 1-MONTH FEE"), QStringLiteral("summaryFee"), &m_summaryFee}};
+    for (const auto &c : columns) {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addWidget(
+            plainLabel(c.caption, summary, {}, true,
+                       {.font = AppTheme::customFont(10, QFont::Bold), .tone = QStringLiteral("muted")}));
+        *c.value = serviceTextLabel(summary, c.name, 2, {.font = AppTheme::customFont(14, QFont::Bold)});
+        column->addWidget(*c.value);
+        summaryRow->addLayout(column, 1);
+    }
     AppTheme::setStyleProperty(m_summaryFee, "tone", QStringLiteral("success"));
     summary->contentLayout()->addLayout(summaryRow);
     m_steps[3]->contentLayout()->addWidget(m_summary);

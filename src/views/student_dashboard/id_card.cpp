@@ -30,22 +30,6 @@ QColor slate(int shade)
     return AppTheme::hue(Hue::Slate, shade);
 }
 
-// A grey caption and its value; a long value wraps onto a second line and is cut there.
-ElidedLabel *detailLine(QWidget *parent, QVBoxLayout *column, const QString &caption, const QString &name)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(0);
-    row->addWidget(plainLabel(caption, parent, {}, false,
-                              {.font = AppTheme::customFont(10, QFont::Normal), .color = slate(500)}),
-                   0, Qt::AlignTop);
-    ElidedLabel *value = serviceTextLabel(
-        parent, name, 2, {.font = AppTheme::customFont(10, QFont::DemiBold), .color = slate(800)},
-        LabelWidth::FillsRoom);
-    row->addWidget(value, 1);
-    column->addLayout(row);
-    return value;
-}
-
 } // namespace
 
 StudentIdCard::StudentIdCard(QWidget *parent)
@@ -152,9 +136,27 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     m_notReserved->setObjectName(QStringLiteral("idNotReserved"));
     seatRow->addWidget(m_notReserved);
     details->addWidget(seatBox);
-    m_shift = detailLine(body, details, QStringLiteral("Shift: "), QStringLiteral("idShift"));
-    m_mobile = detailLine(body, details, QStringLiteral("Mobile: "), QStringLiteral("idMobile"));
-    m_gender = detailLine(body, details, QStringLiteral("Gender: "), QStringLiteral("idGender"));
+    // A grey caption and its value; a long value wraps onto a second line and is cut there.
+    const struct
+    {
+        QString caption;
+        QString name;
+        ElidedLabel **value;
+    } lines[] = {{QStringLiteral("Shift: "), QStringLiteral("idShift"), &m_shift},
+                 {QStringLiteral("Mobile: "), QStringLiteral("idMobile"), &m_mobile},
+                 {QStringLiteral("Gender: "), QStringLiteral("idGender"), &m_gender}};
+    for (const auto &line : lines) {
+        auto *detail = new QHBoxLayout;
+        detail->setSpacing(0);
+        detail->addWidget(plainLabel(line.caption, body, {}, false,
+                                     {.font = AppTheme::customFont(10), .color = slate(500)}),
+                          0, Qt::AlignTop);
+        *line.value = serviceTextLabel(
+            body, line.name, 2, {.font = AppTheme::customFont(10, QFont::DemiBold), .color = slate(800)},
+            LabelWidth::FillsRoom);
+        detail->addWidget(*line.value, 1);
+        details->addLayout(detail);
+    }
     details->addStretch(1);
     row->addLayout(details, 1);
     row->addSpacing(8);

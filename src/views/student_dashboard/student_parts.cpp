@@ -12,6 +12,11 @@ LabelLook headingLook()
     return {.font = AppTheme::customFont(17, QFont::Bold), .color = AppTheme::textColor()};
 }
 
+LabelLook captionLook()
+{
+    return {.font = AppTheme::customFont(11, QFont::DemiBold), .color = AppTheme::mutedText()};
+}
+
 BusyButton *button(const QString &text, const QString &iconName, Look look, const QString &objectName,
                    const QString &accent, QWidget *parent)
 {

@@ -15,8 +15,9 @@ struct LabelLook;
 // Small widget builders the student's tabs share.
 namespace student_parts {
 
-// How a section heading over a card or list looks (plainLabel's look).
+// How a section heading over a card or list looks, and a small caption over a figure (plainLabel's looks).
 LabelLook headingLook();
+LabelLook captionLook();
 
 enum class Look { Raised, Outlined, Text, Danger };
 // A button with a Material icon before its text; a raised one in an accent ("success", "error",

@@ -718,6 +718,69 @@ private slots:
         QCOMPARE(done.size(), 1);
     }
 
+    // A prepared reload with the same keys in the same order changes only the rows that changed: one
+    // row's change is one dataChanged, the current row and the scroll position stay, and the rows under
+    // a row that grew move down by what it grew.
+    void preparedReloadChangesOnlyItsRows_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<int>("changedRows");
+        QTest::newRow("nothing changed") << 0 << 0;
+        QTest::newRow("one row renamed") << 1 << 1;
+        QTest::newRow("one row grew a line") << 2 << 1;
+    }
+    void preparedReloadChangesOnlyItsRows()
+    {
+        QFETCH(int, variant);
+        QFETCH(int, changedRows);
+        using Record = std::pair<int, int>; // id, variant
+        const auto toRow = [](const Record &record) {
+            RecordRow row = studentRow(record.first);
+            if (record.second == 1)
+                row.title += QStringLiteral(" (renamed)");
+            if (record.second == 2)
+                row.subtitles.append(RecordLine(QStringLiteral("A line more")));
+            return row;
+        };
+        ListWindow w(QSize(800, 700));
+        RecordListModel *model = w.list->model();
+        QList<Record> records;
+        for (int i = 1; i <= 10000; ++i)
+            records.append({i, 0});
+        model->setRecords(records, toRow, RecordListModel::Remap::WhenListChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 10000, longListWaitMs);
+        RecordListView *view = w.view();
+        QVERIFY(w.list->setCurrentKey(QStringLiteral("5000")));
+        view->scrollTo(view->currentIndex(), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        const int scroll = view->verticalScrollBar()->value();
+        const int height = view->visualRect(w.indexOf(QStringLiteral("5000"))).height();
+        const int below = view->visualRect(w.indexOf(QStringLiteral("5001"))).top();
+        QVERIFY(scroll > 0);
+
+        QList<Record> reloaded = records;
+        reloaded[4999].second = variant;
+        QSignalSpy done(model, &RecordListModel::prepared);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        model->setRecords(reloaded, toRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(done.wait(longListWaitMs));
+        QCOMPARE(inserted.size() + removed.size() + reset.size(), 0);
+        QCOMPARE(changed.size(), changedRows);
+        if (changedRows > 0) {
+            QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 4999);
+            QCOMPARE(changed.first().at(1).value<QModelIndex>().row(), 4999);
+        }
+        QCOMPARE(model->row(4999).title, toRow(reloaded.at(4999)).title);
+        const int grown = view->visualRect(w.indexOf(QStringLiteral("5000"))).height() - height;
+        QCOMPARE(grown > 0, variant == 2);
+        QTRY_COMPARE(view->visualRect(w.indexOf(QStringLiteral("5001"))).top(), below + grown);
+        QCOMPARE(w.list->currentKey(), QString("5000"));
+        QCOMPARE(view->verticalScrollBar()->value(), scroll);
+    }
+
     // --- pull-to-refresh over the list ---
 
     void pullToRefreshOverTheList()

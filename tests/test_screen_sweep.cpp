@@ -121,6 +121,23 @@ QStringList sweepFaults(const QWidget *window)
     return found;
 }
 
+// Texts taller than they need: a page with room to spare gives it to empty bands around their lines.
+QStringList stretchedTexts(const QWidget *window)
+{
+    QStringList found;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(window) || label->text().isEmpty())
+            continue;
+        const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width())
+                                                      : label->sizeHint().height();
+        // (a line beside a button is as high as the button, centred on it: that is no band)
+        if (label->height() > needed + 40)
+            found << QStringLiteral("label stretched (%1 > %2 high): ").arg(label->height()).arg(needed)
+                    + describeSweptWidget(label);
+    }
+    return found;
+}
+
 } // namespace
 
 class ScreenSweepTest : public QObject
@@ -160,6 +177,26 @@ private slots:
             "student_seat_change_sheet", "student_recharge_dialog", "student_direct_qr_dialog"};
         if (size.width() == 360 && knownTooWideAt360.contains(screen))
             QEXPECT_FAIL("", "the page grows wider than the window with very long service texts", Continue);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
+    }
+
+    // With everyday texts a large window (a maximised one on a desktop monitor) has room to spare below
+    // most pages: it stays below them.
+    void spareRoomStaysBelowThePage_data()
+    {
+        QTest::addColumn<QString>("screen");
+        for (const CatalogueEntry &entry : screenCatalogue())
+            QTest::newRow(qPrintable(entry.name)) << entry.name;
+    }
+
+    void spareRoomStaysBelowThePage()
+    {
+        QFETCH(QString, screen);
+        const std::unique_ptr<BuiltScreen> built = buildScreen(screen, QSize(1280, 1200), ServiceTexts::Usual);
+        QVERIFY(built);
+        settleLayout(built->window());
+        saveScreenshot(built->window(), QStringLiteral("sweep_%1_1280x1200").arg(screen));
+        const QStringList found = stretchedTexts(built->window());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
 };

@@ -961,6 +961,7 @@ private slots:
         FakeService fake;
         fake.script("GET", "/img.png", FakeReply::raw(200, pngBytes(QSize(40, 20), Qt::red), "image/png"));
         fake.script("GET", "/missing.png", FakeReply::raw(404, "not found", "text/plain"));
+        fake.script("GET", "/wide.png", FakeReply::raw(200, pngBytes(QSize(4096, 1000), Qt::green), "image/png"));
         fake.script("GET", "/slow.png",
                     FakeReply::raw(200, pngBytes(QSize(4, 4), Qt::blue), "image/png", 150));
         NetworkImage::clearCache();
@@ -986,6 +987,11 @@ private slots:
         again.setUrl(QUrl(fake.baseUrl() + "/img.png"));
         QCOMPARE(again.state(), NetworkImage::State::Loaded);
         QCOMPARE(fake.requestsTo("GET", "/img.png").size(), 1);
+
+        // A camera-sized picture is decoded no larger than a big window needs, in its own proportions.
+        image->setUrl(QUrl(fake.baseUrl() + "/wide.png"));
+        QTRY_COMPARE(image->state(), NetworkImage::State::Loaded);
+        QCOMPARE(image->image().size(), QSize(2048, 500));
 
         image->setUrl(QUrl(fake.baseUrl() + "/missing.png"));
         QTRY_COMPARE(image->state(), NetworkImage::State::Failed);

@@ -19,11 +19,24 @@ QThreadPool &workerPool()
     return pool;
 }
 
+// Work that depends on no other job's order: two threads at most, so it never takes the whole machine.
+QThreadPool &independentPool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(2);
+        return true;
+    }();
+    (void)configured;
+    return pool;
+}
+
 std::atomic<quint64> releasedValues {0};
 } // namespace
 
-OffThreadJob::OffThreadJob(QObject *parent)
+OffThreadJob::OffThreadJob(QObject *parent, Lane lane)
     : QObject(parent)
+    , m_lane(lane)
 {
     connect(&m_watcher, &QFutureWatcher<void>::finished, this,
             [this] { QMetaObject::invokeMethod(this, &OffThreadJob::resume, Qt::QueuedConnection); });
@@ -31,7 +44,8 @@ OffThreadJob::OffThreadJob(QObject *parent)
 
 void OffThreadJob::start(std::function<void()> work)
 {
-    m_watcher.setFuture(QtConcurrent::run(&workerPool(), std::move(work)));
+    QThreadPool *pool = m_lane == Lane::Ordered ? &workerPool() : &independentPool();
+    m_watcher.setFuture(QtConcurrent::run(pool, std::move(work)));
 }
 
 void OffThreadJob::finishNow()

@@ -143,11 +143,11 @@ RecordRow BookingsTab::bookingRow(const Booking &booking)
         RecordLine(internText(QStringLiteral("Duration: ") + booking.startDate + QStringLiteral(" to ")
                               + booking.endDate)),
     };
-    row.tags = {
+    row.tags = sharedBadges({
         {internText(QStringLiteral("Seat: ") + formatSeatName(booking.seatNumber)), AppTheme::primary()},
         {internText(QStringLiteral("Plan: ") + booking.planName.value_or(QStringLiteral("N/A"))),
          AppTheme::amber()},
-    };
+    });
     row.actions = bookingActions(booking.status == QLatin1String("active"));
     return row;
 }

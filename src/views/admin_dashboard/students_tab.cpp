@@ -229,6 +229,7 @@ RecordRow studentCardRow(const StudentModel &student)
     } else {
         row.tags.append({QStringLiteral("No active booking"), AppTheme::neutral()});
     }
+    row.tags = sharedBadges(std::move(row.tags));
 
     row.trailingText
         = internText(QStringLiteral("Fee Balance: ₹") + NumFormatting::fixedAmount(student.walletBalance, 2));
@@ -361,6 +362,8 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     connect(m_list, &RecordList::actionTriggered, this, &StudentsTab::onAction);
 
     updatePadding();
+    // The search and status the dashboard remembers from an earlier visit.
+    applyFilter();
     rebuild();
     listenTo(m_store, StoreArea::Students);
     // The requests are not this tab's own load: they come once when no screen has loaded them yet.
@@ -370,12 +373,16 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
 void StudentsTab::rebuild()
 {
     const QList<StudentModel> &students = m_store->adminStudents;
-    if (!m_students.isSharedWith(students) || (m_needlesMade && m_needles.size() != students.size())) {
+    if (!m_students.isSharedWith(students)) {
         m_students = students;
-        // Made when a search needs them: a load of 10,000 students is not held up for them.
+        // Made when a search needs them: a load of 10,000 students is not held up for them. The filter
+        // itself stays: a student whose name or mobile changed has a changed row, which the list
+        // filters again as it comes in, so the other rows are not filtered again.
+        const bool searching = m_needlesMade;
         m_needles.clear();
         m_needlesMade = false;
-        applyFilter();
+        if (searching)
+            makeNeedles();
     }
     m_list->setRecords(students, &studentCardRow, RecordListModel::Remap::WhenListChanged);
     rebuildRequests();

@@ -26,8 +26,6 @@ RecordList::RecordList(QWidget *parent)
 {
     setObjectName(QStringLiteral("recordList"));
     m_proxy->setSourceModel(m_model);
-    // Rows prepared on the worker thread come measured, so that laying them out costs no text measuring.
-    m_model->setRowMeasurer(&RecordDelegate::rowMeasurer);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,6 +42,10 @@ RecordList::RecordList(QWidget *parent)
     m_view = new RecordListView(m_stack);
     m_view->setModel(m_proxy);
     m_view->setMinimumHeight(0);
+    // Rows prepared on the worker thread come measured, at the width they will be laid out at, so that
+    // laying them out costs no text measuring.
+    m_model->setRowMeasurer(
+        [view = m_view] { return RecordDelegate::rowMeasurer(view->preparedRowWidth(), view->isCompact()); });
     m_empty = new EmptyState(m_stack);
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_empty);

@@ -194,7 +194,7 @@ private slots:
         QFETCH(QString, screen);
         const std::unique_ptr<BuiltScreen> built = buildScreen(screen, QSize(1280, 1200), ServiceTexts::Usual);
         QVERIFY(built);
-        settleLayout(built->window());
+        waitUntilStill(built->window());
         saveScreenshot(built->window(), QStringLiteral("sweep_%1_1280x1200").arg(screen));
         const QStringList found = stretchedTexts(built->window());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));

@@ -18,10 +18,8 @@ namespace brevanta {
 
 // Small helpers for screens built in code. Usage:
 //   QLabel *plan = plainLabel(booking.planName.value_or(fallback), card, QStringLiteral("receiptPlan"));
-//   QLabel *caption = plainLabel(QStringLiteral("TOTAL DAYS PRESENT"), card,
-//   QStringLiteral("presentCaption"),
-//                                false, {.font = AppTheme::customFont(11, QFont::DemiBold), .tone =
-//                                "muted"});
+//   QLabel *caption = plainLabel(QStringLiteral("TOTAL"), card, QStringLiteral("totalCaption"), false,
+//                                {.font = AppTheme::customFont(11, QFont::DemiBold), .tone = "muted"});
 //   clearLayout(m_rowsLayout);     // before filling a short list of rows again
 
 // How a label looks besides its text; what is left unset stays as the label and the style sheet have it.
@@ -70,8 +68,8 @@ void setIconPicture(QLabel *label, const QString &name, const QColor &color, int
 
 // The search field over a list: the search icon before the text, the hint as its placeholder and, without
 // its trailing dots, as its accessible name. The screen connects its text to what it searches:
-//   m_search = searchField(QStringLiteral("Search by name or mobile..."), QStringLiteral("studentSearch"),
-//   card); connect(m_search, &QLineEdit::textChanged, m_list->proxy(), &RecordFilterProxy::setSearchText);
+//   m_search = searchField(QStringLiteral("Search student..."), QStringLiteral("attendanceSearch"), card);
+//   connect(m_search, &QLineEdit::textChanged, m_list->proxy(), &RecordFilterProxy::setSearchText);
 QLineEdit *searchField(const QString &hint, const QString &objectName, QWidget *parent);
 
 // A caption as a button's text, shown as it stands: Qt reads an "&" in a button's text as the mark of a

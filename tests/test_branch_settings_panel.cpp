@@ -61,18 +61,6 @@ QJsonObject southJson()
                         {"is_public", true}};
 }
 
-QString lastSnackText()
-{
-    const auto last = SnackBar::last();
-    return last ? last->text : QString();
-}
-
-std::optional<SnackKind> lastSnackKind()
-{
-    const auto last = SnackBar::last();
-    return last ? std::optional<SnackKind>(last->kind) : std::nullopt;
-}
-
 // Whether a branch row shows its child of that name (rows keep both the tag and the button).
 bool rowShows(QWidget *row, const QString &name)
 {

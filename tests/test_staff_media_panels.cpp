@@ -29,18 +29,6 @@ using namespace brevanta::testing;
 
 namespace {
 
-QString lastSnackText()
-{
-    const auto last = SnackBar::last();
-    return last ? last->text : QString();
-}
-
-std::optional<SnackKind> lastSnackKind()
-{
-    const auto last = SnackBar::last();
-    return last ? std::optional<SnackKind>(last->kind) : std::nullopt;
-}
-
 // One panel in a window, rebuilt on every store notification as the home layout does.
 template<typename Panel> struct Harness
 {

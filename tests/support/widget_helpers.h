@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/widgets/overlay.h"
+#include "views/widgets/snack_bar.h"
 
 #include <QObject>
 #include <QPoint>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 #include <QtTest>
+
+#include <optional>
 
 namespace brevanta::testing {
 
@@ -45,6 +48,18 @@ template<typename T = Overlay> T *topOverlay(QWidget *anyWidget)
             return typed;
     }
     return nullptr;
+}
+
+// The text and the kind of the last snack bar shown; empty and none before any.
+inline QString lastSnackText()
+{
+    const auto last = SnackBar::last();
+    return last ? last->text : QString();
+}
+inline std::optional<SnackKind> lastSnackKind()
+{
+    const auto last = SnackBar::last();
+    return last ? std::optional<SnackKind>(last->kind) : std::nullopt;
 }
 
 // Left click in the middle of a widget (or at a point of it).

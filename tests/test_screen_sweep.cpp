@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QToolButton>
@@ -41,6 +42,35 @@ bool isShownInWindow(const QWidget *widget, const QWidget *window)
             return false;
     }
     return true;
+}
+
+// The least width a layout gives a widget: the width set as its minimum, else its minimum size hint,
+// or its size hint where its policy does not let it shrink (a push button).
+int leastWidth(const QWidget *widget)
+{
+    if (widget->minimumWidth() > 0)
+        return widget->minimumWidth();
+    const QSizePolicy::Policy policy = widget->sizePolicy().horizontalPolicy();
+    if (policy == QSizePolicy::Ignored)
+        return 0;
+    int least = widget->minimumSizeHint().width();
+    if (!(policy & QSizePolicy::ShrinkFlag))
+        least = std::max(least, widget->sizeHint().width());
+    return least;
+}
+
+// The width a page of `pageWidth` leaves a widget inside it: less the margins of the boxes around it.
+int roomFor(const QWidget *widget, const QWidget *page, int pageWidth)
+{
+    int room = pageWidth;
+    for (const QWidget *box = widget->parentWidget(); box && box != page->parentWidget();
+         box = box->parentWidget()) {
+        QMargins margins = box->contentsMargins();
+        if (box->layout())
+            margins += box->layout()->contentsMargins();
+        room -= margins.left() + margins.right();
+    }
+    return room;
 }
 
 // What sticks out of the window's width or has less room than its caption needs.
@@ -104,16 +134,20 @@ QStringList sweepFaults(const QWidget *window)
                          .arg(area->widget()->width())
                          .arg(area->viewport()->width())
                          .arg(area->objectName());
-            // What holds it open: the innermost widgets that ask for more than the window has.
-            for (const QWidget *child : area->widget()->findChildren<QWidget *>()) {
-                if (!child->isVisibleTo(window) || child->minimumSizeHint().width() <= area->viewport()->width())
+            // What holds it open: the innermost widgets that ask for more than the page leaves them.
+            const QWidget *page = area->widget();
+            const int pageWidth = area->viewport()->width();
+            const auto tooWide = [&](const QWidget *w) {
+                return w->isVisibleTo(window) && leastWidth(w) > roomFor(w, page, pageWidth);
+            };
+            for (const QWidget *child : page->findChildren<QWidget *>()) {
+                if (!tooWide(child))
                     continue;
                 const auto inner = child->findChildren<QWidget *>();
-                if (std::none_of(inner.begin(), inner.end(), [&](const QWidget *w) {
-                        return w->isVisibleTo(window)
-                            && w->minimumSizeHint().width() > area->viewport()->width();
-                    }))
-                    found << QStringLiteral("  asks for %1: ").arg(child->minimumSizeHint().width())
+                if (std::none_of(inner.begin(), inner.end(), tooWide))
+                    found << QStringLiteral("  asks for %1 of %2: ")
+                                 .arg(leastWidth(child))
+                                 .arg(roomFor(child, page, pageWidth))
                             + describeSweptWidget(child);
             }
         }
@@ -152,14 +186,6 @@ private slots:
         saveScreenshot(window, QStringLiteral("sweep_%1_%2").arg(screen).arg(size.width()));
         QCOMPARE(window->size(), size);
         const QStringList found = sweepFaults(window);
-        // Found by this sweep and not mended yet: at 360 wide, with service texts this long, rows whose
-        // parts together ask for more than the window make these pages wider than it. A mended screen
-        // passes, and must leave the list.
-        static const QStringList knownTooWideAt360 {
-            "student_home", "student_guided_booking", "student_ratings", "student_plan_change_sheet",
-            "student_seat_change_sheet", "student_recharge_dialog", "student_direct_qr_dialog"};
-        if (size.width() == 360 && knownTooWideAt360.contains(screen))
-            QEXPECT_FAIL("", "the page grows wider than the window with very long service texts", Continue);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
 };

@@ -194,6 +194,40 @@ private slots:
         QTRY_VERIFY(!button->isBusy());
     }
 
+    // A long caption on a narrow window takes further lines rather than widening the window; where it
+    // fits it stays on one. Its text and its announced name keep the caption whole.
+    void busyButtonWrapsItsCaptionWhereNarrow()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        const QString caption = QStringLiteral("Update Rating & Review Now");
+        auto *button = new BusyButton(caption, &window);
+        Icons::setLeadingIcon(button, QStringLiteral("send"), Qt::white, 18);
+        button->setCaptionWraps(true);
+        layout->addWidget(button);
+        layout->addStretch(1);
+        const int oneLine = button->sizeHint().width();
+        QVERIFY(showWindow(&window, QSize(oneLine + 40, 200)));
+        settleLayout(&window);
+        QCOMPARE(button->shownLines(), QStringList {caption});
+        const int oneLineHeight = button->height();
+
+        window.resize(oneLine / 2 + 30, 200);
+        settleLayout(&window);
+        saveScreenshot(&window, QStringLiteral("busy_button_wrapped"));
+        QVERIFY(window.minimumSizeHint().width() < oneLine / 2);
+        QVERIFY(button->width() < oneLine);
+        const QStringList lines = button->shownLines();
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join('|')));
+        QCOMPARE(lines.join(' '), caption);
+        for (const QString &line : lines)
+            QVERIFY2(button->fontMetrics().horizontalAdvance(line) < button->width(), qPrintable(line));
+        QVERIFY(button->height() > oneLineHeight);
+        QCOMPARE(button->height(), button->heightForWidth(button->width()));
+        QCOMPARE(button->caption(), caption);
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), caption);
+    }
+
     void focusShowsOnEveryButtonKind_data()
     {
         QTest::addColumn<QString>("kind");

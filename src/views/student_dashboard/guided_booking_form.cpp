@@ -292,6 +292,7 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     m_confirm->setObjectName(QStringLiteral("confirmBooking"));
     AppTheme::setStyleProperty(m_confirm, "tone", QStringLiteral("success"));
     m_confirm->setMinimumHeight(48);
+    m_confirm->setCaptionWraps(true);
     connect(m_confirm, &QPushButton::clicked, this, [this]() {
         if (m_dashboard)
             m_dashboard->_submitGuidedSeatBooking();

@@ -4,6 +4,7 @@
 #include "support/screen_catalogue.h"
 #include "support/widget_helpers.h"
 
+#include "theme/icons.h"
 #include "views/widgets/record_list_model.h"
 #include "views/widgets/record_list_view.h"
 
@@ -107,6 +108,13 @@ QStringList sweepFaults(const QWidget *window)
                              .arg(button->width())
                              .arg(button->sizeHint().width())
                     + describeSweptWidget(button);
+        }
+        // Every button with an icon and a caption keeps the kit's one gap between them, give or take
+        // the glyphs' own margins and their soft edges.
+        if (auto *button = qobject_cast<QAbstractButton *>(const_cast<QWidget *>(child))) {
+            const int gap = iconCaptionGap(button);
+            if (gap >= 0 && (gap < Icons::labelGap - 2 || gap > Icons::labelGap + 6))
+                found << QStringLiteral("icon %1 px from its caption: ").arg(gap) + describeSweptWidget(button);
         }
         if (const auto *view = qobject_cast<const RecordListView *>(child)) {
             const auto *model = view->model();

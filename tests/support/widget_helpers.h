@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -38,9 +39,13 @@ void click(QWidget *widget, QPoint pos = QPoint());
 // Replaces a line edit's text as typing would.
 void typeInto(QWidget *lineEdit, const QString &text);
 
-// The controls a screen reader would meet without a name (buttons, check boxes, tabs ...) among what
-// `root` shows, each as "role objectName"; empty when every one is named.
+// The controls a screen reader would meet without a name (buttons, check boxes, tabs, list rows ...)
+// among what `root` shows, each as "role objectName"; empty when every one is named.
 QStringList namelessControls(QWidget *root);
+
+// The empty columns between the ink of a button's icon and the ink of its caption, as drawn now; -1 for a
+// button without both.
+int iconCaptionGap(QAbstractButton *button);
 
 // Lets the layout of the widget's window settle: runs pending layouts and events until no widget moves
 // any more, and waits for running animations that end (a dialog opening, a page sliding).

@@ -51,7 +51,7 @@ DirectQrPaymentDialog::DirectQrPaymentDialog(QWidget *anyWidgetInWindow, Library
     auto *payOnline = new BusyButton(QStringLiteral("Pay Online via Razorpay (Instant)"), this->body());
     payOnline->setObjectName(QStringLiteral("qrPayOnlineButton"));
     payOnline->setCaptionWraps(true);
-    payOnline->setIcon(Icons::icon(QStringLiteral("bolt"), Qt::white, 18));
+    Icons::setLeadingIcon(payOnline, QStringLiteral("bolt"), Qt::white, 18);
     connect(payOnline, &QPushButton::clicked, this, [this]() {
         // Closed first: the checkout then opens over the dashboard, not over this dialog.
         const auto payOnlineNow = m_onPayOnline;

@@ -514,7 +514,7 @@ void GuidedBookingForm::rebuildPayment()
         m_confirm->setBusy(false);
         m_confirm->setText(online ? QStringLiteral("Proceed to Razorpay Checkout")
                                   : QStringLiteral("Submit Booking Confirm"));
-        m_confirm->setIcon(Icons::icon(QStringLiteral("check_circle"), Qt::white, 20));
+        Icons::setLeadingIcon(m_confirm, QStringLiteral("check_circle"), Qt::white, 20);
         m_confirm->setEnabled(ready);
     }
 }

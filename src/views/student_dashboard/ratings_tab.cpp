@@ -336,7 +336,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     m_submit = new BusyButton(QString(), form);
     m_submit->setObjectName(QStringLiteral("ratingsSubmit"));
     m_submit->setCaptionWraps(true);
-    m_submit->setIcon(Icons::icon(QStringLiteral("send"), Qt::white, 18));
+    Icons::setLeadingIcon(m_submit, QStringLiteral("send"), Qt::white, 18);
     m_submit->setBusyText(QStringLiteral("Submitting..."));
     m_submit->setAction([this]() { return _submitRating(); });
     formColumn->addWidget(m_submit);

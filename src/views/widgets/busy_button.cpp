@@ -280,9 +280,10 @@ void BusyButton::placeSpinner()
     const QSize s = m_spinner->sizeHint();
     int left = (width() - s.width()) / 2;
     if (m_labelled) {
-        // Where the icon stands: the icon and the label are centred together.
+        // Where the icon's glyph stands: the icon and the label are centred together, and a leading
+        // icon's glyph fills the square at the left of its room.
         const int content = iconSize().width() + 4 + fontMetrics().horizontalAdvance(shownCaption(text()));
-        left = (width() - content) / 2 + (iconSize().width() - s.width()) / 2;
+        left = (width() - content) / 2 + (iconSize().height() - s.width()) / 2;
     }
     m_spinner->setGeometry(left, (height() - s.height()) / 2, s.width(), s.height());
 }

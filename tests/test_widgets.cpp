@@ -926,6 +926,45 @@ private slots:
         QVERIFY(pager->page(0)->isVisible());
     }
 
+    // Hiding the focused control moves the focus on as Tab would: the control that takes it shows a ring
+    // only if the hidden one showed one, also a pull-to-refresh area that draws its own.
+    void focusMovedByHidingShowsAsBefore_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("tabbed") << true;
+    }
+    void focusMovedByHidingShowsAsBefore()
+    {
+        QFETCH(bool, byKeyboard);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QPushButton(QStringLiteral("First"), &window);
+        layout->addWidget(first);
+        auto *area = new PullToRefreshArea(&window);
+        area->setWidget(new QLabel(QStringLiteral("Content")));
+        layout->addWidget(area);
+        QVERIFY(showWindow(&window, QSize(300, 300)));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The window may have focused it by itself, quietly.
+        first->clearFocus();
+        first->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::MouseFocusReason);
+        QCOMPARE(KeyboardFocus::showsRing(first), byKeyboard);
+
+        first->hide();
+        QVERIFY(area->hasFocus());
+        QCOMPARE(KeyboardFocus::showsRing(area), byKeyboard);
+        BREVANTA_FIND(ring, QWidget, area, "pullToRefreshFocusRing");
+        QCOMPARE(ring->isVisible(), byKeyboard);
+        // Tab afterwards is the keyboard's own.
+        first->show();
+        first->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(area->hasFocus());
+        QVERIFY(ring->isVisible());
+    }
+
     void pullToRefresh()
     {
         QWidget window;

@@ -32,14 +32,16 @@ QString describeSweptWidget(const QWidget *widget)
         .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text.left(40));
 }
 
-// Shown to the user: visible, and not inside a part of the window scrolled sideways on purpose.
+// Shown to the user: visible, and not inside a strip of the window that scrolls sideways on purpose (a
+// page that scrolls up and down is checked: its content must not be wider than it).
 bool isShownInWindow(const QWidget *widget, const QWidget *window)
 {
     if (!widget->isVisibleTo(window) || widget->width() <= 0)
         return false;
     for (const QWidget *w = widget->parentWidget(); w && w != window; w = w->parentWidget()) {
         if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
-            area && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            area && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+            && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
             return false;
     }
     return true;
@@ -88,6 +90,13 @@ QStringList sweepFaults(const QWidget *window)
             continue;
         if (qobject_cast<const QLabel *>(child) && outside(child))
             found << QStringLiteral("label wider than the window: ") + describeSweptWidget(child);
+        // A label whose lines follow its width is cut at its foot when it is shorter than they need.
+        else if (qobject_cast<const QLabel *>(child) && child->hasHeightForWidth()
+                 && child->height() < child->heightForWidth(child->width()))
+            found << QStringLiteral("label text cut (%1 < %2 high): ")
+                         .arg(child->height())
+                         .arg(child->heightForWidth(child->width()))
+                + describeSweptWidget(child);
         if (const auto *button = qobject_cast<const QAbstractButton *>(child)) {
             // An icon-only tool button, or a field's own action ("show password"), shows no caption to cut.
             const auto *tool = qobject_cast<const QToolButton *>(button);
@@ -194,6 +203,12 @@ private slots:
         saveScreenshot(window, QStringLiteral("sweep_%1_%2").arg(screen).arg(size.width()));
         QCOMPARE(window->size(), size);
         const QStringList found = sweepFaults(window);
+        // Found once the sweep looked inside the pages, and not mended yet: at 360 wide, after the texts
+        // arrive, these pages stay shorter than their content asks for (a ResponsiveBox in their column),
+        // which cuts a long text at its foot. A mended screen passes, and must leave the list.
+        static const QStringList knownCutAt360 {"admin_gallery", "admin_ratings"};
+        if (size.width() == 360 && knownCutAt360.contains(screen))
+            QEXPECT_FAIL("", "the page keeps a height shorter than its content asks for", Continue);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
 };

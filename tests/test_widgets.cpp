@@ -447,6 +447,51 @@ private slots:
                 >= label->geometry().top() + lines * label->fontMetrics().lineSpacing());
     }
 
+    // Every wrapped line shows whole, the last one's descenders too: a label as high as its lines need
+    // draws the same ink for each line of the same letters.
+    void elidedLabelShowsItsLastLineWhole_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        for (int size : {11, 13, 14, 17})
+            QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(size))) << size;
+    }
+    void elidedLabelShowsItsLastLineWhole()
+    {
+        QFETCH(int, pixelSize);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new ElidedLabel(&window);
+        label->setMaximumLines(ElidedLabel::allLines);
+        label->setFont(AppTheme::customFont(pixelSize));
+        AppTheme::setTextColor(label, Qt::white);
+        // Stems from the x-height down to the descenders: one run of ink rows per line.
+        label->setFullText(QStringLiteral("pqpq pqpq pqpq pqpq pqpq pqpq pqpq pqpq pqpq pqpq"));
+        layout->addWidget(label);
+        layout->addStretch(1);
+        QVERIFY(showWindow(&window, QSize(120, 300)));
+        settleLayout(&window);
+        QVERIFY(label->shownLines().size() >= 3);
+        QCOMPARE(label->height(), label->heightForWidth(label->width()));
+
+        // The rows that hold ink, in runs: one run per line.
+        const QImage image = label->grab().toImage();
+        QList<int> runs;
+        bool inRun = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) > 64;
+            if (ink && !inRun)
+                runs.append(0);
+            if (ink)
+                ++runs.last();
+            inRun = ink;
+        }
+        QCOMPARE(runs.size(), label->shownLines().size());
+        QVERIFY2(runs.last() >= runs.first(),
+                 qPrintable(QStringLiteral("last line %1 rows of ink, first %2").arg(runs.last()).arg(runs.first())));
+    }
+
     void passwordToggleShowsTheClosedEyeWhileHidden()
     {
         QWidget window;

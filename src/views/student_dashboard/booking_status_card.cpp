@@ -9,6 +9,7 @@
 #include "views/widgets/busy_button.h"
 #include "views/widgets/divider.h"
 #include "views/widgets/elided_label.h"
+#include "views/widgets/fact_row.h"
 #include "views/widgets/status_badge.h"
 #include "views/widgets/tinted_panel.h"
 #include "views/widgets/title_row.h"
@@ -155,9 +156,8 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     details->setObjectName(QStringLiteral("bookingDetails"));
     details->setTint(0.04, 0.1);
     details->contentLayout()->setSpacing(AppTheme::spaceM);
-    auto *first = new QHBoxLayout;
-    auto *seatColumn = new QVBoxLayout;
-    seatColumn->setSpacing(4);
+    auto *first = new FactRow(details, 6);
+    QVBoxLayout *seatColumn = first->addCell(1, 4);
     seatColumn->addWidget(caption(QStringLiteral("ASSIGNED SEAT"), details));
     m_seat = serviceTextLabel(details, QStringLiteral("assignedSeat"), 2);
     m_seat->setFont(AppTheme::customFont(22, QFont::Bold));
@@ -166,9 +166,7 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     m_seatType = new StatusBadge(details);
     m_seatType->setObjectName(QStringLiteral("assignedSeatType"));
     seatColumn->addWidget(m_seatType, 0, Qt::AlignLeft);
-    first->addLayout(seatColumn, 1);
-    auto *planColumn = new QVBoxLayout;
-    planColumn->setSpacing(4);
+    QVBoxLayout *planColumn = first->addCell(1, 4);
     planColumn->addWidget(caption(QStringLiteral("CURRENT PLAN & SHIFT"), details, Qt::AlignRight));
     m_plan = serviceTextLabel(details, QStringLiteral("currentPlan"), 2);
     m_plan->setFont(AppTheme::customFont(14, QFont::Bold));
@@ -177,26 +175,21 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     m_shift = new StatusBadge(details);
     m_shift->setObjectName(QStringLiteral("currentShift"));
     planColumn->addWidget(m_shift, 0, Qt::AlignRight);
-    first->addLayout(planColumn, 1);
-    details->contentLayout()->addLayout(first);
+    details->contentLayout()->addWidget(first);
     details->contentLayout()->addWidget(new Divider(details));
-    auto *second = new QHBoxLayout;
-    auto *validColumn = new QVBoxLayout;
-    validColumn->setSpacing(4);
+    auto *second = new FactRow(details, 6);
+    QVBoxLayout *validColumn = second->addCell(1, 4);
     validColumn->addWidget(caption(QStringLiteral("BOOKING VALID UNTIL"), details));
     m_validUntil = serviceTextLabel(details, QStringLiteral("validUntil"), 1);
     m_validUntil->setFont(AppTheme::customFont(14, QFont::Bold));
     validColumn->addWidget(m_validUntil);
-    second->addLayout(validColumn, 1);
-    auto *feeColumn = new QVBoxLayout;
-    feeColumn->setSpacing(4);
+    QVBoxLayout *feeColumn = second->addCell(1, 4);
     feeColumn->addWidget(caption(QStringLiteral("FEE AMOUNT"), details, Qt::AlignRight));
     m_fee = plainLabel(QString(), details, QStringLiteral("feeAmount"));
     m_fee->setFont(AppTheme::customFont(14, QFont::Bold));
     m_fee->setAlignment(Qt::AlignRight);
     feeColumn->addWidget(m_fee);
-    second->addLayout(feeColumn, 1);
-    details->contentLayout()->addLayout(second);
+    details->contentLayout()->addWidget(second);
     card->addWidget(details);
 
     // The fee prompt.

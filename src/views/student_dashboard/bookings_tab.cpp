@@ -10,6 +10,7 @@
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/fact_row.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
@@ -237,19 +238,14 @@ QWidget *StudentBookingsTab::buildReservationCard()
     details->setContentsMargins(0, 0, 0, 0);
     details->setSpacing(AppTheme::spaceL);
 
-    m_wideDetails = new QWidget(m_reservation);
+    auto *wideRow = new FactRow(m_reservation);
+    m_wideDetails = wideRow;
     m_wideDetails->setObjectName(QStringLiteral("reservationDetailsWide"));
-    auto *wideRow = new QHBoxLayout(m_wideDetails);
-    wideRow->setContentsMargins(0, 0, 0, 0);
-    wideRow->setSpacing(AppTheme::spaceL);
     for (int i = 0; i < kDetailCaptions.size(); ++i) {
         if (i > 0)
-            wideRow->addWidget(new HairlineRule(Qt::Vertical, m_wideDetails));
-        auto *column = new QVBoxLayout;
-        column->setSpacing(AppTheme::spaceXs);
-        m_wideValues.append(captionOver(column, kDetailCaptions.at(i),
+            wideRow->addDivider();
+        m_wideValues.append(captionOver(wideRow->addCell(), kDetailCaptions.at(i),
                                         kDetailNames.at(i) + QStringLiteral("Wide"), m_wideDetails));
-        wideRow->addLayout(column, 1);
     }
     details->addWidget(m_wideDetails);
 

@@ -1,4 +1,4 @@
-#include "support/admin_screen_env.h"
+#include "support/admin_dashboard_host.h"
 
 #include "platform/service_pages.h"
 #include "services/library_store.h"
@@ -228,6 +228,23 @@ private slots:
         QVERIFY(!s.clear()->isVisible());
     }
 
+    // A reload under a typed search filters what changed: a student renamed into the search shows, one
+    // renamed out of it goes, one whose mobile now matches shows, and the others stay as they were.
+    void aReloadKeepsTheSearchOverWhatChanged()
+    {
+        StudentsScreen s;
+        typeInto(s.search(), "asha");
+        QCOMPARE(shownTitles(s.list()), QStringList {"Asha Verma"});
+        QList<QJsonObject> reloaded = branchStudents();
+        reloaded[0]["name"] = "Aarti Verma";
+        reloaded[1]["name"] = "Rohan Asha Mehta";
+        reloaded[3]["mobile"] = "asha-desk";
+        scriptStudents(s.f.fake, reloaded);
+        run(s.f.store->loadAdminStudents());
+        QTRY_COMPARE(shownTitles(s.list()), (QStringList {"Rohan Asha Mehta", "Kabir Singh"}));
+        QCOMPARE(s.list()->totalCount(), 4);
+    }
+
     void emptyStoreShowsTheEmptyCard()
     {
         StudentsScreen s({}, QSize(360, 640));
@@ -436,7 +453,7 @@ private slots:
         s.dashboard->rebuild();
         RecordListView *view = s.list()->view();
         QTRY_VERIFY(view->isVisible());
-        settleLayout(s.dashboard.get());
+        waitUntilStill(s.dashboard.get());
         QCOMPARE(view->verticalScrollBar()->maximum(), 0);
         int cards = 0;
         for (int row = 0; row < s.list()->proxy()->rowCount(); ++row)

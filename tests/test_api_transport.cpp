@@ -312,6 +312,19 @@ private slots:
         QVERIFY(read.value->isEmpty());
     }
 
+    // A body of megabytes, read a slice per turn of the event loop, arrives whole and in order.
+    void aReplyOfMegabytesArrivesWhole()
+    {
+        const int count = 50'000;
+        m_fake.script("GET", "/admin/students", FakeReply::json(200, manyStudents(count)));
+        ApiService api(m_fake.baseUrl());
+        const auto read = run(api.adminListStudents());
+        QVERIFY2(read.value, qPrintable(read.errorText()));
+        QCOMPARE(read.value->size(), count);
+        QCOMPARE(read.value->at(count / 2).name, QStringLiteral("Student %1").arg(count / 2 + 1));
+        QCOMPARE(read.value->last().name, QStringLiteral("Student %1").arg(count));
+    }
+
     // Large replies are read on the worker thread; what comes back is the same as on this thread.
     void aLargeReplyReadsTheSameOffTheUiThread()
     {

@@ -87,7 +87,7 @@ private slots:
         const std::unique_ptr<BuiltScreen> built = buildScreen(screen, size);
         QVERIFY(built);
         QWidget *window = built->window();
-        settleLayout(window);
+        waitUntilStill(window);
 
         const QStringList nameless = namelessControls(window);
         QVERIFY2(nameless.isEmpty(), qPrintable(QStringLiteral("without a name: ") + nameless.join(", ")));

@@ -172,6 +172,23 @@ QStringList sweepFaults(const QWidget *window)
     return found;
 }
 
+// Texts taller than they need: a page with room to spare gives it to empty bands around their lines.
+QStringList stretchedTexts(const QWidget *window)
+{
+    QStringList found;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(window) || label->text().isEmpty())
+            continue;
+        const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width())
+                                                      : label->sizeHint().height();
+        // (a line beside a button is as high as the button, centred on it: that is no band)
+        if (label->height() > needed + 40)
+            found << QStringLiteral("label stretched (%1 > %2 high): ").arg(label->height()).arg(needed)
+                    + describeSweptWidget(label);
+    }
+    return found;
+}
+
 } // namespace
 
 class ScreenSweepTest : public QObject
@@ -199,16 +216,30 @@ private slots:
         const std::unique_ptr<BuiltScreen> built = buildScreen(screen, size, ServiceTexts::Long);
         QVERIFY(built);
         QWidget *window = built->window();
-        settleLayout(window);
+        waitUntilStill(window);
         saveScreenshot(window, QStringLiteral("sweep_%1_%2").arg(screen).arg(size.width()));
         QCOMPARE(window->size(), size);
         const QStringList found = sweepFaults(window);
-        // Found once the sweep looked inside the pages, and not mended yet: at 360 wide, after the texts
-        // arrive, these pages stay shorter than their content asks for (a ResponsiveBox in their column),
-        // which cuts a long text at its foot. A mended screen passes, and must leave the list.
-        static const QStringList knownCutAt360 {"admin_gallery", "admin_ratings"};
-        if (size.width() == 360 && knownCutAt360.contains(screen))
-            QEXPECT_FAIL("", "the page keeps a height shorter than its content asks for", Continue);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
+    }
+
+    // With everyday texts a large window (a maximised one on a desktop monitor) has room to spare below
+    // most pages: it stays below them.
+    void spareRoomStaysBelowThePage_data()
+    {
+        QTest::addColumn<QString>("screen");
+        for (const CatalogueEntry &entry : screenCatalogue())
+            QTest::newRow(qPrintable(entry.name)) << entry.name;
+    }
+
+    void spareRoomStaysBelowThePage()
+    {
+        QFETCH(QString, screen);
+        const std::unique_ptr<BuiltScreen> built = buildScreen(screen, QSize(1280, 1200), ServiceTexts::Usual);
+        QVERIFY(built);
+        waitUntilStill(built->window());
+        saveScreenshot(built->window(), QStringLiteral("sweep_%1_1280x1200").arg(screen));
+        const QStringList found = stretchedTexts(built->window());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
 };

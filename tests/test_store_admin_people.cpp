@@ -1,8 +1,11 @@
 #include "services/library_store.h"
+#include "services/off_thread_job.h"
+#include "services/store_support.h"
 #include "support/store_action_cases.h"
 #include "support/test_env.h"
 
 #include <QJsonArray>
+#include <QSemaphore>
 #include <QtTest>
 
 using namespace brevanta;
@@ -581,6 +584,63 @@ private slots:
         // The sign-in screen must not stay disabled.
         QVERIFY(!f.store->isLoading);
         QCOMPARE(f.fake.requestsTo("GET", "/admin/staff").size(), 0);
+    }
+
+    // A reload of a long list is compared with the store's list on the worker: the same list keeps the
+    // store's (and notifies nobody of the students), a changed one replaces it, and one whose session
+    // ended while the worker compared is dropped.
+    void longReloadIsComparedOnTheWorker_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("same list") << "same";
+        QTest::newRow("one student renamed") << "renamed";
+        QTest::newRow("logout meanwhile") << "logout";
+    }
+    void longReloadIsComparedOnTheWorker()
+    {
+        QFETCH(QString, change);
+        // Long enough to be compared there, short enough to be read here: the comparison is the one job.
+        constexpr int count = int(store_support::compareOffThreadRecords) + 500;
+        const auto reply = [](const QString &first) {
+            QJsonArray students;
+            for (int i = 1; i <= count; ++i)
+                students.append(studentJson(i, i == 1 ? first : QStringLiteral("S%1").arg(i), "9"));
+            return FakeReply::json(200, QJsonObject {{"students", students}});
+        };
+        StoreFixture f;
+        f.store->api->token = "adm";
+        f.fake.script("GET", "/admin/students", reply("S1"));
+        f.fake.script("GET", "/admin/students", reply(change == "renamed" ? "Renamed" : "S1"));
+        run(f.store->loadAdminStudents());
+        QCOMPARE(f.store->adminStudents.size(), count);
+        const QList<StudentModel> first = f.store->adminStudents;
+
+        // The worker waits until the comparison has been handed to it (and is let go however this ends).
+        const auto gate = std::make_shared<QSemaphore>();
+        OffThreadJob::release([gate] { gate->acquire(); });
+        const auto open = qScopeGuard([gate] { gate->release(); });
+        QSignalSpy students(f.store.get(), &LibraryStore::studentsChanged);
+        f.notifications = 0;
+        auto reload = f.store->loadAdminStudents();
+        QTRY_VERIFY(!f.store->api->findChildren<OffThreadJob *>().isEmpty());
+        if (change == "logout") {
+            f.store->logout();
+            f.notifications = 0;
+        }
+        gate->release();
+        run(std::move(reload));
+
+        if (change == "same") {
+            QVERIFY(f.store->adminStudents.isSharedWith(first));
+            QCOMPARE(students.size(), 0);
+        } else if (change == "renamed") {
+            QCOMPARE(f.store->adminStudents.size(), count);
+            QCOMPARE(f.store->adminStudents.first().name, QString("Renamed"));
+            QCOMPARE(students.size(), 1);
+        } else {
+            QVERIFY(f.store->adminStudents.isEmpty());
+            QCOMPARE(f.notifications, 0);
+        }
     }
 
 private:

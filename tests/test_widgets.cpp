@@ -1,3 +1,4 @@
+#include "support/fake_platform.h"
 #include "support/fake_service.h"
 #include "support/widget_helpers.h"
 
@@ -54,17 +55,6 @@ QCoro::Task<> failAfterDelay(int *count)
     ++*count;
     co_await QCoro::sleepFor(10ms);
     throw ApiError::service(QStringLiteral("Save failed."));
-}
-
-QByteArray pngBytes(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // A window whose whole content is one button, to prove that clicks on the scrim do not reach it.
@@ -208,12 +198,12 @@ private slots:
         layout->addStretch(1);
         const int oneLine = button->sizeHint().width();
         QVERIFY(showWindow(&window, QSize(oneLine + 40, 200)));
-        settleLayout(&window);
+        waitUntilStill(&window);
         QCOMPARE(button->shownLines(), QStringList {caption});
         const int oneLineHeight = button->height();
 
         window.resize(oneLine / 2 + 30, 200);
-        settleLayout(&window);
+        waitUntilStill(&window);
         saveScreenshot(&window, QStringLiteral("busy_button_wrapped"));
         QVERIFY(window.minimumSizeHint().width() < oneLine / 2);
         QVERIFY(button->width() < oneLine);
@@ -469,7 +459,7 @@ private slots:
         layout->addWidget(label);
         layout->addStretch(1);
         QVERIFY(showWindow(&window, QSize(120, 300)));
-        settleLayout(&window);
+        waitUntilStill(&window);
         QVERIFY(label->shownLines().size() >= 3);
         QCOMPARE(label->height(), label->heightForWidth(label->width()));
 
@@ -1089,6 +1079,7 @@ private slots:
         FakeService fake;
         fake.script("GET", "/img.png", FakeReply::raw(200, pngBytes(QSize(40, 20), Qt::red), "image/png"));
         fake.script("GET", "/missing.png", FakeReply::raw(404, "not found", "text/plain"));
+        fake.script("GET", "/wide.png", FakeReply::raw(200, pngBytes(QSize(4096, 1000), Qt::green), "image/png"));
         fake.script("GET", "/slow.png",
                     FakeReply::raw(200, pngBytes(QSize(4, 4), Qt::blue), "image/png", 150));
         NetworkImage::clearCache();
@@ -1114,6 +1105,11 @@ private slots:
         again.setUrl(QUrl(fake.baseUrl() + "/img.png"));
         QCOMPARE(again.state(), NetworkImage::State::Loaded);
         QCOMPARE(fake.requestsTo("GET", "/img.png").size(), 1);
+
+        // A camera-sized picture is decoded no larger than a big window needs, in its own proportions.
+        image->setUrl(QUrl(fake.baseUrl() + "/wide.png"));
+        QTRY_COMPARE(image->state(), NetworkImage::State::Loaded);
+        QCOMPARE(image->image().size(), QSize(2048, 500));
 
         image->setUrl(QUrl(fake.baseUrl() + "/missing.png"));
         QTRY_COMPARE(image->state(), NetworkImage::State::Failed);

@@ -1,5 +1,7 @@
 #include "platform/image_picker.h"
 
+#include "services/off_thread_job.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace brevanta {
@@ -25,7 +28,7 @@ std::shared_ptr<ImagePicker> &installedPicker()
 QString writeScaledCopy(const QString &fileName, const QByteArray &bytes)
 {
     static QTemporaryDir dir;
-    static int counter = 0;
+    static std::atomic<int> counter = 0;
     if (!dir.isValid())
         return {};
     const QString path = dir.filePath(QStringLiteral("%1-%2").arg(++counter).arg(fileName));
@@ -39,6 +42,33 @@ bool exceeds(const QSize &size, const ImagePickOptions &options)
 {
     return (options.maxWidth > 0 && size.width() > options.maxWidth)
         || (options.maxHeight > 0 && size.height() > options.maxHeight);
+}
+
+// Reading, scaling and re-encoding a camera photo takes a good part of a second, several photos
+// seconds: off the UI thread, which awaits the outcome.
+QCoro::Task<QList<PickedImage>> prepareOffThread(QStringList paths, ImagePickOptions options)
+{
+    struct Outcome
+    {
+        QList<PickedImage> images;
+        std::optional<QString> failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto *job = new OffThreadJob(nullptr, OffThreadJob::Lane::Independent);
+    job->start([outcome, paths = std::move(paths), options]() {
+        try {
+            outcome->images.reserve(paths.size());
+            for (const QString &path : paths)
+                outcome->images.append(DesktopImagePicker::prepare(path, options));
+        } catch (const ImagePickError &error) {
+            outcome->failure = error.message();
+        }
+    });
+    co_await job->finished();
+    job->deleteLater();
+    if (outcome->failure)
+        throw ImagePickError(*outcome->failure);
+    co_return std::move(outcome->images);
 }
 
 } // namespace
@@ -73,7 +103,11 @@ QCoro::Task<std::optional<PickedImage>> DesktopImagePicker::pickImage(ImageSourc
     const QStringList files = co_await m_chooser->chooseImageFiles(false);
     if (files.isEmpty())
         co_return std::nullopt;
-    co_return prepare(files.constFirst(), options);
+    // Named, in a statement of its own: GCC 12 cannot carry a braced temporary across a co_await.
+    const QStringList first {files.constFirst()};
+    auto preparing = prepareOffThread(first, options);
+    QList<PickedImage> prepared = co_await std::move(preparing);
+    co_return prepared.takeFirst();
 }
 
 QCoro::Task<QList<PickedImage>> DesktopImagePicker::pickMultipleImages(ImagePickOptions options)
@@ -81,11 +115,9 @@ QCoro::Task<QList<PickedImage>> DesktopImagePicker::pickMultipleImages(ImagePick
     if (!m_chooser)
         throw ImagePickError(QStringLiteral("Choosing files is not available."));
     const QStringList files = co_await m_chooser->chooseImageFiles(true);
-    QList<PickedImage> images;
-    images.reserve(files.size());
-    for (const QString &path : files)
-        images.append(prepare(path, options));
-    co_return images;
+    if (files.isEmpty())
+        co_return {};
+    co_return co_await prepareOffThread(files, options);
 }
 
 PickedImage DesktopImagePicker::prepare(const QString &path, const ImagePickOptions &options)

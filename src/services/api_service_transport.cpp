@@ -117,8 +117,8 @@ QByteArray quotedHeaderValue(const QString &value)
 
 } // namespace
 
-// Reads one reply as it arrives into one buffer, watches its size and its time, records why the
-// transport stopped it early if it did, and resumes the coroutine waiting for it.
+// Reads one reply as it arrives into one buffer, a slice at a time, watches its size and its time,
+// records why the transport stopped it early if it did, and resumes the coroutine waiting for it.
 class ReplyReader final : public QObject
 {
 public:
@@ -188,9 +188,26 @@ private:
             m_body.reserve(qsizetype(length));
     }
 
+    // At most this much is copied in one turn of the event loop. The network thread hands over chunks of
+    // some tens of kilobytes, and those that arrive while the UI thread is busy pile up behind one
+    // readyRead: megabytes of them are copied over several turns, so that the window keeps painting.
+    static constexpr qint64 readSlice = 1024 * 1024;
+
+    bool isReading() const { return !m_enough && stopped == ApiService::RawReply::Stop::None; }
+
     void readAvailable()
     {
-        if (m_enough || stopped != ApiService::RawReply::Stop::None)
+        m_readQueued = false;
+        readSome();
+        if (isReading() && !m_readQueued && m_reply->bytesAvailable() > 0) {
+            m_readQueued = true;
+            QMetaObject::invokeMethod(this, &ReplyReader::readAvailable, Qt::QueuedConnection);
+        }
+    }
+
+    void readSome()
+    {
+        if (!isReading())
             return;
         const qint64 available = m_reply->bytesAvailable();
         if (available <= 0)
@@ -200,10 +217,11 @@ private:
             stop(ApiService::RawReply::Stop::TooLarge);
             return;
         }
-        if (m_body.capacity() < had + available)
-            m_body.reserve(std::max<qsizetype>(had + available, 2 * m_body.capacity()));
-        m_body.resize(had + available);
-        const qint64 read = m_reply->read(m_body.data() + had, available);
+        const qint64 slice = std::min(available, readSlice);
+        if (m_body.capacity() < had + slice)
+            m_body.reserve(std::max<qsizetype>(had + slice, 2 * m_body.capacity()));
+        m_body.resize(had + slice);
+        const qint64 read = m_reply->read(m_body.data() + had, slice);
         m_body.resize(had + std::max<qint64>(read, 0));
         if (isHtmlErrorPage() && (m_body.size() >= ApiService::htmlErrorBodyBytes || titleRead())) {
             // The rest of the page changes nothing the user is told.
@@ -226,7 +244,12 @@ private:
     {
         if (m_resumed)
             return;
-        readAvailable();
+        readSome();
+        // What is still buffered is read first, a slice a turn.
+        if (isReading() && m_reply->bytesAvailable() > 0) {
+            QMetaObject::invokeMethod(this, &ReplyReader::resume, Qt::QueuedConnection);
+            return;
+        }
         m_resumed = true;
         if (auto waiting = std::exchange(m_waiting, {}))
             waiting.resume();
@@ -239,6 +262,7 @@ private:
     std::coroutine_handle<> m_waiting;
     bool m_resumed = false;
     bool m_enough = false;
+    bool m_readQueued = false;
 };
 
 QString transportFailureText(int networkError, const QString &detail)

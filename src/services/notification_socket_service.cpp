@@ -56,7 +56,7 @@ void NotificationSocketService::connect(const QString &token)
                      &NotificationSocketService::connectedChanged);
     // Refused or failed attempts are not reported: the program goes on without notifications.
     QObject::connect(
-        socket, &socketio::SocketIoClient::event, this, [this](const QString &name, const QJsonArray &args) {
+        socket, &socketio::SocketIoClient::eventReceived, this, [this](const QString &name, const QJsonArray &args) {
             if (name != QLatin1String("notification") || args.isEmpty() || !args.first().isObject())
                 return;
             if (onNotification)

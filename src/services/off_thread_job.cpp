@@ -8,22 +8,29 @@
 namespace brevanta {
 
 namespace {
+struct SizedPool : QThreadPool {
+    explicit SizedPool(int threads) { setMaxThreadCount(threads); }
+};
+
 QThreadPool &workerPool()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    (void)configured;
+    static SizedPool pool(1);
+    return pool;
+}
+
+// Work that depends on no other job's order: two threads at most, so it never takes the whole machine.
+QThreadPool &independentPool()
+{
+    static SizedPool pool(2);
     return pool;
 }
 
 std::atomic<quint64> releasedValues {0};
 } // namespace
 
-OffThreadJob::OffThreadJob(QObject *parent)
+OffThreadJob::OffThreadJob(QObject *parent, Lane lane)
     : QObject(parent)
+    , m_lane(lane)
 {
     connect(&m_watcher, &QFutureWatcher<void>::finished, this,
             [this] { QMetaObject::invokeMethod(this, &OffThreadJob::resume, Qt::QueuedConnection); });
@@ -31,7 +38,8 @@ OffThreadJob::OffThreadJob(QObject *parent)
 
 void OffThreadJob::start(std::function<void()> work)
 {
-    m_watcher.setFuture(QtConcurrent::run(&workerPool(), std::move(work)));
+    QThreadPool *pool = m_lane == Lane::Ordered ? &workerPool() : &independentPool();
+    m_watcher.setFuture(QtConcurrent::run(pool, std::move(work)));
 }
 
 void OffThreadJob::finishNow()

@@ -10,13 +10,15 @@
 
 namespace brevanta {
 
-// One piece of work on the worker thread, awaited on the UI thread. Every job runs on the same single
-// worker, one at a time in the order started, so results come back in that order too.
+// One piece of work off the UI thread, awaited on the UI thread. Ordered jobs all run on the same single
+// worker, one at a time in the order started, so results come back in that order too; independent jobs
+// (decoding an image) run beside them, so a long list never holds a picture up, nor a picture a list.
 class OffThreadJob : public QObject
 {
     Q_OBJECT
 public:
-    explicit OffThreadJob(QObject *parent = nullptr);
+    enum class Lane { Ordered, Independent };
+    explicit OffThreadJob(QObject *parent = nullptr, Lane lane = Lane::Ordered);
 
     void start(std::function<void()> work);
 
@@ -48,6 +50,7 @@ private:
     void resume();
 
     QFutureWatcher<void> m_watcher;
+    Lane m_lane;
     std::function<void()> m_then;
     std::coroutine_handle<> m_waiting;
     bool m_resumed = false;

@@ -156,6 +156,9 @@ template<typename T> bool isCurrent(const LibraryStore &store, quint64 generatio
     return store.sessionGeneration() == generation;
 }
 
+template<typename T> struct Into;
+template<typename T> struct IsInto;
+
 // How a load treats the error channel and the listeners.
 struct LoadStyle
 {
@@ -196,7 +199,13 @@ QCoro::Task<bool> runLoad(LibraryStore &store, QCoro::Task<T> call, Assign assig
         T answer = co_await call;
         if (!isCurrent(store, generation, answer))
             co_return false;
-        assign(std::move(answer));
+        if constexpr (IsInto<Assign>::value) {
+            auto assigning = assign.assignLoaded(std::move(answer), generation);
+            if (!co_await assigning)
+                co_return false;
+        } else {
+            assign(std::move(answer));
+        }
     } catch (const ApiError &error) {
         if (store.sessionGeneration() != generation)
             co_return false;
@@ -238,10 +247,82 @@ template<typename T, typename U> void assign(LibraryStore &store, StoreArea area
     store.markChanged(area);
 }
 
-// Assigns a loaded value to a field: the usual assignment step of runLoad.
-template<typename T> auto into(LibraryStore &store, StoreArea area, T &field)
+// Lists at least this long are compared with the store's list on the worker thread: comparing 10,000
+// records costs the UI thread as much as reading them.
+inline constexpr qsizetype compareOffThreadRecords = 2000;
+
+// Assigns a loaded value to a field: the usual assignment step of runLoad. runLoad hands a long list to
+// assignLoaded, so that the UI thread only swaps it in (or drops it when it equals the field).
+template<typename T> struct Into
 {
-    return [&store, area, &field](T value) { assign(store, area, field, std::move(value)); };
+    LibraryStore *store;
+    StoreArea area;
+    T *field;
+
+    void operator()(T value) const { assign(*store, area, *field, std::move(value)); }
+
+    // False when the session changed while the worker compared (the list is dropped then).
+    QCoro::Task<bool> assignLoaded(T value, quint64 generation) const
+    {
+        if constexpr (IsList<T>::value) {
+            if (value.size() >= compareOffThreadRecords || field->size() >= compareOffThreadRecords) {
+                auto assigning = assignComparedOffThread(*store, area, *field, std::move(value), generation);
+                co_return co_await assigning;
+            }
+        }
+        assign(*store, area, *field, std::move(value));
+        co_return true;
+    }
+
+private:
+    template<typename Record>
+    static QCoro::Task<bool> assignComparedOffThread(LibraryStore &store, StoreArea area,
+                                                     QList<Record> &field, QList<Record> value,
+                                                     quint64 generation)
+    {
+        for (;;) {
+            // Shallow copies: the worker reads them while this thread goes on, and drops them there.
+            std::function<bool()> compare = [before = field, arrived = value]() mutable {
+                const bool same = before == arrived;
+                before = {};
+                arrived = {};
+                return same;
+            };
+            QList<Record> compared = field;
+            auto comparing = store.api->_offThread<bool>(std::move(compare));
+            const bool same = co_await std::move(comparing);
+            // Another load (or a logout) may have assigned the field meanwhile; then this copy may be the
+            // last one. Otherwise the field still holds the records, and dropping it frees nothing.
+            const bool stale = !field.isSharedWith(compared);
+            if (stale)
+                ApiService::_releaseOffThread(std::move(compared));
+            if (store.sessionGeneration() != generation) {
+                ApiService::_releaseOffThread(std::move(value));
+                co_return false;
+            }
+            // Compared with what the field holds now.
+            if (stale)
+                continue;
+            if (same) {
+                ApiService::_releaseOffThread(std::move(value));
+            } else {
+                putLoaded(store, field, std::move(value));
+                store.markChanged(area);
+            }
+            co_return true;
+        }
+    }
+};
+template<typename T> struct IsInto : std::false_type
+{
+};
+template<typename T> struct IsInto<Into<T>> : std::true_type
+{
+};
+
+template<typename T> Into<T> into(LibraryStore &store, StoreArea area, T &field)
+{
+    return Into<T> {&store, area, &field};
 }
 
 // Marks a list loaded (or tried) in this session once the loader that holds it ends.

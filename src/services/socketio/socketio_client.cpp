@@ -183,7 +183,7 @@ bool SocketIoClient::handleSocketPacket(const SocketPacket &packet)
             return true;
         QJsonArray args = packet.data.toArray();
         const QJsonValue name = args.takeAt(0);
-        emit event(name.toString(), args);
+        emit eventReceived(name.toString(), args);
         return self && m_state == State::Connected;
     }
     case SocketType::Ack:

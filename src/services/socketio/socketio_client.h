@@ -55,7 +55,8 @@ signals:
     void disconnected();
     // The server refused the namespace CONNECT (its error data) or the attempt failed (Undefined).
     void connectError(const QJsonValue &data);
-    void event(const QString &name, const QJsonArray &args);
+    // A server EVENT packet: its name and arguments.
+    void eventReceived(const QString &name, const QJsonArray &args);
 
 private:
     void startTransport();

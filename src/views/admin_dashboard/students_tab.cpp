@@ -13,12 +13,12 @@
 #include "views/admin_dashboard/fee_dialogs.h"
 #include "views/admin_dashboard/student_form_dialog.h"
 #include "views/admin_dashboard/student_profile_dialog.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/keyed_widget_list.h"
-#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
@@ -229,6 +229,7 @@ RecordRow studentCardRow(const StudentModel &student)
     } else {
         row.tags.append({QStringLiteral("No active booking"), AppTheme::neutral()});
     }
+    row.tags = sharedBadges(std::move(row.tags));
 
     row.trailingText
         = internText(QStringLiteral("Fee Balance: ₹") + NumFormatting::fixedAmount(student.walletBalance, 2));
@@ -301,11 +302,8 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     auto *filterLayout = new QHBoxLayout(filterCard);
     filterLayout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM);
     filterLayout->setSpacing(AppTheme::spaceS);
-    m_search = new QLineEdit(filterCard);
-    m_search->setObjectName(QStringLiteral("studentSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search by name or mobile..."));
-    m_search->setAccessibleName(QStringLiteral("Search by name or mobile"));
-    LineEditIcon::add(m_search, QStringLiteral("search"));
+    m_search = searchField(QStringLiteral("Search by name or mobile..."), QStringLiteral("studentSearch"),
+                           filterCard);
     // The text the dashboard remembers, so that the field says what the list is filtered by.
     m_search->setText(m_dashboard->_searchQuery);
     m_statusFilter = new QComboBox(filterCard);
@@ -351,7 +349,6 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
 
     m_list = new RecordList(this);
     m_list->setObjectName(QStringLiteral("studentList"));
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(kCardsCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignLeft);
     // The cards stand in the page, which scrolls as a whole: a short window keeps room for them.
@@ -365,6 +362,8 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     connect(m_list, &RecordList::actionTriggered, this, &StudentsTab::onAction);
 
     updatePadding();
+    // The search and status the dashboard remembers from an earlier visit.
+    applyFilter();
     rebuild();
     listenTo(m_store, StoreArea::Students);
     // The requests are not this tab's own load: they come once when no screen has loaded them yet.
@@ -374,12 +373,16 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
 void StudentsTab::rebuild()
 {
     const QList<StudentModel> &students = m_store->adminStudents;
-    if (!m_students.isSharedWith(students) || (m_needlesMade && m_needles.size() != students.size())) {
+    if (!m_students.isSharedWith(students)) {
         m_students = students;
-        // Made when a search needs them: a load of 10,000 students is not held up for them.
+        // Made when a search needs them: a load of 10,000 students is not held up for them. The filter
+        // itself stays: a student whose name or mobile changed has a changed row, which the list
+        // filters again as it comes in, so the other rows are not filtered again.
+        const bool searching = m_needlesMade;
         m_needles.clear();
         m_needlesMade = false;
-        applyFilter();
+        if (searching)
+            makeNeedles();
     }
     m_list->setRecords(students, &studentCardRow, RecordListModel::Remap::WhenListChanged);
     rebuildRequests();

@@ -42,6 +42,8 @@ BookSeatTab::BookSeatTab(StudentDashboard *dashboard, QWidget *parent)
 {
     m_layout->setContentsMargins(24, 24, 24, 120);
     m_layout->setSpacing(0);
+    // The card or the form stands at the top; a taller window leaves its room below them.
+    m_layout->addStretch(1);
     rebuild();
     listenTo(m_dashboard->store(), StoreArea::StudentData | StoreArea::Catalogue);
 }

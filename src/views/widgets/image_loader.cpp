@@ -1,5 +1,7 @@
 #include "views/widgets/image_loader.h"
 
+#include "services/off_thread_job.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
@@ -19,6 +21,11 @@ namespace brevanta {
 namespace {
 
 constexpr int kCacheKilobytes = 64 * 1024;
+// No screen shows a picture larger than a big window: a camera's 12-megapixel photo is decoded at this
+// size at most (JPEG decodes faster scaled, and the cache keeps a few of them, not one).
+constexpr int kLargestSide = 2048;
+// As for the service's replies: a body this large is no picture of the library.
+constexpr qint64 kLargestDownload = 64 * 1024 * 1024;
 
 // Image requests must never carry the service's session, so this jar neither keeps nor sends anything.
 class NoCookieJar : public QNetworkCookieJar
@@ -28,6 +35,18 @@ public:
     QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
+
+QImage decodeImage(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > kLargestSide)
+        reader.setScaledSize(size.scaled(kLargestSide, kLargestSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
 
 } // namespace
 
@@ -57,6 +76,9 @@ ImageLoader::~ImageLoader()
         if (reply && !reply->isFinished())
             reply->abort();
     }
+    // Likewise a picture being decoded: its coroutine resumes now, while the loader still stands.
+    for (auto *job : findChildren<OffThreadJob *>(QString(), Qt::FindDirectChildrenOnly))
+        job->finishNow();
 }
 
 void ImageLoader::clearCache()
@@ -105,16 +127,23 @@ QCoro::Task<QImage> ImageLoader::download(const QUrl &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_manager->get(request),
                                                                     [](QNetworkReply *r) { r->deleteLater(); });
+    QNetworkReply *raw = reply.get();
+    connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
+        if (received > kLargestDownload || total > kLargestDownload)
+            raw->abort();
+    });
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200)
+    if (reply->error() != QNetworkReply::NoError || status != 200 || m_closing)
         co_return QImage();
-    QByteArray bytes = reply->readAll();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    co_return reader.read();
+    // Decoding a photo takes tens of milliseconds: off the UI thread, beside the store's list work.
+    auto decoded = std::make_shared<QImage>();
+    auto *job = new OffThreadJob(this, OffThreadJob::Lane::Independent);
+    job->start([decoded, bytes = reply->readAll()]() { *decoded = decodeImage(bytes); });
+    reply.reset();
+    co_await job->finished();
+    job->deleteLater();
+    co_return std::move(*decoded);
 }
 
 } // namespace brevanta

@@ -193,6 +193,9 @@ public:
 protected:
     virtual QString keyOfRow(int row) const = 0;
 
+    // A key index made elsewhere (on the worker thread) for the rows just put in place.
+    void setKeyIndex(QHash<QString, int> rowOfKey) { m_rowOfKey = std::move(rowOfKey); }
+
     void rebuildKeyIndex()
     {
         const int rows = this->rowCount();

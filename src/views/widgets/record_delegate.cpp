@@ -197,10 +197,9 @@ struct RowTitleLayout
 
 // The first line shares its width with the trailing text of a compact row (titleLineW); the lines under
 // it have the text column's whole width (textW).
-RowTitleLayout wrappedRowTitle(const RecordRow &row, const Metrics &m, int titleLineW, int textW,
-                               int badgesW)
+RowTitleLayout wrappedRowTitle(const RecordRow &row, const Metrics &m, int titleLineW, int textW, int badgesW,
+                               int advance)
 {
-    const int advance = QFontMetrics(m.title).horizontalAdvance(row.title);
     const bool oneLine = advance <= titleLineW && !row.title.contains(QLatin1Char('\n'));
     RowTitleLayout t;
     t.lines = oneLine ? QStringList {row.title}
@@ -253,8 +252,8 @@ void measureRecordRow(const RecordRow &row, bool compact, const Metrics &m, Reco
     c.actionsWidth = rowOfWidths(actionW, kActionGap);
     if (row.tags.size() > 1)
         keepWidths(badgeWidths(row.tags, m.badge), c.tagWidths, c.tagCount);
-    const int trailingW
-        = row.trailingText.isEmpty() ? 0 : QFontMetrics(m.trailing).horizontalAdvance(row.trailingText);
+    const int trailingW = rowTrailingWidth(row, m);
+    c.trailingWidth = trailingW;
     // Wide rows keep a column at the end for the trailing text and the buttons; compact rows put the
     // trailing text at the end of the title line only.
     const int endColumn = compact ? 0 : std::max(trailingW, actions ? c.actionsWidth : 0);
@@ -262,12 +261,14 @@ void measureRecordRow(const RecordRow &row, bool compact, const Metrics &m, Reco
     const int titleReserve = compact && trailingW > 0 ? trailingW + kColGap : 0;
 
     int titleLine = m.titleH;
+    if (!row.badges.isEmpty() || row.titleLines != 1)
+        c.titleAdvance = QFontMetrics(m.title).horizontalAdvance(row.title);
     if (!row.badges.isEmpty()) {
         titleLine = std::max(titleLine, m.badgeH);
-        const int badges = rowOfWidths(badgeWidths(row.badges, m.badge), kBadgeGap) + kBadgeGap;
-        const int title = QFontMetrics(m.title).horizontalAdvance(row.title);
+        c.badgesWidth = rowOfWidths(badgeWidths(row.badges, m.badge), kBadgeGap) + kBadgeGap;
         // A title that wraps decides at each width (measureWidth).
-        c.badgeWrapBelow = row.titleLines == 1 ? badges + std::min(title, kMinTitle) + titleReserve : 0;
+        c.badgeWrapBelow
+            = row.titleLines == 1 ? c.badgesWidth + std::min(c.titleAdvance, kMinTitle) + titleReserve : 0;
         c.badgeLine = kLineGap + m.badgeH;
     }
     int text = titleLine + int(row.subtitles.size() + row.footer.size()) * (kLineGap + m.lineH);
@@ -295,24 +296,22 @@ RecordListModel::HeightCache &measure(const RecordListModel &model, int sourceRo
     return c;
 }
 
-// What a row's height adds at a given width: wrapped tags and body, and wrapped compact actions.
-void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int width,
-                  RecordListModel::HeightCache &c)
+// What a row's height adds at a given width: a wrapped title, wrapped tags and body, and wrapped compact
+// actions. Text is measured again only where it wraps.
+void measureRowWidth(const RecordRow &row, bool compact, int width, const Metrics &m,
+                     RecordListModel::HeightCache &c)
 {
     if (c.widthFor == width)
         return;
-    const Metrics &m = metrics();
-    const RecordRow &row = model.row(sourceRow);
     c.widthFor = width;
     c.textExtra = 0;
     c.rowsExtra = 0;
     const int textW = std::max(0, width - c.fixedWidth);
     if (row.titleLines != 1) {
-        const int trailingW = rowTrailingWidth(row, m);
+        const int trailingW = c.trailingWidth;
         const int titleLineW = std::max(0, textW - (compact && trailingW > 0 ? trailingW + kColGap : 0));
-        const int badgesW
-            = row.badges.isEmpty() ? 0 : rowOfWidths(badgeWidths(row.badges, m.badge), kBadgeGap) + kBadgeGap;
-        const RowTitleLayout title = wrappedRowTitle(row, m, titleLineW, textW, badgesW);
+        const RowTitleLayout title
+            = wrappedRowTitle(row, m, titleLineW, textW, c.badgesWidth, c.titleAdvance);
         c.textExtra += int(title.lines.size() - 1) * m.titleH + (title.badgesInline ? 0 : c.badgeLine);
     }
     if (row.tags.size() > 1) {
@@ -331,6 +330,12 @@ void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int
         const auto lines = flowLines(actionW, inner, kActionGap);
         c.rowsExtra = int(lines.size() - 1) * (kActionH + kActionGap);
     }
+}
+
+void measureWidth(const RecordListModel &model, int sourceRow, bool compact, int width,
+                  RecordListModel::HeightCache &c)
+{
+    measureRowWidth(model.row(sourceRow), compact, width, metrics(), c);
 }
 
 int rowHeight(const RecordListModel::HeightCache &c, int width)
@@ -498,7 +503,7 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
     g.title = QRect(textX, in.top(), titleW, titleLine);
     if (row.titleLines != 1) {
         // Wrapped over the line's whole width, the badges after it only while it takes one line.
-        const RowTitleLayout wrapped = wrappedRowTitle(row, m, titleLineW, textW, badgesW);
+        const RowTitleLayout wrapped = wrappedRowTitle(row, m, titleLineW, textW, badgesW, titleAdvance);
         badgesInline = wrapped.badgesInline;
         titleW = wrapped.lines.size() == 1 ? std::min(titleAdvance, titleLineW) : textW;
         g.title = QRect(textX, in.top(), titleW, titleLine + int(wrapped.lines.size() - 1) * m.titleH);
@@ -620,12 +625,14 @@ QRect RecordDelegate::actionRect(const QStyleOptionViewItem &option, const QMode
     return action >= 0 && action < g.actions.size() ? g.actions.at(action) : QRect();
 }
 
-RecordListModel::RowMeasurer RecordDelegate::rowMeasurer()
+RecordListModel::RowMeasurer RecordDelegate::rowMeasurer(int width, bool compact)
 {
     // A copy of the fonts: the worker thread measures with them while the UI thread goes on.
-    return [m = metrics()](const RecordRow &row, RecordListModel::HeightCache *heights) {
+    return [m = metrics(), width, compact](const RecordRow &row, RecordListModel::HeightCache *heights) {
         measureRecordRow(row, false, m, heights[0]);
         measureRecordRow(row, true, m, heights[1]);
+        if (width > 0)
+            measureRowWidth(row, compact, width, m, heights[compact ? 1 : 0]);
     };
 }
 

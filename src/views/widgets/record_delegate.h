@@ -48,8 +48,9 @@ public:
 
     // Painting helpers, for other self-drawn widgets of the kit.
     static int badgeWidth(const RecordBadge &badge, const QFont &font);
-    // Measures rows as sizeHint does, with the fonts of now, on any thread.
-    static RecordListModel::RowMeasurer rowMeasurer();
+    // Measures rows as sizeHint does, with the fonts of now, on any thread; also at the row width `width`
+    // (a viewport's) in the compact or wide form, when the width is known.
+    static RecordListModel::RowMeasurer rowMeasurer(int width = -1, bool compact = false);
     static void paintBadge(QPainter &painter, const QRect &rect, const RecordBadge &badge, const QFont &font);
     static void paintAvatar(QPainter &painter, const QRect &rect, const QString &letters, const QString &icon,
                             const QColor &color);

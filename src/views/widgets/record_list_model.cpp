@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <array>
+
 namespace brevanta {
 
 namespace {
@@ -42,6 +44,21 @@ QString accessibleActions(const RecordRow &row)
 }
 
 } // namespace
+
+QList<RecordBadge> sharedBadges(QList<RecordBadge> badges)
+{
+    if (badges.isEmpty())
+        return badges;
+    size_t hash = 0;
+    for (const RecordBadge &badge : std::as_const(badges))
+        hash = qHashMulti(hash, badge.text, badge.icon, badge.color.rgba());
+    thread_local std::array<QList<RecordBadge>, 1024> recent;
+    QList<RecordBadge> &slot = recent[hash % recent.size()];
+    if (slot == badges)
+        return slot;
+    slot = badges;
+    return badges;
+}
 
 RecordListModel::RecordListModel(QObject *parent)
     : KeyedRowsModel(parent)
@@ -102,35 +119,101 @@ RecordListModel::Entry RecordListModel::preparedEntry(RecordRow row, const RowMe
     return entry;
 }
 
+void RecordListModel::comparePrepared(Prepared &prepared, const QList<Entry> &before)
+{
+    QList<Entry> &entries = prepared.entries;
+    if (before.isEmpty()) {
+        prepared.rowOfKey.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            prepared.rowOfKey.insert(entries.at(i).row.key, int(i));
+        // Duplicate keys take the keyed update, which resets the list.
+        if (prepared.rowOfKey.size() == entries.size())
+            prepared.shape = Prepared::Shape::Fill;
+        else
+            prepared.rowOfKey.clear();
+        return;
+    }
+    bool sameKeys = before.size() == entries.size();
+    for (qsizetype i = 0; sameKeys && i < entries.size(); ++i)
+        sameKeys = entries.at(i).row.key == before.at(i).row.key;
+    if (sameKeys) {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            entries[i].sameAsBefore = entries.at(i).row == before.at(i).row;
+        prepared.shape = Prepared::Shape::SameKeys;
+        return;
+    }
+    QHash<QString, qsizetype> rowOf;
+    rowOf.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        rowOf.insert(before.at(i).row.key, i);
+    for (Entry &entry : entries) {
+        const auto found = rowOf.constFind(entry.row.key);
+        entry.sameAsBefore = found != rowOf.cend() && before.at(*found).row == entry.row;
+    }
+}
+
 void RecordListModel::prepareOffThread(std::function<QList<Entry>()> prepare)
 {
     const quint64 preparation = ++m_preparation;
     m_preparing = true;
-    auto entries = std::make_shared<QList<Entry>>();
+    auto result = std::make_shared<Prepared>();
     // The rows of now, compared there with the new ones: a reload of 10,000 unchanged rows then costs
     // this thread no comparing. A shallow copy, dropped on the worker once read.
-    std::function<void()> work = [prepare = std::move(prepare), entries, before = m_entries]() mutable {
-        *entries = prepare();
-        QHash<QString, qsizetype> rowOf;
-        rowOf.reserve(before.size());
-        for (qsizetype i = 0; i < before.size(); ++i)
-            rowOf.insert(before.at(i).row.key, i);
-        for (Entry &entry : *entries) {
-            const auto found = rowOf.constFind(entry.row.key);
-            entry.sameAsBefore = found != rowOf.cend() && before.at(*found).row == entry.row;
-        }
+    std::function<void()> work = [prepare = std::move(prepare), result, before = m_entries]() mutable {
+        result->entries = prepare();
+        comparePrepared(*result, before);
         before = {};
     };
-    OffThreadJob::run(this, std::move(work), [this, preparation, entries]() {
+    OffThreadJob::run(this, std::move(work), [this, preparation, result]() {
         if (preparation != m_preparation) {
-            OffThreadJob::release([entries]() mutable { entries.reset(); });
+            OffThreadJob::release([result]() mutable { result.reset(); });
             return;
         }
         m_preparing = false;
-        // No other change of rows came in between (it would have started another preparation).
-        applyEntries(std::move(*entries), true);
+        // No other change of rows came in between (it would have started another preparation), so the
+        // rows are still those the worker compared with.
+        applyPrepared(std::move(*result));
         emit prepared();
     });
+}
+
+void RecordListModel::applyPrepared(Prepared prepared)
+{
+    QList<Entry> &next = prepared.entries;
+    switch (prepared.shape) {
+    case Prepared::Shape::General:
+        applyEntries(std::move(next), true);
+        return;
+    case Prepared::Shape::Fill:
+        if (!next.isEmpty()) {
+            beginInsertRows({}, 0, int(next.size() - 1));
+            m_entries = std::move(next);
+            setKeyIndex(std::move(prepared.rowOfKey));
+            endInsertRows();
+        }
+        return;
+    case Prepared::Shape::SameKeys:
+        break;
+    }
+    // Only the rows that changed are touched and announced; the rest stay as they are, and what is left
+    // over is freed on the worker.
+    QList<std::pair<int, int>> runs;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (next.at(i).sameAsBefore)
+            continue;
+        std::swap(m_entries[i], next[i]);
+        if (!runs.isEmpty() && runs.last().second == i - 1)
+            runs.last().second = int(i);
+        else
+            runs.append({int(i), int(i)});
+    }
+    if (runs.size() > detail::kMaxKeyedRuns)
+        runs = {{runs.first().first, runs.last().second}};
+    const auto changed = keyedSignals().changed;
+    for (const auto &[first, last] : std::as_const(runs))
+        changed(first, last);
+    if (next.size() >= offThreadRecords)
+        OffThreadJob::release([next = std::move(next)]() mutable { next = {}; });
 }
 
 void RecordListModel::applyEntries(QList<Entry> next, bool samenessKnown)

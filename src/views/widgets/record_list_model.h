@@ -129,6 +129,12 @@ struct RecordRow
     bool operator==(const RecordRow &) const = default;
 };
 
+// The same list of badges as one a recent row was given, shared as internText shares a text: rows that
+// show one of a few hundred seat, plan and date tags then hold a few hundred lists, not one each. For
+// row mappers, on any thread:
+//     row.tags = sharedBadges({{internText(QStringLiteral("Seat: ") + seat), AppTheme::primary()}});
+QList<RecordBadge> sharedBadges(QList<RecordBadge> badges);
+
 class RecordListModel : public detail::KeyedRowsModel<QAbstractListModel>
 {
     Q_OBJECT
@@ -216,6 +222,12 @@ public:
         int badgeWrapBelow = 0; // text column widths below this put the badges on a line of their own
         int badgeLine = 0; // the height that line adds
         int actionsWidth = 0; // the action buttons side by side, gaps included
+        // What a new row width needs of the title line without measuring text again: the title's advance
+        // on one line (kept when it can wrap or has badges), the badges beside it with the gap before
+        // them, and the trailing text.
+        int titleAdvance = 0;
+        int badgesWidth = 0;
+        int trailingWidth = 0;
         int widthFor = -1; // the row width `textExtra` and `rowsExtra` were measured at
         int textExtra = 0; // wrapped tags and body at that width
         int rowsExtra = 0; // wrapped lines of compact action buttons at that width
@@ -228,7 +240,8 @@ public:
         qint16 tagWidths[widthsKept] = {};
         qint16 actionWidths[widthsKept] = {};
     };
-    // Measures a row into its two height caches (wide, compact); safe to run on the worker thread.
+    // Measures a row into its two height caches (wide, compact), and at the list's present width;
+    // safe to run on the worker thread.
     using RowMeasurer = std::function<void(const RecordRow &, HeightCache *)>;
     // What gives a measurer for rows prepared on the worker thread, asked on this thread as each
     // preparation starts (the list's view sets it).
@@ -250,10 +263,25 @@ private:
         // began (the list is still that one when the preparation is applied).
         bool sameAsBefore = false;
     };
+    // Rows prepared on the worker thread, with what the worker found out about them against the rows the
+    // list held when the preparation began.
+    struct Prepared
+    {
+        enum class Shape {
+            General, // anything else: the keyed update on this thread
+            SameKeys, // the same keys in the same order: only the rows not sameAsBefore change
+            Fill, // the list was empty and the keys are unique: the rows go in whole
+        };
+        QList<Entry> entries;
+        Shape shape = Shape::General;
+        QHash<QString, int> rowOfKey; // for Fill: the new rows' key index
+    };
     QString keyOfRow(int row) const override { return m_entries.at(row).row.key; }
     static Entry preparedEntry(RecordRow row, const RowMeasurer &measurer);
+    static void comparePrepared(Prepared &prepared, const QList<Entry> &before);
     void prepareOffThread(std::function<QList<Entry>()> prepare);
     void applyEntries(QList<Entry> next, bool samenessKnown = false);
+    void applyPrepared(Prepared prepared);
 
     QList<Entry> m_entries;
     std::function<RowMeasurer()> m_rowMeasurer;

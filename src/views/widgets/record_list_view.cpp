@@ -74,8 +74,31 @@ void RecordListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &
     QListView::dataChanged(topLeft, bottomRight, roles);
     // A list view keeps the sizes it measured; a changed row may be taller or shorter now. The busy state
     // alone changes no size.
-    if (!(roles.size() == 1 && roles.first() == RecordListModel::BusyRole))
+    if (!(roles.size() == 1 && roles.first() == RecordListModel::BusyRole)
+        && sizesChanged(topLeft.row(), bottomRight.row()))
         scheduleDelayedItemsLayout();
+}
+
+bool RecordListView::sizesChanged(int first, int last) const
+{
+    // Laying out walks every row: for a few changed rows, the heights they had are read from the layout
+    // (where the next row starts) and compared with those they measure now. The last row has no next one.
+    constexpr int kRowsCompared = 64;
+    const QAbstractItemModel *m = model();
+    if (!m || first < 0 || last - first >= kRowsCompared || last + 1 >= m->rowCount())
+        return true;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QRect next = visualRect(m->index(first, 0));
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = m->index(row, 0);
+        const QRect rect = next;
+        next = visualRect(m->index(row + 1, 0));
+        if (rect.isNull() || next.isNull()
+            || next.top() - rect.top() - spacing() != m_delegate->sizeHint(option, index).height())
+            return true;
+    }
+    return false;
 }
 
 void RecordListView::setCompactBelow(int width, Measure measure)
@@ -129,6 +152,15 @@ bool RecordListView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_watchedWindow && event->type() == QEvent::Resize)
         updateCompact();
     return QListView::eventFilter(watched, event);
+}
+
+int RecordListView::preparedRowWidth() const
+{
+    int width = viewport()->width();
+    if (!m_fitsRows && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+        && !verticalScrollBar()->isVisible())
+        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    return width;
 }
 
 QString RecordListView::keyOf(const QModelIndex &index) const

@@ -40,6 +40,10 @@ public:
     bool fitsRows() const { return m_fitsRows; }
     QSize sizeHint() const override;
 
+    // The width rows prepared now will most likely be laid out at: the viewport's, less the scroll bar
+    // that a long list of its own will show.
+    int preparedRowWidth() const;
+
     // The button of the current row that has keyboard focus; -1 for the row itself.
     int focusedAction() const;
     void setFocusedAction(int action);
@@ -79,6 +83,8 @@ protected:
 
 private:
     QStyleOptionViewItem optionFor(const QModelIndex &index) const;
+    // Whether rows first..last of the view's model measure other heights than the layout gave them.
+    bool sizesChanged(int first, int last) const;
     int actionAt(const QModelIndex &index, QPoint pos) const;
     bool isActionAvailable(const QModelIndex &index, int action) const;
     int actionCount(const QModelIndex &index) const;

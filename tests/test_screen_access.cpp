@@ -72,13 +72,7 @@ private slots:
 
     void controlsAreNamedAndShowTheirFocus_data()
     {
-        QTest::addColumn<QString>("screen");
-        QTest::addColumn<QSize>("size");
-        for (const QSize size : {QSize(360, 640), QSize(1280, 800)}) {
-            for (const CatalogueEntry &entry : screenCatalogue())
-                QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(entry.name).arg(size.width())))
-                    << entry.name << size;
-        }
+        addCatalogueRows({QSize(360, 640), QSize(1280, 800)});
     }
     void controlsAreNamedAndShowTheirFocus()
     {

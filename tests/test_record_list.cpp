@@ -416,17 +416,17 @@ private slots:
         QVERIFY(w.list->emptyState()->sizeHint().height() > w.view()->height());
         const QMargins margins = w.list->layout()->contentsMargins();
         QCOMPARE(w.list->height(), w.view()->height() + margins.top() + margins.bottom());
-        QCOMPARE(w.view()->height(), w.view()->visualRect(w.indexOf(studentRows(1).first().key)).height()
-                                         + 2 * w.view()->frameWidth());
+        QCOMPARE(w.view()->height(),
+                 w.view()->visualRect(w.indexOf(studentRows(1).first().key)).height()
+                     + 2 * w.view()->frameWidth());
         QCOMPARE(w.after->geometry().top() - w.list->geometry().bottom() - 1, w.window.layout()->spacing());
 
         w.list->setRows({});
         waitUntilStill(&w.window);
         QVERIFY(w.list->isShowingEmptyState());
         EmptyState *empty = w.list->emptyState();
-        QVERIFY(empty->height()
-                >= (empty->hasHeightForWidth() ? empty->heightForWidth(empty->width())
-                                               : empty->sizeHint().height()));
+        QVERIFY(empty->height() >= (empty->hasHeightForWidth() ? empty->heightForWidth(empty->width())
+                                                               : empty->sizeHint().height()));
     }
 
     // --- actions ---

@@ -33,8 +33,8 @@ QWidget *keyboardRoot(QWidget *window)
 void scrollIntoView(QWidget *widget)
 {
     for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget()
-            && area->widget()->isAncestorOf(widget))
+        if (auto *area = qobject_cast<QScrollArea *>(w);
+            area && area->widget() && area->widget()->isAncestorOf(widget))
             area->ensureWidgetVisible(widget, 8, 8);
     }
 }
@@ -48,8 +48,8 @@ QImage around(QWidget *window, QWidget *widget)
 
 QString describe(const QWidget *widget)
 {
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
-                                          widget->objectName());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
 }
 
 // The dialogs and sheets of the catalogue: their entries open one over their screen.
@@ -70,10 +70,7 @@ class ScreenAccessTest : public QObject
 private slots:
     void initTestCase() { applyTheme(); }
 
-    void controlsAreNamedAndShowTheirFocus_data()
-    {
-        addCatalogueRows({QSize(360, 640), QSize(1280, 800)});
-    }
+    void controlsAreNamedAndShowTheirFocus_data() { addCatalogueRows({QSize(360, 640), QSize(1280, 800)}); }
     void controlsAreNamedAndShowTheirFocus()
     {
         QFETCH(QString, screen);

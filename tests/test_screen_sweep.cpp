@@ -39,8 +39,8 @@ bool isShownInWindow(const QWidget *widget, const QWidget *window)
     if (!widget->isVisibleTo(window) || widget->width() <= 0)
         return false;
     for (const QWidget *w = widget->parentWidget(); w && w != window; w = w->parentWidget()) {
-        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
-            area && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w); area
+            && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
             && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
             return false;
     }
@@ -96,7 +96,7 @@ QStringList sweepFaults(const QWidget *window)
             found << QStringLiteral("label text cut (%1 < %2 high): ")
                          .arg(child->height())
                          .arg(child->heightForWidth(child->width()))
-                + describeSweptWidget(child);
+                    + describeSweptWidget(child);
         if (const auto *button = qobject_cast<const QAbstractButton *>(child)) {
             // An icon-only tool button, or a field's own action ("show password"), shows no caption to cut.
             const auto *tool = qobject_cast<const QToolButton *>(button);
@@ -123,7 +123,8 @@ QStringList sweepFaults(const QWidget *window)
         if (auto *button = qobject_cast<QAbstractButton *>(const_cast<QWidget *>(child))) {
             const int gap = iconCaptionGap(button);
             if (gap >= 0 && (gap < Icons::labelGap - 2 || gap > Icons::labelGap + 6))
-                found << QStringLiteral("icon %1 px from its caption: ").arg(gap) + describeSweptWidget(button);
+                found << QStringLiteral("icon %1 px from its caption: ").arg(gap)
+                        + describeSweptWidget(button);
         }
         if (const auto *view = qobject_cast<const RecordListView *>(child)) {
             const auto *model = view->model();
@@ -198,10 +199,7 @@ class ScreenSweepTest : public QObject
 private slots:
     void initTestCase() { applyTheme(); }
 
-    void nothingSticksOutAndNoCaptionIsCut_data()
-    {
-        addCatalogueRows({QSize(360, 640), QSize(1280, 800)});
-    }
+    void nothingSticksOutAndNoCaptionIsCut_data() { addCatalogueRows({QSize(360, 640), QSize(1280, 800)}); }
 
     void nothingSticksOutAndNoCaptionIsCut()
     {

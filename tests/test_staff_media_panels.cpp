@@ -107,7 +107,8 @@ private slots:
     // list itself never scrolls and is as tall as its rows.
     void staffListStandsInThePage()
     {
-        const std::unique_ptr<BuiltScreen> built = buildScreen(QStringLiteral("admin_staff"), QSize(360, 640));
+        const std::unique_ptr<BuiltScreen> built
+            = buildScreen(QStringLiteral("admin_staff"), QSize(360, 640));
         QVERIFY(built);
         QWidget *window = built->window();
         waitUntilStill(window);
@@ -119,7 +120,8 @@ private slots:
         QCOMPARE(view->verticalScrollBar()->maximum(), 0);
         const QAbstractItemModel *rows = view->model();
         QCOMPARE(rows->rowCount(), 2);
-        QCOMPARE(view->visualRect(rows->index(rows->rowCount() - 1, 0)).bottom() + 1, view->viewport()->height());
+        QCOMPARE(view->visualRect(rows->index(rows->rowCount() - 1, 0)).bottom() + 1,
+                 view->viewport()->height());
     }
 
     void staffAreListedFilteredCreatedEditedAndDeleted()

@@ -98,7 +98,8 @@ private slots:
 
         QWidget *row = s.find("reservationDetailsWide");
         const int captionTop = s.find("reservedSeatWideCaption")->mapTo(row, QPoint()).y();
-        for (const char *name : {"reservedSeatWide", "reservedPlanWide", "reservedStartWide", "reservedUntilWide"}) {
+        for (const char *name :
+             {"reservedSeatWide", "reservedPlanWide", "reservedStartWide", "reservedUntilWide"}) {
             QWidget *caption = s.find(QString(name) + "Caption");
             QCOMPARE(caption->mapTo(row, QPoint()).y(), captionTop);
             QWidget *value = s.find(name);

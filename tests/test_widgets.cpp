@@ -478,8 +478,10 @@ private slots:
             inRun = ink;
         }
         QCOMPARE(runs.size(), label->shownLines().size());
-        QVERIFY2(runs.last() >= runs.first(),
-                 qPrintable(QStringLiteral("last line %1 rows of ink, first %2").arg(runs.last()).arg(runs.first())));
+        QVERIFY2(
+            runs.last() >= runs.first(),
+            qPrintable(
+                QStringLiteral("last line %1 rows of ink, first %2").arg(runs.last()).arg(runs.first())));
     }
 
     void passwordToggleShowsTheClosedEyeWhileHidden()

@@ -127,7 +127,8 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
             break;
         m_hiddenFocusQuiet = !showsRing(focus);
         // No focus move follows when the focus has nowhere to go.
-        QMetaObject::invokeMethod(this, [this] { m_hiddenFocusQuiet.reset(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_hiddenFocusQuiet.reset(); }, Qt::QueuedConnection);
         break;
     }
     case QEvent::KeyPress: {

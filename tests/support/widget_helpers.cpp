@@ -137,7 +137,7 @@ void collectNamelessControls(QAccessibleInterface *face, QStringList &found)
     static const QList<QAccessible::Role> controls {
         QAccessible::Button,         QAccessible::CheckBox, QAccessible::RadioButton,  QAccessible::PageTab,
         QAccessible::ButtonMenu,     QAccessible::ComboBox, QAccessible::EditableText, QAccessible::Link,
-        QAccessible::ButtonDropDown, QAccessible::SpinBox,  QAccessible::Slider,   QAccessible::ListItem,
+        QAccessible::ButtonDropDown, QAccessible::SpinBox,  QAccessible::Slider,       QAccessible::ListItem,
     };
     if (!face || face->state().invisible)
         return;

@@ -156,7 +156,8 @@ int FlowLayout::doLayout(const QRect &rect, bool apply) const
         const int columns = tileColumns(areaWidth);
         const int tile = std::max(1, (areaWidth - (columns - 1) * m_hSpace) / columns);
         const auto heightOf = [&](const QLayoutItem *item) {
-            const int content = item->hasHeightForWidth() ? item->heightForWidth(tile) : item->sizeHint().height();
+            const int content
+                = item->hasHeightForWidth() ? item->heightForWidth(tile) : item->sizeHint().height();
             // Square, unless the content needs more.
             return m_square ? std::max(tile, content) : content;
         };

@@ -13,6 +13,8 @@ namespace brevanta {
 //    it has painted itself. A button that took focus from a mouse press, or that a new window focused by
 //    itself, shows none until a key is pressed on it: the pointer already tells where the user is.
 //  - Enter and Return click a focused button once, as Space does (a held key does not repeat).
+//  - Keys never reach a hidden widget that kept the focus: the nearest shown widget around it takes the
+//    focus and the key.
 //
 // A widget that draws its own ring opts out with the dynamic property focusRing=false; the property
 // focusRadius sets the ring's corner radius (default: the button radius; a circle for icon buttons).

@@ -132,6 +132,22 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::KeyPress: {
+        // A widget hidden while its row was hidden keeps the focus (Qt moves the focus only off a widget
+        // that was shown): its keys go to the nearest shown widget around it instead, so Enter in a
+        // dialog whose step changed runs the dialog's primary button, not the hidden one.
+        if (auto *hidden = qobject_cast<QWidget *>(watched);
+            hidden && hidden == QApplication::focusWidget() && !hidden->isVisible()) {
+            QWidget *shown = hidden->parentWidget();
+            while (shown && !shown->isVisible())
+                shown = shown->parentWidget();
+            if (shown) {
+                shown->setFocus(Qt::OtherFocusReason);
+                QCoreApplication::sendEvent(shown, event);
+            }
+            // Handled here: the widgets around the hidden one must not get it a second time.
+            event->accept();
+            return true;
+        }
         auto *button = qobject_cast<QAbstractButton *>(watched);
         if (!button || !button->hasFocus())
             break;

@@ -17,6 +17,8 @@ namespace brevanta {
 //  - Enter and Return click a focused button once, as Space does (a held key does not repeat).
 //  - When the focused widget is hidden (a sidebar giving way to a drawer), the focus Qt moves on to the
 //    next control shows as the hidden one did: a ring only if the keyboard had brought it there.
+//  - Keys never reach a hidden widget that kept the focus: the nearest shown widget around it takes the
+//    focus and the key.
 //
 // A widget that draws its own ring opts out with the dynamic property focusRing=false; the property
 // focusRadius sets the ring's corner radius (default: the button radius; a circle for icon buttons).

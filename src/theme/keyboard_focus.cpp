@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace brevanta {
 
@@ -110,10 +111,24 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
         const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
             || reason == Qt::MenuBarFocusReason;
         // Coming back to the window or from a popup keeps what the focus last came from.
-        if (!returning)
+        if (m_hiddenFocusQuiet)
+            watched->setProperty(kQuietFocus, *std::exchange(m_hiddenFocusQuiet, std::nullopt));
+        else if (!returning)
             watched->setProperty(kQuietFocus, reason == Qt::MouseFocusReason);
         else if (!watched->property(kQuietFocus).isValid())
             watched->setProperty(kQuietFocus, true);
+        break;
+    }
+    case QEvent::Hide: {
+        // Qt moves the focus on, as by Tab, right after it has hidden the widget holding it.
+        QWidget *focus = QApplication::focusWidget();
+        auto *hidden = qobject_cast<QWidget *>(watched);
+        if (!focus || !hidden || m_hiddenFocusQuiet || (hidden != focus && !hidden->isAncestorOf(focus)))
+            break;
+        m_hiddenFocusQuiet = !showsRing(focus);
+        // No focus move follows when the focus has nowhere to go.
+        QMetaObject::invokeMethod(
+            this, [this] { m_hiddenFocusQuiet.reset(); }, Qt::QueuedConnection);
         break;
     }
     case QEvent::KeyPress: {

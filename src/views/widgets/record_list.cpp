@@ -120,6 +120,11 @@ void RecordList::updateShown()
         return;
     m_lastShown = shown;
     m_lastTotal = total;
+    // A stack is as tall as its tallest page: hidden, the empty state must not hold a list of a row or
+    // two taller than its rows.
+    QSizePolicy emptyPolicy = m_empty->sizePolicy();
+    emptyPolicy.setVerticalPolicy(shown == 0 ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_empty->setSizePolicy(emptyPolicy);
     if (shown == 0) {
         m_empty->setText(total == 0 ? m_noRecords : m_noMatch);
         m_stack->setCurrentWidget(m_empty);

@@ -276,6 +276,11 @@ void RecordList::updateShown()
     } else {
         m_stack->setCurrentWidget(m_view);
     }
+    // The stack asks for its tallest page: the empty state, when not shown, must not hold a list of one
+    // short row open to its own height.
+    QSizePolicy emptyPolicy = m_empty->sizePolicy();
+    emptyPolicy.setVerticalPolicy(shown == 0 ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_empty->setSizePolicy(emptyPolicy);
     const QString count = m_countFormatter ? m_countFormatter(shown, total) : QString();
     m_count->setText(count);
     if (m_count->isHidden() != count.isEmpty()) {

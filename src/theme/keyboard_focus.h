@@ -12,7 +12,8 @@ namespace brevanta {
 //    navigation tiles, a password field's eye) shows the theme's focus ring, drawn over the button once
 //    it has painted itself. A button that took focus from a mouse press, or that a new window focused by
 //    itself, shows none until a key is pressed on it: the pointer already tells where the user is.
-//  - Enter and Return click a focused button once, as Space does (a held key does not repeat).
+//  - Enter and Return click a focused button once, as Space does (a held key does not repeat); a check box
+//    leaves them to its form, which submits.
 //
 // A widget that draws its own ring opts out with the dynamic property focusRing=false; the property
 // focusRadius sets the ring's corner radius (default: the button radius; a circle for icon buttons).

@@ -367,6 +367,14 @@ private slots:
         QCOMPARE(h.child<StatusBadge>("ratingsCountBadge")->text(), QString("0 Review(s)"));
         QVERIFY(h.panel->list()->isShowingEmptyState());
         h.shot("ratings_empty_360");
+        // The boxes' captions in small bold capitals, as the screen reader reads them too.
+        for (const char *caption : {"AVERAGE RATING", "TOTAL REVIEWS", "BRANCH"}) {
+            const QList<QLabel *> labels = h.panel->findChildren<QLabel *>();
+            const auto found = std::find_if(labels.cbegin(), labels.cend(),
+                                            [caption](QLabel *l) { return l->text() == caption; });
+            QVERIFY2(found != labels.cend(), caption);
+            QVERIFY((*found)->font().bold());
+        }
 
         RecordList *list = h.panel->list();
         QTRY_COMPARE(list->totalCount(), 2);

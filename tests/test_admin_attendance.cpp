@@ -1,4 +1,4 @@
-#include "support/admin_screen_env.h"
+#include "support/admin_dashboard_host.h"
 
 #include "services/library_store.h"
 #include "theme/app_theme.h"

@@ -1,4 +1,4 @@
-#include "support/admin_store_env.h"
+#include "support/test_env.h"
 #include "support/widget_helpers.h"
 
 #include "services/library_store.h"
@@ -128,14 +128,7 @@ struct Screen
         QTRY_VERIFY(!f.store->isLoading);
     }
     RecordList *list(const QString &name) const { return frame->findChild<RecordList *>(name); }
-    template<typename T = Overlay> T *overlay() const
-    {
-        for (Overlay *o : Overlay::openOverlays(frame.get())) {
-            if (auto *typed = qobject_cast<T *>(o))
-                return typed;
-        }
-        return nullptr;
-    }
+    template<typename T = Overlay> T *overlay() const { return topOverlay<T>(frame.get()); }
     void shot(const QString &name) const
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

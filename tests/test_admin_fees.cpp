@@ -49,11 +49,7 @@ QJsonObject asha()
 
 CollectFeeDialog *openDialog(AdminDashboardHost &host)
 {
-    for (Overlay *overlay : Overlay::openOverlays(&host.window)) {
-        if (auto *dialog = qobject_cast<CollectFeeDialog *>(overlay))
-            return dialog;
-    }
-    return nullptr;
+    return topOverlay<CollectFeeDialog>(&host.window);
 }
 
 // Asha's row on the overview, with the collect-fee dialog opened from it.

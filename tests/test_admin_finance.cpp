@@ -1,8 +1,9 @@
 #include "support/admin_dashboard_host.h"
-#include "support/admin_store_env.h"
 #include "support/screen_host.h"
+#include "support/test_env.h"
 #include "support/widget_helpers.h"
 
+#include "models/formatting.h"
 #include "views/admin_dashboard/expense_entry_dialog.h"
 #include "views/admin_dashboard/finance_tab.h"
 #include "views/admin_dashboard/notice_board_tab.h"
@@ -438,7 +439,7 @@ private slots:
     {
         AdminDashboardHost host(kReportsTab, QSize(360, 640));
         QTRY_VERIFY(host.tab() && host.tab()->isVisible());
-        settleLayout(&host.window);
+        waitUntilStill(&host.window);
         saveScreenshot(&host.window, "reports_dashboard_360");
         int wrapped = 0;
         for (const QLabel *label : host.tab()->findChildren<QLabel *>()) {

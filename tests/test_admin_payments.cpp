@@ -75,11 +75,7 @@ void scriptReload(FakeService &fake, const QList<QJsonObject> &pending, const QL
 
 ConfirmDialog *openConfirmation(AdminDashboardHost &host)
 {
-    for (Overlay *overlay : Overlay::openOverlays(&host.window)) {
-        if (auto *dialog = qobject_cast<ConfirmDialog *>(overlay))
-            return dialog;
-    }
-    return nullptr;
+    return topOverlay<ConfirmDialog>(&host.window);
 }
 
 } // namespace
@@ -204,42 +200,6 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, shown);
         QCOMPARE(isSlipAddress(address), shown);
-    }
-
-    void paymentTimes_data()
-    {
-        QTest::addColumn<QString>("createdAt");
-        QTest::addColumn<QString>("twelve");
-        QTest::addColumn<QString>("twentyFour");
-        QTest::newRow("afternoon") << "2025-03-05T15:07:00"
-                                   << "05 Mar 2025, 3:07 PM"
-                                   << "05 Mar 2025, 15:07";
-        QTest::newRow("midnight") << "2025-12-01 00:05:09"
-                                  << "01 Dec 2025, 12:05 AM"
-                                  << "01 Dec 2025, 00:05";
-        QTest::newRow("noon") << "2025-01-31T12:00:00"
-                              << "31 Jan 2025, 12:00 PM"
-                              << "31 Jan 2025, 12:00";
-        QTest::newRow("UTC kept") << "2025-03-05T23:30:00.000000Z"
-                                  << "05 Mar 2025, 11:30 PM"
-                                  << "05 Mar 2025, 23:30";
-        QTest::newRow("offset to UTC") << "2025-03-06T01:00:00+05:30"
-                                       << "05 Mar 2025, 7:30 PM"
-                                       << "05 Mar 2025, 19:30";
-        QTest::newRow("empty") << ""
-                               << ""
-                               << "";
-        QTest::newRow("malformed") << "2025-13-40 99:99"
-                                   << "2025-13-40 99:99"
-                                   << "2025-13-40 99:99";
-    }
-    void paymentTimes()
-    {
-        QFETCH(QString, createdAt);
-        QFETCH(QString, twelve);
-        QFETCH(QString, twentyFour);
-        QCOMPARE(paymentTime12(createdAt), twelve);
-        QCOMPARE(paymentTime24(createdAt), twentyFour);
     }
 
     // What "Approve Fee" sends as the UTR: the field's text trimmed, null when nothing is left.

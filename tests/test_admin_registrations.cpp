@@ -40,14 +40,6 @@ QList<QJsonObject> mixedRequests()
             registration(5, "Ira", "pending")};
 }
 
-QJsonArray toArray(const QList<QJsonObject> &objects)
-{
-    QJsonArray array;
-    for (const QJsonObject &object : objects)
-        array << object;
-    return array;
-}
-
 } // namespace
 
 class AdminRegistrationsTest : public QObject

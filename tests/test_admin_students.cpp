@@ -1,4 +1,4 @@
-#include "support/admin_screen_env.h"
+#include "support/admin_dashboard_host.h"
 
 #include "platform/service_pages.h"
 #include "services/library_store.h"
@@ -453,7 +453,7 @@ private slots:
         s.dashboard->rebuild();
         RecordListView *view = s.list()->view();
         QTRY_VERIFY(view->isVisible());
-        settleLayout(s.dashboard.get());
+        waitUntilStill(s.dashboard.get());
         QCOMPARE(view->verticalScrollBar()->maximum(), 0);
         int cards = 0;
         for (int row = 0; row < s.list()->proxy()->rowCount(); ++row)

@@ -372,31 +372,15 @@ QList<EndpointCase> bookingCases()
 }
 } // namespace
 
-class ApiAdminBookingsTest : public QObject
+class ApiAdminBookingsTest : public EndpointTableTest
 {
     Q_OBJECT
+public:
+    ApiAdminBookingsTest()
+        : EndpointTableTest(bookingCases())
+    { }
+
 private slots:
-    void request_data() { m_table.addRows(); }
-    void request()
-    {
-        QFETCH(int, row);
-        m_table.checkRequest(row);
-    }
-
-    void successStatuses_data() { m_table.addRows(); }
-    void successStatuses()
-    {
-        QFETCH(int, row);
-        m_table.checkStatuses(row);
-    }
-
-    void failureTexts_data() { m_table.addRows(); }
-    void failureTexts()
-    {
-        QFETCH(int, row);
-        m_table.checkFailures(row);
-    }
-
     void init()
     {
         m_fake.clearScripts();
@@ -508,10 +492,6 @@ private slots:
         const auto approval = run(api.adminApproveShift(8));
         QVERIFY(approval.error && approval.error->message().startsWith("FormatException"));
     }
-
-private:
-    FakeService m_fake;
-    EndpointTable m_table {m_fake, bookingCases()};
 };
 
 QTEST_GUILESS_MAIN(ApiAdminBookingsTest)

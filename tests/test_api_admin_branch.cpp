@@ -1,4 +1,6 @@
 #include "services/api_service.h"
+#include "support/endpoint_cases.h"
+#include "support/multipart_parts.h"
 #include "support/test_env.h"
 
 #include <QTemporaryDir>
@@ -20,239 +22,171 @@ OrderedJson noticeFields()
                         {QStringLiteral("end_at"), QStringLiteral("2024-04-02 09:00")}};
 }
 
-QCoro::Task<void> callEndpoint(ApiService *api, QString op)
+QList<EndpointCase> branchCases()
 {
-    const QStringList amenities {QStringLiteral("AC"), QStringLiteral("WiFi")};
-    if (op == "updateBranchProfile")
-        co_await api->updateBranchProfile("Street 1", amenities, "banner.jpg", "98765", "Quiet",
-                                          "https://maps/x", "Head", "Meera", true, 12.5, 77.25, "North",
-                                          "North Lib", "north@upi", "10.0.0.1");
-    else if (op == "addBranch")
-        co_await api->addBranch("South", "9000", "Road 2", "SOU1");
-    else if (op == "switchBranch")
-        co_await api->switchBranch(4);
-    else if (op == "fetchBranchUpi")
-        co_await api->fetchBranchUpi();
-    else if (op == "fetchGalleryPhotos")
-        co_await api->fetchGalleryPhotos("desc");
-    else if (op == "updateGalleryPhoto")
-        co_await api->updateGalleryPhoto(15, "Reading hall", 3);
-    else if (op == "deleteGalleryPhoto")
-        co_await api->deleteGalleryPhoto(15);
-    else if (op == "adminGetNotices")
-        co_await api->adminGetNotices();
-    else if (op == "adminUpdateNotice")
-        co_await api->adminUpdateNotice(21, noticeFields());
-    else if (op == "adminToggleNotification")
-        co_await api->adminToggleNotification(21);
-    else if (op == "adminDeleteNotice")
-        co_await api->adminDeleteNotice(21);
-    else if (op == "adminSendNotification")
-        co_await api->adminSendNotification(QString("2024-04-02"), "Fees due", QString("2024-04-01"), 8,
-                                            "web");
-    else
-        qFatal("unknown endpoint %s", qPrintable(op));
+    QList<EndpointCase> cases;
+    cases << EndpointCase {
+        "update branch profile",
+        "POST",
+        "/admin/branch",
+        "",
+        {"name", "address", "contact", "description", "head_name", "head_designation", "google_map_url",
+         "wifi_ip", "lat", "lng", "amenities", "is_public", "upi_id", "payee_name", "banner_image"},
+        {},
+        {200},
+        {},
+        "Failed to update branch profile.",
+        true,
+        [](ApiService &api) {
+            return discardResult(
+                api.updateBranchProfile("Street 1", {QStringLiteral("AC"), QStringLiteral("WiFi")},
+                                        "banner.jpg", "98765", "Quiet", "https://maps/x", "Head", "Meera",
+                                        true, 12.5, 77.25, "North", "North Lib", "north@upi", "10.0.0.1"));
+        }};
+    cases << EndpointCase {
+        "add branch",
+        "POST",
+        "/admin/branch/store",
+        "",
+        {"name", "contact", "address", "library_code"},
+        {},
+        {200, 201},
+        {},
+        "Failed to add branch.",
+        true,
+        [](ApiService &api) { return discardResult(api.addBranch("South", "9000", "Road 2", "SOU1")); }};
+    cases << EndpointCase {"switch branch",
+                           "POST",
+                           "/admin/branch/switch/4",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {{"branch", branchJson(4, "East")}},
+                           "Failed to switch branch.",
+                           true,
+                           [](ApiService &api) { return discardResult(api.switchBranch(4)); }};
+    cases << EndpointCase {"branch UPI",
+                           "GET",
+                           "/admin/branch/upi",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to load branch UPI settings.",
+                           false,
+                           [](ApiService &api) { return discardResult(api.fetchBranchUpi()); }};
+    cases << EndpointCase {"gallery photos",
+                           "GET",
+                           "/admin/gallery",
+                           "order=desc",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to load gallery photos.",
+                           false,
+                           [](ApiService &api) { return discardResult(api.fetchGalleryPhotos("desc")); }};
+    cases << EndpointCase {
+        "update gallery photo",
+        "PUT",
+        "/admin/gallery/15",
+        "",
+        {"caption", "sort_order"},
+        {},
+        {200},
+        {},
+        "Failed to update gallery photo.",
+        true,
+        [](ApiService &api) { return discardResult(api.updateGalleryPhoto(15, "Reading hall", 3)); }};
+    cases << EndpointCase {"delete gallery photo",
+                           "DELETE",
+                           "/admin/gallery/15",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to delete gallery photo.",
+                           false,
+                           [](ApiService &api) { return discardResult(api.deleteGalleryPhoto(15)); }};
+    cases << EndpointCase {"notices",
+                           "GET",
+                           "/admin/notices",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to load notices.",
+                           false,
+                           [](ApiService &api) { return discardResult(api.adminGetNotices()); }};
+    cases << EndpointCase {"update notice",
+                           "PUT",
+                           "/admin/notices/21",
+                           "",
+                           {"message", "start_at", "end_at"},
+                           {},
+                           {200},
+                           {},
+                           "Failed to update notice.",
+                           true,
+                           [](ApiService &api) { return api.adminUpdateNotice(21, noticeFields()); }};
+    cases << EndpointCase {"toggle notice",
+                           "PATCH",
+                           "/admin/notifications/21/toggle-status",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to toggle notice status.",
+                           true,
+                           [](ApiService &api) { return api.adminToggleNotification(21); }};
+    cases << EndpointCase {"delete notice",
+                           "DELETE",
+                           "/admin/notices/21",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to delete notice.",
+                           true,
+                           [](ApiService &api) { return api.adminDeleteNotice(21); }};
+    cases << EndpointCase {"send notification",
+                           "POST",
+                           "/admin/notifications/send",
+                           "",
+                           {"student_id", "type", "message", "start_at", "end_at"},
+                           {},
+                           {200},
+                           {},
+                           "Failed to send notification.",
+                           true,
+                           [](ApiService &api) {
+                               return api.adminSendNotification(QString("2024-04-02"), "Fees due",
+                                                                QString("2024-04-01"), 8, "web");
+                           }};
+    return cases;
 }
 
-// One part of a multipart form as sent.
-struct FormPart
-{
-    QByteArray disposition;
-    std::optional<QByteArray> contentType;
-    QByteArray body;
-};
-
-QList<FormPart> formParts(const RecordedRequest &request)
-{
-    const QByteArray type = request.header("content-type");
-    const qsizetype at = type.indexOf("boundary=");
-    if (!type.startsWith("multipart/form-data") || at < 0)
-        return {};
-    QByteArray boundary = type.mid(at + 9);
-    if (boundary.startsWith('"'))
-        boundary = boundary.mid(1, boundary.size() - 2);
-    QList<FormPart> parts;
-    const QByteArray delimiter = "--" + boundary;
-    qsizetype from = request.body.indexOf(delimiter);
-    while (from >= 0) {
-        from += delimiter.size();
-        if (request.body.mid(from, 2) == "--")
-            break;
-        const qsizetype next = request.body.indexOf(delimiter, from);
-        const QByteArray chunk = request.body.mid(from + 2, next - from - 4); // drop the CRLFs around it
-        const qsizetype split = chunk.indexOf("\r\n\r\n");
-        FormPart part;
-        for (const QByteArray &line : chunk.left(split).split('\n')) {
-            const QByteArray header = line.trimmed();
-            if (header.toLower().startsWith("content-disposition:"))
-                part.disposition = header.mid(20).trimmed();
-            else if (header.toLower().startsWith("content-type:"))
-                part.contentType = header.mid(13).trimmed();
-        }
-        part.body = chunk.mid(split + 4);
-        parts << part;
-        from = next;
-    }
-    return parts;
-}
 } // namespace
 
-class ApiAdminBranchTest : public QObject
+class ApiAdminBranchTest : public EndpointTableTest
 {
     Q_OBJECT
+public:
+    ApiAdminBranchTest()
+        : EndpointTableTest(branchCases())
+    { }
+
 private slots:
     void init()
     {
         m_fake.clearScripts();
         m_fake.clearRequests();
-    }
-
-    void endpoints_data()
-    {
-        QTest::addColumn<QString>("op");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<int>("success");
-        QTest::addColumn<int>("otherSuccess");
-        QTest::addColumn<QJsonObject>("successBody");
-        QTest::addColumn<QString>("fixedText");
-        QTest::addColumn<bool>("readsMessage");
-
-        const QJsonObject none;
-        QTest::newRow("updateBranchProfile")
-            << "updateBranchProfile"
-            << "POST"
-            << "/admin/branch"
-            << "" << QStringList {"name",
-                                  "address",
-                                  "contact",
-                                  "description",
-                                  "head_name",
-                                  "head_designation",
-                                  "google_map_url",
-                                  "wifi_ip",
-                                  "lat",
-                                  "lng",
-                                  "amenities",
-                                  "is_public",
-                                  "upi_id",
-                                  "payee_name",
-                                  "banner_image"}
-            << 200 << 201 << none << "Failed to update branch profile." << true;
-        QTest::newRow("addBranch") << "addBranch"
-                                   << "POST"
-                                   << "/admin/branch/store"
-                                   << "" << QStringList {"name", "contact", "address", "library_code"} << 201
-                                   << 202 << none << "Failed to add branch." << true;
-        QTest::newRow("switchBranch")
-            << "switchBranch"
-            << "POST"
-            << "/admin/branch/switch/4"
-            << "" << QStringList {} << 200 << 201 << QJsonObject {{"branch", branchJson(4, "East")}}
-            << "Failed to switch branch." << true;
-        QTest::newRow("fetchBranchUpi")
-            << "fetchBranchUpi"
-            << "GET"
-            << "/admin/branch/upi"
-            << "" << QStringList {} << 200 << 201 << none << "Failed to load branch UPI settings." << false;
-        QTest::newRow("fetchGalleryPhotos") << "fetchGalleryPhotos"
-                                            << "GET"
-                                            << "/admin/gallery"
-                                            << "order=desc" << QStringList {} << 200 << 201 << none
-                                            << "Failed to load gallery photos." << false;
-        QTest::newRow("updateGalleryPhoto") << "updateGalleryPhoto"
-                                            << "PUT"
-                                            << "/admin/gallery/15"
-                                            << "" << QStringList {"caption", "sort_order"} << 200 << 201
-                                            << none << "Failed to update gallery photo." << true;
-        QTest::newRow("deleteGalleryPhoto")
-            << "deleteGalleryPhoto"
-            << "DELETE"
-            << "/admin/gallery/15"
-            << "" << QStringList {} << 200 << 202 << none << "Failed to delete gallery photo." << false;
-        QTest::newRow("adminGetNotices")
-            << "adminGetNotices"
-            << "GET"
-            << "/admin/notices"
-            << "" << QStringList {} << 200 << 201 << none << "Failed to load notices." << false;
-        QTest::newRow("adminUpdateNotice") << "adminUpdateNotice"
-                                           << "PUT"
-                                           << "/admin/notices/21"
-                                           << "" << QStringList {"message", "start_at", "end_at"} << 200
-                                           << 201 << none << "Failed to update notice." << true;
-        QTest::newRow("adminToggleNotification")
-            << "adminToggleNotification"
-            << "PATCH"
-            << "/admin/notifications/21/toggle-status"
-            << "" << QStringList {} << 200 << 201 << none << "Failed to toggle notice status." << true;
-        QTest::newRow("adminDeleteNotice")
-            << "adminDeleteNotice"
-            << "DELETE"
-            << "/admin/notices/21"
-            << "" << QStringList {} << 200 << 202 << none << "Failed to delete notice." << true;
-        QTest::newRow("adminSendNotification")
-            << "adminSendNotification"
-            << "POST"
-            << "/admin/notifications/send"
-            << "" << QStringList {"student_id", "type", "message", "start_at", "end_at"} << 200 << 201 << none
-            << "Failed to send notification." << true;
-    }
-    void endpoints()
-    {
-        QFETCH(QString, op);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QString, query);
-        QFETCH(QStringList, keys);
-        QFETCH(int, success);
-        QFETCH(int, otherSuccess);
-        QFETCH(QJsonObject, successBody);
-        QFETCH(QString, fixedText);
-        QFETCH(bool, readsMessage);
-        ApiService api(m_fake.baseUrl(), QString("tok-b"));
-
-        m_fake.script(method, path, FakeReply::json(success, successBody));
-        const auto ok = run(callEndpoint(&api, op));
-        QVERIFY2(!ok.error, qPrintable(ok.errorText()));
-        QCOMPARE(m_fake.requests().size(), 1);
-        const auto request = m_fake.lastRequest(method, path);
-        QVERIFY(request);
-        QCOMPARE(request->query.query(QUrl::FullyEncoded), query);
-        QCOMPARE(request->jsonKeys(), keys);
-        QCOMPARE(request->header("accept"), QByteArray("application/json"));
-        QCOMPARE(request->header("authorization"), QByteArray("Bearer tok-b"));
-        QVERIFY(request->header("content-type").startsWith("application/json"));
-        if (keys.isEmpty())
-            QVERIFY(request->body.isEmpty());
-
-        struct Failure
-        {
-            int status;
-            QJsonObject body;
-            QString expected;
-        };
-        const QList<Failure> failures {
-            {otherSuccess, QJsonObject {{"message", "Refused here"}},
-             readsMessage ? "Refused here" : fixedText},
-            {422, QJsonObject {{"message", ""}}, readsMessage ? "" : fixedText},
-            {404, QJsonObject {{"message", "Not found"}}, readsMessage ? "Not found" : fixedText},
-            {500, QJsonObject {}, fixedText},
-        };
-        for (const auto &failure : failures) {
-            m_fake.clearScripts();
-            m_fake.script(method, path, FakeReply::json(failure.status, failure.body));
-            const auto outcome = run(callEndpoint(&api, op));
-            QVERIFY2(outcome.error, qPrintable(QString::number(failure.status)));
-            QVERIFY(outcome.error->isServiceFailure());
-            QCOMPARE(outcome.error->message(), failure.expected);
-        }
-        m_fake.clearScripts();
-        m_fake.script(method, path, FakeReply::raw(500, "<html></html>"));
-        const auto html = run(callEndpoint(&api, op));
-        QVERIFY(html.error);
-        QCOMPARE(html.error->isServiceFailure(), !readsMessage);
     }
 
     void dashboard()
@@ -551,9 +485,6 @@ private slots:
         QVERIFY(!run(api.uploadBannerImage({QStringLiteral("a.png"), QByteArray("A")}))
                      .error->isServiceFailure());
     }
-
-private:
-    FakeService m_fake;
 };
 
 QTEST_GUILESS_MAIN(ApiAdminBranchTest)

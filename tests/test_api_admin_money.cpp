@@ -1,4 +1,5 @@
 #include "services/api_service.h"
+#include "support/endpoint_cases.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -21,164 +22,155 @@ OrderedJson ledgerEntry()
                         {QStringLiteral("notes"), QJsonValue::Null}};
 }
 
-// Calls one endpoint of the family with fixed arguments.
-QCoro::Task<void> callEndpoint(ApiService *api, QString op)
+QList<EndpointCase> moneyCases()
 {
-    if (op == "fetchExpenses")
-        co_await api->fetchExpenses();
-    else if (op == "storeExpense")
-        co_await api->storeExpense(ledgerEntry());
-    else if (op == "updateExpense")
-        co_await api->updateExpense(12, ledgerEntry());
-    else if (op == "deleteExpense")
-        co_await api->deleteExpense(12);
-    else if (op == "adminGetPendingRecharges")
-        co_await api->adminGetPendingRecharges();
-    else if (op == "adminGetWalletTransactions")
-        co_await api->adminGetWalletTransactions();
-    else if (op == "adminConfirmRecharge")
-        co_await api->adminConfirmRecharge(33, QString("UTR123"));
-    else if (op == "adminRejectRecharge")
-        co_await api->adminRejectRecharge(33);
-    else if (op == "adminCollectFee")
-        co_await api->adminCollectFee(2, QString("March"), "cash", 7, 1500);
-    else if (op == "refundStudentFee")
-        co_await api->refundStudentFee(7, QString("Left early"), 500);
-    else if (op == "manualRecharge")
-        co_await api->manualRecharge(7, "credit", "Cash at desk", 200);
-    else
-        qFatal("unknown endpoint %s", qPrintable(op));
+    const QStringList entryKeys {"type", "title",        "category",     "amount",
+                                 "date", "payment_mode", "reference_no", "notes"};
+    QList<EndpointCase> cases;
+    cases << EndpointCase {"expenses",
+                           "GET",
+                           "/admin/expenses",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to load expenses.",
+                           false,
+                           [](ApiService &api) { return discardResult(api.fetchExpenses()); }};
+    cases << EndpointCase {"store expense",
+                           "POST",
+                           "/admin/expenses",
+                           "",
+                           entryKeys,
+                           {},
+                           {201},
+                           {},
+                           "Failed to add entry.",
+                           true,
+                           [](ApiService &api) { return discardResult(api.storeExpense(ledgerEntry())); }};
+    cases << EndpointCase {
+        "update expense",
+        "PUT",
+        "/admin/expenses/12",
+        "",
+        entryKeys,
+        {},
+        {200},
+        {},
+        "Failed to update entry.",
+        true,
+        [](ApiService &api) { return discardResult(api.updateExpense(12, ledgerEntry())); }};
+    cases << EndpointCase {"delete expense",
+                           "DELETE",
+                           "/admin/expenses/12",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to delete entry.",
+                           true,
+                           [](ApiService &api) { return api.deleteExpense(12); }};
+    cases << EndpointCase {"pending recharges",
+                           "GET",
+                           "/admin/pending-recharges",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to load pending recharges.",
+                           false,
+                           [](ApiService &api) { return discardResult(api.adminGetPendingRecharges()); }};
+    cases << EndpointCase {"wallet transactions",
+                           "GET",
+                           "/admin/wallet-transactions",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to load wallet transactions history.",
+                           false,
+                           [](ApiService &api) { return discardResult(api.adminGetWalletTransactions()); }};
+    cases << EndpointCase {"confirm recharge",
+                           "POST",
+                           "/admin/recharge-requests/33/confirm",
+                           "",
+                           {"utr_number"},
+                           {{"utr_number", "UTR123"}},
+                           {200},
+                           {},
+                           "Failed to confirm transaction.",
+                           true,
+                           [](ApiService &api) { return api.adminConfirmRecharge(33, QString("UTR123")); }};
+    cases << EndpointCase {"reject recharge",
+                           "POST",
+                           "/admin/recharge-requests/33/reject",
+                           "",
+                           {},
+                           {},
+                           {200},
+                           {},
+                           "Failed to reject transaction.",
+                           true,
+                           [](ApiService &api) { return api.adminRejectRecharge(33); }};
+    cases << EndpointCase {"collect fee",
+                           "POST",
+                           "/admin/students/7/collect-fee",
+                           "",
+                           {"amount", "payment_method", "months", "notes"},
+                           {},
+                           {200},
+                           {},
+                           "Fee collection failed.",
+                           true,
+                           [](ApiService &api) {
+                               return discardResult(
+                                   api.adminCollectFee(2, QString("March"), "cash", 7, 1500));
+                           }};
+    cases << EndpointCase {
+        "refund",
+        "POST",
+        "/admin/students/7/refund",
+        "",
+        {"amount", "reason"},
+        {},
+        {200},
+        {},
+        "Failed to process fee refund.",
+        true,
+        [](ApiService &api) { return api.refundStudentFee(7, QString("Left early"), 500); }};
+    cases << EndpointCase {
+        "manual recharge",
+        "POST",
+        "/admin/students/7/manual-recharge",
+        "",
+        {"type", "amount", "remarks"},
+        {},
+        {200},
+        {},
+        "Manual recharge adjustment failed.",
+        true,
+        [](ApiService &api) { return discardResult(api.manualRecharge(7, "credit", "Cash at desk", 200)); }};
+    return cases;
 }
 } // namespace
 
-class ApiAdminMoneyTest : public QObject
+class ApiAdminMoneyTest : public EndpointTableTest
 {
     Q_OBJECT
+public:
+    ApiAdminMoneyTest()
+        : EndpointTableTest(moneyCases())
+    { }
+
 private slots:
     void init()
     {
         m_fake.clearScripts();
         m_fake.clearRequests();
-    }
-
-    void endpoints_data()
-    {
-        QTest::addColumn<QString>("op");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<int>("success");
-        QTest::addColumn<int>("otherSuccess"); // a 2xx status that must still fail
-        QTest::addColumn<QString>("fixedText");
-        QTest::addColumn<bool>("readsMessage");
-
-        const QStringList entryKeys {"type", "title",        "category",     "amount",
-                                     "date", "payment_mode", "reference_no", "notes"};
-        QTest::newRow("fetchExpenses")
-            << "fetchExpenses"
-            << "GET"
-            << "/admin/expenses" << QStringList {} << 200 << 201 << "Failed to load expenses." << false;
-        QTest::newRow("storeExpense")
-            << "storeExpense"
-            << "POST"
-            << "/admin/expenses" << entryKeys << 201 << 200 << "Failed to add entry." << true;
-        QTest::newRow("updateExpense")
-            << "updateExpense"
-            << "PUT"
-            << "/admin/expenses/12" << entryKeys << 200 << 201 << "Failed to update entry." << true;
-        QTest::newRow("deleteExpense")
-            << "deleteExpense"
-            << "DELETE"
-            << "/admin/expenses/12" << QStringList {} << 200 << 202 << "Failed to delete entry." << true;
-        QTest::newRow("pendingRecharges") << "adminGetPendingRecharges"
-                                          << "GET"
-                                          << "/admin/pending-recharges" << QStringList {} << 200 << 201
-                                          << "Failed to load pending recharges." << false;
-        QTest::newRow("walletTransactions") << "adminGetWalletTransactions"
-                                            << "GET"
-                                            << "/admin/wallet-transactions" << QStringList {} << 200 << 201
-                                            << "Failed to load wallet transactions history." << false;
-        QTest::newRow("confirmRecharge")
-            << "adminConfirmRecharge"
-            << "POST"
-            << "/admin/recharge-requests/33/confirm" << QStringList {"utr_number"} << 200 << 201
-            << "Failed to confirm transaction." << true;
-        QTest::newRow("rejectRecharge") << "adminRejectRecharge"
-                                        << "POST"
-                                        << "/admin/recharge-requests/33/reject" << QStringList {} << 200
-                                        << 202 << "Failed to reject transaction." << true;
-        QTest::newRow("collectFee") << "adminCollectFee"
-                                    << "POST"
-                                    << "/admin/students/7/collect-fee"
-                                    << QStringList {"amount", "payment_method", "months", "notes"} << 200
-                                    << 201 << "Fee collection failed." << true;
-        QTest::newRow("refund") << "refundStudentFee"
-                                << "POST"
-                                << "/admin/students/7/refund" << QStringList {"amount", "reason"} << 200
-                                << 201 << "Failed to process fee refund." << true;
-        QTest::newRow("manualRecharge")
-            << "manualRecharge"
-            << "POST"
-            << "/admin/students/7/manual-recharge" << QStringList {"type", "amount", "remarks"} << 200 << 201
-            << "Manual recharge adjustment failed." << true;
-    }
-    void endpoints()
-    {
-        QFETCH(QString, op);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QStringList, keys);
-        QFETCH(int, success);
-        QFETCH(int, otherSuccess);
-        QFETCH(QString, fixedText);
-        QFETCH(bool, readsMessage);
-        ApiService api(m_fake.baseUrl(), QString("tok-a"));
-
-        m_fake.script(method, path, FakeReply::json(success, QJsonObject {}));
-        const auto ok = run(callEndpoint(&api, op));
-        QVERIFY2(!ok.error, qPrintable(ok.errorText()));
-        const auto request = m_fake.lastRequest(method, path);
-        QVERIFY(request);
-        QCOMPARE(m_fake.requests().size(), 1);
-        QVERIFY(request->query.isEmpty());
-        QCOMPARE(request->jsonKeys(), keys);
-        QCOMPARE(request->header("accept"), QByteArray("application/json"));
-        QCOMPARE(request->header("authorization"), QByteArray("Bearer tok-a"));
-        QVERIFY(request->header("content-type").startsWith("application/json"));
-        if (keys.isEmpty())
-            QVERIFY(request->body.isEmpty());
-
-        struct Failure
-        {
-            int status;
-            QJsonObject body;
-            QString expected;
-        };
-        const QList<Failure> failures {
-            {otherSuccess, QJsonObject {{"message", "Refused here"}},
-             readsMessage ? "Refused here" : fixedText},
-            {422, QJsonObject {{"message", ""}}, readsMessage ? "" : fixedText},
-            {500, QJsonObject {{"message", QJsonValue::Null}}, fixedText},
-            {404, QJsonObject {}, fixedText},
-        };
-        for (const auto &failure : failures) {
-            m_fake.clearScripts();
-            m_fake.script(method, path, FakeReply::json(failure.status, failure.body));
-            const auto outcome = run(callEndpoint(&api, op));
-            QVERIFY2(outcome.error, qPrintable(QString::number(failure.status)));
-            QVERIFY(outcome.error->isServiceFailure());
-            QCOMPARE(outcome.error->message(), failure.expected);
-        }
-
-        // A failure page that is not JSON: the reader's own text where the message is read, the
-        // fixed text where it is not.
-        m_fake.clearScripts();
-        m_fake.script(method, path, FakeReply::raw(502, "<html><title>Bad Gateway</title></html>"));
-        const auto html = run(callEndpoint(&api, op));
-        QVERIFY(html.error);
-        QCOMPARE(html.error->isServiceFailure(), !readsMessage);
-        if (!readsMessage)
-            QCOMPARE(html.error->message(), fixedText);
     }
 
     void ledgerEntriesAreSentUnchangedAndRepliesReturned()
@@ -283,9 +275,6 @@ private slots:
         QCOMPARE(m_fake.lastRequest("POST", "/admin/students/9/manual-recharge")->body,
                  QByteArray(R"({"type":"debit","amount":40,"remarks":""})"));
     }
-
-private:
-    FakeService m_fake;
 };
 
 QTEST_GUILESS_MAIN(ApiAdminMoneyTest)

@@ -3,7 +3,6 @@
 #include "support/test_env.h"
 
 #include <QJsonArray>
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace brevanta;
@@ -343,42 +342,17 @@ QList<EndpointCase> peopleCases()
                            [](ApiService &api) { return discardResult(api.deleteStudentRating(3)); }};
     return cases;
 }
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 } // namespace
 
-class ApiAdminPeopleTest : public QObject
+class ApiAdminPeopleTest : public EndpointTableTest
 {
     Q_OBJECT
+public:
+    ApiAdminPeopleTest()
+        : EndpointTableTest(peopleCases())
+    { }
+
 private slots:
-    void request_data() { m_table.addRows(); }
-    void request()
-    {
-        QFETCH(int, row);
-        m_table.checkRequest(row);
-    }
-
-    void successStatuses_data() { m_table.addRows(); }
-    void successStatuses()
-    {
-        QFETCH(int, row);
-        m_table.checkStatuses(row);
-    }
-
-    void failureTexts_data() { m_table.addRows(); }
-    void failureTexts()
-    {
-        QFETCH(int, row);
-        m_table.checkFailures(row);
-    }
-
     void init()
     {
         m_fake.clearScripts();
@@ -538,10 +512,6 @@ private slots:
         QVERIFY(offline.error);
         QVERIFY(offline.error->message().contains("Connection refused"));
     }
-
-private:
-    FakeService m_fake;
-    EndpointTable m_table {m_fake, peopleCases()};
 };
 
 QTEST_GUILESS_MAIN(ApiAdminPeopleTest)

@@ -1,7 +1,6 @@
 #include "services/api_service.h"
 #include "support/test_env.h"
 
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace brevanta;
@@ -13,16 +12,6 @@ const QString signInPath = QStringLiteral("/auth/student/login");
 QJsonObject studentJson()
 {
     return QJsonObject{{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}};
-}
-
-// A loopback port with nothing listening on it.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
 }
 } // namespace
 

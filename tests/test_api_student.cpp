@@ -1,4 +1,5 @@
 #include "services/api_service.h"
+#include "support/endpoint_cases.h"
 #include "support/multipart_parts.h"
 #include "support/test_env.h"
 
@@ -33,54 +34,49 @@ enum class Endpoint {
     Verify,
 };
 
-template<typename T> QCoro::Task<void> discard(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-}
-
 QCoro::Task<void> call(ApiService &api, Endpoint endpoint)
 {
     switch (endpoint) {
     case Endpoint::Dashboard:
-        return discard(api.fetchStudentDashboard());
+        return discardResult(api.fetchStudentDashboard());
     case Endpoint::Wallet:
-        return discard(api.fetchStudentWallet());
+        return discardResult(api.fetchStudentWallet());
     case Endpoint::Plans:
-        return discard(api.fetchPlans());
+        return discardResult(api.fetchPlans());
     case Endpoint::Seats:
-        return discard(api.fetchSeats());
+        return discardResult(api.fetchSeats());
     case Endpoint::Bookings:
-        return discard(api.fetchBookings());
+        return discardResult(api.fetchBookings());
     case Endpoint::Notifications:
-        return discard(api.fetchStudentNotifications());
+        return discardResult(api.fetchStudentNotifications());
     case Endpoint::Ratings:
-        return discard(api.fetchStudentRatings());
+        return discardResult(api.fetchStudentRatings());
     case Endpoint::Rate:
-        return discard(api.submitStudentRating(4, QString("Quiet")));
+        return discardResult(api.submitStudentRating(4, QString("Quiet")));
     case Endpoint::Attendance:
-        return discard(api.fetchAttendanceHistory());
+        return discardResult(api.fetchAttendanceHistory());
     case Endpoint::Ping:
-        return discard(api.pingAttendance());
+        return discardResult(api.pingAttendance());
     case Endpoint::Book:
-        return discard(api.bookSeat(11, 22, QString("female")));
+        return discardResult(api.bookSeat(11, 22, QString("female")));
     case Endpoint::Shift:
-        return discard(api.requestShift(12));
+        return discardResult(api.requestShift(12));
     case Endpoint::Cancel:
         return api.cancelBooking(5);
     case Endpoint::ChangePlan:
-        return discard(api.changePlan(5, 23));
+        return discardResult(api.changePlan(5, 23));
     case Endpoint::Recharge:
-        return discard(api.requestRecharge(500.5));
+        return discardResult(api.requestRecharge(500.5));
     case Endpoint::QrPayment:
-        return discard(api.submitQrPayment("UTR123", 750));
+        return discardResult(api.submitQrPayment("UTR123", 750));
     case Endpoint::Proof:
-        return discard(api.submitProof(3, "UTR9"));
+        return discardResult(api.submitProof(3, "UTR9"));
     case Endpoint::Order:
-        return discard(api.createRazorpayOrder(5, 999));
+        return discardResult(api.createRazorpayOrder(5, 999));
     case Endpoint::Verify:
-        return discard(api.verifyRazorpayPayment("order_1", "pay_1", "sig_1", 9));
+        return discardResult(api.verifyRazorpayPayment("order_1", "pay_1", "sig_1", 9));
     }
-    return discard(api.fetchStudentDashboard());
+    return discardResult(api.fetchStudentDashboard());
 }
 
 QJsonObject studentJson()
@@ -88,162 +84,237 @@ QJsonObject studentJson()
     return QJsonObject {{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}};
 }
 
+QList<EndpointCase> studentCases()
+{
+    QList<EndpointCase> cases;
+    const auto add = [&cases](EndpointCase c, Endpoint endpoint) {
+        c.call = [endpoint](ApiService &api) { return call(api, endpoint); };
+        cases << c;
+    };
+    add({"dashboard",
+         "GET",
+         "/student/dashboard",
+         "",
+         {},
+         {},
+         {200},
+         {{"student", studentJson()}},
+         "Failed to load student dashboard.",
+         false},
+        Endpoint::Dashboard);
+    add({"wallet",
+         "GET",
+         "/student/wallet",
+         "",
+         {},
+         {},
+         {200},
+         {{"wallet_balance", 0}, {"transactions", QJsonArray()}},
+         "Failed to load wallet details.",
+         false},
+        Endpoint::Wallet);
+    add({"plans",
+         "GET",
+         "/student/plans",
+         "",
+         {},
+         {},
+         {200},
+         {{"plans", QJsonArray()}},
+         "Failed to load plans.",
+         false},
+        Endpoint::Plans);
+    add({"seats",
+         "GET",
+         "/student/seats",
+         "",
+         {},
+         {},
+         {200},
+         {{"seats", QJsonArray()}},
+         "Failed to load seats.",
+         false},
+        Endpoint::Seats);
+    add({"bookings",
+         "GET",
+         "/student/bookings",
+         "",
+         {},
+         {},
+         {200},
+         {{"bookings", QJsonArray()}},
+         "Failed to load bookings.",
+         false},
+        Endpoint::Bookings);
+    add({"notifications",
+         "GET",
+         "/student/notifications",
+         "page=1",
+         {},
+         {},
+         {200},
+         {},
+         "Failed to load notifications.",
+         false},
+        Endpoint::Notifications);
+    add({"ratings",
+         "GET",
+         "/student/ratings",
+         "",
+         {},
+         {},
+         {200},
+         {},
+         "Failed to load library ratings.",
+         false},
+        Endpoint::Ratings);
+    add({"rate",
+         "POST",
+         "/student/rate-branch",
+         "",
+         {"rating", "review"},
+         {{"rating", 4}, {"review", "Quiet"}},
+         {200},
+         {},
+         "Failed to submit rating.",
+         true},
+        Endpoint::Rate);
+    add({"attendance",
+         "GET",
+         "/student/attendance",
+         "",
+         {},
+         {},
+         {200},
+         {},
+         "Failed to load attendance history.",
+         false},
+        Endpoint::Attendance);
+    // The device time changes from call to call: only its key is checked.
+    add({"ping",
+         "POST",
+         "/student/attendance/ping",
+         "",
+         {"device_time"},
+         {},
+         {200},
+         {},
+         "WiFi attendance ping failed.",
+         true},
+        Endpoint::Ping);
+    add({"book",
+         "POST",
+         "/student/bookings/book",
+         "",
+         {"seat_id", "plan_id", "gender"},
+         {{"seat_id", 11}, {"plan_id", 22}, {"gender", "female"}},
+         {200},
+         {{"booking", QJsonObject {{"id", 1}}}},
+         "Booking failed.",
+         true},
+        Endpoint::Book);
+    add({"shift",
+         "POST",
+         "/student/bookings/shift",
+         "",
+         {"new_seat_id"},
+         {{"new_seat_id", 12}},
+         {200},
+         {},
+         "Shift request failed.",
+         true},
+        Endpoint::Shift);
+    add({"cancel", "POST", "/student/bookings/5/cancel", "", {}, {}, {200}, {}, "Cancellation failed.", true},
+        Endpoint::Cancel);
+    add({"change plan",
+         "POST",
+         "/student/bookings/5/change-plan",
+         "",
+         {"plan_id"},
+         {{"plan_id", 23}},
+         {200},
+         {},
+         "Plan change failed.",
+         true},
+        Endpoint::ChangePlan);
+    add({"recharge",
+         "POST",
+         "/student/wallet/recharge",
+         "",
+         {"amount"},
+         {{"amount", 500.5}},
+         {200},
+         {{"transaction", QJsonObject {{"id", 3}}}},
+         "Recharge request failed.",
+         true},
+        Endpoint::Recharge);
+    add({"qr payment",
+         "POST",
+         "/student/wallet/recharge",
+         "",
+         {"amount", "utr_number"},
+         {{"amount", 750}, {"utr_number", "UTR123"}},
+         {200, 201},
+         {},
+         "Failed to submit payment verification.",
+         true},
+        Endpoint::QrPayment);
+    add({"proof",
+         "POST",
+         "/student/wallet/recharge/3/submit-proof",
+         "",
+         {"utr_number"},
+         {{"utr_number", "UTR9"}},
+         {200},
+         {{"transaction", QJsonObject {{"id", 3}}}},
+         "Failed to submit proof.",
+         true},
+        Endpoint::Proof);
+    add({"order",
+         "POST",
+         "/student/razorpay/create-order",
+         "",
+         {"amount", "booking_id"},
+         {{"amount", 999}, {"booking_id", 5}},
+         {200},
+         {{"success", true}},
+         "Failed to initialize Razorpay payment.",
+         true},
+        Endpoint::Order);
+    add({"verify",
+         "POST",
+         "/student/razorpay/verify",
+         "",
+         {"transaction_id", "razorpay_order_id", "razorpay_payment_id", "razorpay_signature"},
+         {{"transaction_id", 9},
+          {"razorpay_order_id", "order_1"},
+          {"razorpay_payment_id", "pay_1"},
+          {"razorpay_signature", "sig_1"}},
+         {200},
+         {{"success", true}},
+         "Payment verification failed.",
+         true},
+        Endpoint::Verify);
+    return cases;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Endpoint)
 
-class ApiStudentTest : public QObject
+class ApiStudentTest : public EndpointTableTest
 {
     Q_OBJECT
+public:
+    ApiStudentTest()
+        : EndpointTableTest(studentCases())
+    { }
+
 private slots:
     void init()
     {
         m_fake.clearScripts();
         m_fake.clearRequests();
-    }
-
-    void endpoints_data()
-    {
-        QTest::addColumn<Endpoint>("endpoint");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<QJsonObject>("sent");
-        QTest::addColumn<int>("successStatus");
-        QTest::addColumn<QJsonObject>("successBody");
-        QTest::addColumn<int>("failureStatus");
-        QTest::addColumn<QString>("fixedText");
-        QTest::addColumn<bool>("usesMessage");
-
-        const QJsonObject none;
-        // Failure statuses are other 2xx codes where they can be: only the exact status counts.
-        QTest::newRow("dashboard") << Endpoint::Dashboard << "GET"
-                                   << "/student/dashboard" << QStringList {} << none << 200
-                                   << QJsonObject {{"student", studentJson()}} << 201
-                                   << "Failed to load student dashboard." << false;
-        QTest::newRow("wallet") << Endpoint::Wallet << "GET"
-                                << "/student/wallet" << QStringList {} << none << 200
-                                << QJsonObject {{"wallet_balance", 0}, {"transactions", QJsonArray()}} << 500
-                                << "Failed to load wallet details." << false;
-        QTest::newRow("plans") << Endpoint::Plans << "GET"
-                               << "/student/plans" << QStringList {} << none << 200
-                               << QJsonObject {{"plans", QJsonArray()}} << 404 << "Failed to load plans."
-                               << false;
-        QTest::newRow("seats") << Endpoint::Seats << "GET"
-                               << "/student/seats" << QStringList {} << none << 200
-                               << QJsonObject {{"seats", QJsonArray()}} << 204 << "Failed to load seats."
-                               << false;
-        QTest::newRow("bookings") << Endpoint::Bookings << "GET"
-                                  << "/student/bookings" << QStringList {} << none << 200
-                                  << QJsonObject {{"bookings", QJsonArray()}} << 500
-                                  << "Failed to load bookings." << false;
-        QTest::newRow("notifications") << Endpoint::Notifications << "GET"
-                                       << "/student/notifications" << QStringList {} << none << 200
-                                       << QJsonObject {} << 500 << "Failed to load notifications." << false;
-        QTest::newRow("ratings") << Endpoint::Ratings << "GET"
-                                 << "/student/ratings" << QStringList {} << none << 200 << QJsonObject {}
-                                 << 500 << "Failed to load library ratings." << false;
-        QTest::newRow("rate") << Endpoint::Rate << "POST"
-                              << "/student/rate-branch" << QStringList {"rating", "review"}
-                              << QJsonObject {{"rating", 4}, {"review", "Quiet"}} << 200 << QJsonObject {}
-                              << 201 << "Failed to submit rating." << true;
-        QTest::newRow("attendance") << Endpoint::Attendance << "GET"
-                                    << "/student/attendance" << QStringList {} << none << 200
-                                    << QJsonObject {} << 500 << "Failed to load attendance history." << false;
-        QTest::newRow("ping") << Endpoint::Ping << "POST"
-                              << "/student/attendance/ping" << QStringList {"device_time"} << none << 200
-                              << QJsonObject {} << 500 << "WiFi attendance ping failed." << true;
-        QTest::newRow("book") << Endpoint::Book << "POST"
-                              << "/student/bookings/book" << QStringList {"seat_id", "plan_id", "gender"}
-                              << QJsonObject {{"seat_id", 11}, {"plan_id", 22}, {"gender", "female"}} << 200
-                              << QJsonObject {{"booking", QJsonObject {{"id", 1}}}} << 201
-                              << "Booking failed." << true;
-        QTest::newRow("shift") << Endpoint::Shift << "POST"
-                               << "/student/bookings/shift" << QStringList {"new_seat_id"}
-                               << QJsonObject {{"new_seat_id", 12}} << 200 << QJsonObject {} << 201
-                               << "Shift request failed." << true;
-        QTest::newRow("cancel") << Endpoint::Cancel << "POST"
-                                << "/student/bookings/5/cancel" << QStringList {} << none << 200
-                                << QJsonObject {} << 201 << "Cancellation failed." << true;
-        QTest::newRow("change plan") << Endpoint::ChangePlan << "POST"
-                                     << "/student/bookings/5/change-plan" << QStringList {"plan_id"}
-                                     << QJsonObject {{"plan_id", 23}} << 200 << QJsonObject {} << 422
-                                     << "Plan change failed." << true;
-        QTest::newRow("recharge") << Endpoint::Recharge << "POST"
-                                  << "/student/wallet/recharge" << QStringList {"amount"}
-                                  << QJsonObject {{"amount", 500.5}} << 200
-                                  << QJsonObject {{"transaction", QJsonObject {{"id", 3}}}} << 201
-                                  << "Recharge request failed." << true;
-        QTest::newRow("qr payment") << Endpoint::QrPayment << "POST"
-                                    << "/student/wallet/recharge" << QStringList {"amount", "utr_number"}
-                                    << QJsonObject {{"amount", 750}, {"utr_number", "UTR123"}} << 201
-                                    << QJsonObject {} << 202 << "Failed to submit payment verification."
-                                    << true;
-        QTest::newRow("proof") << Endpoint::Proof << "POST"
-                               << "/student/wallet/recharge/3/submit-proof" << QStringList {"utr_number"}
-                               << QJsonObject {{"utr_number", "UTR9"}} << 200
-                               << QJsonObject {{"transaction", QJsonObject {{"id", 3}}}} << 500
-                               << "Failed to submit proof." << true;
-        QTest::newRow("order") << Endpoint::Order << "POST"
-                               << "/student/razorpay/create-order" << QStringList {"amount", "booking_id"}
-                               << QJsonObject {{"amount", 999}, {"booking_id", 5}} << 200
-                               << QJsonObject {{"success", true}} << 201
-                               << "Failed to initialize Razorpay payment." << true;
-        QTest::newRow("verify") << Endpoint::Verify << "POST"
-                                << "/student/razorpay/verify"
-                                << QStringList {"transaction_id", "razorpay_order_id", "razorpay_payment_id",
-                                                "razorpay_signature"}
-                                << QJsonObject {{"transaction_id", 9},
-                                                {"razorpay_order_id", "order_1"},
-                                                {"razorpay_payment_id", "pay_1"},
-                                                {"razorpay_signature", "sig_1"}}
-                                << 200 << QJsonObject {{"success", true}} << 400
-                                << "Payment verification failed." << true;
-    }
-    void endpoints()
-    {
-        QFETCH(Endpoint, endpoint);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QStringList, keys);
-        QFETCH(QJsonObject, sent);
-        QFETCH(int, successStatus);
-        QFETCH(QJsonObject, successBody);
-        QFETCH(int, failureStatus);
-        QFETCH(QString, fixedText);
-        QFETCH(bool, usesMessage);
-
-        ApiService api(m_fake.baseUrl(), QString("stu-token"));
-        m_fake.script(method, path, FakeReply::json(successStatus, successBody));
-        auto outcome = run(call(api, endpoint));
-        QVERIFY2(outcome.done, qPrintable(outcome.errorText()));
-        QCOMPARE(m_fake.requests().size(), 1);
-        const RecordedRequest request = m_fake.requests().constFirst();
-        QCOMPARE(request.method, method);
-        QCOMPARE(request.path, "/api" + path);
-        QCOMPARE(request.query.toString(),
-                 endpoint == Endpoint::Notifications ? QString("page=1") : QString());
-        QCOMPARE(request.header("authorization"), QByteArray("Bearer stu-token"));
-        QCOMPARE(request.header("accept"), QByteArray("application/json"));
-        QVERIFY(request.header("content-type").startsWith("application/json"));
-        QCOMPARE(request.jsonKeys(), keys);
-        if (keys.isEmpty())
-            QVERIFY(request.body.isEmpty());
-        for (auto it = sent.begin(); it != sent.end(); ++it)
-            QCOMPARE(request.json().value(it.key()), it.value());
-
-        m_fake.clearScripts();
-        m_fake.script(method, path, FakeReply::json(failureStatus, QJsonObject {}));
-        outcome = run(call(api, endpoint));
-        QVERIFY(outcome.error);
-        QVERIFY(outcome.error->isServiceFailure());
-        QCOMPARE(outcome.error->message(), fixedText);
-
-        m_fake.clearScripts();
-        m_fake.script(method, path, FakeReply::json(failureStatus, QJsonObject {{"message", "Not today"}}));
-        outcome = run(call(api, endpoint));
-        QVERIFY(outcome.error);
-        QCOMPARE(outcome.error->message(), usesMessage ? QString("Not today") : fixedText);
     }
 
     void failurePagesThatAreNotJson()
@@ -651,9 +722,6 @@ private slots:
         else
             QCOMPARE(outcome.error->message(), message);
     }
-
-private:
-    FakeService m_fake;
 };
 
 QTEST_GUILESS_MAIN(ApiStudentTest)

@@ -1,8 +1,8 @@
 // The library settings panel: profile form, branch list and switching, banner.
 #include "services/library_store.h"
-#include "support/admin_store_env.h"
 #include "support/fake_platform.h"
 #include "support/screen_host.h"
+#include "support/test_env.h"
 #include "views/admin_dashboard/panels/branch_settings_panel.h"
 #include "views/widgets/action_sheet.h"
 #include "views/widgets/choice_chips_field.h"
@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QtTest>
 
@@ -62,18 +61,6 @@ QJsonObject southJson()
                         {"is_public", true}};
 }
 
-QString lastSnackText()
-{
-    const auto last = SnackBar::last();
-    return last ? last->text : QString();
-}
-
-std::optional<SnackKind> lastSnackKind()
-{
-    const auto last = SnackBar::last();
-    return last ? std::optional<SnackKind>(last->kind) : std::nullopt;
-}
-
 // Whether a branch row shows its child of that name (rows keep both the tag and the button).
 bool rowShows(QWidget *row, const QString &name)
 {
@@ -103,18 +90,7 @@ struct PanelHarness
     void open(bool waitForLoad = true)
     {
         panel = new BranchSettingsPanel(f.store.get());
-        auto *layout = new QVBoxLayout(host->screen);
-        layout->setContentsMargins(0, 0, 0, 0);
-        if (panel->fillsViewport()) {
-            layout->addWidget(panel);
-        } else {
-            // As the dashboard frame holds a tab: scrolling at its natural height.
-            auto *scroll = new QScrollArea(host->screen);
-            scroll->setWidgetResizable(true);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidget(panel);
-            layout->addWidget(scroll);
-        }
+        host->hold(panel);
         QObject::connect(f.store.get(), &LibraryStore::changed, panel, &BranchSettingsPanel::rebuild);
         panel->show();
         if (waitForLoad)

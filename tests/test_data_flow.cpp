@@ -3,7 +3,6 @@
 // screens that show lists they do not load fetch them once; a dialog shows the store's failure text.
 #include "services/background_attendance_service.h"
 #include "services/library_store.h"
-#include "support/admin_store_env.h"
 #include "support/fake_platform.h"
 #include "support/screen_host.h"
 #include "support/test_env.h"

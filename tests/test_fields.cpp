@@ -2,6 +2,7 @@
 #include "support/widget_helpers.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/choice_chips_field.h"
 #include "views/widgets/date_field.h"
 #include "views/widgets/date_picker.h"
@@ -10,7 +11,6 @@
 #include "views/widgets/line_edit_icon.h"
 #include "views/widgets/multi_line_field.h"
 #include "views/widgets/number_field.h"
-#include "views/widgets/record_list.h"
 #include "views/widgets/switch_field.h"
 
 #include <QAccessible>
@@ -311,7 +311,7 @@ private slots:
     }
 
     // A field's decorative icon is painted, so a screen reader meets no nameless button in it; an icon
-    // that does something (the password eye, the date picker, a search's clear button) says what it does.
+    // that does something (the password eye, the date picker) says what it does.
     void fieldIconsAreNamedOrNotThere()
     {
         QWidget window;
@@ -328,8 +328,8 @@ private slots:
         fixed->setObjectName(QStringLiteral("fixedName"));
         fixed->setAccessibleName(QStringLiteral("Full Name"));
         LineEditIcon::add(fixed, QStringLiteral("lock"), QLineEdit::TrailingPosition);
-        auto *search = new RecordList;
-        search->setSearchPlaceholder(QStringLiteral("Search by name or mobile..."));
+        QLineEdit *search
+            = searchField(QStringLiteral("Search by name or mobile..."), QStringLiteral("search"), nullptr);
         for (QWidget *w : std::initializer_list<QWidget *> {plain, mobile, password, date, fixed, search})
             layout->addWidget(w);
         QVERIFY(showWindow(&window, QSize(360, 560)));
@@ -348,6 +348,8 @@ private slots:
         QCOMPARE(buttonsIn(password->lineEdit()), QStringList({"Show password"}));
         QCOMPARE(buttonsIn(date->lineEdit()), QStringList({"Pick a date"}));
         QCOMPARE(buttonsIn(fixed), QStringList());
+        QCOMPARE(buttonsIn(search), QStringList());
+        QCOMPARE(search->accessibleName(), QString("Search by name or mobile"));
 
         // The icon still shows, and the text keeps clear of it: typed text starts after icon and prefix.
         const auto cursorLeft = [](QLineEdit *edit) {
@@ -367,13 +369,6 @@ private slots:
         mobile->setPrefixIcon(QStringLiteral("phone"));
         QCOMPARE(mobile->lineEdit()->grab().toImage(), withIcon);
         saveScreenshot(&window, QStringLiteral("fields_icons"));
-
-        // The search's clear button shows once there is text; it is named.
-        auto *searchEdit = search->findChild<QLineEdit *>(QStringLiteral("recordSearch"));
-        QVERIFY(searchEdit);
-        searchEdit->setText(QStringLiteral("Asha"));
-        QTRY_COMPARE(namelessControls(&window), QStringList());
-        QCOMPARE(buttonsIn(searchEdit), QStringList({"Clear search"}));
     }
 
     void chipsChooseOneOrManyByKeyboard()

@@ -85,12 +85,11 @@ QList<RecordRow> studentRows(int count, int first = 1)
     return rows;
 }
 
-QList<RecordList::FilterChip> statusChips()
+// A filter by status as the screens set it: "all" filters nothing.
+void filterByStatus(RecordList *list, const QString &status)
 {
-    return {{QStringLiteral("all"), QStringLiteral("All")},
-            {QStringLiteral("active"), QStringLiteral("Active"), QStringLiteral("active")},
-            {QStringLiteral("inactive"), QStringLiteral("Inactive"), QStringLiteral("inactive")},
-            {QStringLiteral("expired"), QStringLiteral("Expired"), QStringLiteral("expired")}};
+    list->proxy()->setFilterKey(status == QLatin1String("all") ? std::nullopt
+                                                               : std::optional<QString>(status));
 }
 
 QStringList keysOf(const RecordListModel &model)
@@ -319,7 +318,7 @@ private slots:
     void filtersTenThousandRows_data()
     {
         QTest::addColumn<QString>("search");
-        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("status");
         QTest::addColumn<int>("shown");
         QTest::addColumn<QString>("staysCurrent"); // a current row that passes the filter stays current
         QTest::newRow("everything") << ""
@@ -331,28 +330,25 @@ private slots:
                                                   << "all" << 111 << "125";
         QTest::newRow("a run of mobile digits") << "000000999"
                                                 << "all" << 1 << "999";
-        QTest::newRow("chip") << ""
-                              << "active" << 3333 << "3";
-        QTest::newRow("chip and search") << "student 12"
-                                         << "expired" << 36 << "1202";
+        QTest::newRow("status filter") << ""
+                                       << "active" << 3333 << "3";
+        QTest::newRow("status filter and search") << "student 12"
+                                                  << "expired" << 36 << "1202";
         QTest::newRow("e-mail is not searched") << "example.in"
                                                 << "all" << 0 << "";
     }
     void filtersTenThousandRows()
     {
         QFETCH(QString, search);
-        QFETCH(QString, chip);
+        QFETCH(QString, status);
         QFETCH(int, shown);
         QFETCH(QString, staysCurrent);
         ListWindow w(QSize(1000, 700), studentRows(10000));
-        w.list->setSearchPlaceholder(QStringLiteral("Search by name or mobile..."));
-        w.list->setFilterChips(statusChips());
+        w.list->setCountFormatter(&RecordList::recordCount);
         if (!staysCurrent.isEmpty())
             QVERIFY(w.list->setCurrentKey(staysCurrent));
-        typeInto(w.list->searchField(), search);
-        BREVANTA_FIND(chipButton, QPushButton, w.list, "filterChip_" + chip);
-        click(chipButton);
-        QCOMPARE(w.list->currentChip(), chip);
+        w.list->proxy()->setSearchText(search);
+        filterByStatus(w.list, status);
         QCOMPARE(w.list->proxy()->rowCount(), shown);
         QCOMPARE(w.list->shownCount(), shown);
         QCOMPARE(w.list->totalCount(), 10000);
@@ -365,7 +361,7 @@ private slots:
         for (int row = 0; row < w.list->proxy()->rowCount(); ++row) {
             const int key = w.list->proxy()->index(row, 0).data(RecordListModel::KeyRole).toInt();
             QVERIFY(key > previous);
-            QVERIFY(chip == "all" || statusOf(key) == chip);
+            QVERIFY(status == "all" || statusOf(key) == status);
             previous = key;
         }
     }
@@ -373,8 +369,6 @@ private slots:
     void emptyStatesTellNoRecordsFromNoMatch()
     {
         ListWindow w(QSize(500, 600));
-        w.list->setSearchPlaceholder(QStringLiteral("Search"));
-        w.list->setFilterChips(statusChips());
         w.list->setEmptyText({QStringLiteral("group"), QStringLiteral("No students yet."), QString()},
                              {QStringLiteral("person_search"), QStringLiteral("No matching students found."),
                               QStringLiteral("Try adjusting your search criteria or filter options.")});
@@ -386,18 +380,16 @@ private slots:
 
         w.list->setRows(studentRows(4));
         QVERIFY(!w.list->isShowingEmptyState());
-        typeInto(w.list->searchField(), QStringLiteral("nobody"));
+        w.list->proxy()->setSearchText(QStringLiteral("nobody"));
         QVERIFY(w.list->isShowingEmptyState());
         QCOMPARE(w.list->emptyState()->title(), QString("No matching students found."));
         QVERIFY(hint->isVisible());
-        BREVANTA_FIND(activeChip, QPushButton, w.list, "filterChip_active");
-        activeChip->setFocus(Qt::TabFocusReason);
         saveScreenshot(&w.window, "record_list_no_match");
-        typeInto(w.list->searchField(), QString());
+        w.list->proxy()->setSearchText(QString());
         QVERIFY(!w.list->isShowingEmptyState());
-        // A chip nobody matches is a "no match" too; the records coming back bring the list back.
+        // A filter nobody matches is a "no match" too; the records coming back bring the list back.
         w.list->setRows(studentRows(1));
-        w.list->setCurrentChip(QStringLiteral("expired"));
+        filterByStatus(w.list, QStringLiteral("expired"));
         QCOMPARE(w.list->emptyState()->title(), QString("No matching students found."));
         w.list->setRows(studentRows(3));
         QVERIFY(!w.list->isShowingEmptyState());
@@ -687,7 +679,7 @@ private slots:
         QVERIFY(model->isPreparing());
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 10000, longListWaitMs);
         QCOMPARE(model->row(4999).title, QString("Student 5000"));
-        w.list->setSearchText(QStringLiteral("student 50"));
+        w.list->proxy()->setSearchText(QStringLiteral("student 50"));
         const int filtered = w.list->proxy()->rowCount();
         QVERIFY(filtered > 1 && filtered < 10000);
 

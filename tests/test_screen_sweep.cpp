@@ -165,7 +165,7 @@ private slots:
         const std::unique_ptr<BuiltScreen> built = buildScreen(screen, size, ServiceTexts::Long);
         QVERIFY(built);
         QWidget *window = built->window();
-        settleLayout(window);
+        waitUntilStill(window);
         saveScreenshot(window, QStringLiteral("sweep_%1_%2").arg(screen).arg(size.width()));
         QCOMPARE(window->size(), size);
         const QStringList found = sweepFaults(window);
@@ -194,7 +194,7 @@ private slots:
         QFETCH(QString, screen);
         const std::unique_ptr<BuiltScreen> built = buildScreen(screen, QSize(1280, 1200), ServiceTexts::Usual);
         QVERIFY(built);
-        settleLayout(built->window());
+        waitUntilStill(built->window());
         saveScreenshot(built->window(), QStringLiteral("sweep_%1_1280x1200").arg(screen));
         const QStringList found = stretchedTexts(built->window());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));

@@ -1,9 +1,9 @@
 // The staff management panel with its permissions dialog, the student ratings panel and the photo
 // gallery panel.
 #include "services/library_store.h"
-#include "support/admin_store_env.h"
 #include "support/fake_platform.h"
 #include "support/screen_host.h"
+#include "support/test_env.h"
 #include "theme/app_theme.h"
 #include "views/admin_dashboard/panels/photo_gallery_panel.h"
 #include "views/admin_dashboard/panels/staff_management_panel.h"
@@ -22,25 +22,12 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QtTest>
 
 using namespace brevanta;
 using namespace brevanta::testing;
 
 namespace {
-
-QString lastSnackText()
-{
-    const auto last = SnackBar::last();
-    return last ? last->text : QString();
-}
-
-std::optional<SnackKind> lastSnackKind()
-{
-    const auto last = SnackBar::last();
-    return last ? std::optional<SnackKind>(last->kind) : std::nullopt;
-}
 
 // One panel in a window, rebuilt on every store notification as the home layout does.
 template<typename Panel> struct Harness
@@ -59,18 +46,7 @@ template<typename Panel> struct Harness
     void open()
     {
         panel = new Panel(f.store.get());
-        auto *layout = new QVBoxLayout(host->screen);
-        layout->setContentsMargins(0, 0, 0, 0);
-        if (panel->fillsViewport()) {
-            layout->addWidget(panel);
-        } else {
-            // As the dashboard frame holds a tab: scrolling at its natural height.
-            auto *scroll = new QScrollArea(host->screen);
-            scroll->setWidgetResizable(true);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidget(panel);
-            layout->addWidget(scroll);
-        }
+        host->hold(panel);
         QObject::connect(f.store.get(), &LibraryStore::changed, panel, &Panel::rebuild);
         panel->show();
     }

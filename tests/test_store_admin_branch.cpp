@@ -1,5 +1,5 @@
 #include "services/library_store.h"
-#include "support/admin_store_env.h"
+#include "support/test_env.h"
 
 #include <QtTest>
 

@@ -600,8 +600,8 @@ private slots:
     {
         QFETCH(QString, change);
         // Long enough to be compared there, short enough to be read here: the comparison is the one job.
-        const int count = int(store_support::compareOffThreadRecords) + 500;
-        const auto reply = [count](const QString &first) {
+        constexpr int count = int(store_support::compareOffThreadRecords) + 500;
+        const auto reply = [](const QString &first) {
             QJsonArray students;
             for (int i = 1; i <= count; ++i)
                 students.append(studentJson(i, i == 1 ? first : QStringLiteral("S%1").arg(i), "9"));

@@ -1,7 +1,7 @@
 #include "support/fake_platform.h"
 #include "support/multipart_parts.h"
 #include "support/qr_scan.h"
-#include "support/tab_host.h"
+#include "support/screen_host.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 

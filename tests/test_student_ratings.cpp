@@ -1,4 +1,4 @@
-#include "support/tab_host.h"
+#include "support/screen_host.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 

@@ -1,5 +1,5 @@
 #include "support/fake_platform.h"
-#include "support/tab_host.h"
+#include "support/screen_host.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 

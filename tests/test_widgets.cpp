@@ -1,3 +1,4 @@
+#include "support/fake_platform.h"
 #include "support/fake_service.h"
 #include "support/widget_helpers.h"
 
@@ -54,17 +55,6 @@ QCoro::Task<> failAfterDelay(int *count)
     ++*count;
     co_await QCoro::sleepFor(10ms);
     throw ApiError::service(QStringLiteral("Save failed."));
-}
-
-QByteArray pngBytes(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // A window whose whole content is one button, to prove that clicks on the scrim do not reach it.

@@ -107,4 +107,57 @@ QString monthAbbreviation(int month)
     return QString::fromLatin1(names[month - 1]);
 }
 
+QString rupees(double amount)
+{
+    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
+}
+
+QString rupeesTwoDecimals(double amount)
+{
+    return QStringLiteral("₹") + NumFormatting::fixedAmount(amount, 2);
+}
+
+QString wholeRupeesText(double amount)
+{
+    return QStringLiteral("₹") + NumFormatting::wholeAmount(amount);
+}
+
+namespace {
+
+QString dayMonthYear(const QDateTime &time)
+{
+    const QDate date = time.date();
+    return QStringLiteral("%1 %2 %3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(monthAbbreviation(date.month()))
+        .arg(date.year());
+}
+
+} // namespace
+
+QString paymentTime12(const QString &createdAt)
+{
+    const auto time = parseServiceTime(createdAt);
+    if (!time)
+        return createdAt;
+    const int hour = time->time().hour();
+    const int twelve = hour % 12 == 0 ? 12 : hour % 12;
+    return dayMonthYear(*time)
+        + QStringLiteral(", %1:%2 %3")
+              .arg(twelve)
+              .arg(time->time().minute(), 2, 10, QLatin1Char('0'))
+              .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+QString paymentTime24(const QString &createdAt)
+{
+    const auto time = parseServiceTime(createdAt);
+    if (!time)
+        return createdAt;
+    return dayMonthYear(*time)
+        + QStringLiteral(", %1:%2")
+              .arg(time->time().hour(), 2, 10, QLatin1Char('0'))
+              .arg(time->time().minute(), 2, 10, QLatin1Char('0'));
+}
+
 } // namespace brevanta

@@ -31,4 +31,15 @@ QString fixedAmount(double value, int decimals);
 QString wholeAmount(double value);
 } // namespace NumFormatting
 
+// Amounts of money: "₹" and the amount, whole amounts without decimals and others with two ("₹1500",
+// "₹120.50"); with exactly two decimals; or rounded to whole rupees. Bounded as above.
+QString rupees(double amount);
+QString rupeesTwoDecimals(double amount);
+QString wholeRupeesText(double amount);
+
+// A time the service sent, read as written (see parseServiceTime); the raw text when unreadable.
+// 12-hour: "05 Mar 2025, 3:07 PM"; 24-hour: "05 Mar 2025, 15:07".
+QString paymentTime12(const QString &createdAt);
+QString paymentTime24(const QString &createdAt);
+
 } // namespace brevanta

@@ -82,6 +82,14 @@ QJsonObject ApiService::_unusedObject(const Response &response, const QString &k
     return value.toObject();
 }
 
+QJsonObject ApiService::_requiredObject(const QJsonObject &body, const QString &key)
+{
+    const QJsonValue value = body.value(key);
+    if (!value.isObject())
+        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not an object").arg(key));
+    return value.toObject();
+}
+
 QList<QJsonObject> ApiService::_objectList(const QJsonObject &body, const QStringList &keys, bool required)
 {
     QJsonValue value;
@@ -279,14 +287,6 @@ std::optional<QString> tokenOf(const QJsonObject &object)
         return std::nullopt;
     return text;
 }
-
-QJsonObject requiredObject(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isObject())
-        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not an object").arg(key));
-    return value.toObject();
-}
 } // namespace
 
 QCoro::Task<void> ApiService::sendAdminOtp(QString email)
@@ -310,7 +310,7 @@ QCoro::Task<User> ApiService::loginAdmin(QString email, QString otp)
     const QJsonObject object = co_await std::move(decoding);
     if (response.status != 200)
         throw decodedFailure(object, fixedText);
-    User user = User::fromJson(requiredObject(object, QStringLiteral("admin")));
+    User user = User::fromJson(_requiredObject(object, QStringLiteral("admin")));
     const auto newToken = tokenOf(object);
     if (!newToken)
         throw ApiError::service(fixedText);
@@ -331,7 +331,7 @@ QCoro::Task<StudentLoginResult> ApiService::loginStudent(QString mobile, QString
     const QJsonObject object = co_await std::move(decoding);
     StudentLoginResult result;
     if (response.status == 200) {
-        StudentModel student = StudentModel::fromJson(requiredObject(object, QStringLiteral("student")));
+        StudentModel student = StudentModel::fromJson(_requiredObject(object, QStringLiteral("student")));
         const auto newToken = tokenOf(object);
         if (newToken) {
             token = newToken;
@@ -381,7 +381,7 @@ QCoro::Task<Branch> ApiService::checkLibraryCode(QString code)
     const QJsonObject object = co_await std::move(decoding);
     if (response.status != 200)
         throw decodedFailure(object, QStringLiteral("Invalid library code"));
-    co_return Branch::fromJson(requiredObject(object, QStringLiteral("branch")));
+    co_return Branch::fromJson(_requiredObject(object, QStringLiteral("branch")));
 }
 
 } // namespace brevanta

@@ -426,6 +426,9 @@ public:
     // null, since the change was made all the same; a body that is no JSON object, or a key holding
     // another type, is still a malformed reply.
     static QJsonObject _unusedObject(const Response &response, const QString &key);
+    // The object under `key` of a success body that the caller reads; anything else there is a malformed
+    // reply.
+    static QJsonObject _requiredObject(const QJsonObject &body, const QString &key);
     // The first of `keys` whose value is not null, as a list of objects ({} when absent or null).
     static QList<QJsonObject> _objectList(const QJsonObject &body, const QStringList &keys,
                                           bool required = false);

@@ -12,15 +12,6 @@ QString studentPath(int studentId)
     return QStringLiteral("/admin/students/") + QString::number(studentId);
 }
 
-// The object under `key` of a success body; anything else there is a malformed reply.
-QJsonObject requiredObject(const QJsonObject &body, const QString &key)
-{
-    const QJsonValue value = body.value(key);
-    if (!value.isObject())
-        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not an object").arg(key));
-    return value.toObject();
-}
-
 // The body of an added or edited student: optional texts stay out when empty, so that an edit
 // never blanks a value the form left alone.
 OrderedJson studentBody(const QString &name, const std::optional<QString> &email, const QString &mobile,
@@ -105,7 +96,7 @@ QCoro::Task<QJsonObject> ApiService::fetchStudentProfile(int studentId)
 {
     const Response response = co_await _get(studentPath(studentId) + QStringLiteral("/profile"));
     _fixedTextActionShape(response, QStringLiteral("Failed to load student profile."));
-    co_return requiredObject(_bodyObject(response), QStringLiteral("student"));
+    co_return _requiredObject(_bodyObject(response), QStringLiteral("student"));
 }
 
 // --- registration requests ---

@@ -76,7 +76,7 @@ ApiService::StudentDashboard ApiService::_studentDashboardFrom(const QJsonObject
 {
     using namespace student_json;
     StudentDashboard result;
-    result.student = StudentModel::fromJson(requiredObject(body, QStringLiteral("student")));
+    result.student = StudentModel::fromJson(_requiredObject(body, QStringLiteral("student")));
     result.walletBalance = numberOr(body, QStringLiteral("wallet_balance"), 0.0);
     result.pendingFeesTotal = numberOr(body, QStringLiteral("pending_fees_total"), 0.0);
     result.qrCode = asSent(body, QStringLiteral("qr_code"));
@@ -235,7 +235,7 @@ QCoro::Task<ApiService::BookingResult> ApiService::bookSeat(int seatId, int plan
     _actionShape(response, QStringLiteral("Booking failed."));
     const QJsonObject object = _bodyObject(response);
     BookingResult result;
-    result.booking = Booking::fromJson(student_json::requiredObject(object, QStringLiteral("booking")));
+    result.booking = Booking::fromJson(_requiredObject(object, QStringLiteral("booking")));
     result.qrCode = asSent(object, QStringLiteral("qr_code"));
     result.upiLink = asSent(object, QStringLiteral("upi_link"));
     result.upiId = asSent(object, QStringLiteral("upi_id"));
@@ -276,8 +276,7 @@ QCoro::Task<ApiService::RechargeResult> ApiService::requestRecharge(double amoun
     const QJsonObject object = _bodyObject(response);
     RechargeResult result;
     result.message = _textForm(object.value(QStringLiteral("message")));
-    result.transaction =
-        WalletTransaction::fromJson(student_json::requiredObject(object, QStringLiteral("transaction")));
+    result.transaction = WalletTransaction::fromJson(_requiredObject(object, QStringLiteral("transaction")));
     result.qrCode = textOrNone(object.value(QStringLiteral("qr_code")));
     result.upiLink = textOrNone(object.value(QStringLiteral("upi_link")));
     result.upiId = textOrNone(object.value(QStringLiteral("upi_id")));
@@ -304,8 +303,7 @@ QCoro::Task<ApiService::ProofResult> ApiService::submitProof(int transactionId, 
     const QJsonObject object = _bodyObject(response);
     ProofResult result;
     result.message = _textForm(object.value(QStringLiteral("message")));
-    result.transaction =
-        WalletTransaction::fromJson(student_json::requiredObject(object, QStringLiteral("transaction")));
+    result.transaction = WalletTransaction::fromJson(_requiredObject(object, QStringLiteral("transaction")));
     co_return result;
 }
 
@@ -350,8 +348,7 @@ QCoro::Task<StudentModel> ApiService::updateStudentProfile(std::optional<QString
         files.append(MultipartFile{QStringLiteral("photo"), baseFileName(photoFileName), *photoBytes});
     const Response response = co_await _postMultipart(QStringLiteral("/student/profile"), fields, files);
     _actionShape(response, QStringLiteral("Failed to update profile."));
-    co_return StudentModel::fromJson(
-        student_json::requiredObject(_bodyObject(response), QStringLiteral("student")));
+    co_return StudentModel::fromJson(_requiredObject(_bodyObject(response), QStringLiteral("student")));
 }
 
 } // namespace brevanta

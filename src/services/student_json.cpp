@@ -52,14 +52,6 @@ std::optional<QJsonObject> objectOrNone(const QJsonValue &value, const QString &
     return value.toObject();
 }
 
-QJsonObject requiredObject(const QJsonObject &body, const QString &key)
-{
-    const QJsonValue value = body.value(key);
-    if (!value.isObject())
-        wrongKind(key, "an object", value);
-    return value.toObject();
-}
-
 QList<QJsonValue> valuesOrEmpty(const QJsonObject &body, const QString &key)
 {
     const QJsonValue value = body.value(key);

@@ -18,8 +18,6 @@ int integerOr(const QJsonObject &body, const QString &key, int fallback);
 // A JSON object, or none.
 std::optional<QJsonObject> objectOrNone(const QJsonObject &body, const QString &key);
 std::optional<QJsonObject> objectOrNone(const QJsonValue &value, const QString &key);
-// A JSON object that must be there.
-QJsonObject requiredObject(const QJsonObject &body, const QString &key);
 // A JSON list of any values; empty when absent or null.
 QList<QJsonValue> valuesOrEmpty(const QJsonObject &body, const QString &key);
 // A JSON text, or none.

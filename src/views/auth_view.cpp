@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/accessible_role.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/elided_label.h"
@@ -340,11 +341,12 @@ QWidget *AuthView::_buildStudentLoginPanel()
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 16, 0, 8);
     layout->setSpacing(0);
-    layout->addWidget(makeTitle(QStringLiteral("Student Login"), QStringLiteral("loginTitle"), content));
+    layout->addWidget(plainLabel(QStringLiteral("Student Login"), content, QStringLiteral("loginTitle"), true,
+                                 titleLook()));
     layout->addSpacing(6);
     layout->addWidget(
-        makeSubtitle(QStringLiteral("Enter your registered mobile number and password to log in."),
-                     QStringLiteral("loginSubtitle"), content));
+        plainLabel(QStringLiteral("Enter your registered mobile number and password to log in."), content,
+                   QStringLiteral("loginSubtitle"), true, subtitleLook()));
     layout->addSpacing(18);
 
     m_loginMobile
@@ -407,26 +409,14 @@ QWidget *AuthView::_buildStudentLoginPanel()
 
 // --- shared pieces ---
 
-QLabel *AuthView::makeTitle(const QString &text, const QString &name, QWidget *parent)
+LabelLook AuthView::titleLook()
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(AppTheme::customFont(22, QFont::Bold));
-    AppTheme::setStyleProperty(label, "tone", QStringLiteral("text"));
-    return label;
+    return {.font = AppTheme::customFont(22, QFont::Bold), .tone = QStringLiteral("text")};
 }
 
-QLabel *AuthView::makeSubtitle(const QString &text, const QString &name, QWidget *parent)
+LabelLook AuthView::subtitleLook()
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(AppTheme::customFont(13));
-    AppTheme::setStyleProperty(label, "tone", QStringLiteral("muted"));
-    return label;
+    return {.font = AppTheme::customFont(13), .tone = QStringLiteral("muted")};
 }
 
 QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, QLabel **textLabel)

@@ -20,6 +20,7 @@ class BusyButton;
 class Card;
 class ElidedLabel;
 class LibraryStore;
+struct LabelLook;
 class NetworkImage;
 class Pager;
 
@@ -103,8 +104,9 @@ private:
 
     // Shared pieces of the pages.
     static QScrollArea *scrollingPage(QWidget *content, const QString &name);
-    QLabel *makeTitle(const QString &text, const QString &name, QWidget *parent);
-    QLabel *makeSubtitle(const QString &text, const QString &name, QWidget *parent);
+    // The looks of a page's title and of the line under it (plainLabel's look).
+    static LabelLook titleLook();
+    static LabelLook subtitleLook();
     QFrame *makeErrorBox(const QString &name, QWidget *parent, QLabel **textLabel);
     BusyButton *makeMainButton(const QString &text, const QString &name, QWidget *parent);
     // An eye button at the end of a password field; it calls `toggled` on each click.

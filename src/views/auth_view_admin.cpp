@@ -3,6 +3,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/elided_label.h"
 
@@ -37,13 +38,12 @@ QWidget *AuthView::_buildAdminLoginPanel()
     AppTheme::setStyleProperty(console, "tone", QStringLiteral("primary"));
     layout->addWidget(console);
     layout->addSpacing(6);
-    m_adminTitle = makeTitle(QString(), QStringLiteral("adminTitle"), content);
+    m_adminTitle = plainLabel(QString(), content, QStringLiteral("adminTitle"), true, titleLook());
     layout->addWidget(m_adminTitle);
     layout->addSpacing(6);
     // It names the address the code went to, which may be longer than any line.
-    m_adminSubtitle = serviceTextLabel(QStringLiteral("adminSubtitle"), content);
-    m_adminSubtitle->setFont(AppTheme::customFont(13));
-    AppTheme::setStyleProperty(m_adminSubtitle, "tone", QStringLiteral("muted"));
+    m_adminSubtitle = serviceTextLabel(content, QStringLiteral("adminSubtitle"), ElidedLabel::allLines,
+                                       subtitleLook(), LabelWidth::FillsRoom);
     layout->addWidget(m_adminSubtitle);
     layout->addSpacing(18);
 

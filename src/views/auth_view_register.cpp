@@ -4,6 +4,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/pager.h"
 #include "views/widgets/snack_bar.h"
@@ -58,12 +59,12 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     header->addWidget(m_cancelRegister);
     layout->addLayout(header);
     layout->addSpacing(4);
-    layout->addWidget(
-        makeTitle(QStringLiteral("Create Student Account"), QStringLiteral("registerTitle"), page));
+    layout->addWidget(plainLabel(QStringLiteral("Create Student Account"), page,
+                                 QStringLiteral("registerTitle"), true, titleLook()));
     layout->addSpacing(6);
-    layout->addWidget(makeSubtitle(
+    layout->addWidget(plainLabel(
         QStringLiteral("Fill in your details below to create your student account and access study seats."),
-        QStringLiteral("registerSubtitle"), page));
+        page, QStringLiteral("registerSubtitle"), true, subtitleLook()));
     layout->addSpacing(12);
 
     auto *fields = new QWidget;

@@ -24,7 +24,7 @@ struct EndpointCase
     QString path; // below /api, without the query
     QString query; // the query exactly as sent (percent-encoded), empty for none
     QStringList keys; // body keys in order; empty for a request without a body
-    QJsonObject body; // the whole body expected
+    QJsonObject body; // the body's values expected (every key's, or those the test can know)
     QList<int> successStatuses;
     QJsonObject successReply; // a reply body the operation accepts
     QString fixedText;
@@ -98,8 +98,9 @@ public:
         QCOMPARE(request.jsonKeys(), c.keys);
         if (c.keys.isEmpty())
             QVERIFY(request.body.isEmpty());
-        else
-            QCOMPARE(request.json(), c.body);
+        const QJsonObject sent = request.json();
+        for (auto it = c.body.begin(); it != c.body.end(); ++it)
+            QCOMPARE(sent.value(it.key()), it.value());
     }
 
     // Only the row's statuses count as success; a neighbouring 2xx is a failure.
@@ -113,49 +114,115 @@ public:
         for (int status : {200, 201, 202, 204}) {
             if (c.successStatuses.contains(status))
                 continue;
-            const auto outcome = callWith(c, status, c.successReply);
+            auto outcome = callWith(c, status, c.successReply);
             QVERIFY2(outcome.error, qPrintable(QString::number(status)));
             // A 204 reply carries no body, which a message-reading row cannot parse.
-            if (status != 204 || !c.readsMessage)
-                QCOMPARE(outcome.error->message(), c.fixedText);
+            if (status == 204 && c.readsMessage)
+                continue;
+            QVERIFY(outcome.error->isServiceFailure());
+            QCOMPARE(outcome.error->message(), c.fixedText);
+            if (status == 204)
+                continue;
+            // Refused with a 2xx status, the service's message is shown where the row reads it.
+            outcome = callWith(c, status, QJsonObject {{"message", "Refused here"}});
+            QVERIFY2(outcome.error, qPrintable(QString::number(status)));
+            QVERIFY(outcome.error->isServiceFailure());
+            QCOMPARE(outcome.error->message(), c.readsMessage ? QStringLiteral("Refused here") : c.fixedText);
         }
     }
 
-    // A refusal with a "message" shows it where the row reads it; one without shows the fixed text.
+    // A refusal with a "message" shows it where the row reads it, an empty one as sent (the store's table
+    // words it); one without, or with a null one, shows the fixed text.
     void checkFailures(int index) const
     {
         const auto &c = row(index);
-        auto outcome = callWith(c, 422, QJsonObject {{"message", "Refused by the branch"}});
-        QVERIFY(outcome.error);
-        QVERIFY(outcome.error->isServiceFailure());
-        QCOMPARE(outcome.error->message(),
-                 c.readsMessage ? QStringLiteral("Refused by the branch") : c.fixedText);
+        const QString fixed = c.fixedText;
+        const struct
+        {
+            int status;
+            QJsonObject reply;
+            QString shown;
+        } refusals[] = {
+            {422, {{"message", "Refused by the branch"}}, c.readsMessage ? "Refused by the branch" : fixed},
+            {404, {{"message", "Not found"}}, c.readsMessage ? "Not found" : fixed},
+            {500, {{"message", "Not today"}}, c.readsMessage ? "Not today" : fixed},
+            {409, {{"message", ""}}, c.readsMessage ? "" : fixed},
+            {422, {{"message", ""}}, c.readsMessage ? "" : fixed},
+            {422, {{"message", QJsonValue::Null}}, fixed},
+            {500, {{"message", QJsonValue::Null}}, fixed},
+            {500, {{"error", "x"}}, fixed},
+            {500, {}, fixed},
+            {404, {}, fixed},
+            {422, {}, fixed},
+        };
+        for (const auto &refusal : refusals) {
+            const auto outcome = callWith(c, refusal.status, refusal.reply);
+            QVERIFY2(outcome.error, qPrintable(QString::number(refusal.status)));
+            QVERIFY(outcome.error->isServiceFailure());
+            QCOMPARE(outcome.error->message(), refusal.shown);
+        }
 
-        outcome = callWith(c, 500, QJsonObject {{"error", "x"}});
-        QVERIFY(outcome.error);
-        QCOMPARE(outcome.error->message(), c.fixedText);
-
-        outcome = callWith(c, 422, QJsonObject {{"message", QJsonValue::Null}});
-        QCOMPARE(outcome.error->message(), c.fixedText);
-
-        // An empty message is passed on as sent; the store's table words it.
-        outcome = callWith(c, 409, QJsonObject {{"message", ""}});
-        QCOMPARE(outcome.error->message(), c.readsMessage ? QString() : c.fixedText);
-
-        // A message-reading row must parse the failure body: an HTML page fails with the reader's text.
-        outcome = callWithRaw(c, 500, "<html><title>Oops</title></html>");
-        QVERIFY(outcome.error);
-        if (c.readsMessage) {
-            QVERIFY(!outcome.error->isServiceFailure());
-            QVERIFY2(outcome.error->message().startsWith("FormatException"), qPrintable(outcome.errorText()));
-        } else {
-            QCOMPARE(outcome.error->message(), c.fixedText);
+        // A message-reading row must parse the failure body: a page that is not JSON fails with the
+        // reader's own text; a row that does not read it shows the fixed text.
+        for (int status : {500, 502}) {
+            const auto outcome = callWithRaw(c, status, "<html><title>Oops</title></html>");
+            QVERIFY(outcome.error);
+            QCOMPARE(outcome.error->isServiceFailure(), !c.readsMessage);
+            if (c.readsMessage)
+                QVERIFY2(outcome.error->message().startsWith("FormatException"),
+                         qPrintable(outcome.errorText()));
+            else
+                QCOMPARE(outcome.error->message(), fixed);
         }
     }
 
 private:
     FakeService &m_fake;
     QList<EndpointCase> m_cases;
+};
+
+// A REST suite's table tests: the request each row sends, the statuses that count as success and the
+// failure texts. A suite derives from it with its rows and adds its own tests:
+//   class ApiStudentTest : public EndpointTableTest
+//   {
+//       Q_OBJECT
+//   public:
+//       ApiStudentTest() : EndpointTableTest(studentCases()) { }
+//   private slots:
+//       void dashboardResult() { ... m_fake.script(...) ... }
+//   };
+class EndpointTableTest : public QObject
+{
+    Q_OBJECT
+protected:
+    explicit EndpointTableTest(QList<EndpointCase> cases)
+        : m_table(m_fake, std::move(cases))
+    { }
+
+    FakeService m_fake;
+    EndpointTable m_table;
+
+private slots:
+    void request_data() { m_table.addRows(); }
+    void request()
+    {
+        QFETCH(int, row);
+        m_table.checkRequest(row);
+    }
+
+    void successStatuses_data() { m_table.addRows(); }
+    void successStatuses()
+    {
+        QFETCH(int, row);
+        m_table.checkStatuses(row);
+    }
+
+    void failureTexts_data() { m_table.addRows(); }
+    void failureTexts()
+    {
+        QFETCH(int, row);
+        m_table.checkFailures(row);
+    }
 };
 
 } // namespace brevanta::testing

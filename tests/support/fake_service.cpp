@@ -4,6 +4,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -282,6 +283,15 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
 void FakeService::missingHandler(const QHttpServerRequest &, QTcpSocket *)
 {
     // Every request is handled (and recorded) by handleRequest.
+}
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
 }
 
 } // namespace brevanta::testing

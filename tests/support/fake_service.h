@@ -101,4 +101,7 @@ private:
     QList<RecordedRequest> m_requests;
 };
 
+// A loopback port with nothing listening on it, for a client that must find no service.
+quint16 closedPort();
+
 } // namespace brevanta::testing

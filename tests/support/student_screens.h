@@ -176,11 +176,7 @@ struct Screen
         return w && w->isVisibleTo(home.get());
     }
 
-    Overlay *openOverlay() const
-    {
-        const auto open = Overlay::openOverlays(home.get());
-        return open.isEmpty() ? nullptr : open.last();
-    }
+    Overlay *openOverlay() const { return topOverlay(home.get()); }
 
     // The widest form and the compact one share a name scheme: <area>_<state>_<width>.
     void shot(const QString &name) const

@@ -12,8 +12,6 @@
 
 #include <algorithm>
 
-#include <algorithm>
-
 namespace brevanta::testing {
 
 namespace {
@@ -29,6 +27,7 @@ QList<QRect> shownGeometries(const QWidget *window)
     return result;
 }
 
+// The kit makes each animation a child of the widget it moves.
 bool endingAnimationRuns(const QWidget *window)
 {
     const auto animations = window->findChildren<QAbstractAnimation *>();
@@ -37,6 +36,14 @@ bool endingAnimationRuns(const QWidget *window)
         return animation->state() == QAbstractAnimation::Running && animation->loopCount() >= 0
             && !animation->group();
     });
+}
+
+void runPostedWidgetEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 } // namespace
@@ -58,36 +65,30 @@ bool showWindow(QWidget *window, QSize size)
     return QTest::qWaitForWindowExposed(window);
 }
 
-namespace {
-
-void runPostedWidgetEvents()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
-
-bool anyAnimationRuns(const QWidget *window)
-{
-    // The kit makes each animation a child of the widget it moves.
-    const QList<QAbstractAnimation *> animations = window->findChildren<QAbstractAnimation *>();
-    return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
-        return animation->state() == QAbstractAnimation::Running;
-    });
-}
-
-} // namespace
-
 bool waitUntilStill(QWidget *anyWidget, int timeoutMs)
 {
     if (!anyWidget)
         return false;
     const QPointer<QWidget> window(anyWidget->window());
     runPostedWidgetEvents();
-    const bool still = QTest::qWaitFor([&window] { return !window || !anyAnimationRuns(window); }, timeoutMs);
+    const bool still
+        = QTest::qWaitFor([&window] { return !window || !endingAnimationRuns(window); }, timeoutMs);
     // What the last animation step or its end posted, such as a closed overlay's deletion.
     runPostedWidgetEvents();
+    if (!window)
+        return still;
+    // A layout that moves widgets makes others ask for theirs again: rounds until nothing moves. One that
+    // keeps moving after this many is a fault of its own; the picture shows it.
+    QList<QRect> before = shownGeometries(window);
+    for (int round = 0; round < 50; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QList<QRect> after = shownGeometries(window);
+        if (after == before)
+            return still;
+        before = std::move(after);
+    }
+    qWarning("the layout of the window did not settle");
     return still;
 }
 
@@ -156,32 +157,13 @@ QStringList namelessControls(QWidget *root)
     return found;
 }
 
-void settleLayout(QWidget *widget)
-{
-    if (!widget)
-        return;
-    QWidget *window = widget->window();
-    if (endingAnimationRuns(window) && !QTest::qWaitFor([window] { return !endingAnimationRuns(window); }))
-        qWarning("an animation of the window did not end");
-    QList<QRect> before = shownGeometries(window);
-    // A layout that keeps moving after this many rounds is a fault of its own; the picture shows it.
-    for (int round = 0; round < 50; ++round) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-        QList<QRect> after = shownGeometries(window);
-        if (after == before)
-            return;
-        before = std::move(after);
-    }
-    qWarning("the layout of the window did not settle");
-}
-
 bool saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString folder = qEnvironmentVariable("BREVANTA_SCREENSHOTS");
     if (folder.isEmpty() || !widget)
         return false;
-    settleLayout(widget);
+    if (!waitUntilStill(widget))
+        qWarning("an animation of the window did not end");
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         return false;

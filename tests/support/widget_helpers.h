@@ -1,11 +1,16 @@
 #pragma once
 
+#include "views/widgets/overlay.h"
+#include "views/widgets/snack_bar.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 #include <QtTest>
+
+#include <optional>
 
 namespace brevanta::testing {
 
@@ -15,13 +20,13 @@ void applyTheme();
 // Shows a top-level widget at a size and waits until it is exposed.
 bool showWindow(QWidget *window, QSize size = QSize(800, 600));
 
-// Waits until the window that `anyWidget` is in has come to rest: the events its widgets posted have run
-// (layouts too) and none of the kit's animations (an overlay sliding, a navigation tile changing, a pager
-// turning) runs any more. Use it where a test would otherwise wait a fixed time before it measures
-// geometry or saves a screenshot:
+// Waits until the window that `anyWidget` is in has come to rest: the events its widgets posted have run,
+// none of the kit's animations that end (an overlay sliding, a navigation tile changing, a pager turning)
+// runs any more, and its layouts have stopped moving widgets. Use it where a test would otherwise wait a
+// fixed time before it measures geometry or saves a screenshot:
 //     click(menuButton);
 //     QVERIFY(waitUntilStill(home));
-// False when something still moves after `timeoutMs`; the generous default suits a loaded machine.
+// False when an animation still runs after `timeoutMs`; the generous default suits a loaded machine.
 bool waitUntilStill(QWidget *anyWidget, int timeoutMs = 20000);
 
 // The object names of every descendant, for failure messages.
@@ -33,6 +38,30 @@ template<typename T = QWidget> T *findChild(const QObject *root, const QString &
     return root ? root->findChild<T *>(name) : nullptr;
 }
 
+// The overlay of a type (dialog, question, picker) open over the window that `anyWidget` is in, the last
+// opened first; none when there is none.
+template<typename T = Overlay> T *topOverlay(QWidget *anyWidget)
+{
+    const QList<Overlay *> open = Overlay::openOverlays(anyWidget);
+    for (auto it = open.crbegin(); it != open.crend(); ++it) {
+        if (auto *typed = qobject_cast<T *>(*it))
+            return typed;
+    }
+    return nullptr;
+}
+
+// The text and the kind of the last snack bar shown; empty and none before any.
+inline QString lastSnackText()
+{
+    const auto last = SnackBar::last();
+    return last ? last->text : QString();
+}
+inline std::optional<SnackKind> lastSnackKind()
+{
+    const auto last = SnackBar::last();
+    return last ? std::optional<SnackKind>(last->kind) : std::nullopt;
+}
+
 // Left click in the middle of a widget (or at a point of it).
 void click(QWidget *widget, QPoint pos = QPoint());
 // Replaces a line edit's text as typing would.
@@ -42,12 +71,8 @@ void typeInto(QWidget *lineEdit, const QString &text);
 // `root` shows, each as "role objectName"; empty when every one is named.
 QStringList namelessControls(QWidget *root);
 
-// Lets the layout of the widget's window settle: runs pending layouts and events until no widget moves
-// any more, and waits for running animations that end (a dialog opening, a page sliding).
-void settleLayout(QWidget *widget);
-
-// Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder, once the layout
-// has settled (settleLayout); returns whether it saved. Does nothing otherwise.
+// Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder, once its window
+// is still (waitUntilStill); returns whether it saved. Does nothing otherwise.
 bool saveScreenshot(QWidget *widget, const QString &name);
 
 } // namespace brevanta::testing

@@ -1,12 +1,13 @@
 #include "views/admin_dashboard/approval_card.h"
 
+#include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/overview_cards.h"
-#include "views/admin_dashboard/payments_tab.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/button_row.h"
 #include "views/widgets/confirm_dialog.h"
@@ -29,21 +30,6 @@
 namespace brevanta {
 
 namespace {
-
-QLabel *plainLabel(const QString &objectName, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel *iconLabel(const QString &icon, const QColor &color, int size, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(Icons::icon(icon, color, size).pixmap(size, size));
-    return label;
-}
 
 QCoro::Task<> approveRequest(QPointer<AdminDashboard> dashboard, int id)
 {
@@ -107,6 +93,12 @@ QCoro::Task<> denyRequest(QPointer<AdminDashboard> dashboard, int id, double amo
 
 } // namespace
 
+bool isSlipAddress(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    return trimmed.startsWith(QLatin1String("http://")) || trimmed.startsWith(QLatin1String("https://"));
+}
+
 ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     : Card(parent)
     , m_dashboard(dashboard)
@@ -123,20 +115,20 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     top->addWidget(m_position, 0, Qt::AlignTop);
     auto *who = new QVBoxLayout;
     who->setSpacing(2);
-    m_name = serviceTextLabel(QStringLiteral("approvalName"), this, ElidedLabel::nameLines);
+    m_name = serviceTextLabel(this, QStringLiteral("approvalName"), ElidedLabel::nameLines, {},
+                              LabelWidth::FillsRoom);
     styleAsName(m_name);
     auto *phone = new QHBoxLayout;
     phone->setSpacing(4);
-    phone->addWidget(iconLabel(QStringLiteral("phone"), AppTheme::mutedText(), 14, this));
-    m_mobile = serviceTextLabel(QStringLiteral("approvalMobile"), this);
-    AppTheme::setStyleProperty(m_mobile, "tone", QStringLiteral("muted"));
+    phone->addWidget(iconPictureLabel(QStringLiteral("phone"), AppTheme::mutedText(), 14, this, false));
+    m_mobile = serviceTextLabel(this, QStringLiteral("approvalMobile"), ElidedLabel::allLines,
+                                {.tone = QStringLiteral("muted")}, LabelWidth::FillsRoom);
     phone->addWidget(m_mobile, 1);
     who->addWidget(m_name);
     who->addLayout(phone);
     top->addLayout(who, 1);
-    m_amount = plainLabel(QStringLiteral("approvalAmount"), this);
-    m_amount->setFont(AppTheme::customFont(18, QFont::Bold));
-    AppTheme::setStyleProperty(m_amount, "tone", QStringLiteral("success"));
+    m_amount = plainLabel({}, this, QStringLiteral("approvalAmount"), false,
+                          {.font = AppTheme::customFont(18, QFont::Bold), .tone = QStringLiteral("success")});
     top->addWidget(m_amount, 0, Qt::AlignTop);
     layout->addLayout(top);
 
@@ -150,11 +142,14 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     details->setSpacing(AppTheme::spaceM);
     auto *facts = new QVBoxLayout;
     facts->setSpacing(4);
-    m_utr = serviceTextLabel(QStringLiteral("approvalUtr"), this);
+    m_utr = serviceTextLabel(this, QStringLiteral("approvalUtr"), ElidedLabel::allLines, {},
+                             LabelWidth::FillsRoom);
     auto *when = new QHBoxLayout;
     when->setSpacing(4);
-    when->addWidget(iconLabel(QStringLiteral("calendar_today"), AppTheme::mutedText(), 14, this));
-    m_time = serviceTextLabel(QStringLiteral("approvalTime"), this);
+    when->addWidget(
+        iconPictureLabel(QStringLiteral("calendar_today"), AppTheme::mutedText(), 14, this, false));
+    m_time = serviceTextLabel(this, QStringLiteral("approvalTime"), ElidedLabel::allLines, {},
+                              LabelWidth::FillsRoom);
     // Narrow windows wrap the details so that the slip chip keeps its place.
     AppTheme::setStyleProperty(m_time, "tone", QStringLiteral("muted"));
     when->addWidget(m_time, 1);
@@ -166,7 +161,7 @@ ApprovalCard::ApprovalCard(AdminDashboard *dashboard, QWidget *parent)
     AppTheme::setStyleProperty(m_viewSlip, "variant", QStringLiteral("outlined"));
     AppTheme::setStyleProperty(m_viewSlip, "tone", QStringLiteral("info"));
     Icons::setLeadingIcon(m_viewSlip, QStringLiteral("image"), AppTheme::standardBlue(), 16);
-    m_noSlip = plainLabel(QStringLiteral("noSlip"), this);
+    m_noSlip = plainLabel({}, this, QStringLiteral("noSlip"), false);
     m_noSlip->setText(QStringLiteral("No Slip"));
     QFont italic = m_noSlip->font();
     italic.setItalic(true);
@@ -273,9 +268,10 @@ SlipViewer::SlipViewer(QWidget *context, const QString &address)
     auto *failureLayout = new QVBoxLayout(m_failure);
     failureLayout->setContentsMargins(AppTheme::spaceL, AppTheme::spaceXl, AppTheme::spaceL,
                                       AppTheme::spaceXl);
-    auto *broken = iconLabel(QStringLiteral("broken_image"), AppTheme::mutedText(), 48, m_failure);
+    auto *broken
+        = iconPictureLabel(QStringLiteral("broken_image"), AppTheme::mutedText(), 48, m_failure, false);
     broken->setAlignment(Qt::AlignCenter);
-    auto *failureText = plainLabel(QStringLiteral("slipFailureText"), m_failure);
+    auto *failureText = plainLabel({}, m_failure, QStringLiteral("slipFailureText"), false);
     failureText->setText(QStringLiteral("Failed to load slip image."));
     failureText->setAlignment(Qt::AlignCenter);
     AppTheme::setStyleProperty(failureText, "tone", QStringLiteral("muted"));

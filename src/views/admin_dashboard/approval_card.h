@@ -19,6 +19,9 @@ class LabelledField;
 class NetworkImage;
 class StatusBadge;
 
+// Whether a slip address can be shown: http or https after trimming.
+bool isSlipAddress(const QString &address);
+
 // One pending fee payment or recharge: who paid how much, the UTR they gave, the slip, a field for the
 // UTR to approve with, "Approve Fee" and "Deny". What is typed into the field is kept on the dashboard
 // (AdminDecisions::utrDrafts), so it survives every rebuild of the tab.

@@ -4,6 +4,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
@@ -276,7 +277,8 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     AppTheme::setStyleProperty(panel, "panel", QStringLiteral("field"));
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM);
-    auto *student = serviceTextLabel(QStringLiteral("bookingStudentText"), panel);
+    auto *student = serviceTextLabel(panel, QStringLiteral("bookingStudentText"), ElidedLabel::allLines, {},
+                                     LabelWidth::FillsRoom);
     student->setFullText(booking.studentName.value_or(QStringLiteral("Student")) + QStringLiteral(" (")
                          + booking.studentMobile.value_or(QStringLiteral("N/A")) + QLatin1Char(')'));
     panelLayout->addWidget(student);

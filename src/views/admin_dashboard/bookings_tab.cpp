@@ -8,10 +8,12 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/booking_dialogs.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/page_heading.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
+#include "views/widgets/status_colors.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,15 +29,6 @@ namespace {
 
 // The window width below which a card's buttons stand under its details.
 constexpr int kCompactBelow = 850;
-
-QColor statusColor(const QString &status)
-{
-    if (status == QLatin1String("active"))
-        return AppTheme::successColor();
-    if (status == QLatin1String("cancelled"))
-        return AppTheme::errorColor();
-    return AppTheme::mutedText();
-}
 
 RecordAction button(const QString &id, const QString &text, const QColor &color,
                     RecordAction::Style style = RecordAction::Style::Outlined)
@@ -59,15 +52,6 @@ const QList<RecordAction> &bookingActions(bool active)
         button(QStringLiteral("delete"), QStringLiteral("Delete"), AppTheme::errorColor()),
     };
     return active ? activeActions : otherActions;
-}
-
-QLabel *sectionTitle(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    AppTheme::setTextStyle(label, AppTheme::TextStyle::TitleLarge);
-    return label;
 }
 
 } // namespace
@@ -111,7 +95,6 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     boxLayout->addLayout(boxHeading);
     m_requests = new RecordList(m_requestBox);
     m_requests->setObjectName(QStringLiteral("shiftRequestList"));
-    m_requests->setCountFormatter({});
     m_requests->setActionsAlignment(Qt::AlignRight);
     // Both lists stand in the page, which scrolls as a whole.
     m_requests->setFitsRows(true);
@@ -120,12 +103,12 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     m_requestBox->hide();
     layout->addWidget(m_requestBox);
 
-    layout->addWidget(
-        sectionTitle(QStringLiteral("All Library Bookings"), QStringLiteral("allBookingsTitle"), this));
+    layout->addWidget(plainLabel(QStringLiteral("All Library Bookings"), this,
+                                 QStringLiteral("allBookingsTitle"), false,
+                                 {.style = AppTheme::TextStyle::TitleLarge}));
 
     m_bookings = new RecordList(this);
     m_bookings->setObjectName(QStringLiteral("bookingList"));
-    m_bookings->setCountFormatter({});
     m_bookings->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_bookings->setActionsAlignment(Qt::AlignRight);
     m_bookings->setFitsRows(true);
@@ -149,7 +132,7 @@ RecordRow BookingsTab::bookingRow(const Booking &booking)
     row.key = QString::number(booking.id);
     row.title = QStringLiteral("#") + QString::number(booking.id);
     // Texts that repeat from row to row are shared (internText), not held once per row.
-    row.badges = {{internText(booking.status.toUpper()), statusColor(booking.status)}};
+    row.badges = {{internText(booking.status.toUpper()), statusColor(booking.status, StatusList::Bookings)}};
     RecordLine student(QStringLiteral("Student: ") + booking.studentName.value_or(QStringLiteral("Unknown"))
                            + QStringLiteral(" (") + booking.studentMobile.value_or(QStringLiteral("N/A"))
                            + QLatin1Char(')'),

@@ -5,6 +5,7 @@
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/overview_cards.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/card.h"
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
@@ -51,14 +52,16 @@ CollectFeeDialog::CollectFeeDialog(AdminDashboard *dashboard, const QString &due
     summaryLayout->setSpacing(6);
     auto *who = new QHBoxLayout;
     who->setSpacing(AppTheme::spaceS);
-    auto *nameLabel = serviceTextLabel(QStringLiteral("collectFeeName"), summary, ElidedLabel::nameLines);
+    auto *nameLabel = serviceTextLabel(summary, QStringLiteral("collectFeeName"), ElidedLabel::nameLines, {},
+                                       LabelWidth::FillsRoom);
     nameLabel->setFullText(name);
     styleAsName(nameLabel);
     auto *seatChip = new Chip(QStringLiteral("Seat #") + seat, summary);
     seatChip->setObjectName(QStringLiteral("collectFeeSeat"));
     who->addWidget(nameLabel, 1);
     who->addWidget(seatChip, 0, Qt::AlignVCenter);
-    auto *due = serviceTextLabel(QStringLiteral("collectFeeDue"), summary);
+    auto *due = serviceTextLabel(summary, QStringLiteral("collectFeeDue"), ElidedLabel::allLines, {},
+                                 LabelWidth::FillsRoom);
     due->setFullText(QStringLiteral("Current Due Date: ") + dueDate);
     AppTheme::setStyleProperty(due, "tone", QStringLiteral("muted"));
     summaryLayout->addLayout(who);

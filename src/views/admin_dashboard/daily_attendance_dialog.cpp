@@ -6,8 +6,8 @@
 #include "views/admin_dashboard/attendance_sheet.h"
 #include "views/admin_dashboard/attendance_status.h"
 #include "views/admin_dashboard/day_range.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/date_picker.h"
-#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 
 #include <QHBoxLayout>
@@ -57,11 +57,8 @@ DailyAttendanceDialog::DailyAttendanceDialog(AdminDashboard *dashboard)
     layout->setSpacing(AppTheme::spaceM);
     auto *controls = new QHBoxLayout;
     controls->setSpacing(AppTheme::spaceS);
-    m_search = new QLineEdit(content);
-    m_search->setObjectName(QStringLiteral("dialogAttendanceSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search student..."));
-    m_search->setAccessibleName(QStringLiteral("Search student"));
-    LineEditIcon::add(m_search, QStringLiteral("search"));
+    m_search
+        = searchField(QStringLiteral("Search student..."), QStringLiteral("dialogAttendanceSearch"), content);
     m_dateButton = new QPushButton(m_sheet->date(), content);
     m_dateButton->setObjectName(QStringLiteral("dialogDateButton"));
     m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::primary(), 18));
@@ -75,7 +72,6 @@ DailyAttendanceDialog::DailyAttendanceDialog(AdminDashboard *dashboard)
 
     m_list = new RecordList(content);
     m_list->setObjectName(QStringLiteral("dialogAttendanceList"));
-    m_list->setCountFormatter({});
     // The rows keep their drop-down beside the texts at every width.
     m_list->setCompactBelow(0);
     const EmptyState::Text empty {

@@ -6,6 +6,7 @@
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/expense_entry_dialog.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/button_row.h"
 #include "views/widgets/confirm_dialog.h"
@@ -47,15 +48,6 @@ QString categoryText(const ExpenseEntry &entry)
     return hasText(entry.category) ? *entry.category : QStringLiteral("General");
 }
 
-QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name = {})
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
 // A small grey icon and label over the value: one fact of the details dialog.
 QWidget *_buildExpenseDetailRow(const QString &icon, const QString &label, const QString &value,
                                 const QString &name, QWidget *parent)
@@ -71,13 +63,11 @@ QWidget *_buildExpenseDetailRow(const QString &icon, const QString &label, const
     const int size = AppTheme::scaled(16);
     iconLabel->setPixmap(Icons::icon(icon, AppTheme::mutedText(), size).pixmap(QSize(size, size)));
     head->addWidget(iconLabel);
-    auto *caption = plainLabel(label, row);
-    AppTheme::setStyleProperty(caption, "tone", QStringLiteral("muted"));
+    auto *caption = plainLabel(label, row, {}, false, {.tone = QStringLiteral("muted")});
     caption->setFont(AppTheme::customFont(12, QFont::Bold));
     head->addWidget(caption, 1);
     layout->addLayout(head);
     auto *text = plainLabel(value, row, name);
-    text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     AppTheme::setStyleProperty(text, "tone", QStringLiteral("white"));
     text->setFont(AppTheme::customFont(15));
@@ -86,11 +76,6 @@ QWidget *_buildExpenseDetailRow(const QString &icon, const QString &label, const
 }
 
 } // namespace
-
-QString wholeRupeesText(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::wholeAmount(amount);
-}
 
 bool isIncomeEntry(const ExpenseEntry &entry)
 {
@@ -117,9 +102,8 @@ FinanceTab::FinanceTab(LibraryStore *store, QWidget *parent)
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(AppTheme::spaceL);
 
-    auto *heading = plainLabel(QStringLiteral("Finance & Reports"), this, QStringLiteral("financeHeading"));
-    heading->setWordWrap(true);
-    AppTheme::setTextStyle(heading, AppTheme::TextStyle::HeadlineMedium);
+    auto *heading = plainLabel(QStringLiteral("Finance & Reports"), this, QStringLiteral("financeHeading"),
+                               true, {.style = AppTheme::TextStyle::HeadlineMedium});
     layout->addWidget(heading);
 
     // Side by side in equal halves, one under the other where a caption would not fit its half.
@@ -146,6 +130,7 @@ FinanceTab::FinanceTab(LibraryStore *store, QWidget *parent)
     layout->addWidget(_buildExpenseSummaryCard());
 
     m_list->setObjectName(QStringLiteral("ledgerList"));
+    m_list->setCountFormatter(&RecordList::recordCount);
     m_list->setEmptyText(
         {QStringLiteral("account_balance_wallet"), QStringLiteral("No financial entries recorded.")},
         {QStringLiteral("account_balance_wallet"), QStringLiteral("No financial entries recorded.")});
@@ -267,8 +252,7 @@ void FinanceTab::_showViewExpenseDialog(const ExpenseEntry &entry)
     auto *body = dialog->bodyLayout();
 
     auto *number = plainLabel(QStringLiteral("Entry #") + QString::number(entry.id), dialog->body(),
-                              QStringLiteral("entryNumber"));
-    AppTheme::setStyleProperty(number, "tone", QStringLiteral("muted"));
+                              QStringLiteral("entryNumber"), false, {.tone = QStringLiteral("muted")});
     body->addWidget(number);
 
     auto *summary = new TintedBox(color, dialog->body());
@@ -277,8 +261,7 @@ void FinanceTab::_showViewExpenseDialog(const ExpenseEntry &entry)
     auto *figures = new QVBoxLayout;
     figures->setSpacing(AppTheme::spaceXs);
     auto *kind = plainLabel(income ? QStringLiteral("TOTAL INCOME") : QStringLiteral("TOTAL EXPENSE"),
-                            summary, QStringLiteral("entryKind"));
-    AppTheme::setStyleProperty(kind, "tone", QStringLiteral("muted"));
+                            summary, QStringLiteral("entryKind"), false, {.tone = QStringLiteral("muted")});
     QFont kindFont = AppTheme::customFont(11, QFont::Bold);
     kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     kind->setFont(kindFont);

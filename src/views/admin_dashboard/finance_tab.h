@@ -14,10 +14,6 @@ class FigureCard;
 class RecordList;
 struct RecordRow;
 
-// "₹" and an amount rounded to the whole rupee (halves away from zero), a minus sign after the "₹":
-// the ledger's totals and the reports' collections figure.
-QString wholeRupeesText(double amount);
-
 // How the ledger tells income and expense apart: only the exact type "income" is income.
 bool isIncomeEntry(const ExpenseEntry &entry);
 // "+₹120.50" or "-₹9000".

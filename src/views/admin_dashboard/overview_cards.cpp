@@ -7,6 +7,7 @@
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/admin_decisions.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
@@ -15,6 +16,7 @@
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/status_colors.h"
 #include "views/widgets/title_row.h"
 
 #include <QHBoxLayout>
@@ -25,14 +27,6 @@ namespace brevanta {
 
 namespace {
 
-QLabel *plainLabel(const QString &objectName, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QWidget *legendItem(const QString &label, const QColor &color)
 {
     auto *item = new QWidget;
@@ -41,7 +35,7 @@ QWidget *legendItem(const QString &label, const QColor &color)
     layout->setSpacing(6);
     auto *swatch = new QLabel(item);
     swatch->setPixmap(Icons::icon(QStringLiteral("circle"), color, 12).pixmap(12, 12));
-    auto *text = plainLabel(QStringLiteral("legend") + label, item);
+    auto *text = plainLabel({}, item, QStringLiteral("legend") + label, false);
     text->setText(label);
     AppTheme::setStyleProperty(text, "tone", QStringLiteral("muted"));
     layout->addWidget(swatch);
@@ -133,10 +127,11 @@ public:
         auto *textLayout = new QVBoxLayout(texts);
         textLayout->setContentsMargins(0, 0, 0, 0);
         textLayout->setSpacing(2);
-        m_name = serviceTextLabel(QStringLiteral("requestStudent"), texts, ElidedLabel::nameLines);
+        m_name = serviceTextLabel(texts, QStringLiteral("requestStudent"), ElidedLabel::nameLines, {},
+                                  LabelWidth::FillsRoom);
         styleAsName(m_name);
-        m_transfer = serviceTextLabel(QStringLiteral("requestTransfer"), texts);
-        AppTheme::setStyleProperty(m_transfer, "tone", QStringLiteral("muted"));
+        m_transfer = serviceTextLabel(texts, QStringLiteral("requestTransfer"), ElidedLabel::allLines,
+                                      {.tone = QStringLiteral("muted")}, LabelWidth::FillsRoom);
         textLayout->addWidget(m_name);
         textLayout->addWidget(m_transfer);
         box->addWidget(texts, 1);
@@ -259,15 +254,6 @@ private:
 
 } // namespace
 
-QColor seatMapColor(const Seat &seat)
-{
-    if (seat.status == QLatin1String("maintenance"))
-        return AppTheme::warning();
-    if (seat.isBooked() || seat.status == QLatin1String("occupied"))
-        return AppTheme::errorColor();
-    return AppTheme::successColor();
-}
-
 QString transferLine(const SeatShiftRequest &request)
 {
     const QString from = request.oldSeatNumber ? *request.oldSeatNumber
@@ -279,17 +265,6 @@ QString transferLine(const SeatShiftRequest &request)
     const QString shift = request.requestedShift.value_or(QStringLiteral("Selected Shift"));
     return QStringLiteral("Transfer: Seat ") + from + QStringLiteral(" ➔ Seat ") + to + QStringLiteral(" (") + shift
         + QLatin1Char(')');
-}
-
-QColor bookingStatusColor(const QString &status)
-{
-    if (status == QLatin1String("completed"))
-        return AppTheme::standardBlue();
-    if (status == QLatin1String("cancelled"))
-        return AppTheme::errorColor();
-    if (status == QLatin1String("pending"))
-        return AppTheme::warning();
-    return AppTheme::successColor();
 }
 
 void styleAsName(QLabel *label)
@@ -363,7 +338,7 @@ SeatMapCard::SeatMapCard(AdminDashboard *dashboard, QWidget *parent)
     legendFlow->addWidget(legendItem(QStringLiteral("Maintenance"), AppTheme::warning()));
     contentLayout()->addWidget(legend);
 
-    m_empty = plainLabel(QStringLiteral("seatMapEmpty"), this);
+    m_empty = plainLabel({}, this, QStringLiteral("seatMapEmpty"), false);
     m_empty->setText(QStringLiteral("No seats configured."));
     AppTheme::setStyleProperty(m_empty, "tone", QStringLiteral("muted"));
     contentLayout()->addWidget(m_empty);
@@ -397,7 +372,10 @@ void SeatMapCard::rebuild()
             m_flow->addWidget(chip);
             m_chipWidgets.append(chip);
         }
-        chip->setBadge(QStringLiteral("Seat ") + formatSeatName(seat.seatNumber), seatMapColor(seat));
+        // A booked seat shows as occupied unless it is under maintenance.
+        const bool occupied = seat.isBooked() && seat.status != QLatin1String("maintenance");
+        chip->setBadge(QStringLiteral("Seat ") + formatSeatName(seat.seatNumber),
+                       statusColor(occupied ? QStringLiteral("occupied") : seat.status, StatusList::SeatMap));
     }
     while (m_chipWidgets.size() > shown.size())
         delete m_chipWidgets.takeLast();
@@ -412,7 +390,7 @@ RegistrationsCard::RegistrationsCard(AdminDashboard *dashboard, QWidget *parent)
     contentLayout()->setSpacing(AppTheme::spaceM);
     contentLayout()->addWidget(
         cardTitleRow(QStringLiteral("Registration Requests"), QStringLiteral("registrationsTitle")));
-    m_empty = plainLabel(QStringLiteral("registrationsEmpty"), this);
+    m_empty = plainLabel({}, this, QStringLiteral("registrationsEmpty"), false);
     m_empty->setText(QStringLiteral("No pending requests"));
     AppTheme::setStyleProperty(m_empty, "tone", QStringLiteral("muted"));
     contentLayout()->addWidget(m_empty);
@@ -452,7 +430,7 @@ RecentBookingsCard::RecentBookingsCard(AdminDashboard *dashboard, QWidget *paren
     });
     contentLayout()->addWidget(
         cardTitleRow(QStringLiteral("Recent Bookings"), QStringLiteral("recentBookingsTitle"), viewAll));
-    m_empty = plainLabel(QStringLiteral("recentBookingsEmpty"), this);
+    m_empty = plainLabel({}, this, QStringLiteral("recentBookingsEmpty"), false);
     m_empty->setText(QStringLiteral("No recent bookings found."));
     AppTheme::setStyleProperty(m_empty, "tone", QStringLiteral("muted"));
     contentLayout()->addWidget(m_empty);
@@ -481,7 +459,7 @@ void RecentBookingsCard::rebuild()
             {booking.planName.value_or(QStringLiteral("N/A"))},
             {booking.startDate},
             {booking.endDate},
-            {booking.status.toUpper(), bookingStatusColor(booking.status), false, true},
+            {booking.status.toUpper(), statusColor(booking.status, StatusList::RecentBookings), false, true},
         };
         rows << row;
     }

@@ -3,7 +3,6 @@
 #include "models/booking.h"
 #include "views/widgets/card.h"
 
-#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -20,12 +19,8 @@ class LibraryStore;
 class RecordTable;
 class StatusBadge;
 
-// The seat map's colour of a seat: maintenance orange, a booked or occupied seat red, any other green.
-QColor seatMapColor(const Seat &seat);
 // "Transfer: Seat <from> ➔ Seat <to> (<shift>)" with the fallbacks for missing numbers and shift.
 QString transferLine(const SeatShiftRequest &request);
-// The colour of a booking status chip: "completed" blue, "cancelled" red, "pending" orange, else green.
-QColor bookingStatusColor(const QString &status);
 
 // The pending seat or shift change requests with Approve and Reject; hidden when none is pending.
 class ShiftRequestsCard : public Card

@@ -14,6 +14,7 @@
 #include "views/widgets/record_table.h"
 #include "views/widgets/segmented_bar.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/status_colors.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -28,15 +29,6 @@ namespace brevanta {
 namespace {
 
 constexpr int kMargin = 24;
-
-QString dayMonthYear(const QDateTime &time)
-{
-    const QDate date = time.date();
-    return QStringLiteral("%1 %2 %3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(monthAbbreviation(date.month()))
-        .arg(date.year());
-}
 
 QString dashOr(const std::optional<QString> &text)
 {
@@ -71,51 +63,6 @@ protected:
 };
 
 } // namespace
-
-QString paymentTime12(const QString &createdAt)
-{
-    const auto time = parseServiceTime(createdAt);
-    if (!time)
-        return createdAt;
-    const int hour = time->time().hour();
-    const int twelve = hour % 12 == 0 ? 12 : hour % 12;
-    return dayMonthYear(*time)
-        + QStringLiteral(", %1:%2 %3")
-              .arg(twelve)
-              .arg(time->time().minute(), 2, 10, QLatin1Char('0'))
-              .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
-}
-
-QString paymentTime24(const QString &createdAt)
-{
-    const auto time = parseServiceTime(createdAt);
-    if (!time)
-        return createdAt;
-    return dayMonthYear(*time)
-        + QStringLiteral(", %1:%2")
-              .arg(time->time().hour(), 2, 10, QLatin1Char('0'))
-              .arg(time->time().minute(), 2, 10, QLatin1Char('0'));
-}
-
-QString rupeesTwoDecimals(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::fixedAmount(amount, 2);
-}
-
-bool isSlipAddress(const QString &address)
-{
-    const QString trimmed = address.trimmed();
-    return trimmed.startsWith(QLatin1String("http://")) || trimmed.startsWith(QLatin1String("https://"));
-}
-
-QColor transactionStatusColor(const QString &status)
-{
-    if (status == QLatin1String("rejected"))
-        return AppTheme::errorColor();
-    if (status == QLatin1String("pending"))
-        return AppTheme::warning();
-    return AppTheme::successColor();
-}
 
 DashboardTab *AdminDashboard::_buildPendingPaymentsTab()
 {
@@ -292,7 +239,7 @@ void PaymentsTab::rebuildTransactions()
             {(credit ? QStringLiteral("+") : QStringLiteral("-")) + rupeesTwoDecimals(t.amount), money, true},
             {t.referenceType && !t.referenceType->isEmpty() ? capitalised(*t.referenceType)
                                                             : QStringLiteral("—")},
-            {t.status.toUpper(), transactionStatusColor(t.status), false, true},
+            {t.status.toUpper(), statusColor(t.status, StatusList::Transactions), false, true},
             utr,
             {paymentTime24(t.createdAt)},
             {t.confirmedBy.value_or(QStringLiteral("—"))},

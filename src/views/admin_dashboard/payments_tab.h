@@ -22,17 +22,6 @@ class RecordTable;
 class SegmentedBar;
 class StatusBadge;
 
-// Times of the payments tab, read as written (see parseServiceTime); the raw text when unreadable.
-// 12-hour: "05 Mar 2025, 3:07 PM"; 24-hour: "05 Mar 2025, 15:07".
-QString paymentTime12(const QString &createdAt);
-QString paymentTime24(const QString &createdAt);
-// "₹" and the amount with two decimals.
-QString rupeesTwoDecimals(double amount);
-// Whether a slip address can be shown: http or https after trimming.
-bool isSlipAddress(const QString &address);
-// The colour of a transaction status: "rejected" red, "pending" orange, any other green (exact).
-QColor transactionStatusColor(const QString &status);
-
 // Tab 12: pending fee payments and recharges to approve with a UTR or deny, and the history of every
 // wallet transaction of the branch, in two sub-views.
 class PaymentsTab : public DashboardTab

@@ -10,6 +10,7 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/collect_fee_dialog.h"
 #include "views/admin_dashboard/overview_cards.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/keyed_widget_list.h"
 #include "views/widgets/responsive_box.h"
@@ -62,7 +63,8 @@ public:
         // The name with the status chip beside it; the other lines take the whole width below.
         auto *top = new QHBoxLayout;
         top->setSpacing(AppTheme::spaceS);
-        m_name = serviceTextLabel(QStringLiteral("feeName"), this, ElidedLabel::nameLines);
+        m_name = serviceTextLabel(this, QStringLiteral("feeName"), ElidedLabel::nameLines, {},
+                                  LabelWidth::FillsRoom);
         styleAsName(m_name);
         m_status = new StatusBadge(this);
         m_status->setObjectName(QStringLiteral("feeStatus"));
@@ -70,17 +72,18 @@ public:
         top->addWidget(m_name, 1);
         top->addWidget(m_status, 0, Qt::AlignTop);
         layout->addLayout(top);
-        m_contact = serviceTextLabel(QStringLiteral("feeContact"), this);
-        AppTheme::setStyleProperty(m_contact, "tone", QStringLiteral("muted"));
+        m_contact = serviceTextLabel(this, QStringLiteral("feeContact"), ElidedLabel::allLines,
+                                     {.tone = QStringLiteral("muted")}, LabelWidth::FillsRoom);
         auto *planLine = new QHBoxLayout;
         planLine->setSpacing(AppTheme::spaceS);
         m_seat = new Chip(QString(), this);
         m_seat->setObjectName(QStringLiteral("feeSeat"));
-        m_plan = serviceTextLabel(QStringLiteral("feePlan"), this);
+        m_plan = serviceTextLabel(this, QStringLiteral("feePlan"), ElidedLabel::allLines, {},
+                                  LabelWidth::FillsRoom);
         planLine->addWidget(m_seat, 0, Qt::AlignVCenter);
         planLine->addWidget(m_plan, 1);
-        m_due = serviceTextLabel(QStringLiteral("feeDue"), this);
-        AppTheme::setStyleProperty(m_due, "tone", QStringLiteral("error"));
+        m_due = serviceTextLabel(this, QStringLiteral("feeDue"), ElidedLabel::allLines,
+                                 {.tone = QStringLiteral("error")}, LabelWidth::FillsRoom);
         layout->addWidget(m_contact);
         layout->addLayout(planLine);
         layout->addWidget(m_due);

@@ -1,5 +1,6 @@
 #include "views/admin_dashboard/reports_tab.h"
 
+#include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"

@@ -8,6 +8,7 @@
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/page_heading.h"
 #include "views/widgets/record_list.h"
+#include "views/widgets/status_colors.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,15 +23,6 @@ constexpr int kCompactBelow = 700;
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QColor statusColor(const QString &status)
-{
-    if (status == QLatin1String("active"))
-        return AppTheme::successColor();
-    if (status == QLatin1String("maintenance"))
-        return AppTheme::warning();
-    return AppTheme::errorColor();
 }
 
 RecordAction iconAction(const QString &id, const QString &icon, const QString &toolTip, const QColor &color)
@@ -65,7 +57,6 @@ SeatManagementTab::SeatManagementTab(AdminDashboard *dashboard, QWidget *parent)
 
     m_list = new RecordList(this);
     m_list->setObjectName(QStringLiteral("seatList"));
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignRight);
     m_list->setEmptyText({QStringLiteral("chair"), QStringLiteral("No seats registered yet."),
@@ -88,7 +79,7 @@ RecordRow SeatManagementTab::seatRow(const Seat &seat)
     row.badges = {
         {seat.type.toUpper(),
          seat.type == QLatin1String("premium") ? AppTheme::warning() : AppTheme::mutedText()},
-        {seat.status.toUpper(), statusColor(seat.status)},
+        {seat.status.toUpper(), statusColor(seat.status, StatusList::Seats)},
     };
     const QString none = QStringLiteral("—");
     row.subtitles.append(RecordLine(QStringLiteral("Floor: ") + seat.floor.value_or(none)

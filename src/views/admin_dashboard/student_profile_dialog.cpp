@@ -6,6 +6,7 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/widgets/avatar.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/record_list.h"
@@ -47,15 +48,6 @@ QString dateOnly(const QJsonValue &value)
     return text ? text->section(QLatin1Char('T'), 0, 0) : QStringLiteral("N/A");
 }
 
-QLabel *plainLabel(const QString &text, QWidget *parent, const char *objectName = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (objectName)
-        label->setObjectName(QString::fromLatin1(objectName));
-    return label;
-}
-
 // One detail of the header: a dimmed icon and label, then the value.
 QWidget *detailItem(const QString &icon, const QString &label, const QString &value,
                     const QString &objectName, QWidget *parent)
@@ -64,12 +56,11 @@ QWidget *detailItem(const QString &icon, const QString &label, const QString &va
     auto *layout = new QHBoxLayout(item);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(AppTheme::spaceXs);
-    auto *glyph = plainLabel(Icons::glyph(icon), item);
-    glyph->setFont(Icons::font(16));
-    AppTheme::setStyleProperty(glyph, "tone", QStringLiteral("muted"));
-    auto *caption = plainLabel(label + QStringLiteral(": "), item);
-    AppTheme::setStyleProperty(caption, "tone", QStringLiteral("muted"));
-    auto *text = plainLabel(value, item);
+    auto *glyph = plainLabel(Icons::glyph(icon), item, {}, false,
+                             {.font = Icons::font(16), .tone = QStringLiteral("muted")});
+    auto *caption
+        = plainLabel(label + QStringLiteral(": "), item, {}, false, {.tone = QStringLiteral("muted")});
+    auto *text = plainLabel(value, item, {}, false);
     text->setObjectName(objectName);
     text->setFont(AppTheme::customFont(14, QFont::DemiBold));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -86,12 +77,11 @@ QWidget *sectionHeading(const QString &icon, const QString &title, qsizetype cou
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, AppTheme::spaceS, 0, 0);
     layout->setSpacing(AppTheme::spaceS);
-    auto *glyph = plainLabel(Icons::glyph(icon), row);
-    glyph->setFont(Icons::font(20));
-    AppTheme::setStyleProperty(glyph, "tone", QStringLiteral("primary"));
-    auto *label = plainLabel(title, row);
-    AppTheme::setTextStyle(label, AppTheme::TextStyle::TitleLarge);
-    label->setFont(AppTheme::customFont(16, QFont::Bold));
+    auto *glyph = plainLabel(Icons::glyph(icon), row, {}, false,
+                             {.font = Icons::font(20), .tone = QStringLiteral("primary")});
+    auto *label = plainLabel(
+        title, row, {}, false,
+        {.style = AppTheme::TextStyle::TitleLarge, .font = AppTheme::customFont(16, QFont::Bold)});
     auto *badge = new StatusBadge(QString::number(count), color, row);
     badge->setObjectName(objectName);
     layout->addWidget(glyph);
@@ -209,17 +199,15 @@ void StudentProfileDialog::showFailure()
     auto *layout = new QVBoxLayout(m_failure);
     layout->setSpacing(AppTheme::spaceS);
     layout->addStretch(1);
-    auto *icon = plainLabel(Icons::glyph(QStringLiteral("error_outline")), m_failure);
-    icon->setFont(Icons::font(40));
+    auto *icon = plainLabel(Icons::glyph(QStringLiteral("error_outline")), m_failure, {}, false,
+                            {.font = Icons::font(40)});
     icon->setAlignment(Qt::AlignCenter);
     AppTheme::setStyleProperty(icon, "tone", QStringLiteral("error"));
     const auto stored = m_store ? m_store->errorMessage() : std::nullopt;
     auto *text = plainLabel(QStringLiteral("Failed to load profile: ")
                                 + failureTextOr(stored, QStringLiteral("Unknown error")),
-                            m_failure, "profileError");
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    AppTheme::setStyleProperty(text, "tone", QStringLiteral("error"));
+                            m_failure, QStringLiteral("profileError"), true,
+                            {.tone = QStringLiteral("error"), .alignment = Qt::AlignCenter});
     layout->addWidget(icon);
     layout->addWidget(text);
     layout->addStretch(1);
@@ -257,11 +245,12 @@ QWidget *StudentProfileDialog::buildHeader(const QJsonObject &profile)
     avatar->setColors(AppTheme::withAlpha(AppTheme::primary(), 0.2), AppTheme::primary());
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *nameLabel = serviceTextLabel(QStringLiteral("profileName"), box, ElidedLabel::nameLines);
+    auto *nameLabel = serviceTextLabel(box, QStringLiteral("profileName"), ElidedLabel::nameLines, {},
+                                       LabelWidth::FillsRoom);
     nameLabel->setFullText(name);
     nameLabel->setFont(AppTheme::customFont(17, QFont::Bold));
-    auto *codeLabel = plainLabel(QStringLiteral("Code: ") + code, box, "profileCode");
-    AppTheme::setStyleProperty(codeLabel, "tone", QStringLiteral("muted"));
+    auto *codeLabel = plainLabel(QStringLiteral("Code: ") + code, box, QStringLiteral("profileCode"), false,
+                                 {.tone = QStringLiteral("muted")});
     names->addWidget(nameLabel);
     names->addWidget(codeLabel);
     auto *badge = new StatusBadge(
@@ -307,7 +296,6 @@ void StudentProfileDialog::showProfile(const QJsonObject &profile)
                                      m_profile));
     m_bookings = new RecordList(m_profile);
     m_bookings->setObjectName(QStringLiteral("profileBookings"));
-    m_bookings->setCountFormatter({});
     const EmptyState::Text noBookings {
         QStringLiteral("event_seat"), QStringLiteral("No booking history records found."), {}};
     m_bookings->setEmptyText(noBookings, noBookings);
@@ -322,7 +310,6 @@ void StudentProfileDialog::showProfile(const QJsonObject &profile)
         AppTheme::successColor(), QStringLiteral("transactionsCount"), m_profile));
     m_transactions = new RecordList(m_profile);
     m_transactions->setObjectName(QStringLiteral("profileTransactions"));
-    m_transactions->setCountFormatter({});
     const EmptyState::Text noTransactions {
         QStringLiteral("payments"), QStringLiteral("No payment transactions recorded."), {}};
     m_transactions->setEmptyText(noTransactions, noTransactions);

@@ -13,12 +13,12 @@
 #include "views/admin_dashboard/fee_dialogs.h"
 #include "views/admin_dashboard/student_form_dialog.h"
 #include "views/admin_dashboard/student_profile_dialog.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/keyed_widget_list.h"
-#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
@@ -302,11 +302,8 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     auto *filterLayout = new QHBoxLayout(filterCard);
     filterLayout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM);
     filterLayout->setSpacing(AppTheme::spaceS);
-    m_search = new QLineEdit(filterCard);
-    m_search->setObjectName(QStringLiteral("studentSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search by name or mobile..."));
-    m_search->setAccessibleName(QStringLiteral("Search by name or mobile"));
-    LineEditIcon::add(m_search, QStringLiteral("search"));
+    m_search = searchField(QStringLiteral("Search by name or mobile..."), QStringLiteral("studentSearch"),
+                           filterCard);
     // The text the dashboard remembers, so that the field says what the list is filtered by.
     m_search->setText(m_dashboard->_searchQuery);
     m_statusFilter = new QComboBox(filterCard);
@@ -352,7 +349,6 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
 
     m_list = new RecordList(this);
     m_list->setObjectName(QStringLiteral("studentList"));
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(kCardsCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignLeft);
     // The cards stand in the page, which scrolls as a whole: a short window keeps room for them.

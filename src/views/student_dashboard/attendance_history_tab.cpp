@@ -6,6 +6,7 @@
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_parts.h"
 #include "views/student_dashboard/student_texts.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/card.h"
 #include "views/widgets/decor.h"
 #include "views/widgets/icon_label.h"
@@ -13,6 +14,7 @@
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/status_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -143,32 +145,6 @@ TodayPunch todayPunch(const std::optional<QJsonObject> &today)
 
 namespace {
 
-QColor statusColor(const QString &status)
-{
-    if (status == QLatin1String("present"))
-        return AppTheme::successColor();
-    if (status == QLatin1String("punched_out"))
-        return AppTheme::grey();
-    if (status == QLatin1String("half_day"))
-        return AppTheme::amber();
-    if (status == QLatin1String("leave"))
-        return AppTheme::cyan();
-    return AppTheme::errorColor();
-}
-
-// A caption over a value, the form of every figure on the tab.
-QLabel *figure(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent,
-               int valueSize = 14)
-{
-    QLabel *c = label(name + QStringLiteral("Caption"), AppTheme::customFont(11, QFont::DemiBold),
-                      AppTheme::mutedText(), parent);
-    c->setText(caption);
-    column->addWidget(c);
-    QLabel *value = label(name, AppTheme::customFont(valueSize, QFont::Bold), AppTheme::textColor(), parent);
-    column->addWidget(value);
-    return value;
-}
-
 } // namespace
 
 // --- the tab ---
@@ -185,14 +161,15 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     titleRow->setSpacing(AppTheme::spaceM);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(AppTheme::spaceXs);
-    QLabel *title = label(QStringLiteral("attendanceTitle"), AppTheme::customFont(22, QFont::Bold),
-                          AppTheme::textColor(), this);
-    title->setText(QStringLiteral("My Library Attendance History"));
+    QLabel *title
+        = plainLabel(QStringLiteral("My Library Attendance History"), this, QStringLiteral("attendanceTitle"),
+                     true, {.font = AppTheme::customFont(22, QFont::Bold), .color = AppTheme::textColor()});
     titles->addWidget(title);
-    QLabel *subtitle
-        = label(QStringLiteral("attendanceSubtitle"), AppTheme::customFont(13), AppTheme::mutedText(), this);
-    subtitle->setText(QStringLiteral(
-        "View your daily attendance logs, automated Wi-Fi punches, and active session duration."));
+    QLabel *subtitle = plainLabel(
+        QStringLiteral(
+            "View your daily attendance logs, automated Wi-Fi punches, and active session duration."),
+        this, QStringLiteral("attendanceSubtitle"), true,
+        {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     titles->addWidget(subtitle);
     titleRow->addLayout(titles, 1);
     m_refresh = new QToolButton(this);
@@ -223,34 +200,45 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
         return card;
     };
     Card *present = summaryCard(QStringLiteral("presentSummary"));
-    m_presentFigure = figure(present->contentLayout(), QStringLiteral("TOTAL DAYS PRESENT"),
-                             QStringLiteral("presentFigure"), present, 20);
+    // Each figure: a caption over its value.
+    present->contentLayout()->addWidget(plainLabel(QStringLiteral("TOTAL DAYS PRESENT"), present,
+                                                   QStringLiteral("presentFigureCaption"), true,
+                                                   student_parts::captionLook()));
+    m_presentFigure
+        = plainLabel({}, present, QStringLiteral("presentFigure"), true,
+                     {.font = AppTheme::customFont(20, QFont::Bold), .color = AppTheme::textColor()});
+    present->contentLayout()->addWidget(m_presentFigure);
     Card *today = summaryCard(QStringLiteral("todaySummary"));
-    QLabel *todayCaption = label(QStringLiteral("todayStatusCaption"),
-                                 AppTheme::customFont(11, QFont::DemiBold), AppTheme::mutedText(), today);
-    todayCaption->setText(QStringLiteral("TODAY STATUS"));
-    today->contentLayout()->addWidget(todayCaption);
+    today->contentLayout()->addWidget(plainLabel(QStringLiteral("TODAY STATUS"), today,
+                                                 QStringLiteral("todayStatusCaption"), true,
+                                                 student_parts::captionLook()));
     auto *todayRow = new QHBoxLayout;
     todayRow->setSpacing(AppTheme::spaceS);
     m_todayIcon = new IconLabel(QStringLiteral("wifi_off"), 20, AppTheme::amber(), today);
     m_todayIcon->setObjectName(QStringLiteral("todayStatusIcon"));
     todayRow->addWidget(m_todayIcon);
-    m_todayText = label(QStringLiteral("todayStatus"), AppTheme::customFont(15, QFont::Bold),
-                        AppTheme::amber(), today);
+    m_todayText = plainLabel({}, today, QStringLiteral("todayStatus"), true,
+                             {.font = AppTheme::customFont(15, QFont::Bold), .color = AppTheme::amber()});
     todayRow->addWidget(m_todayText, 1);
     today->contentLayout()->addLayout(todayRow);
     Card *wifi = summaryCard(QStringLiteral("wifiSummary"));
-    figure(wifi->contentLayout(), QStringLiteral("WI-FI ATTENDANCE"), QStringLiteral("wifiFigure"), wifi, 15)
-        ->setText(QStringLiteral("Automated Wi-Fi Ping"));
+    wifi->contentLayout()->addWidget(plainLabel(QStringLiteral("WI-FI ATTENDANCE"), wifi,
+                                                QStringLiteral("wifiFigureCaption"), true,
+                                                student_parts::captionLook()));
+    wifi->contentLayout()->addWidget(
+        plainLabel(QStringLiteral("Automated Wi-Fi Ping"), wifi, QStringLiteral("wifiFigure"), true,
+                   {.font = AppTheme::customFont(15, QFont::Bold), .color = AppTheme::textColor()}));
     for (Card *card : {present, today, wifi})
         card->contentLayout()->addStretch(1);
     layout->addWidget(summary);
 
     auto *recordsRow = new QHBoxLayout;
-    recordsRow->addWidget(
-        heading(QStringLiteral("Daily Attendance Records"), QStringLiteral("recordsHeading"), this), 1);
-    m_recordCount = label(QStringLiteral("recordCount"), AppTheme::customFont(13, QFont::DemiBold),
-                          AppTheme::mutedText(), this, false);
+    recordsRow->addWidget(plainLabel(QStringLiteral("Daily Attendance Records"), this,
+                                     QStringLiteral("recordsHeading"), true, student_parts::headingLook()),
+                          1);
+    m_recordCount
+        = plainLabel({}, this, QStringLiteral("recordCount"), false,
+                     {.font = AppTheme::customFont(13, QFont::DemiBold), .color = AppTheme::mutedText()});
     recordsRow->addWidget(m_recordCount, 0, Qt::AlignVCenter);
     layout->addLayout(recordsRow);
 
@@ -258,7 +246,6 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     m_days->setObjectName(QStringLiteral("attendanceDays"));
     // The page scrolls the days with the cards above them.
     m_days->setFitsRows(true);
-    m_days->setCountFormatter({});
     m_days->setEmptyText(
         {QStringLiteral("event_busy"),
          QStringLiteral("No attendance records found yet. Connect to library Wi-Fi to start recording!")},
@@ -291,9 +278,9 @@ RecordRow AttendanceHistoryTab::dayRow(int position, const AttendanceDay &day)
     row.avatarIcon = QStringLiteral("calendar_today");
     row.avatarColor = AppTheme::primary();
     row.title = QStringLiteral("#%1  %2").arg(position + 1).arg(day.date);
-    row.badges = {
-        {day.source, AppTheme::cyan()},
-        {QString(day.status).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(), statusColor(day.status)}};
+    row.badges = {{day.source, AppTheme::cyan()},
+                  {QString(day.status).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(),
+                   statusColor(day.status, StatusList::Attendance)}};
     row.subtitles = {
         RecordLine(QStringLiteral("Punch IN Time: ") + StudentDashboard::_formatAttendanceTime(day.inValue),
                    QStringLiteral("login"), AppTheme::successColor()),

@@ -5,6 +5,7 @@
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_parts.h"
 #include "views/student_dashboard/student_texts.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/responsive_box.h"
@@ -128,9 +129,9 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
     titleLayout->setSpacing(AppTheme::spaceS);
     m_titleIcon = new IconLabel(QStringLiteral("wifi"), 22, AppTheme::grey(), titleLine);
     titleLayout->addWidget(m_titleIcon);
-    QLabel *title = label(QStringLiteral("punchTitle"), AppTheme::customFont(16, QFont::Bold),
-                          AppTheme::textColor(), titleLine);
-    title->setText(QStringLiteral("Automated Wi-Fi Attendance"));
+    QLabel *title
+        = plainLabel(QStringLiteral("Automated Wi-Fi Attendance"), titleLine, QStringLiteral("punchTitle"),
+                     true, {.font = AppTheme::customFont(16, QFont::Bold), .color = AppTheme::textColor()});
     titleLayout->addWidget(title, 1);
     titleRow->addWidget(titleLine, 1);
     m_badge = new StatusBadge(titleRow);
@@ -144,11 +145,12 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
         auto *box = new TintBox(this, AppTheme::spaceM, 10);
         box->setColors(AppTheme::fieldFill(), AppTheme::hairline());
         box->contentLayout()->setSpacing(AppTheme::spaceXs);
-        QLabel *c
-            = label(name + QStringLiteral("Caption"), AppTheme::customFont(12), AppTheme::mutedText(), box);
-        c->setText(caption);
+        QLabel *c = plainLabel(caption, box, name + QStringLiteral("Caption"), true,
+                               {.font = AppTheme::customFont(12), .color = AppTheme::mutedText()});
         box->contentLayout()->addWidget(c);
-        QLabel *value = label(name, AppTheme::customFont(16, QFont::Bold), AppTheme::textColor(), box);
+        QLabel *value
+            = plainLabel({}, box, name, true,
+                         {.font = AppTheme::customFont(16, QFont::Bold), .color = AppTheme::textColor()});
         box->contentLayout()->addWidget(value);
         times->addWidget(box, 1);
         return value;
@@ -168,8 +170,9 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
     networkLayout->setSpacing(AppTheme::spaceS);
     m_networkIcon = new IconLabel(QStringLiteral("wifi_lock"), 20, AppTheme::successColor(), networkLine);
     networkLayout->addWidget(m_networkIcon);
-    m_networkTitle = label(QStringLiteral("punchNetworkTitle"), AppTheme::customFont(14, QFont::DemiBold),
-                           AppTheme::textColor(), networkLine);
+    m_networkTitle
+        = plainLabel({}, networkLine, QStringLiteral("punchNetworkTitle"), true,
+                     {.font = AppTheme::customFont(14, QFont::DemiBold), .color = AppTheme::textColor()});
     networkLayout->addWidget(m_networkTitle, 1);
     networkRow->addWidget(networkLine, 1);
     m_networkBadge = new StatusBadge(networkRow);
@@ -180,10 +183,10 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
     // The two addresses share a line while they fit and stack when the box gets too narrow for both.
     auto *addresses = new ResponsiveBox(420, ResponsiveBox::Measure::Self, m_network);
     addresses->setSpacings(AppTheme::spaceM, AppTheme::spaceXs);
-    m_clientIp
-        = label(QStringLiteral("punchClientIp"), AppTheme::customFont(12), AppTheme::mutedText(), addresses);
-    m_branchIp
-        = label(QStringLiteral("punchBranchIp"), AppTheme::customFont(12), AppTheme::mutedText(), addresses);
+    m_clientIp = plainLabel({}, addresses, QStringLiteral("punchClientIp"), true,
+                            {.font = AppTheme::customFont(12), .color = AppTheme::mutedText()});
+    m_branchIp = plainLabel({}, addresses, QStringLiteral("punchBranchIp"), true,
+                            {.font = AppTheme::customFont(12), .color = AppTheme::mutedText()});
     addresses->addWidget(m_clientIp, 1);
     addresses->addWidget(m_branchIp, 1);
     const auto alignLibrary = [this](bool compact) {
@@ -206,8 +209,8 @@ AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *p
     footerLayout->setSpacing(AppTheme::spaceS);
     m_footerIcon = new IconLabel(QStringLiteral("wifi_find"), 18, AppTheme::mutedText(), footerLine);
     footerLayout->addWidget(m_footerIcon, 0, Qt::AlignVCenter);
-    m_footerText = label(QStringLiteral("punchFooterText"), AppTheme::customFont(12), AppTheme::mutedText(),
-                         footerLine);
+    m_footerText = plainLabel({}, footerLine, QStringLiteral("punchFooterText"), true,
+                              {.font = AppTheme::customFont(12), .color = AppTheme::mutedText()});
     footerLayout->addWidget(m_footerText, 1);
     footerRow->addWidget(footerLine, 1);
     m_historyLink = button(QStringLiteral("View History →"), {}, Look::Text,

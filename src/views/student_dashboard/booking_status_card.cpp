@@ -22,38 +22,11 @@ namespace brevanta {
 
 namespace {
 
-QLabel *iconLabel(QWidget *parent, int size)
-{
-    auto *label = new QLabel(parent);
-    label->setFixedSize(size, size);
-    return label;
-}
-
-void setIcon(QLabel *label, const QString &name, const QColor &color)
-{
-    const int size = label->width();
-    label->setPixmap(Icons::icon(name, color, size).pixmap(size, size));
-}
-
 void setInk(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-}
-
-QLabel *caption(const QString &text, QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = plainLabel(text, parent);
-    label->setFont(AppTheme::customFont(10, QFont::Bold));
-    label->setAlignment(alignment);
-    AppTheme::setStyleProperty(label, "tone", QStringLiteral("muted"));
-    return label;
-}
-
-QString rupees(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
 }
 
 } // namespace
@@ -103,17 +76,16 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(AppTheme::spaceM);
-    m_titleIcon = iconLabel(this, 28);
+    m_titleIcon = iconPictureLabel({}, {}, 28, this);
     titleRow->addWidget(m_titleIcon, 0, Qt::AlignTop);
-    m_title = plainLabel(QString(), this, QStringLiteral("bookingStatusTitle"));
-    m_title->setFont(AppTheme::customFont(20, QFont::Bold));
+    m_title = plainLabel(QString(), this, QStringLiteral("bookingStatusTitle"), true,
+                         {.font = AppTheme::customFont(20, QFont::Bold)});
     titleRow->addWidget(m_title, 1);
     layout->addLayout(titleRow);
     auto *line = plainLabel(
         QStringLiteral("View your current seat assignment, subscription details, or request a seat "
                        "/ shift change."),
-        this, QStringLiteral("bookingStatusLine"));
-    AppTheme::setStyleProperty(line, "tone", QStringLiteral("muted"));
+        this, QStringLiteral("bookingStatusLine"), true, {.tone = QStringLiteral("muted")});
     layout->addWidget(line);
 
     m_card = new TintedPanel(AppTheme::successColor(), this);
@@ -132,7 +104,7 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     m_cardTitle->setObjectName(QStringLiteral("bookingCardTitle"));
     AppTheme::setStyleProperty(m_cardTitle, "textStyle", QVariant());
     m_cardTitle->setFont(AppTheme::customFont(15, QFont::Bold));
-    m_cardIcon = iconLabel(header, 22);
+    m_cardIcon = iconPictureLabel({}, {}, 22, header);
     header->setLeading(m_cardIcon);
     m_badge = new StatusBadge(header);
     m_badge->setObjectName(QStringLiteral("bookingStateBadge"));
@@ -143,7 +115,7 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     m_note->setObjectName(QStringLiteral("bookingNote"));
     auto *noteRow = new QHBoxLayout;
     noteRow->setSpacing(AppTheme::spaceS);
-    m_noteIcon = iconLabel(m_note, 20);
+    m_noteIcon = iconPictureLabel({}, {}, 20, m_note);
     noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
     m_noteText = serviceTextLabel(m_note, QStringLiteral("bookingNoteText"), 8);
     noteRow->addWidget(m_noteText, 1);
@@ -155,13 +127,19 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     details->setObjectName(QStringLiteral("bookingDetails"));
     details->setTint(0.04, 0.1);
     details->contentLayout()->setSpacing(AppTheme::spaceM);
+    // The captions over the values, the right column's aligned to its right.
+    const LabelLook captionLeft {.font = AppTheme::customFont(10, QFont::Bold),
+                                 .tone = QStringLiteral("muted"),
+                                 .alignment = Qt::AlignLeft};
+    LabelLook captionRight = captionLeft;
+    captionRight.alignment = Qt::AlignRight;
     auto *first = new QHBoxLayout;
     auto *seatColumn = new QVBoxLayout;
     seatColumn->setSpacing(4);
-    seatColumn->addWidget(caption(QStringLiteral("ASSIGNED SEAT"), details));
-    m_seat = serviceTextLabel(details, QStringLiteral("assignedSeat"), 2);
-    m_seat->setFont(AppTheme::customFont(22, QFont::Bold));
-    AppTheme::setStyleProperty(m_seat, "tone", QStringLiteral("success"));
+    seatColumn->addWidget(plainLabel(QStringLiteral("ASSIGNED SEAT"), details, {}, true, captionLeft));
+    m_seat = serviceTextLabel(
+        details, QStringLiteral("assignedSeat"), 2,
+        {.font = AppTheme::customFont(22, QFont::Bold), .tone = QStringLiteral("success")});
     seatColumn->addWidget(m_seat);
     m_seatType = new StatusBadge(details);
     m_seatType->setObjectName(QStringLiteral("assignedSeatType"));
@@ -169,9 +147,10 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     first->addLayout(seatColumn, 1);
     auto *planColumn = new QVBoxLayout;
     planColumn->setSpacing(4);
-    planColumn->addWidget(caption(QStringLiteral("CURRENT PLAN & SHIFT"), details, Qt::AlignRight));
-    m_plan = serviceTextLabel(details, QStringLiteral("currentPlan"), 2);
-    m_plan->setFont(AppTheme::customFont(14, QFont::Bold));
+    planColumn->addWidget(
+        plainLabel(QStringLiteral("CURRENT PLAN & SHIFT"), details, {}, true, captionRight));
+    m_plan = serviceTextLabel(details, QStringLiteral("currentPlan"), 2,
+                              {.font = AppTheme::customFont(14, QFont::Bold)});
     m_plan->setAlignment(Qt::AlignRight);
     planColumn->addWidget(m_plan);
     m_shift = new StatusBadge(details);
@@ -183,16 +162,16 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     auto *second = new QHBoxLayout;
     auto *validColumn = new QVBoxLayout;
     validColumn->setSpacing(4);
-    validColumn->addWidget(caption(QStringLiteral("BOOKING VALID UNTIL"), details));
-    m_validUntil = serviceTextLabel(details, QStringLiteral("validUntil"), 1);
-    m_validUntil->setFont(AppTheme::customFont(14, QFont::Bold));
+    validColumn->addWidget(plainLabel(QStringLiteral("BOOKING VALID UNTIL"), details, {}, true, captionLeft));
+    m_validUntil = serviceTextLabel(details, QStringLiteral("validUntil"), 1,
+                                    {.font = AppTheme::customFont(14, QFont::Bold)});
     validColumn->addWidget(m_validUntil);
     second->addLayout(validColumn, 1);
     auto *feeColumn = new QVBoxLayout;
     feeColumn->setSpacing(4);
-    feeColumn->addWidget(caption(QStringLiteral("FEE AMOUNT"), details, Qt::AlignRight));
-    m_fee = plainLabel(QString(), details, QStringLiteral("feeAmount"));
-    m_fee->setFont(AppTheme::customFont(14, QFont::Bold));
+    feeColumn->addWidget(plainLabel(QStringLiteral("FEE AMOUNT"), details, {}, true, captionRight));
+    m_fee = plainLabel(QString(), details, QStringLiteral("feeAmount"), true,
+                       {.font = AppTheme::customFont(14, QFont::Bold)});
     m_fee->setAlignment(Qt::AlignRight);
     feeColumn->addWidget(m_fee);
     second->addLayout(feeColumn, 1);
@@ -205,18 +184,16 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     m_feePrompt->setObjectName(QStringLiteral("feePrompt"));
     auto *promptRow = new QHBoxLayout;
     promptRow->setSpacing(AppTheme::spaceS);
-    auto *qrIcon = iconLabel(prompt, 22);
-    setIcon(qrIcon, QStringLiteral("qr_code_2"), AppTheme::successColor());
+    auto *qrIcon = iconPictureLabel(QStringLiteral("qr_code_2"), AppTheme::successColor(), 22, prompt);
     promptRow->addWidget(qrIcon);
-    auto *promptTitle = plainLabel(QStringLiteral("Fee Payment Required"), prompt);
-    promptTitle->setFont(AppTheme::customFont(14, QFont::Bold));
+    auto *promptTitle = plainLabel(QStringLiteral("Fee Payment Required"), prompt, {}, true,
+                                   {.font = AppTheme::customFont(14, QFont::Bold)});
     promptRow->addWidget(promptTitle, 1);
     prompt->contentLayout()->addLayout(promptRow);
     auto *promptText
         = plainLabel(QStringLiteral("Scan the UPI QR code to pay your library fee and submit the transaction "
                                     "ID for admin approval."),
-                     prompt);
-    AppTheme::setStyleProperty(promptText, "tone", QStringLiteral("muted"));
+                     prompt, {}, true, {.tone = QStringLiteral("muted")});
     prompt->contentLayout()->addWidget(promptText);
     auto *pay = new BusyButton(QStringLiteral("Pay Fee Online / QR Code"), prompt);
     pay->setObjectName(QStringLiteral("payFeeButton"));
@@ -231,15 +208,15 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     m_requestNote->setObjectName(QStringLiteral("seatChangePending"));
     auto *requestRow = new QHBoxLayout;
     requestRow->setSpacing(AppTheme::spaceS);
-    auto *hourglass = iconLabel(requestNote, 20);
-    setIcon(hourglass, QStringLiteral("hourglass_empty"), AppTheme::amberDark());
+    auto *hourglass
+        = iconPictureLabel(QStringLiteral("hourglass_empty"), AppTheme::amberDark(), 20, requestNote);
     requestRow->addWidget(hourglass, 0, Qt::AlignTop);
     auto *requestTexts = new QVBoxLayout;
-    auto *requestHeading = plainLabel(QStringLiteral("Seat / Shift Change Request Pending"), requestNote);
-    requestHeading->setFont(AppTheme::customFont(14, QFont::Bold));
+    auto *requestHeading = plainLabel(QStringLiteral("Seat / Shift Change Request Pending"), requestNote, {},
+                                      true, {.font = AppTheme::customFont(14, QFont::Bold)});
     requestTexts->addWidget(requestHeading);
-    m_requestText = serviceTextLabel(requestNote, QStringLiteral("seatChangePendingText"), 4);
-    AppTheme::setStyleProperty(m_requestText, "tone", QStringLiteral("muted"));
+    m_requestText = serviceTextLabel(requestNote, QStringLiteral("seatChangePendingText"), 4,
+                                     {.tone = QStringLiteral("muted")});
     requestTexts->addWidget(m_requestText);
     requestRow->addLayout(requestTexts, 1);
     requestNote->contentLayout()->addLayout(requestRow);
@@ -276,10 +253,10 @@ void BookingStatusCard::rebuild()
     const QString seatNumber = booking.seatNumber.value_or(QStringLiteral("N/A"));
     const double fee = bookingFee(booking);
 
-    setIcon(m_titleIcon, QStringLiteral("event_seat"), state);
+    setIconPicture(m_titleIcon, QStringLiteral("event_seat"), state, m_titleIcon->width());
     m_title->setText(title);
     m_card->setAccent(state);
-    setIcon(m_cardIcon, QStringLiteral("event_seat"), state);
+    setIconPicture(m_cardIcon, QStringLiteral("event_seat"), state, m_cardIcon->width());
     m_cardTitle->setText(title);
     AppTheme::setTextColor(m_cardTitle, state);
     m_badge->setBadge(pending ? QStringLiteral("PENDING ADMIN CONFIRMATION") : QStringLiteral("ACTIVE SEAT"),
@@ -287,7 +264,8 @@ void BookingStatusCard::rebuild()
     m_badge->setIcon(pending ? QStringLiteral("hourglass_empty") : QStringLiteral("check_circle"));
 
     m_note->setAccent(state);
-    setIcon(m_noteIcon, pending ? QStringLiteral("warning_amber") : QStringLiteral("info"), state);
+    setIconPicture(m_noteIcon, pending ? QStringLiteral("warning_amber") : QStringLiteral("info"), state,
+                   m_noteIcon->width());
     m_noteText->setText(
         pending ? QStringLiteral("Payment & Booking Under Review: Your seat reservation for Seat #%1 and "
                                  "fee payment of ₹%2 has been submitted. Please await Library Admin "

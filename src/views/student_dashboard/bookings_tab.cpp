@@ -1,19 +1,22 @@
 #include "views/student_dashboard/bookings_tab.h"
 
+#include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_parts.h"
 #include "views/student_dashboard/student_texts.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/confirm_dialog.h"
-#include "views/widgets/elided_label.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/status_colors.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,29 +35,6 @@ DashboardTab *StudentDashboard::_buildBookingsListTab()
 }
 
 namespace {
-
-QColor historyStatusColor(const QString &status)
-{
-    if (status == QLatin1String("expired"))
-        return AppTheme::warning();
-    if (status == QLatin1String("completed"))
-        return AppTheme::grey();
-    if (status == QLatin1String("cancelled"))
-        return AppTheme::errorColor();
-    return AppTheme::successColor();
-}
-
-ElidedLabel *captionOver(QVBoxLayout *column, const QString &caption, const QString &name, QWidget *parent)
-{
-    QLabel *c = label(name + QStringLiteral("Caption"), AppTheme::customFont(11, QFont::DemiBold),
-                      AppTheme::mutedText(), parent);
-    c->setText(caption);
-    column->addWidget(c);
-    ElidedLabel *value
-        = serviceLabel(name, AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), 3, parent);
-    column->addWidget(value);
-    return value;
-}
 
 const QStringList kDetailCaptions = {QStringLiteral("Reserved Seat"), QStringLiteral("Plan / Package"),
                                      QStringLiteral("Start Date"), QStringLiteral("Valid Until")};
@@ -84,17 +64,18 @@ ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
         QStringLiteral("• End Date: ") + booking.endDate,
     };
     for (int i = 0; i < lines.size(); ++i) {
-        ElidedLabel *line = serviceLabel(QStringLiteral("cancelBookingFact%1").arg(i),
-                                         AppTheme::customFont(13, QFont::DemiBold), AppTheme::textColor(), 3,
-                                         facts);
+        ElidedLabel *line = serviceTextLabel(
+            facts, QStringLiteral("cancelBookingFact%1").arg(i), 3,
+            {.font = AppTheme::customFont(13, QFont::DemiBold), .color = AppTheme::textColor()});
         line->setText(lines.at(i));
         facts->contentLayout()->addWidget(line);
     }
     dialog->bodyLayout()->addWidget(facts);
-    QLabel *note = label(QStringLiteral("cancelBookingNote"), AppTheme::customFont(12), AppTheme::grey(),
-                         dialog->body());
-    note->setText(QStringLiteral(
-        "Upon cancellation, your seat will be released back to the library available inventory."));
+    QLabel *note = plainLabel(
+        QStringLiteral(
+            "Upon cancellation, your seat will be released back to the library available inventory."),
+        dialog->body(), QStringLiteral("cancelBookingNote"), true,
+        {.font = AppTheme::customFont(12), .color = AppTheme::grey()});
     dialog->bodyLayout()->addWidget(note);
     return dialog;
 }
@@ -157,25 +138,27 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(AppTheme::spaceS);
     titleRow->addWidget(new IconLabel(QStringLiteral("event_seat"), 28, AppTheme::primary(), this));
-    QLabel *title = label(QStringLiteral("bookingsTitle"), AppTheme::customFont(22, QFont::Bold),
-                          AppTheme::textColor(), this);
-    title->setText(QStringLiteral("My Seat Bookings"));
+    QLabel *title
+        = plainLabel(QStringLiteral("My Seat Bookings"), this, QStringLiteral("bookingsTitle"), true,
+                     {.font = AppTheme::customFont(22, QFont::Bold), .color = AppTheme::textColor()});
     titleRow->addWidget(title, 1);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(AppTheme::spaceXs);
     titles->addLayout(titleRow);
-    QLabel *subtitle
-        = label(QStringLiteral("bookingsSubtitle"), AppTheme::customFont(13), AppTheme::mutedText(), this);
-    subtitle->setText(QStringLiteral(
-        "Manage your current active seat reservation, request seat shifts, or view booking history."));
+    QLabel *subtitle = plainLabel(
+        QStringLiteral(
+            "Manage your current active seat reservation, request seat shifts, or view booking history."),
+        this, QStringLiteral("bookingsSubtitle"), true,
+        {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     titles->addWidget(subtitle);
     layout->addLayout(titles);
 
     layout->addWidget(buildReservationCard());
 
     auto *historyRow = new QHBoxLayout;
-    historyRow->addWidget(
-        heading(QStringLiteral("My Bookings History"), QStringLiteral("historyHeading"), this), 1);
+    historyRow->addWidget(plainLabel(QStringLiteral("My Bookings History"), this,
+                                     QStringLiteral("historyHeading"), true, student_parts::headingLook()),
+                          1);
     m_total = new Chip(QString(), this);
     m_total->setObjectName(QStringLiteral("historyTotal"));
     historyRow->addWidget(m_total, 0, Qt::AlignVCenter);
@@ -185,7 +168,6 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
     m_history->setObjectName(QStringLiteral("bookingHistory"));
     // The page scrolls the history with the reservation above it.
     m_history->setFitsRows(true);
-    m_history->setCountFormatter({});
     m_history->setEmptyText({QStringLiteral("history"), QStringLiteral("No booking history recorded yet.")},
                             {});
     layout->addWidget(m_history);
@@ -204,8 +186,8 @@ QWidget *StudentBookingsTab::buildReservationCard()
     card->setObjectName(QStringLiteral("reservationCard"));
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(AppTheme::spaceL);
-    layout->addWidget(
-        heading(QStringLiteral("Active Reservation"), QStringLiteral("reservationHeading"), card));
+    layout->addWidget(plainLabel(QStringLiteral("Active Reservation"), card,
+                                 QStringLiteral("reservationHeading"), true, student_parts::headingLook()));
 
     // Without a reservation.
     m_noReservation = new QWidget(card);
@@ -216,9 +198,9 @@ QWidget *StudentBookingsTab::buildReservationCard()
     auto *emptyRow = new QHBoxLayout;
     emptyRow->setSpacing(AppTheme::spaceS);
     emptyRow->addWidget(new IconLabel(QStringLiteral("warning"), 22, AppTheme::amber(), m_noReservation));
-    QLabel *none = label(QStringLiteral("noReservationText"), AppTheme::customFont(14), AppTheme::textColor(),
-                         m_noReservation);
-    none->setText(QStringLiteral("No active seat reservation right now."));
+    QLabel *none = plainLabel(QStringLiteral("No active seat reservation right now."), m_noReservation,
+                              QStringLiteral("noReservationText"), true,
+                              {.font = AppTheme::customFont(14), .color = AppTheme::textColor()});
     emptyRow->addWidget(none, 1);
     empty->addLayout(emptyRow);
     BusyButton *book = button(QStringLiteral("Book a Seat Now"), QStringLiteral("event_seat"), Look::Raised,
@@ -247,8 +229,14 @@ QWidget *StudentBookingsTab::buildReservationCard()
             wideRow->addWidget(new HairlineRule(Qt::Vertical, m_wideDetails));
         auto *column = new QVBoxLayout;
         column->setSpacing(AppTheme::spaceXs);
-        m_wideValues.append(captionOver(column, kDetailCaptions.at(i),
-                                        kDetailNames.at(i) + QStringLiteral("Wide"), m_wideDetails));
+        // A caption over a value.
+        const QString name = kDetailNames.at(i) + QStringLiteral("Wide");
+        column->addWidget(plainLabel(kDetailCaptions.at(i), m_wideDetails, name + QStringLiteral("Caption"),
+                                     true, student_parts::captionLook()));
+        m_wideValues.append(serviceTextLabel(
+            m_wideDetails, name, 3,
+            {.font = AppTheme::customFont(14, QFont::Bold), .color = AppTheme::textColor()}));
+        column->addWidget(m_wideValues.last());
         wideRow->addLayout(column, 1);
     }
     details->addWidget(m_wideDetails);
@@ -263,13 +251,13 @@ QWidget *StudentBookingsTab::buildReservationCard()
             lines->addWidget(new HairlineRule(Qt::Horizontal, m_compactDetails));
         auto *line = new QHBoxLayout;
         line->setSpacing(AppTheme::spaceM);
-        QLabel *caption = label(kDetailNames.at(i) + QStringLiteral("CompactCaption"),
-                                AppTheme::customFont(13), AppTheme::mutedText(), m_compactDetails, false);
-        caption->setText(kDetailCaptions.at(i) + QLatin1Char(':'));
+        QLabel *caption = plainLabel(kDetailCaptions.at(i) + QLatin1Char(':'), m_compactDetails,
+                                     kDetailNames.at(i) + QStringLiteral("CompactCaption"), false,
+                                     {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
         line->addWidget(caption, 0, Qt::AlignTop);
-        ElidedLabel *value = serviceLabel(kDetailNames.at(i) + QStringLiteral("Compact"),
-                                          AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), 3,
-                                          m_compactDetails);
+        ElidedLabel *value = serviceTextLabel(
+            m_compactDetails, kDetailNames.at(i) + QStringLiteral("Compact"), 3,
+            {.font = AppTheme::customFont(14, QFont::Bold), .color = AppTheme::textColor()});
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         line->addWidget(value, 1);
         lines->addLayout(line);
@@ -284,13 +272,14 @@ QWidget *StudentBookingsTab::buildReservationCard()
     pendingTitleRow->setSpacing(AppTheme::spaceS);
     pendingTitleRow->addWidget(
         new IconLabel(QStringLiteral("schedule"), 20, AppTheme::amber(), m_pendingBanner));
-    QLabel *pendingTitle = label(QStringLiteral("bookingsPendingTitle"),
-                                 AppTheme::customFont(14, QFont::Bold), AppTheme::amber(), m_pendingBanner);
-    pendingTitle->setText(QStringLiteral("Seat / Shift Change Request Pending"));
+    QLabel *pendingTitle
+        = plainLabel(QStringLiteral("Seat / Shift Change Request Pending"), m_pendingBanner,
+                     QStringLiteral("bookingsPendingTitle"), true,
+                     {.font = AppTheme::customFont(14, QFont::Bold), .color = AppTheme::amber()});
     pendingTitleRow->addWidget(pendingTitle, 1);
     m_pendingBanner->contentLayout()->addLayout(pendingTitleRow);
-    m_pendingText = serviceLabel(QStringLiteral("bookingsPendingText"), AppTheme::customFont(13),
-                                 AppTheme::textColor(), 4, m_pendingBanner);
+    m_pendingText = serviceTextLabel(m_pendingBanner, QStringLiteral("bookingsPendingText"), 4,
+                                     {.font = AppTheme::customFont(13), .color = AppTheme::textColor()});
     m_pendingBanner->contentLayout()->addWidget(m_pendingText);
     details->addWidget(m_pendingBanner);
 
@@ -301,14 +290,14 @@ QWidget *StudentBookingsTab::buildReservationCard()
     m_seatChangeLayout->setSpacing(AppTheme::spaceM);
     auto *seatTexts = new QVBoxLayout;
     seatTexts->setSpacing(AppTheme::spaceXs);
-    QLabel *seatTitle = label(QStringLiteral("seatChangeTitle"), AppTheme::customFont(15, QFont::Bold),
-                              AppTheme::textColor(), seatChange);
-    seatTitle->setText(QStringLiteral("Request Seat Change / Shift"));
+    QLabel *seatTitle = plainLabel(
+        QStringLiteral("Request Seat Change / Shift"), seatChange, QStringLiteral("seatChangeTitle"), true,
+        {.font = AppTheme::customFont(15, QFont::Bold), .color = AppTheme::textColor()});
     seatTexts->addWidget(seatTitle);
-    QLabel *seatText = label(QStringLiteral("seatChangeText"), AppTheme::customFont(13),
-                             AppTheme::mutedText(), seatChange);
-    seatText->setText(QStringLiteral(
-        "Want to move to a different seat or shift? Select a preferred seat from available library seats."));
+    QLabel *seatText = plainLabel(QStringLiteral("Want to move to a different seat or shift? Select a "
+                                                 "preferred seat from available library seats."),
+                                  seatChange, QStringLiteral("seatChangeText"), true,
+                                  {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     seatTexts->addWidget(seatText);
     m_seatChangeLayout->addLayout(seatTexts, 1);
     m_seatChangeButton = button(QStringLiteral("Select New Seat / Shift"), QStringLiteral("swap_horiz"),
@@ -366,7 +355,7 @@ void StudentBookingsTab::applyWidth()
 
 RecordRow StudentBookingsTab::historyRow(const Booking &booking)
 {
-    const QColor color = historyStatusColor(booking.status);
+    const QColor color = statusColor(booking.status, StatusList::StudentBookings);
     RecordRow row;
     row.key = QString::number(booking.id);
     row.avatarIcon = QStringLiteral("event_seat");

@@ -3,6 +3,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/divider.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/payment_qr_view.h"
@@ -16,16 +17,6 @@
 namespace brevanta {
 
 namespace {
-
-QLabel *centredText(const QString &text, const QString &objectName, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
 
 } // namespace
 
@@ -42,10 +33,11 @@ DirectQrPaymentDialog::DirectQrPaymentDialog(QWidget *anyWidgetInWindow, Library
     QVBoxLayout *body = bodyLayout();
     body->setSpacing(AppTheme::spaceM);
 
-    auto *fee = centredText(QStringLiteral("Fee Amount: ₹") + QString::number(amount, 'f', 2),
-                            QStringLiteral("qrFeeAmount"), this->body());
-    fee->setFont(AppTheme::customFont(18, QFont::Bold));
-    AppTheme::setStyleProperty(fee, "tone", QStringLiteral("success"));
+    auto *fee = plainLabel(QStringLiteral("Fee Amount: ₹") + QString::number(amount, 'f', 2), this->body(),
+                           QStringLiteral("qrFeeAmount"), true,
+                           {.font = AppTheme::customFont(18, QFont::Bold),
+                            .tone = QStringLiteral("success"),
+                            .alignment = Qt::AlignCenter});
     body->addWidget(fee);
 
     auto *payOnline = new BusyButton(QStringLiteral("Pay Online via Razorpay (Instant)"), this->body());
@@ -68,10 +60,10 @@ DirectQrPaymentDialog::DirectQrPaymentDialog(QWidget *anyWidgetInWindow, Library
     m_qr->setPayment(qrCode, upiLink);
     body->addWidget(m_qr);
 
-    auto *hint = centredText(QStringLiteral("Scan using Google Pay, PhonePe, Paytm or any UPI App"),
-                             QStringLiteral("qrScanHint"), this->body());
-    hint->setFont(AppTheme::customFont(12));
-    AppTheme::setStyleProperty(hint, "tone", QStringLiteral("muted"));
+    auto *hint = plainLabel(
+        QStringLiteral("Scan using Google Pay, PhonePe, Paytm or any UPI App"), this->body(),
+        QStringLiteral("qrScanHint"), true,
+        {.font = AppTheme::customFont(12), .tone = QStringLiteral("muted"), .alignment = Qt::AlignCenter});
     body->addWidget(hint);
     body->addWidget(new Divider(this->body()));
 

@@ -46,14 +46,6 @@ constexpr PaymentMode kModes[] = {
     {"upi_id", "Direct UPI ID / Transfer", "Transfer directly to admin UPI ID", "account_balance"},
 };
 
-QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(Icons::icon(name, color, size).pixmap(size, size));
-    label->setFixedSize(size, size);
-    return label;
-}
-
 // A chosen item looked up by id; the list's first entry stands in for one no longer listed, and an
 // empty list gives none.
 template<typename T> std::optional<T> lookUp(const QList<T> &list, const std::optional<int> &id)
@@ -71,23 +63,6 @@ QColor seatColor(const Seat &seat)
     if (!GuidedBookingForm::isSelectableSeat(seat))
         return AppTheme::errorColor();
     return GuidedBookingForm::isPremiumSeat(seat) ? AppTheme::amberDark() : AppTheme::successColor();
-}
-
-// A column label over a value in the summary band.
-ElidedLabel *summaryColumn(QHBoxLayout *row, const QString &caption, const QString &objectName,
-                           QWidget *parent)
-{
-    auto *column = new QVBoxLayout;
-    column->setSpacing(2);
-    auto *captionLabel = plainLabel(caption, parent);
-    captionLabel->setFont(AppTheme::customFont(10, QFont::Bold));
-    AppTheme::setStyleProperty(captionLabel, "tone", QStringLiteral("muted"));
-    ElidedLabel *value = serviceTextLabel(parent, objectName, 2);
-    value->setFont(AppTheme::customFont(14, QFont::Bold));
-    column->addWidget(captionLabel);
-    column->addWidget(value);
-    row->addLayout(column, 1);
-    return value;
 }
 
 } // namespace
@@ -122,10 +97,10 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     header->setObjectName(QStringLiteral("bookingHeader"));
     auto *headerRow = new QHBoxLayout;
     headerRow->setSpacing(AppTheme::spaceM);
-    headerRow->addWidget(iconLabel(QStringLiteral("event_seat"), AppTheme::primary(), 28, header));
+    headerRow->addWidget(iconPictureLabel(QStringLiteral("event_seat"), AppTheme::primary(), 28, header));
     auto *headerTitle
-        = plainLabel(QStringLiteral("New Seat Reservation"), header, QStringLiteral("bookingHeaderTitle"));
-    AppTheme::setTextStyle(headerTitle, AppTheme::TextStyle::TitleLarge);
+        = plainLabel(QStringLiteral("New Seat Reservation"), header, QStringLiteral("bookingHeaderTitle"),
+                     true, {.style = AppTheme::TextStyle::TitleLarge});
     headerRow->addWidget(headerTitle, 1);
     header->contentLayout()->addLayout(headerRow);
     auto *guided
@@ -135,8 +110,7 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     auto *steps
         = plainLabel(QStringLiteral("Follow the guided steps below: 1. Pick a Seat → 2. Pick Shift → 3. Pick "
                                     "Pricing Plan (Min. 1 Month) → 4. Payment Mode & Confirm."),
-                     header, QStringLiteral("bookingHeaderSteps"));
-    AppTheme::setStyleProperty(steps, "tone", QStringLiteral("muted"));
+                     header, QStringLiteral("bookingHeaderSteps"), true, {.tone = QStringLiteral("muted")});
     header->contentLayout()->addWidget(steps);
     layout->addWidget(header);
 
@@ -144,18 +118,17 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     auto *genderBox = new TintedPanel(AppTheme::amberDark(), this);
     m_genderBox = genderBox;
     m_genderBox->setObjectName(QStringLiteral("genderBox"));
-    auto *genderHeading = plainLabel(QStringLiteral("Gender Profile Specification Required"), genderBox,
-                                     QStringLiteral("genderHeading"));
-    genderHeading->setFont(AppTheme::customFont(14, QFont::Bold));
+    auto *genderHeading
+        = plainLabel(QStringLiteral("Gender Profile Specification Required"), genderBox,
+                     QStringLiteral("genderHeading"), true, {.font = AppTheme::customFont(14, QFont::Bold)});
     genderBox->contentLayout()->addWidget(genderHeading);
     auto *genderText
         = plainLabel(QStringLiteral("Your student profile gender is not specified yet. Please select your "
                                     "gender below so the system can verify seat reservations."),
-                     genderBox);
-    AppTheme::setStyleProperty(genderText, "tone", QStringLiteral("muted"));
+                     genderBox, {}, true, {.tone = QStringLiteral("muted")});
     genderBox->contentLayout()->addWidget(genderText);
-    auto *genderCaption = plainLabel(QStringLiteral("Select Your Gender *"), genderBox);
-    genderCaption->setProperty("fieldCaption", true);
+    auto *genderCaption
+        = plainLabel(QStringLiteral("Select Your Gender *"), genderBox, {}, true, {.fieldCaption = true});
     genderBox->contentLayout()->addWidget(genderCaption);
     m_gender = new QComboBox(genderBox);
     m_gender->setObjectName(QStringLiteral("bookingGender"));
@@ -212,8 +185,7 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
 
     // Step 3: the plans.
     m_noPlans = plainLabel(QStringLiteral("No active library plans available."), m_steps[2]->content(),
-                           QStringLiteral("noPlans"));
-    AppTheme::setStyleProperty(m_noPlans, "tone", QStringLiteral("muted"));
+                           QStringLiteral("noPlans"), true, {.tone = QStringLiteral("muted")});
     m_steps[2]->contentLayout()->addWidget(m_noPlans);
     m_planList = new QVBoxLayout;
     m_planList->setSpacing(AppTheme::spaceS);
@@ -226,18 +198,31 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     m_summary->setObjectName(QStringLiteral("bookingSummary"));
     auto *summaryRow = new QHBoxLayout;
     summaryRow->setSpacing(AppTheme::spaceM);
-    m_summarySeat
-        = summaryColumn(summaryRow, QStringLiteral("SELECTED SEAT"), QStringLiteral("summarySeat"), summary);
-    m_summaryShift = summaryColumn(summaryRow, QStringLiteral("SELECTED SHIFT"),
-                                   QStringLiteral("summaryShift"), summary);
-    m_summaryFee
-        = summaryColumn(summaryRow, QStringLiteral("MIN 1-MONTH FEE"), QStringLiteral("summaryFee"), summary);
+    // Each column: a caption over its value.
+    const struct
+    {
+        QString caption;
+        QString name;
+        ElidedLabel **value;
+    } columns[] = {{QStringLiteral("SELECTED SEAT"), QStringLiteral("summarySeat"), &m_summarySeat},
+                   {QStringLiteral("SELECTED SHIFT"), QStringLiteral("summaryShift"), &m_summaryShift},
+                   {QStringLiteral("MIN 1-MONTH FEE"), QStringLiteral("summaryFee"), &m_summaryFee}};
+    for (const auto &c : columns) {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addWidget(
+            plainLabel(c.caption, summary, {}, true,
+                       {.font = AppTheme::customFont(10, QFont::Bold), .tone = QStringLiteral("muted")}));
+        *c.value = serviceTextLabel(summary, c.name, 2, {.font = AppTheme::customFont(14, QFont::Bold)});
+        column->addWidget(*c.value);
+        summaryRow->addLayout(column, 1);
+    }
     AppTheme::setStyleProperty(m_summaryFee, "tone", QStringLiteral("success"));
     summary->contentLayout()->addLayout(summaryRow);
     m_steps[3]->contentLayout()->addWidget(m_summary);
 
-    auto *modeHeading = plainLabel(QStringLiteral("Choose Fee Payment Option *"), payment);
-    modeHeading->setFont(AppTheme::customFont(14, QFont::Bold));
+    auto *modeHeading = plainLabel(QStringLiteral("Choose Fee Payment Option *"), payment, {}, true,
+                                   {.font = AppTheme::customFont(14, QFont::Bold)});
     m_steps[3]->contentLayout()->addWidget(modeHeading);
     for (const PaymentMode &mode : kModes) {
         auto *tile = new SelectableTile(payment);
@@ -262,17 +247,17 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
 
     m_infoBox = new TintedPanel(AppTheme::primary(), payment);
     m_infoBox->setObjectName(QStringLiteral("paymentInfo"));
-    m_infoTitle = plainLabel(QString(), m_infoBox, QStringLiteral("paymentInfoTitle"));
-    m_infoTitle->setFont(AppTheme::customFont(14, QFont::Bold));
-    m_infoText = plainLabel(QString(), m_infoBox, QStringLiteral("paymentInfoText"));
-    AppTheme::setStyleProperty(m_infoText, "tone", QStringLiteral("muted"));
+    m_infoTitle = plainLabel(QString(), m_infoBox, QStringLiteral("paymentInfoTitle"), true,
+                             {.font = AppTheme::customFont(14, QFont::Bold)});
+    m_infoText = plainLabel(QString(), m_infoBox, QStringLiteral("paymentInfoText"), true,
+                            {.tone = QStringLiteral("muted")});
     m_upiRow = new QWidget(m_infoBox);
     auto *upiRow = new QHBoxLayout(m_upiRow);
     upiRow->setContentsMargins(0, 0, 0, 0);
     upiRow->setSpacing(0);
     upiRow->addWidget(plainLabel(QStringLiteral("Admin UPI ID: "), m_upiRow));
-    m_upiId = serviceTextLabel(m_upiRow, QStringLiteral("adminUpiId"), 2);
-    m_upiId->setFont(AppTheme::customFont(14, QFont::Bold));
+    m_upiId = serviceTextLabel(m_upiRow, QStringLiteral("adminUpiId"), 2,
+                               {.font = AppTheme::customFont(14, QFont::Bold)});
     m_upiId->setTextInteractionFlags(Qt::TextSelectableByMouse);
     upiRow->addWidget(m_upiId, 1);
     m_utr = new LabelledField(QStringLiteral("bookingUtr"),
@@ -346,7 +331,7 @@ void GuidedBookingForm::rebuild()
                                     ? QStringLiteral("Full Day (24 Hrs)")
                                     : shift ? shift->name
                                             : none);
-        m_summaryFee->setText(plan ? student_texts::rupees(plan->price) : none);
+        m_summaryFee->setText(plan ? rupees(plan->price) : none);
     }
     rebuildPayment();
     m_builtOnce = true;
@@ -460,7 +445,7 @@ void GuidedBookingForm::rebuildPlans()
             tile->setIcon(QStringLiteral("calendar_today"));
             tile->setTitle(plan.name);
             tile->titleLabel()->setFont(AppTheme::customFont(15, QFont::Bold));
-            tile->setHighlight(student_texts::rupees(plan.price), AppTheme::successColor());
+            tile->setHighlight(rupees(plan.price), AppTheme::successColor());
             tile->setSubtitle(QStringLiteral("Duration: %1 days (1 Month)").arg(shownDuration(plan)));
             const bool premium = plan.seatType.toLower() == QLatin1String("premium");
             tile->setBadge(plan.seatType.toUpper() + QStringLiteral(" SEAT"),

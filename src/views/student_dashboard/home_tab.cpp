@@ -1,5 +1,6 @@
 #include "views/student_dashboard/home_tab.h"
 
+#include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/attendance_punch_card.h"
@@ -7,6 +8,7 @@
 #include "views/student_dashboard/student_parts.h"
 #include "views/student_dashboard/student_texts.h"
 #include "views/widgets/avatar.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/decor.h"
@@ -95,11 +97,12 @@ QWidget *HomeTab::buildWelcomeHeader()
     row->addWidget(m_avatar, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(AppTheme::spaceXs);
-    m_welcome = serviceLabel(QStringLiteral("welcomeTitle"), AppTheme::customFont(20, QFont::Bold),
-                             AppTheme::textColor(), 2, card);
+    m_welcome
+        = serviceTextLabel(card, QStringLiteral("welcomeTitle"), 2,
+                           {.font = AppTheme::customFont(20, QFont::Bold), .color = AppTheme::textColor()});
     texts->addWidget(m_welcome);
-    m_seatLine = serviceLabel(QStringLiteral("welcomeSeatLine"), AppTheme::customFont(13), AppTheme::mutedText(),
-                              2, card);
+    m_seatLine = serviceTextLabel(card, QStringLiteral("welcomeSeatLine"), 2,
+                                  {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     texts->addWidget(m_seatLine);
     m_planBadge = new StatusBadge(card);
     m_planBadge->setObjectName(QStringLiteral("activePlanBadge"));
@@ -121,12 +124,12 @@ QWidget *HomeTab::buildPendingBanner()
     m_pendingBanner->setTint(AppTheme::amber(), 0.1, 0.4);
     QVBoxLayout *column
         = besideIcon(m_pendingBanner, new IconLabel(QStringLiteral("swap_horiz"), 24, AppTheme::amber()));
-    QLabel *title = label(QStringLiteral("pendingChangeTitle"), AppTheme::customFont(14, QFont::Bold),
-                          AppTheme::amber(), m_pendingBanner);
-    title->setText(QStringLiteral("Seat / Shift Change Request Pending"));
+    QLabel *title = plainLabel(QStringLiteral("Seat / Shift Change Request Pending"), m_pendingBanner,
+                               QStringLiteral("pendingChangeTitle"), true,
+                               {.font = AppTheme::customFont(14, QFont::Bold), .color = AppTheme::amber()});
     column->addWidget(title);
-    m_pendingText = serviceLabel(QStringLiteral("pendingChangeText"), AppTheme::customFont(13),
-                                 AppTheme::textColor(), 4, m_pendingBanner);
+    m_pendingText = serviceTextLabel(m_pendingBanner, QStringLiteral("pendingChangeText"), 4,
+                                     {.font = AppTheme::customFont(13), .color = AppTheme::textColor()});
     column->addWidget(m_pendingText);
     return m_pendingBanner;
 }
@@ -138,8 +141,9 @@ QWidget *HomeTab::buildQuickActionGrid()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(AppTheme::spaceM);
-    layout->addWidget(
-        heading(QStringLiteral("Quick Shortcuts"), QStringLiteral("quickShortcutsHeading"), box));
+    layout->addWidget(plainLabel(QStringLiteral("Quick Shortcuts"), box,
+                                 QStringLiteral("quickShortcutsHeading"), true,
+                                 student_parts::headingLook()));
     auto *row = new QHBoxLayout;
     row->setSpacing(AppTheme::spaceS);
     const struct
@@ -185,12 +189,13 @@ QWidget *HomeTab::buildFeeNotice()
     titleRow->setSpacing(AppTheme::spaceS);
     m_feeNoticeIcon = new IconLabel(QStringLiteral("warning"), 22, AppTheme::errorColor(), m_feeNotice);
     titleRow->addWidget(m_feeNoticeIcon);
-    m_feeNoticeTitle = label(QStringLiteral("feeNoticeTitle"), AppTheme::customFont(15, QFont::Bold),
-                             AppTheme::errorColor(), m_feeNotice);
+    m_feeNoticeTitle
+        = plainLabel({}, m_feeNotice, QStringLiteral("feeNoticeTitle"), true,
+                     {.font = AppTheme::customFont(15, QFont::Bold), .color = AppTheme::errorColor()});
     titleRow->addWidget(m_feeNoticeTitle, 1);
     m_feeNotice->contentLayout()->addLayout(titleRow);
-    m_feeNoticeText = serviceLabel(QStringLiteral("feeNoticeText"), AppTheme::customFont(13),
-                                   AppTheme::textColor(), 6, m_feeNotice);
+    m_feeNoticeText = serviceTextLabel(m_feeNotice, QStringLiteral("feeNoticeText"), 6,
+                                       {.font = AppTheme::customFont(13), .color = AppTheme::textColor()});
     m_feeNotice->contentLayout()->addWidget(m_feeNoticeText);
     m_feeNoticePay
         = button(QStringLiteral("Pay Fee via Direct QR Code Now"), QStringLiteral("qr_code"), Look::Raised,
@@ -211,12 +216,13 @@ QWidget *HomeTab::buildLatestNotice()
     m_latestNotice->setTint(AppTheme::amber(), 0.1, 0.4);
     QVBoxLayout *column
         = besideIcon(m_latestNotice, new IconLabel(QStringLiteral("campaign"), 24, AppTheme::amber()));
-    QLabel *caption = label(QStringLiteral("latestNoticeCaption"), AppTheme::customFont(11, QFont::Bold),
-                            AppTheme::amber(), m_latestNotice);
-    caption->setText(QStringLiteral("IMPORTANT ANNOUNCEMENT"));
+    QLabel *caption = plainLabel(QStringLiteral("IMPORTANT ANNOUNCEMENT"), m_latestNotice,
+                                 QStringLiteral("latestNoticeCaption"), true,
+                                 {.font = AppTheme::customFont(11, QFont::Bold), .color = AppTheme::amber()});
     column->addWidget(caption);
-    m_latestTitle = serviceLabel(QStringLiteral("latestNoticeTitle"), AppTheme::customFont(15, QFont::Bold),
-                                 AppTheme::textColor(), 2, m_latestNotice);
+    m_latestTitle
+        = serviceTextLabel(m_latestNotice, QStringLiteral("latestNoticeTitle"), 2,
+                           {.font = AppTheme::customFont(15, QFont::Bold), .color = AppTheme::textColor()});
     column->addWidget(m_latestTitle);
     m_latestContent = new ElidedLabel(m_latestNotice);
     m_latestContent->setObjectName(QStringLiteral("latestNoticeContent"));
@@ -233,14 +239,15 @@ QWidget *HomeTab::buildBookingCard()
     card->setObjectName(QStringLiteral("bookingCard"));
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(AppTheme::spaceS);
-    QLabel *caption = label(QStringLiteral("bookingCardCaption"), AppTheme::customFont(12, QFont::DemiBold),
-                            AppTheme::mutedText(), card);
-    caption->setText(QStringLiteral("Active Booking"));
+    QLabel *caption
+        = plainLabel(QStringLiteral("Active Booking"), card, QStringLiteral("bookingCardCaption"), true,
+                     {.font = AppTheme::customFont(12, QFont::DemiBold), .color = AppTheme::mutedText()});
     layout->addWidget(caption);
     auto *seatRow = new QHBoxLayout;
     seatRow->setSpacing(AppTheme::spaceS);
-    m_bookingSeat = serviceLabel(QStringLiteral("bookingCardSeat"), AppTheme::customFont(22, QFont::Bold),
-                                 AppTheme::cyan(), 1, card);
+    m_bookingSeat
+        = serviceTextLabel(card, QStringLiteral("bookingCardSeat"), 1,
+                           {.font = AppTheme::customFont(22, QFont::Bold), .color = AppTheme::cyan()});
     seatRow->addWidget(m_bookingSeat, 1);
     m_bookingEnds = new StatusBadge(card);
     m_bookingEnds->setObjectName(QStringLiteral("bookingCardEnds"));
@@ -279,28 +286,30 @@ QWidget *HomeTab::buildFeeCard()
     card->setObjectName(QStringLiteral("feeCard"));
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(AppTheme::spaceM);
-    layout->addWidget(heading(QStringLiteral("Fee Due & Deposit"), QStringLiteral("feeCardHeading"), card));
+    layout->addWidget(plainLabel(QStringLiteral("Fee Due & Deposit"), card, QStringLiteral("feeCardHeading"),
+                                 true, student_parts::headingLook()));
 
     auto *due = new TintBox(card, AppTheme::spaceM, 10);
     due->setColors(AppTheme::fieldFill(), AppTheme::hairline());
     due->contentLayout()->setSpacing(AppTheme::spaceXs);
     QLabel *caption
-        = label(QStringLiteral("feeDueDateCaption"), AppTheme::customFont(12), AppTheme::mutedText(), due);
-    caption->setText(QStringLiteral("Fee Payment Due Date"));
+        = plainLabel(QStringLiteral("Fee Payment Due Date"), due, QStringLiteral("feeDueDateCaption"), true,
+                     {.font = AppTheme::customFont(12), .color = AppTheme::mutedText()});
     due->contentLayout()->addWidget(caption);
-    m_dueDate
-        = serviceLabel(QStringLiteral("feeDueDate"), AppTheme::customFont(17, QFont::Bold), Qt::white, 1, due);
+    m_dueDate = serviceTextLabel(due, QStringLiteral("feeDueDate"), 1,
+                                 {.font = AppTheme::customFont(17, QFont::Bold), .color = Qt::white});
     due->contentLayout()->addWidget(m_dueDate);
     layout->addWidget(due);
 
     auto *amounts = new QWidget(card);
     auto *amountFlow = new FlowLayout(amounts, AppTheme::spaceL, AppTheme::spaceXs);
     amountFlow->setContentsMargins(0, 0, 0, 0);
-    m_cycle = serviceLabel(QStringLiteral("feeCycle"), AppTheme::customFont(13), AppTheme::mutedText(), 1,
-                           amounts);
+    m_cycle = serviceTextLabel(amounts, QStringLiteral("feeCycle"), 1,
+                               {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     amountFlow->addWidget(m_cycle);
-    m_dueAmount = label(QStringLiteral("feeDueAmount"), AppTheme::customFont(13, QFont::Bold),
-                        AppTheme::successColor(), amounts, false);
+    m_dueAmount
+        = plainLabel({}, amounts, QStringLiteral("feeDueAmount"), false,
+                     {.font = AppTheme::customFont(13, QFont::Bold), .color = AppTheme::successColor()});
     amountFlow->addWidget(m_dueAmount);
     layout->addWidget(amounts);
 
@@ -331,8 +340,8 @@ QWidget *HomeTab::buildRecentNotices()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(AppTheme::spaceM);
     auto *header = new QHBoxLayout;
-    header->addWidget(heading(QStringLiteral("Recent Messages & Notifications"),
-                              QStringLiteral("recentNoticesHeading"), box),
+    header->addWidget(plainLabel(QStringLiteral("Recent Messages & Notifications"), box,
+                                 QStringLiteral("recentNoticesHeading"), true, student_parts::headingLook()),
                       1);
     BusyButton *all
         = button(QStringLiteral("View All →"), {}, Look::Text, QStringLiteral("viewAllNotices"), {}, box);
@@ -349,11 +358,13 @@ QWidget *HomeTab::buildRecentNotices()
                        Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(AppTheme::spaceXs);
-        ElidedLabel *title = serviceLabel(QStringLiteral("recentNoticeTitle"),
-                                          AppTheme::customFont(14, QFont::Bold), AppTheme::textColor(), 2, card);
+        ElidedLabel *title = serviceTextLabel(
+            card, QStringLiteral("recentNoticeTitle"), 2,
+            {.font = AppTheme::customFont(14, QFont::Bold), .color = AppTheme::textColor()});
         texts->addWidget(title);
-        ElidedLabel *content = serviceLabel(QStringLiteral("recentNoticeContent"), AppTheme::customFont(13),
-                                            AppTheme::mutedText(), 6, card);
+        ElidedLabel *content
+            = serviceTextLabel(card, QStringLiteral("recentNoticeContent"), 6,
+                               {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
         texts->addWidget(content);
         row->addLayout(texts, 1);
         card->contentLayout()->addLayout(row);
@@ -364,9 +375,9 @@ QWidget *HomeTab::buildRecentNotices()
     }
     m_noNotices = new Card(box, false);
     m_noNotices->setObjectName(QStringLiteral("noRecentNotices"));
-    QLabel *none = label(QStringLiteral("noRecentNoticesText"), AppTheme::customFont(13),
-                         AppTheme::mutedText(), m_noNotices);
-    none->setText(QStringLiteral("No recent notifications."));
+    QLabel *none = plainLabel(QStringLiteral("No recent notifications."), m_noNotices,
+                              QStringLiteral("noRecentNoticesText"), true,
+                              {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     m_noNotices->contentLayout()->addWidget(none);
     layout->addWidget(m_noNotices);
     return box;
@@ -379,14 +390,15 @@ QWidget *HomeTab::buildBranchCard()
     auto *layout = new QVBoxLayout(m_branch);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(AppTheme::spaceM);
-    layout->addWidget(
-        heading(QStringLiteral("My Library Branch"), QStringLiteral("branchHeading"), m_branch));
+    layout->addWidget(plainLabel(QStringLiteral("My Library Branch"), m_branch,
+                                 QStringLiteral("branchHeading"), true, student_parts::headingLook()));
     auto *card = new Card(m_branch);
     card->setObjectName(QStringLiteral("branchCard"));
     QVBoxLayout *cardLayout = card->contentLayout();
     cardLayout->setSpacing(AppTheme::spaceS);
-    m_branchName = serviceLabel(QStringLiteral("branchName"), AppTheme::customFont(16, QFont::Bold),
-                                AppTheme::textColor(), 2, card);
+    m_branchName
+        = serviceTextLabel(card, QStringLiteral("branchName"), 2,
+                           {.font = AppTheme::customFont(16, QFont::Bold), .color = AppTheme::textColor()});
     cardLayout->addWidget(m_branchName);
 
     m_branchAddressRow = new QWidget(card);
@@ -395,23 +407,24 @@ QWidget *HomeTab::buildBranchCard()
     addressRow->setSpacing(AppTheme::spaceS);
     addressRow->addWidget(new IconLabel(QStringLiteral("location_on"), 18, AppTheme::errorColor()), 0,
                           Qt::AlignTop);
-    m_branchAddress = serviceLabel(QStringLiteral("branchAddress"), AppTheme::customFont(13),
-                                   AppTheme::mutedText(), 3, m_branchAddressRow);
+    m_branchAddress = serviceTextLabel(m_branchAddressRow, QStringLiteral("branchAddress"), 3,
+                                       {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     addressRow->addWidget(m_branchAddress, 1);
     cardLayout->addWidget(m_branchAddressRow);
     cardLayout->addWidget(new HairlineRule(Qt::Horizontal, card));
 
     auto *codeRow = new QHBoxLayout;
     codeRow->setSpacing(AppTheme::spaceS);
-    QLabel *codeCaption = label(QStringLiteral("branchCodeCaption"), AppTheme::customFont(13),
-                                AppTheme::mutedText(), card, false);
-    codeCaption->setText(QStringLiteral("Library Code:"));
+    QLabel *codeCaption
+        = plainLabel(QStringLiteral("Library Code:"), card, QStringLiteral("branchCodeCaption"), false,
+                     {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     codeRow->addWidget(codeCaption);
     auto *codeBox = new TintBox(card, 0, 6);
     codeBox->setTint(AppTheme::primary(), 0.15, 0.4);
     codeBox->contentLayout()->setContentsMargins(AppTheme::spaceS, 2, AppTheme::spaceS, 2);
-    m_branchCode = serviceLabel(QStringLiteral("branchCode"), AppTheme::customFont(13, QFont::Bold),
-                                AppTheme::textColor(), 1, codeBox);
+    m_branchCode
+        = serviceTextLabel(codeBox, QStringLiteral("branchCode"), 1,
+                           {.font = AppTheme::customFont(13, QFont::Bold), .color = AppTheme::textColor()});
     codeBox->contentLayout()->addWidget(m_branchCode);
     codeRow->addWidget(codeBox);
     codeRow->addStretch(1);
@@ -421,12 +434,13 @@ QWidget *HomeTab::buildBranchCard()
     auto *contactRow = new QHBoxLayout(m_branchContactRow);
     contactRow->setContentsMargins(0, 0, 0, 0);
     contactRow->setSpacing(AppTheme::spaceS);
-    QLabel *contactCaption = label(QStringLiteral("branchContactCaption"), AppTheme::customFont(13),
-                                   AppTheme::mutedText(), m_branchContactRow, false);
-    contactCaption->setText(QStringLiteral("Contact Details:"));
+    QLabel *contactCaption = plainLabel(QStringLiteral("Contact Details:"), m_branchContactRow,
+                                        QStringLiteral("branchContactCaption"), false,
+                                        {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     contactRow->addWidget(contactCaption, 0, Qt::AlignTop);
-    m_branchContact = serviceLabel(QStringLiteral("branchContact"), AppTheme::customFont(13, QFont::DemiBold),
-                                   AppTheme::textColor(), 2, m_branchContactRow);
+    m_branchContact = serviceTextLabel(
+        m_branchContactRow, QStringLiteral("branchContact"), 2,
+        {.font = AppTheme::customFont(13, QFont::DemiBold), .color = AppTheme::textColor()});
     contactRow->addWidget(m_branchContact, 1);
     cardLayout->addWidget(m_branchContactRow);
     layout->addWidget(card);

@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_formats.h"
 #include "views/widgets/avatar.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/icon_label.h"
@@ -27,41 +28,6 @@ constexpr int kPad = 14;
 QColor slate(int shade)
 {
     return AppTheme::hue(Hue::Slate, shade);
-}
-
-QLabel *textLabel(QWidget *parent, const QString &text, int pixels, QFont::Weight weight, const QColor &color)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::customFont(pixels, weight));
-    AppTheme::setTextColor(label, color);
-    return label;
-}
-
-ElidedLabel *elided(QWidget *parent, const QString &name, int pixels, QFont::Weight weight,
-                    const QColor &color)
-{
-    auto *label = new ElidedLabel(parent);
-    label->setObjectName(name);
-    label->setFont(AppTheme::customFont(pixels, weight));
-    AppTheme::setTextColor(label, color);
-    return label;
-}
-
-// A grey caption and its value; a long value wraps onto a second line and is cut there.
-ElidedLabel *detailLine(QWidget *parent, QVBoxLayout *column, const QString &caption, const QString &name)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(0);
-    row->addWidget(textLabel(parent, caption, 10, QFont::Normal, slate(500)), 0, Qt::AlignTop);
-    auto *value = new ElidedLabel(parent);
-    value->setMaximumLines(2);
-    value->setObjectName(name);
-    value->setFont(AppTheme::customFont(10, QFont::DemiBold));
-    AppTheme::setTextColor(value, slate(800));
-    row->addWidget(value, 1);
-    column->addLayout(row);
-    return value;
 }
 
 } // namespace
@@ -96,12 +62,16 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     headerRow->addWidget(logo, 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
-    m_branch = elided(header, QStringLiteral("idBranchName"), 11, QFont::Black, Qt::white);
+    m_branch = serviceTextLabel(header, QStringLiteral("idBranchName"), 1,
+                                {.font = AppTheme::customFont(11, QFont::Black), .color = Qt::white},
+                                LabelWidth::FillsRoom);
     QFont branchFont = m_branch->font();
     branchFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     m_branch->setFont(branchFont);
-    auto *subtitle
-        = elided(header, QStringLiteral("idSubtitle"), 9, QFont::Normal, AppTheme::withAlpha(Qt::white, 0.7));
+    auto *subtitle = serviceTextLabel(
+        header, QStringLiteral("idSubtitle"), 1,
+        {.font = AppTheme::customFont(9, QFont::Normal), .color = AppTheme::withAlpha(Qt::white, 0.7)},
+        LabelWidth::FillsRoom);
     subtitle->setFullText(QStringLiteral("Official Student Pass & ID Card"));
     titles->addWidget(m_branch);
     titles->addWidget(subtitle);
@@ -153,20 +123,40 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     auto *seatBox = new QWidget(body);
     auto *seatRow = new FlowLayout(seatBox, 6, 4);
     seatRow->setContentsMargins(0, 0, 0, 0);
-    seatRow->addWidget(textLabel(seatBox, QStringLiteral("Reserved Seat:"), 10, QFont::Normal, slate(500)));
+    seatRow->addWidget(plainLabel(QStringLiteral("Reserved Seat:"), seatBox, {}, false,
+                                  {.font = AppTheme::customFont(10, QFont::Normal), .color = slate(500)}));
     m_seatChip = new StatusBadge(QString(), AppTheme::hue(Hue::Green, 700), seatBox);
     m_seatChip->setObjectName(QStringLiteral("idSeat"));
     m_seatChip->setLook(StatusBadge::Look::Outlined);
     m_seatChip->setRadius(4);
     m_seatChip->setFontPixelSize(10);
     seatRow->addWidget(m_seatChip);
-    m_notReserved = textLabel(seatBox, QStringLiteral("Not Reserved"), 10, QFont::DemiBold, slate(500));
+    m_notReserved = plainLabel(QStringLiteral("Not Reserved"), seatBox, {}, false,
+                               {.font = AppTheme::customFont(10, QFont::DemiBold), .color = slate(500)});
     m_notReserved->setObjectName(QStringLiteral("idNotReserved"));
     seatRow->addWidget(m_notReserved);
     details->addWidget(seatBox);
-    m_shift = detailLine(body, details, QStringLiteral("Shift: "), QStringLiteral("idShift"));
-    m_mobile = detailLine(body, details, QStringLiteral("Mobile: "), QStringLiteral("idMobile"));
-    m_gender = detailLine(body, details, QStringLiteral("Gender: "), QStringLiteral("idGender"));
+    // A grey caption and its value; a long value wraps onto a second line and is cut there.
+    const struct
+    {
+        QString caption;
+        QString name;
+        ElidedLabel **value;
+    } lines[] = {{QStringLiteral("Shift: "), QStringLiteral("idShift"), &m_shift},
+                 {QStringLiteral("Mobile: "), QStringLiteral("idMobile"), &m_mobile},
+                 {QStringLiteral("Gender: "), QStringLiteral("idGender"), &m_gender}};
+    for (const auto &line : lines) {
+        auto *detail = new QHBoxLayout;
+        detail->setSpacing(0);
+        detail->addWidget(plainLabel(line.caption, body, {}, false,
+                                     {.font = AppTheme::customFont(10), .color = slate(500)}),
+                          0, Qt::AlignTop);
+        *line.value = serviceTextLabel(
+            body, line.name, 2, {.font = AppTheme::customFont(10, QFont::DemiBold), .color = slate(800)},
+            LabelWidth::FillsRoom);
+        detail->addWidget(*line.value, 1);
+        details->addLayout(detail);
+    }
     details->addStretch(1);
     row->addLayout(details, 1);
     row->addSpacing(8);
@@ -224,8 +214,11 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(kPad, 8 + 1, kPad, 8);
     footerRow->setSpacing(0);
-    footerRow->addWidget(textLabel(footer, QStringLiteral("Library Code: "), 10, QFont::Normal, slate(500)));
-    m_code = elided(footer, QStringLiteral("idLibraryCode"), 10, QFont::Bold, slate(900));
+    footerRow->addWidget(plainLabel(QStringLiteral("Library Code: "), footer, {}, false,
+                                    {.font = AppTheme::customFont(10, QFont::Normal), .color = slate(500)}));
+    m_code = serviceTextLabel(footer, QStringLiteral("idLibraryCode"), 1,
+                              {.font = AppTheme::customFont(10, QFont::Bold), .color = slate(900)},
+                              LabelWidth::FillsRoom);
     m_code->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     footerRow->addWidget(m_code, 1);
     auto *member = new StatusBadge(QStringLiteral("Valid Member"), AppTheme::hue(Hue::Green, 600), footer);

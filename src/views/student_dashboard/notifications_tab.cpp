@@ -26,11 +26,6 @@ namespace {
 
 using L1 = QLatin1StringView;
 
-QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text)
-{
-    return brevanta::plainLabel(text, parent, name);
-}
-
 } // namespace
 
 InboxNotification InboxNotification::fromJson(const QJsonObject &json)
@@ -86,9 +81,8 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
     barRow->addWidget(new IconLabel(QStringLiteral("inbox"), 20, AppTheme::primary(), bar));
-    QLabel *barTitle
-        = plainLabel(bar, QStringLiteral("notificationsBarTitle"), QStringLiteral("My Messages"));
-    barTitle->setFont(AppTheme::customFont(15, QFont::Bold));
+    QLabel *barTitle = plainLabel(QStringLiteral("My Messages"), bar, QStringLiteral("notificationsBarTitle"),
+                                  true, {.font = AppTheme::customFont(15, QFont::Bold)});
     barRow->addWidget(barTitle, 1);
     m_unread = new StatusBadge(QString(), AppTheme::errorColor(), bar);
     m_unread->setObjectName(QStringLiteral("notificationsUnread"));
@@ -100,7 +94,6 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
     m_list->setObjectName(QStringLiteral("notificationsList"));
     m_list->setEmptyText({QStringLiteral("notifications_none"), QStringLiteral("No messages found.")}, {});
     // Every row is on show; a count would say nothing the rows do not.
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(560);
     m_list->setActionsAlignment(Qt::AlignRight);
     connect(m_list, &RecordList::actionTriggered, this, &NotificationsTab::onAction);

@@ -1,10 +1,12 @@
 #include "views/student_dashboard/plan_change_sheet.h"
 
+#include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_parts.h"
 #include "views/student_dashboard/student_texts.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/decor.h"
@@ -110,13 +112,15 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     m_currentFee = bookingFee(m_booking);
 
     QVBoxLayout *layout = contentLayout();
-    QLabel *title = label(QStringLiteral("planChangeTitle"), AppTheme::font(AppTheme::TextStyle::TitleLarge),
-                          AppTheme::textColor(), content());
+    QLabel *title = plainLabel(
+        {}, content(), QStringLiteral("planChangeTitle"), true,
+        {.font = AppTheme::font(AppTheme::TextStyle::TitleLarge), .color = AppTheme::textColor()});
     title->setFont(AppTheme::customFont(20, QFont::Bold));
     title->setText(QStringLiteral("Change Library Plan"));
     layout->addWidget(title);
-    ElidedLabel *current = serviceLabel(QStringLiteral("planChangeCurrent"), AppTheme::customFont(13),
-                                        AppTheme::mutedText(), 3, content());
+    ElidedLabel *current
+        = serviceTextLabel(content(), QStringLiteral("planChangeCurrent"), 3,
+                           {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     current->setText(QStringLiteral("Current Plan: %1 (%2) • Ends %3")
                          .arg(m_booking.planName.value_or(QStringLiteral("N/A")), rupees(m_currentFee),
                               m_booking.endDate));
@@ -124,9 +128,9 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
 
     auto *field = new QVBoxLayout;
     field->setSpacing(AppTheme::spaceS);
-    QLabel *caption = label(QStringLiteral("planChangeCaption"), AppTheme::customFont(14),
-                            AppTheme::textColor(), content());
-    caption->setText(QStringLiteral("Select New Target Plan"));
+    QLabel *caption
+        = plainLabel(QStringLiteral("Select New Target Plan"), content(), QStringLiteral("planChangeCaption"),
+                     true, {.font = AppTheme::customFont(14), .color = AppTheme::textColor()});
     field->addWidget(caption);
     m_planBox = new QComboBox(content());
     // Plan names come from the service: the box keeps to the sheet's width and cuts a long one.
@@ -155,16 +159,16 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     auto *row = new QHBoxLayout;
     row->setSpacing(AppTheme::spaceM);
     m_differenceLabel
-        = label(QStringLiteral("planChangeDifferenceLabel"), AppTheme::customFont(14, QFont::DemiBold),
-                AppTheme::textColor(), m_differenceBox);
+        = plainLabel({}, m_differenceBox, QStringLiteral("planChangeDifferenceLabel"), true,
+                     {.font = AppTheme::customFont(14, QFont::DemiBold), .color = AppTheme::textColor()});
     row->addWidget(m_differenceLabel, 1);
     m_differenceAmount
-        = label(QStringLiteral("planChangeDifferenceAmount"), AppTheme::customFont(18, QFont::Bold),
-                AppTheme::textColor(), m_differenceBox, false);
+        = plainLabel({}, m_differenceBox, QStringLiteral("planChangeDifferenceAmount"), false,
+                     {.font = AppTheme::customFont(18, QFont::Bold), .color = AppTheme::textColor()});
     row->addWidget(m_differenceAmount, 0, Qt::AlignVCenter);
     m_differenceBox->contentLayout()->addLayout(row);
-    m_differenceNote = label(QStringLiteral("planChangeDifferenceNote"), AppTheme::customFont(12),
-                             AppTheme::mutedText(), m_differenceBox);
+    m_differenceNote = plainLabel({}, m_differenceBox, QStringLiteral("planChangeDifferenceNote"), true,
+                                  {.font = AppTheme::customFont(12), .color = AppTheme::mutedText()});
     m_differenceBox->contentLayout()->addWidget(m_differenceNote);
     layout->addWidget(m_differenceBox);
 

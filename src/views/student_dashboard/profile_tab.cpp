@@ -9,6 +9,7 @@
 #include "views/student_dashboard/student_formats.h"
 #include "views/widgets/avatar.h"
 #include "views/widgets/bottom_sheet.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/decorated_box.h"
@@ -46,15 +47,6 @@ constexpr int kAvatarWide = 100;
 constexpr int kAvatarCompact = 80;
 constexpr int kPrintButtonWidth = 260;
 constexpr int kGenderWidth = 200;
-
-QLabel *caption(const QString &text, QWidget *parent, QWidget *buddy)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setProperty("fieldCaption", true);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QPushButton *iconButton(const QString &text, const QString &icon, const QColor &iconColor, QWidget *parent)
 {
@@ -257,7 +249,10 @@ QWidget *ProfileTab::buildForm()
     m_genderBox->setObjectName(QStringLiteral("profileGender"));
     m_genderBox->addItem(QStringLiteral("Male ♂️"), QStringLiteral("male"));
     m_genderBox->addItem(QStringLiteral("Female ♀️"), QStringLiteral("female"));
-    genderLayout->addWidget(caption(QStringLiteral("Gender *"), m_genderColumn, m_genderBox));
+    QLabel *genderCaption
+        = plainLabel(QStringLiteral("Gender *"), m_genderColumn, {}, false, {.fieldCaption = true});
+    genderCaption->setBuddy(m_genderBox);
+    genderLayout->addWidget(genderCaption);
     genderLayout->addWidget(m_genderBox);
     first->addWidget(m_genderColumn, 0, Qt::AlignTop);
     connect(m_genderBox, &QComboBox::activated, this, [this](int index) {
@@ -299,7 +294,10 @@ QWidget *ProfileTab::buildForm()
     m_address->setTabChangesFocus(true);
     const int line = m_address->fontMetrics().lineSpacing();
     m_address->setFixedHeight(2 * line + 30);
-    addressLayout->addWidget(caption(QStringLiteral("Residential Address"), addressBox, m_address));
+    QLabel *addressCaption
+        = plainLabel(QStringLiteral("Residential Address"), addressBox, {}, false, {.fieldCaption = true});
+    addressCaption->setBuddy(m_address);
+    addressLayout->addWidget(addressCaption);
     addressLayout->addWidget(m_address);
     column->addWidget(addressBox);
 
@@ -314,8 +312,10 @@ QWidget *ProfileTab::buildForm()
     m_choosePhoto->setObjectName(QStringLiteral("profileChoosePhoto"));
     m_choosePhoto->setIcon(Icons::icon(QStringLiteral("upload"), AppTheme::textColor(), 18));
     m_choosePhoto->setAction([this]() { return _pickImage(); });
-    photoLayout->addWidget(
-        caption(QStringLiteral("Update Profile Photo (ID Card Avatar)"), photoBox, m_choosePhoto));
+    QLabel *photoCaption = plainLabel(QStringLiteral("Update Profile Photo (ID Card Avatar)"), photoBox, {},
+                                      false, {.fieldCaption = true});
+    photoCaption->setBuddy(m_choosePhoto);
+    photoLayout->addWidget(photoCaption);
     auto *photoRow = new QHBoxLayout;
     photoRow->setSpacing(AppTheme::spaceM);
     photoRow->addWidget(m_choosePhoto);

@@ -51,11 +51,6 @@ std::optional<QString> presentText(const QJsonObject &object, L1 key)
     return textOrNone(object.value(key));
 }
 
-QLabel *plainLabel(QWidget *parent, const QString &name, bool wrap = true)
-{
-    return brevanta::plainLabel(QString(), parent, name, wrap);
-}
-
 } // namespace
 
 // One member's review: the avatar, the name, the stars, the text and the date.
@@ -78,18 +73,18 @@ public:
         auto *column = new QVBoxLayout;
         column->setSpacing(4);
         auto *top = new QHBoxLayout;
-        m_name = serviceTextLabel(this, QStringLiteral("reviewName"), 2);
-        m_name->setFont(AppTheme::customFont(14, QFont::Bold));
+        m_name = serviceTextLabel(this, QStringLiteral("reviewName"), 2,
+                                  {.font = AppTheme::customFont(14, QFont::Bold)});
         top->addWidget(m_name, 1);
         m_stars = new StarRow(14, this);
         m_stars->setObjectName(QStringLiteral("reviewStars"));
         top->addWidget(m_stars, 0, Qt::AlignTop);
         column->addLayout(top);
-        m_text = serviceTextLabel(this, QStringLiteral("reviewText"), 8);
-        AppTheme::setTextStyle(m_text, AppTheme::TextStyle::BodyMedium);
+        m_text = serviceTextLabel(this, QStringLiteral("reviewText"), 8,
+                                  {.style = AppTheme::TextStyle::BodyMedium});
         column->addWidget(m_text);
-        m_date = serviceTextLabel(this, QStringLiteral("reviewDate"), 1);
-        AppTheme::setTextStyle(m_date, AppTheme::TextStyle::ListTileSubtitle);
+        m_date = serviceTextLabel(this, QStringLiteral("reviewDate"), 1,
+                                  {.style = AppTheme::TextStyle::ListTileSubtitle});
         column->addWidget(m_date);
         row->addLayout(column, 1);
     }
@@ -179,16 +174,16 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     badge->setFallbackPixelSize(28);
     badge->setColors(AppTheme::withAlpha(AppTheme::primary(), 0.15), AppTheme::primary());
     libraryColumn->addWidget(badge, 0, Qt::AlignHCenter);
-    m_branchName = serviceTextLabel(library, QStringLiteral("ratingsBranchName"), 2);
-    m_branchName->setAlignment(Qt::AlignHCenter);
-    AppTheme::setTextStyle(m_branchName, AppTheme::TextStyle::TitleLarge);
+    m_branchName
+        = serviceTextLabel(library, QStringLiteral("ratingsBranchName"), 2,
+                           {.style = AppTheme::TextStyle::TitleLarge, .alignment = Qt::AlignHCenter});
     libraryColumn->addWidget(m_branchName);
     auto *place = new QHBoxLayout;
     place->setSpacing(6);
     place->addStretch(1);
     place->addWidget(new IconLabel(QStringLiteral("location_on"), 16, AppTheme::mutedText(), library));
-    m_city = serviceTextLabel(library, QStringLiteral("ratingsCity"), 1);
-    AppTheme::setTextStyle(m_city, AppTheme::TextStyle::BodyMedium);
+    m_city = serviceTextLabel(library, QStringLiteral("ratingsCity"), 1,
+                              {.style = AppTheme::TextStyle::BodyMedium});
     place->addWidget(m_city);
     m_code = new StatusBadge(QString(), AppTheme::primary(), library);
     m_code->setObjectName(QStringLiteral("ratingsCode"));
@@ -205,7 +200,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     auto *overallColumn = new QVBoxLayout(overall);
     overallColumn->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
     overallColumn->setSpacing(6);
-    auto *overallTitle = plainLabel(overall, QStringLiteral("ratingsOverallTitle"));
+    auto *overallTitle = plainLabel({}, overall, QStringLiteral("ratingsOverallTitle"));
     overallTitle->setText(QStringLiteral("Overall Library Rating"));
     overallTitle->setAlignment(Qt::AlignHCenter);
     overallTitle->setFont(AppTheme::customFont(13, QFont::DemiBold));
@@ -214,9 +209,8 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     auto *figures = new QHBoxLayout;
     figures->setSpacing(AppTheme::spaceL);
     figures->addStretch(1);
-    m_average = plainLabel(overall, QStringLiteral("ratingsAverage"), false);
-    m_average->setFont(AppTheme::customFont(40, QFont::Black));
-    AppTheme::setTextColor(m_average, AppTheme::amber());
+    m_average = plainLabel({}, overall, QStringLiteral("ratingsAverage"), false,
+                           {.font = AppTheme::customFont(40, QFont::Black), .color = AppTheme::amber()});
     figures->addWidget(m_average);
     auto *starsColumn = new QVBoxLayout;
     starsColumn->setSpacing(4);
@@ -224,8 +218,8 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     m_averageStars = new StarRow(22, overall);
     m_averageStars->setObjectName(QStringLiteral("ratingsAverageStars"));
     starsColumn->addWidget(m_averageStars);
-    m_count = plainLabel(overall, QStringLiteral("ratingsCount"), false);
-    AppTheme::setTextStyle(m_count, AppTheme::TextStyle::BodyMedium);
+    m_count = plainLabel({}, overall, QStringLiteral("ratingsCount"), false,
+                         {.style = AppTheme::TextStyle::BodyMedium});
     starsColumn->addWidget(m_count);
     starsColumn->addStretch(1);
     figures->addLayout(starsColumn);
@@ -245,7 +239,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     auto *mineTop = new QHBoxLayout;
     mineTop->setSpacing(8);
     mineTop->addWidget(new IconLabel(QStringLiteral("check_circle"), 18, AppTheme::successColor(), m_mine));
-    auto *mineCaption = plainLabel(m_mine, QStringLiteral("ratingsMineCaption"), false);
+    auto *mineCaption = plainLabel({}, m_mine, QStringLiteral("ratingsMineCaption"), false);
     mineCaption->setText(QStringLiteral("Your Current Rating:"));
     mineCaption->setFont(AppTheme::customFont(13, QFont::Bold));
     AppTheme::setTextColor(mineCaption, AppTheme::successColor());
@@ -253,8 +247,8 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     m_mineStars = new StarRow(16, m_mine);
     m_mineStars->setObjectName(QStringLiteral("ratingsMineStars"));
     mineTop->addWidget(m_mineStars);
-    m_mineValue = serviceTextLabel(m_mine, QStringLiteral("ratingsMineValue"), 1);
-    m_mineValue->setFont(AppTheme::customFont(13, QFont::DemiBold));
+    m_mineValue = serviceTextLabel(m_mine, QStringLiteral("ratingsMineValue"), 1,
+                                   {.font = AppTheme::customFont(13, QFont::DemiBold)});
     mineTop->addWidget(m_mineValue);
     mineTop->addStretch(1);
     mineColumn->addLayout(mineTop);
@@ -263,8 +257,8 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     italic.setItalic(true);
     m_mineReview->setFont(italic);
     mineColumn->addWidget(m_mineReview);
-    m_mineUpdated = serviceTextLabel(m_mine, QStringLiteral("ratingsMineUpdated"), 1);
-    AppTheme::setTextStyle(m_mineUpdated, AppTheme::TextStyle::ListTileSubtitle);
+    m_mineUpdated = serviceTextLabel(m_mine, QStringLiteral("ratingsMineUpdated"), 1,
+                                     {.style = AppTheme::TextStyle::ListTileSubtitle});
     mineColumn->addWidget(m_mineUpdated);
     libraryColumn->addWidget(m_mine);
     layout->addWidget(library);
@@ -279,8 +273,8 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     m_formTitle->setObjectName(QStringLiteral("ratingsFormTitle"));
     m_formTitle->setIconColor(AppTheme::amber());
     formColumn->addWidget(m_formTitle);
-    m_formIntro = serviceTextLabel(form, QStringLiteral("ratingsFormIntro"), 6);
-    AppTheme::setTextStyle(m_formIntro, AppTheme::TextStyle::BodyMedium);
+    m_formIntro = serviceTextLabel(form, QStringLiteral("ratingsFormIntro"), 6,
+                                   {.style = AppTheme::TextStyle::BodyMedium});
     formColumn->addWidget(m_formIntro);
 
     auto *starBox = new DecoratedBox(form);
@@ -290,7 +284,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     auto *starColumn = new QVBoxLayout(starBox);
     starColumn->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
     starColumn->setSpacing(AppTheme::spaceS);
-    auto *starCaption = plainLabel(starBox, QStringLiteral("ratingsStarsCaption"));
+    auto *starCaption = plainLabel({}, starBox, QStringLiteral("ratingsStarsCaption"));
     starCaption->setText(QStringLiteral("Tap Stars to Select Rating (1 to 5 Stars) *"));
     starCaption->setAlignment(Qt::AlignHCenter);
     starCaption->setFont(AppTheme::customFont(13, QFont::DemiBold));
@@ -304,10 +298,10 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     starCaption->setBuddy(m_stars);
     starColumn->addWidget(m_stars, 0, Qt::AlignHCenter);
     connect(m_stars, &StarRatingInput::valueChanged, this, &RatingsTab::setRating);
-    m_starsLabel = plainLabel(starBox, QStringLiteral("ratingsStarsLabel"));
-    m_starsLabel->setAlignment(Qt::AlignHCenter);
-    m_starsLabel->setFont(AppTheme::customFont(14, QFont::Bold));
-    AppTheme::setTextColor(m_starsLabel, AppTheme::amber());
+    m_starsLabel = plainLabel({}, starBox, QStringLiteral("ratingsStarsLabel"), true,
+                              {.font = AppTheme::customFont(14, QFont::Bold),
+                               .color = AppTheme::amber(),
+                               .alignment = Qt::AlignHCenter});
     starColumn->addWidget(m_starsLabel);
     formColumn->addWidget(starBox);
 
@@ -318,9 +312,8 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     m_review->setTabChangesFocus(true);
     m_review->setFixedHeight(4 * m_review->fontMetrics().lineSpacing() + 30);
     m_review->setPlainText(mine ? textOrNone(mine->value(L1("review"))).value_or(QString()) : QString());
-    auto *reviewCaption = plainLabel(form, QStringLiteral("ratingsReviewCaption"));
-    reviewCaption->setText(QStringLiteral("Write Detailed Feedback / Review (Optional)"));
-    reviewCaption->setProperty("fieldCaption", true);
+    auto *reviewCaption = plainLabel(QStringLiteral("Write Detailed Feedback / Review (Optional)"), form,
+                                     QStringLiteral("ratingsReviewCaption"), true, {.fieldCaption = true});
     reviewCaption->setBuddy(m_review);
     formColumn->addWidget(reviewCaption);
     formColumn->addWidget(m_review);
@@ -347,7 +340,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     emptyRow->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
     emptyRow->setSpacing(AppTheme::spaceM);
     emptyRow->addWidget(new IconLabel(QStringLiteral("rate_review"), 24, AppTheme::mutedText(), empty));
-    auto *emptyText = plainLabel(empty, QStringLiteral("ratingsNoReviewsText"));
+    auto *emptyText = plainLabel({}, empty, QStringLiteral("ratingsNoReviewsText"));
     emptyText->setText(QStringLiteral("No member reviews yet. Be the first to submit a review!"));
     AppTheme::setTextStyle(emptyText, AppTheme::TextStyle::BodyMedium);
     emptyRow->addWidget(emptyText, 1);

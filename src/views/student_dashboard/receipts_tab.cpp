@@ -1,5 +1,6 @@
 #include "views/student_dashboard/receipts_tab.h"
 
+#include "models/formatting.h"
 #include "platform/service_pages.h"
 #include "platform/url_launcher.h"
 #include "services/library_store.h"
@@ -30,11 +31,6 @@
 namespace brevanta {
 
 namespace {
-
-QString rupees(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
-}
 
 bool isRefund(const WalletTransaction &t)
 {
@@ -81,11 +77,6 @@ StatusBadge *chip(const ReceiptChip &c, QWidget *parent, const QString &name)
     return badge;
 }
 
-QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text = {})
-{
-    return brevanta::plainLabel(text, parent, name, false);
-}
-
 DecoratedBox *rowCard(QWidget *parent, const QString &name)
 {
     auto *card = new DecoratedBox(parent);
@@ -104,10 +95,9 @@ QWidget *emptyBox(QWidget *parent, const QString &name, const QString &text)
     row->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL);
     row->setSpacing(AppTheme::spaceM);
     row->addWidget(new IconLabel(QStringLiteral("info"), 22, AppTheme::mutedText(), box));
-    QLabel *label = plainLabel(box, name + QStringLiteral("Text"), text);
-    label->setWordWrap(true);
-    AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyMedium);
-    row->addWidget(label, 1);
+    row->addWidget(plainLabel(text, box, name + QStringLiteral("Text"), true,
+                              {.style = AppTheme::TextStyle::BodyMedium}),
+                   1);
     return box;
 }
 
@@ -143,25 +133,25 @@ public:
         auto *tags = new QWidget(this);
         auto *flow = new FlowLayout(tags, AppTheme::spaceS, 6);
         flow->setContentsMargins(0, 0, 0, 0);
-        m_id = plainLabel(tags, QStringLiteral("receiptId"), QString());
-        m_id->setFont(AppTheme::monospaceFont(13, QFont::Bold));
+        m_id = plainLabel({}, tags, QStringLiteral("receiptId"), false,
+                          {.font = AppTheme::monospaceFont(13, QFont::Bold)});
         flow->addWidget(m_id);
         m_seat = chip({}, tags, QStringLiteral("receiptSeat"));
         flow->addWidget(m_seat);
         m_status = chip({}, tags, QStringLiteral("receiptStatus"));
         flow->addWidget(m_status);
         first->addWidget(tags, 1);
-        m_fee = plainLabel(this, QStringLiteral("receiptFee"), QString());
-        m_fee->setFont(AppTheme::customFont(16, QFont::Bold));
-        AppTheme::setTextColor(m_fee, AppTheme::successColor());
+        m_fee
+            = plainLabel({}, this, QStringLiteral("receiptFee"), false,
+                         {.font = AppTheme::customFont(16, QFont::Bold), .color = AppTheme::successColor()});
         first->addWidget(m_fee, 0, Qt::AlignTop);
         column->addLayout(first);
 
-        m_plan = serviceTextLabel(this, QStringLiteral("receiptPlan"), 2);
-        m_plan->setFont(AppTheme::customFont(15, QFont::Bold));
+        m_plan = serviceTextLabel(this, QStringLiteral("receiptPlan"), 2,
+                                  {.font = AppTheme::customFont(15, QFont::Bold)});
         column->addWidget(m_plan);
-        m_period = serviceTextLabel(this, QStringLiteral("receiptPeriod"), 3);
-        AppTheme::setTextStyle(m_period, AppTheme::TextStyle::BodyMedium);
+        m_period = serviceTextLabel(this, QStringLiteral("receiptPeriod"), 3,
+                                    {.style = AppTheme::TextStyle::BodyMedium});
         column->addWidget(m_period);
 
         // Side by side in equal widths, one above the other where their labels would not fit.
@@ -326,7 +316,6 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     m_transactions->setEmptyText(
         {QStringLiteral("info"), QStringLiteral("No fee payment submission history available.")}, {});
     // Every row is on show; a count would say nothing the rows do not.
-    m_transactions->setCountFormatter({});
     m_transactions->setCompactBelow(520);
     m_transactions->setActionsAlignment(Qt::AlignRight);
     // The page scrolls the history with the receipts above it.

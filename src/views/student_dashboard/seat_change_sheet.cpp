@@ -94,10 +94,8 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     AppTheme::setStyleProperty(current, "tone", QStringLiteral("muted"));
     layout->addWidget(current);
 
-    auto *caption = new QLabel(QStringLiteral("Select New Seat"), content());
-    caption->setObjectName(QStringLiteral("seatChangeSeatsLabel"));
-    caption->setTextFormat(Qt::PlainText);
-    caption->setProperty("fieldCaption", true);
+    QLabel *caption = plainLabel(QStringLiteral("Select New Seat"), content(),
+                                 QStringLiteral("seatChangeSeatsLabel"), false, {.fieldCaption = true});
     layout->addWidget(caption);
     m_seats = new QComboBox(content());
     // Seat names come from the service: the box keeps to the sheet's width and cuts a long one.

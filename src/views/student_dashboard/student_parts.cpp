@@ -4,37 +4,17 @@
 #include "theme/icons.h"
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
-#include "views/widgets/elided_label.h"
-
-#include <QLabel>
 
 namespace brevanta::student_parts {
 
-QLabel *label(const QString &objectName, const QFont &font, const QColor &color, QWidget *parent, bool wrap)
+LabelLook headingLook()
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(objectName);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(wrap);
-    l->setFont(font);
-    AppTheme::setTextColor(l, color);
-    return l;
+    return {.font = AppTheme::customFont(17, QFont::Bold), .color = AppTheme::textColor()};
 }
 
-ElidedLabel *serviceLabel(const QString &objectName, const QFont &font, const QColor &color, int maxLines,
-                          QWidget *parent)
+LabelLook captionLook()
 {
-    ElidedLabel *l = serviceTextLabel(parent, objectName, maxLines);
-    l->setFont(font);
-    AppTheme::setTextColor(l, color);
-    return l;
-}
-
-QLabel *heading(const QString &text, const QString &objectName, QWidget *parent)
-{
-    QLabel *l = label(objectName, AppTheme::customFont(17, QFont::Bold), AppTheme::textColor(), parent);
-    l->setText(text);
-    return l;
+    return {.font = AppTheme::customFont(11, QFont::DemiBold), .color = AppTheme::mutedText()};
 }
 
 BusyButton *button(const QString &text, const QString &iconName, Look look, const QString &objectName,

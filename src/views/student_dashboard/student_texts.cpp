@@ -4,11 +4,6 @@
 
 namespace brevanta::student_texts {
 
-QString rupees(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
-}
-
 double bookingFee(const Booking &booking)
 {
     if (booking.planPrice)

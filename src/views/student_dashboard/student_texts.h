@@ -15,8 +15,6 @@ class LibraryStore;
 // Values and texts that several of the student's screens derive from the store alike.
 namespace student_texts {
 
-// "₹" and the amount, whole amounts without decimals and others with two.
-QString rupees(double amount);
 // What a booking costs: its plan price, else its plan's price, else 0.
 double bookingFee(const Booking &booking);
 // The seat number as the service sent it, or "N/A".

@@ -4,6 +4,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/card.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/labelled_field.h"
@@ -24,20 +25,6 @@
 namespace brevanta {
 
 namespace {
-
-QLabel *textLabel(const QString &text, const QString &objectName, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-QString rupees(double amount)
-{
-    return QStringLiteral("₹") + NumFormatting::toSmartString(amount);
-}
 
 // A payment detail as the service sent it: none when absent, empty or the text "null".
 std::optional<QString> paymentDetail(const std::optional<QString> &value)
@@ -108,14 +95,13 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
     auto *spinner = new Spinner(m_busyView, 36, 3);
     spinner->setColor(AppTheme::primary());
     busy->addWidget(spinner, 0, Qt::AlignHCenter);
-    auto *busyText = textLabel(QStringLiteral("Processing request, please wait..."),
-                               QStringLiteral("rechargeBusyText"), m_busyView);
-    busyText->setAlignment(Qt::AlignCenter);
+    auto *busyText = plainLabel(QStringLiteral("Processing request, please wait..."), m_busyView,
+                                QStringLiteral("rechargeBusyText"), true, {.alignment = Qt::AlignCenter});
     busy->addWidget(busyText);
     body->addWidget(m_busyView);
 
-    m_errorLine = textLabel(QString(), QStringLiteral("rechargeError"), this->body());
-    AppTheme::setStyleProperty(m_errorLine, "tone", QStringLiteral("error"));
+    m_errorLine = plainLabel(QString(), this->body(), QStringLiteral("rechargeError"), true,
+                             {.tone = QStringLiteral("error")});
     body->addWidget(m_errorLine);
 
     // Step 1: the amount.
@@ -126,14 +112,14 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
     amount->setSpacing(AppTheme::spaceM);
     auto *due = new TintedPanel(AppTheme::successColor(), m_amountStep);
     due->contentLayout()->addWidget(
-        textLabel(QStringLiteral("Default Fee Due Amount:"), QStringLiteral("rechargeDueCaption"), due));
-    m_defaultAmount = textLabel(QString(), QStringLiteral("rechargeDueAmount"), due);
-    m_defaultAmount->setFont(AppTheme::customFont(20, QFont::Bold));
-    AppTheme::setStyleProperty(m_defaultAmount, "tone", QStringLiteral("success"));
+        plainLabel(QStringLiteral("Default Fee Due Amount:"), due, QStringLiteral("rechargeDueCaption")));
+    m_defaultAmount
+        = plainLabel(QString(), due, QStringLiteral("rechargeDueAmount"), true,
+                     {.font = AppTheme::customFont(20, QFont::Bold), .tone = QStringLiteral("success")});
     due->contentLayout()->addWidget(m_defaultAmount);
     amount->addWidget(due);
-    amount->addWidget(textLabel(QStringLiteral("Select Cycle / Multiplier:"),
-                                QStringLiteral("rechargeCycleCaption"), m_amountStep));
+    amount->addWidget(plainLabel(QStringLiteral("Select Cycle / Multiplier:"), m_amountStep,
+                                 QStringLiteral("rechargeCycleCaption")));
     auto *chips = new QWidget(m_amountStep);
     auto *chipFlow = new FlowLayout(chips, AppTheme::spaceS, AppTheme::spaceS);
     chipFlow->setContentsMargins(0, 0, 0, 0);
@@ -157,10 +143,9 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
         return std::nullopt;
     });
     amount->addWidget(m_amountField);
-    m_amountHelp = textLabel(QStringLiteral("Auto-filled with default due amount"),
-                             QStringLiteral("rechargeAmountHelp"), m_amountStep);
-    m_amountHelp->setFont(AppTheme::customFont(12));
-    AppTheme::setStyleProperty(m_amountHelp, "tone", QStringLiteral("muted"));
+    m_amountHelp = plainLabel(QStringLiteral("Auto-filled with default due amount"), m_amountStep,
+                              QStringLiteral("rechargeAmountHelp"), true,
+                              {.font = AppTheme::customFont(12), .tone = QStringLiteral("muted")});
     amount->addWidget(m_amountHelp);
     body->addWidget(m_amountStep);
 
@@ -173,27 +158,26 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
     m_qr = new PaymentQrView(160, m_scanStep);
     m_qr->setObjectName(QStringLiteral("rechargeQr"));
     scan->addWidget(m_qr);
-    m_scanRequest = textLabel(QString(), QStringLiteral("rechargeScanRequest"), m_scanStep);
-    m_scanRequest->setAlignment(Qt::AlignCenter);
+    m_scanRequest = plainLabel(QString(), m_scanStep, QStringLiteral("rechargeScanRequest"), true,
+                               {.alignment = Qt::AlignCenter});
     scan->addWidget(m_scanRequest);
     auto *upiBox = new TintedPanel(AppTheme::primary(), m_scanStep);
     m_upiBox = upiBox;
     m_upiBox->setObjectName(QStringLiteral("rechargeUpiBox"));
-    m_upiId = textLabel(QString(), QStringLiteral("rechargeUpiId"), upiBox);
+    m_upiId = plainLabel(QString(), upiBox, QStringLiteral("rechargeUpiId"));
     m_upiId->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_upiId->setFont(AppTheme::customFont(14, QFont::Bold));
-    m_payee = textLabel(QString(), QStringLiteral("rechargePayee"), upiBox);
-    m_upiAmount = textLabel(QString(), QStringLiteral("rechargeUpiAmount"), upiBox);
-    m_upiAmount->setFont(AppTheme::customFont(14, QFont::Bold));
-    AppTheme::setStyleProperty(m_upiAmount, "tone", QStringLiteral("success"));
+    m_payee = plainLabel(QString(), upiBox, QStringLiteral("rechargePayee"));
+    m_upiAmount
+        = plainLabel(QString(), upiBox, QStringLiteral("rechargeUpiAmount"), true,
+                     {.font = AppTheme::customFont(14, QFont::Bold), .tone = QStringLiteral("success")});
     for (QLabel *label : {m_upiId, m_payee, m_upiAmount})
         upiBox->contentLayout()->addWidget(label);
     scan->addWidget(m_upiBox);
     auto *after
-        = textLabel(QStringLiteral("After completing the payment, click Next to submit your UTR number."),
-                    QStringLiteral("rechargeAfterPayment"), m_scanStep);
-    after->setAlignment(Qt::AlignCenter);
-    AppTheme::setStyleProperty(after, "tone", QStringLiteral("muted"));
+        = plainLabel(QStringLiteral("After completing the payment, click Next to submit your UTR number."),
+                     m_scanStep, QStringLiteral("rechargeAfterPayment"), true,
+                     {.tone = QStringLiteral("muted"), .alignment = Qt::AlignCenter});
     scan->addWidget(after);
     body->addWidget(m_scanStep);
 

@@ -1,20 +1,87 @@
 #include "views/widgets/build_helpers.h"
 
-#include "views/widgets/elided_label.h"
+#include "theme/icons.h"
+#include "views/widgets/line_edit_icon.h"
 
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 
 namespace brevanta {
 
-QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName, bool wrap)
+namespace {
+
+void applyLook(QLabel *label, const LabelLook &look)
+{
+    if (look.style)
+        AppTheme::setTextStyle(label, *look.style);
+    if (look.font)
+        label->setFont(*look.font);
+    if (look.color.isValid())
+        AppTheme::setTextColor(label, look.color);
+    if (!look.tone.isEmpty())
+        AppTheme::setStyleProperty(label, "tone", look.tone);
+    if (look.alignment)
+        label->setAlignment(look.alignment);
+    if (look.fieldCaption)
+        label->setProperty("fieldCaption", true);
+}
+
+} // namespace
+
+QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName, bool wrap,
+                   const LabelLook &look)
 {
     auto *label = new QLabel(text, parent);
     if (!objectName.isEmpty())
         label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
+    applyLook(label, look);
     return label;
+}
+
+ElidedLabel *serviceTextLabel(QWidget *parent, const QString &objectName, int maxLines, const LabelLook &look,
+                              LabelWidth width)
+{
+    auto *label = new ElidedLabel(parent);
+    label->setObjectName(objectName);
+    label->setMaximumLines(maxLines);
+    if (width == LabelWidth::OfText) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(maxLines > 1);
+        label->setSizePolicy(policy);
+    }
+    applyLook(label, look);
+    return label;
+}
+
+QLabel *iconPictureLabel(const QString &name, const QColor &color, int size, QWidget *parent, bool fixedSize)
+{
+    auto *label = new QLabel(parent);
+    if (!name.isEmpty())
+        setIconPicture(label, name, color, size);
+    if (fixedSize)
+        label->setFixedSize(size, size);
+    return label;
+}
+
+void setIconPicture(QLabel *label, const QString &name, const QColor &color, int size)
+{
+    label->setPixmap(Icons::icon(name, color, size).pixmap(size, size));
+}
+
+QLineEdit *searchField(const QString &hint, const QString &objectName, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(hint);
+    QString name = hint;
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    field->setAccessibleName(name);
+    LineEditIcon::add(field, QStringLiteral("search"));
+    return field;
 }
 
 QString literalCaption(const QString &caption)
@@ -25,17 +92,6 @@ QString literalCaption(const QString &caption)
 QString shownCaption(const QString &buttonText)
 {
     return QString(buttonText).replace(QStringLiteral("&&"), QStringLiteral("&"));
-}
-
-ElidedLabel *serviceTextLabel(QWidget *parent, const QString &objectName, int maxLines)
-{
-    auto *label = new ElidedLabel(parent);
-    label->setObjectName(objectName);
-    label->setMaximumLines(maxLines);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(maxLines > 1);
-    label->setSizePolicy(policy);
-    return label;
 }
 
 void clearLayout(QLayout *layout)

@@ -1,13 +1,11 @@
 #include "views/widgets/button_row.h"
 
-#include <QEvent>
-
 #include <algorithm>
 
 namespace brevanta {
 
 ButtonRow::ButtonRow(QWidget *parent)
-    : QWidget(parent)
+    : ArrangingWidget(parent)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -16,18 +14,14 @@ ButtonRow::ButtonRow(QWidget *parent)
 
 void ButtonRow::addButton(QWidget *button, int stretch)
 {
-    button->setParent(this);
     m_items.append({button, std::max(1, stretch)});
-    button->show();
-    updateGeometry();
-    arrange();
+    adopt(button);
 }
 
 void ButtonRow::setSpacing(int spacing)
 {
     m_spacing = spacing;
-    updateGeometry();
-    arrange();
+    rearrange();
 }
 
 QList<ButtonRow::Item> ButtonRow::shownItems() const
@@ -79,22 +73,6 @@ QSize ButtonRow::minimumSizeHint() const
     for (const Item &item : shownItems())
         width = std::max(width, item.widget->sizeHint().width());
     return {width, heightForWidth(width)};
-}
-
-void ButtonRow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    arrange();
-}
-
-bool ButtonRow::event(QEvent *event)
-{
-    // A button that changed its caption or was shown or hidden may no longer fit beside the others.
-    if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        arrange();
-    }
-    return QWidget::event(event);
 }
 
 void ButtonRow::arrange()

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "views/widgets/arranging_widget.h"
+
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 
 namespace brevanta {
 
@@ -13,7 +14,7 @@ namespace brevanta {
 //   row->addButton(approve, 3);   // three quarters of the row
 //   row->addButton(deny, 1);
 //   layout->addWidget(row);
-class ButtonRow : public QWidget
+class ButtonRow : public ArrangingWidget
 {
     Q_OBJECT
 public:
@@ -24,14 +25,9 @@ public:
     // Whether the buttons stand in a column now.
     bool isStacked() const { return m_stacked; }
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     struct Item
@@ -41,7 +37,7 @@ private:
     };
     QList<Item> shownItems() const;
     bool fitsInRow(int width) const;
-    void arrange();
+    void arrange() override;
 
     QList<Item> m_items;
     int m_spacing = 12;

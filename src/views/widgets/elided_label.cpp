@@ -157,12 +157,4 @@ void ElidedLabel::updateShown()
     }
 }
 
-ElidedLabel *serviceTextLabel(const QString &objectName, QWidget *parent, int maxLines)
-{
-    auto *label = new ElidedLabel(parent);
-    label->setObjectName(objectName);
-    label->setMaximumLines(maxLines);
-    return label;
-}
-
 } // namespace brevanta

@@ -60,12 +60,4 @@ private:
     int m_maxLines = 1;
 };
 
-// A label for a text from the service (a name, a mobile, a reference): the text wrapped on as many lines
-// as its width needs, up to `maxLines` (then cut, the whole text in the tool tip), never wider than its
-// window. Set its text with setFullText.
-//     m_name = serviceTextLabel(QStringLiteral("approvalName"), this, 3);
-//     m_name->setFullText(request.studentName.value_or(QStringLiteral("Unknown Student")));
-ElidedLabel *serviceTextLabel(const QString &objectName, QWidget *parent = nullptr,
-                              int maxLines = ElidedLabel::allLines);
-
 } // namespace brevanta

@@ -1,28 +1,13 @@
 #include "views/widgets/form_field.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/build_helpers.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace brevanta {
-
-namespace {
-
-// A small plain-text line under the control (help or error) in a tone of the theme.
-QLabel *smallLine(QWidget *parent, const QString &objectName, const QString &tone)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(AppTheme::customFont(12));
-    AppTheme::setStyleProperty(label, "tone", tone);
-    return label;
-}
-
-} // namespace
 
 FormField::FormField(const QString &name, const QString &caption, QWidget *parent)
     : QWidget(parent)
@@ -43,7 +28,8 @@ FormField::FormField(const QString &name, const QString &caption, QWidget *paren
     setCaptionText(caption);
     m_layout->addWidget(m_caption);
 
-    m_error = smallLine(this, name + QStringLiteral("Error"), QStringLiteral("error"));
+    m_error = plainLabel({}, this, name + QStringLiteral("Error"), true,
+                         {.font = AppTheme::customFont(12), .tone = QStringLiteral("error")});
     m_error->hide();
     m_layout->addWidget(m_error);
 }
@@ -82,7 +68,8 @@ QString FormField::caption() const
 void FormField::setHelpText(const QString &text)
 {
     if (!m_help) {
-        m_help = smallLine(this, m_name + QStringLiteral("Help"), QStringLiteral("muted"));
+        m_help = plainLabel({}, this, m_name + QStringLiteral("Help"), true,
+                            {.font = AppTheme::customFont(12), .tone = QStringLiteral("muted")});
         m_layout->insertWidget(m_layout->indexOf(m_error), m_help);
     }
     m_help->setText(text);

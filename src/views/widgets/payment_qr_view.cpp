@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/qr_code_view.h"
 #include "views/widgets/tinted_panel.h"
@@ -12,14 +13,6 @@
 namespace brevanta {
 
 namespace {
-
-QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(Icons::icon(name, color, size).pixmap(size, size));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
 
 bool present(const std::optional<QString> &text)
 {
@@ -56,7 +49,8 @@ PaymentQrView::PaymentQrView(int side, QWidget *parent)
     m_code->setFixedSize(side, side);
     m_code->setAccessibleName(QStringLiteral("Payment QR code"));
 
-    m_symbol = iconLabel(QStringLiteral("qr_code_2"), QColor(0x21, 0x21, 0x21), 120, m_panel);
+    m_symbol = iconPictureLabel(QStringLiteral("qr_code_2"), QColor(0x21, 0x21, 0x21), 120, m_panel, false);
+    m_symbol->setAlignment(Qt::AlignCenter);
     m_symbol->setObjectName(QStringLiteral("qrSymbol"));
 
     for (QWidget *w :
@@ -79,8 +73,10 @@ PaymentQrView::PaymentQrView(int side, QWidget *parent)
     auto *unavailable = new QVBoxLayout(m_unavailable);
     unavailable->setContentsMargins(0, 0, 0, 0);
     unavailable->setSpacing(AppTheme::spaceS);
-    unavailable->addWidget(
-        iconLabel(QStringLiteral("qr_code_scanner"), AppTheme::mutedText(), 48, m_unavailable));
+    QLabel *scanner = iconPictureLabel(QStringLiteral("qr_code_scanner"), AppTheme::mutedText(), 48,
+                                       m_unavailable, false);
+    scanner->setAlignment(Qt::AlignCenter);
+    unavailable->addWidget(scanner);
     m_unavailableLabel = new QLabel(m_unavailable);
     m_unavailableLabel->setObjectName(QStringLiteral("qrUnavailableText"));
     m_unavailableLabel->setTextFormat(Qt::PlainText);

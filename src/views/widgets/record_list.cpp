@@ -1,62 +1,28 @@
 #include "views/widgets/record_list.h"
 
 #include "theme/app_theme.h"
-#include "theme/icons.h"
 #include "views/widgets/build_helpers.h"
-#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/record_delegate.h"
 
-#include <QAction>
-#include <QButtonGroup>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace brevanta {
 
-namespace {
-
-// Below this width of the list the search field stands above the chips instead of beside them.
-constexpr int kToolbarCompactBelow = 600;
-
-// A filter chip with a visible ring while it has the keyboard focus.
-class FilterChipButton : public QPushButton
-{
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPushButton::paintEvent(event);
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        AppTheme::paintFocusRing(painter, QRectF(rect()), AppTheme::chipRadius);
-    }
-};
-
-QString defaultCount(int shown, int total)
+QString RecordList::recordCount(int shown, int total)
 {
     if (shown == total)
         return total == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(total);
     return QStringLiteral("%1 of %2").arg(shown).arg(total);
 }
 
-} // namespace
-
 RecordList::RecordList(QWidget *parent)
     : QWidget(parent)
     , m_model(new RecordListModel(this))
     , m_proxy(new RecordFilterProxy(this))
-    , m_countFormatter(defaultCount)
 {
     setObjectName(QStringLiteral("recordList"));
     m_proxy->setSourceModel(m_model);
@@ -65,42 +31,11 @@ RecordList::RecordList(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(AppTheme::spaceM);
 
-    m_toolbar = new QWidget(this);
-    m_toolbar->setObjectName(QStringLiteral("recordToolbar"));
-    m_toolbarLayout = new QGridLayout(m_toolbar);
-    m_toolbarLayout->setContentsMargins(0, 0, 0, 0);
-    m_toolbarLayout->setHorizontalSpacing(AppTheme::spaceM);
-    m_toolbarLayout->setVerticalSpacing(AppTheme::spaceS);
-
-    m_search = new QLineEdit(m_toolbar);
-    m_search->setObjectName(QStringLiteral("recordSearch"));
-    m_search->setClearButtonEnabled(true);
-    // Qt's clear button has no name of its own; it does something, so a screen reader is told what.
-    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
-        clear->setText(tr("Clear search"));
-    LineEditIcon::add(m_search, QStringLiteral("search"));
-    m_search->hide();
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_proxy->setSearchText(text);
-        emit searchTextChanged(text);
-    });
-
-    m_chipBox = new QWidget(m_toolbar);
-    m_chipBox->setObjectName(QStringLiteral("recordChips"));
-    auto *chipLayout = new QHBoxLayout(m_chipBox);
-    chipLayout->setContentsMargins(0, 0, 0, 0);
-    chipLayout->setSpacing(AppTheme::spaceS);
-    chipLayout->addStretch(1);
-    m_chipBox->hide();
-    m_chipGroup = new QButtonGroup(this);
-    m_chipGroup->setExclusive(true);
-
-    m_count = new QLabel(m_toolbar);
-    m_count->setObjectName(QStringLiteral("recordCount"));
-    m_count->setTextFormat(Qt::PlainText);
-    AppTheme::setTextStyle(m_count, AppTheme::TextStyle::BodyMedium);
-    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(m_toolbar);
+    m_count = plainLabel(
+        {}, this, QStringLiteral("recordCount"), false,
+        {.style = AppTheme::TextStyle::BodyMedium, .alignment = Qt::AlignRight | Qt::AlignVCenter});
+    m_count->hide();
+    layout->addWidget(m_count);
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("recordStack"));
@@ -134,97 +69,12 @@ RecordList::RecordList(QWidget *parent)
     setEmptyText({QStringLiteral("inbox"), QStringLiteral("Nothing to show yet."), {}},
                  {QStringLiteral("search_off"), QStringLiteral("No matching records."),
                   QStringLiteral("Try another search or filter.")});
-    updateToolbar();
     updateShown();
 }
 
 void RecordList::setRows(QList<RecordRow> rows)
 {
     m_model->setRows(std::move(rows));
-}
-
-void RecordList::setSearchPlaceholder(const QString &placeholder)
-{
-    m_search->setPlaceholderText(placeholder);
-    m_search->setAccessibleName(placeholder);
-    m_search->setVisible(!placeholder.isEmpty());
-    updateToolbar();
-}
-
-void RecordList::setSearchText(const QString &text)
-{
-    m_search->setText(text);
-}
-
-QString RecordList::searchText() const
-{
-    return m_search->text();
-}
-
-void RecordList::setSearchTrimmed(bool trimmed)
-{
-    m_proxy->setSearchTrimmed(trimmed);
-}
-
-void RecordList::setFilterChips(QList<FilterChip> chips, const QString &currentId)
-{
-    for (QAbstractButton *button : m_chipGroup->buttons()) {
-        m_chipGroup->removeButton(button);
-        button->hide();
-        button->deleteLater();
-    }
-    m_chips = std::move(chips);
-    auto *chipLayout = static_cast<QHBoxLayout *>(m_chipBox->layout());
-    for (int i = 0; i < m_chips.size(); ++i) {
-        auto *chip = new FilterChipButton(literalCaption(m_chips.at(i).label), m_chipBox);
-        chip->setObjectName(QStringLiteral("filterChip_") + m_chips.at(i).id);
-        chip->setCheckable(true);
-        chip->setFocusPolicy(Qt::StrongFocus);
-        AppTheme::setStyleProperty(chip, "chip", true);
-        m_chipGroup->addButton(chip, i);
-        chipLayout->insertWidget(i, chip);
-        connect(chip, &QPushButton::toggled, this, [this, i](bool on) {
-            if (on && i < m_chips.size() && m_chips.at(i).id != m_currentChip) {
-                m_currentChip = m_chips.at(i).id;
-                applyChip();
-                emit currentChipChanged(m_currentChip);
-            }
-        });
-    }
-    m_chipBox->setVisible(!m_chips.isEmpty());
-    m_currentChip.clear();
-    if (!m_chips.isEmpty())
-        setCurrentChip(currentId.isEmpty() ? m_chips.first().id : currentId);
-    else
-        applyChip();
-    updateToolbar();
-}
-
-void RecordList::setCurrentChip(const QString &id)
-{
-    for (int i = 0; i < m_chips.size(); ++i) {
-        if (m_chips.at(i).id != id)
-            continue;
-        if (auto *button = m_chipGroup->button(i))
-            button->setChecked(true);
-        if (m_currentChip != id) {
-            m_currentChip = id;
-            applyChip();
-            emit currentChipChanged(id);
-        }
-        return;
-    }
-}
-
-void RecordList::applyChip()
-{
-    for (const FilterChip &chip : std::as_const(m_chips)) {
-        if (chip.id == m_currentChip) {
-            m_proxy->setFilter(chip.filterKey, chip.predicate);
-            return;
-        }
-    }
-    m_proxy->setFilter(std::nullopt, {});
 }
 
 void RecordList::setEmptyText(EmptyState::Text noRecords, EmptyState::Text noMatch)
@@ -283,43 +133,8 @@ void RecordList::updateShown()
     m_empty->setSizePolicy(emptyPolicy);
     const QString count = m_countFormatter ? m_countFormatter(shown, total) : QString();
     m_count->setText(count);
-    if (m_count->isHidden() != count.isEmpty()) {
-        m_count->setVisible(!count.isEmpty());
-        updateToolbar();
-    }
+    m_count->setVisible(!count.isEmpty());
     emit countChanged(shown, total);
-}
-
-void RecordList::updateToolbar()
-{
-    const bool search = !m_search->isHidden();
-    const bool chips = !m_chipBox->isHidden();
-    const bool count = !m_count->isHidden();
-    m_toolbar->setVisible(search || chips || count);
-    const bool compact = width() < kToolbarCompactBelow;
-    m_toolbarCompact = compact;
-    m_toolbarLayout->removeWidget(m_search);
-    m_toolbarLayout->removeWidget(m_chipBox);
-    m_toolbarLayout->removeWidget(m_count);
-    if (compact) {
-        m_toolbarLayout->addWidget(m_search, 0, 0, 1, 2);
-        m_toolbarLayout->addWidget(m_chipBox, 1, 0);
-        m_toolbarLayout->addWidget(m_count, 1, 1);
-    } else {
-        m_toolbarLayout->addWidget(m_search, 0, 0);
-        m_toolbarLayout->addWidget(m_chipBox, 0, 1);
-        m_toolbarLayout->addWidget(m_count, 0, 2);
-    }
-    m_toolbarLayout->setColumnStretch(0, 1);
-    m_toolbarLayout->setColumnStretch(1, compact ? 1 : 0);
-    m_toolbarLayout->setColumnStretch(2, 0);
-}
-
-void RecordList::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if ((width() < kToolbarCompactBelow) != m_toolbarCompact)
-        updateToolbar();
 }
 
 void RecordList::showEvent(QShowEvent *event)

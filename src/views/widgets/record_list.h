@@ -9,26 +9,21 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
-class QButtonGroup;
-class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QStackedWidget;
 
 namespace brevanta {
 
-// A long list of records as one widget: an optional search field and filter chips over a list of card rows
-// (model/view, no widget per row), an empty state in place of the rows when none are shown, and a count.
-// It scrolls by itself, so a dashboard tab that holds one says fillsViewport(); pulling it down at its top
-// (wheel, drag, F5) refreshes the enclosing PullToRefreshArea.
+// A long list of records as one widget: a list of card rows (model/view, no widget per row), an empty state
+// in place of the rows when none are shown, and a count line when asked for. It scrolls by itself, so a
+// dashboard tab that holds one says fillsViewport(); pulling it down at its top (wheel, drag, F5) refreshes
+// the enclosing PullToRefreshArea. A screen searches and filters it through proxy(), from a search field
+// of its own (searchField in build_helpers.h) and its own filter controls:
 //
 //     m_list = new RecordList(this);
-//     m_list->setSearchPlaceholder(QStringLiteral("Search by name or mobile..."));
-//     m_list->setFilterChips({{"all", "All"}, {"active", "Active", QStringLiteral("active")},
-//                             {"inactive", "Inactive", QStringLiteral("inactive")}});
 //     m_list->setEmptyText({"group", "No students yet."}, {"person_search", "No matching students."});
+//     connect(m_search, &QLineEdit::textChanged, m_list->proxy(), &RecordFilterProxy::setSearchText);
 //     connect(m_list, &RecordList::actionTriggered, this, &StudentsTab::onAction);
 //     // in rebuild(); the mapper reads only its record, so an unchanged list is not mapped again:
 //     m_list->setRecords(m_store->adminStudents, &studentRow, RecordListModel::Remap::WhenListChanged);
@@ -43,23 +38,15 @@ class RecordList : public QWidget
 {
     Q_OBJECT
 public:
-    // A filter chip: its rows are those whose filterKey equals `filterKey` (every row when none) and that
-    // `predicate` accepts (when set).
-    struct FilterChip
-    {
-        QString id = {};
-        QString label = {};
-        std::optional<QString> filterKey = std::nullopt;
-        std::function<bool(const RecordRow &)> predicate = {};
-    };
     using CountFormatter = std::function<QString(int shown, int total)>;
+    // "12 records", or "3 of 12" while a search or filter hides some.
+    static QString recordCount(int shown, int total);
 
     explicit RecordList(QWidget *parent = nullptr);
 
     RecordListModel *model() const { return m_model; }
     RecordFilterProxy *proxy() const { return m_proxy; }
     RecordListView *view() const { return m_view; }
-    QLineEdit *searchField() const { return m_search; }
     EmptyState *emptyState() const { return m_empty; }
 
     void setRows(QList<RecordRow> rows);
@@ -70,23 +57,12 @@ public:
         m_model->setRecords(records, std::move(toRow), remap);
     }
 
-    // Shows the search field with this hint; an empty hint hides it again.
-    void setSearchPlaceholder(const QString &placeholder);
-    void setSearchText(const QString &text);
-    QString searchText() const;
-    // Whether blanks around the search text are ignored (the default).
-    void setSearchTrimmed(bool trimmed);
-
-    // Replaces the chips; the chip `currentId` (else the first) is chosen. No chips hide the group.
-    void setFilterChips(QList<FilterChip> chips, const QString &currentId = {});
-    void setCurrentChip(const QString &id);
-    QString currentChip() const { return m_currentChip; }
-
     // The empty state without any record, and when records exist but none passes the search and filter.
     void setEmptyText(EmptyState::Text noRecords, EmptyState::Text noMatch);
     bool isShowingEmptyState() const;
 
-    // The text of the count beside the chips; an empty formatter hides it.
+    // The count line over the rows (right-aligned), none by default:
+    //   m_list->setCountFormatter(&RecordList::recordCount);
     void setCountFormatter(CountFormatter formatter);
     QString countText() const;
     int shownCount() const;
@@ -121,13 +97,10 @@ public:
 signals:
     void rowActivated(const QString &key);
     void actionTriggered(const QString &key, const QString &actionId);
-    void searchTextChanged(const QString &text);
-    void currentChipChanged(const QString &id);
     void countChanged(int shown, int total);
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Release
@@ -141,32 +114,22 @@ private:
         }
     };
 
-    void applyChip();
     void updateShown();
-    void updateToolbar();
     void rememberPosition();
     void restorePosition();
 
     RecordListModel *m_model;
     RecordFilterProxy *m_proxy;
     RecordListView *m_view;
-    QWidget *m_toolbar;
-    QGridLayout *m_toolbarLayout;
-    QLineEdit *m_search;
-    QWidget *m_chipBox;
-    QButtonGroup *m_chipGroup;
     QLabel *m_count;
     QStackedWidget *m_stack;
     EmptyState *m_empty;
 
-    QList<FilterChip> m_chips;
-    QString m_currentChip;
     EmptyState::Text m_noRecords;
     EmptyState::Text m_noMatch;
     CountFormatter m_countFormatter;
     int m_lastShown = -1;
     int m_lastTotal = -1;
-    bool m_toolbarCompact = false;
     QString m_savedKey;
     int m_savedScroll = 0;
 };

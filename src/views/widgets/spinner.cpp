@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -90,6 +91,18 @@ void Spinner::paintEvent(QPaintEvent *)
         return;
     }
     p.drawArc(box, -m_angle * 16, 270 * 16);
+}
+
+QWidget *progressPage(const QString &objectName, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(objectName);
+    auto *layout = new QVBoxLayout(page);
+    auto *spinner = new Spinner(page, 36, 3);
+    spinner->setColor(AppTheme::primary());
+    layout->addWidget(spinner, 0, Qt::AlignHCenter | Qt::AlignTop);
+    layout->addStretch(1);
+    return page;
 }
 
 } // namespace brevanta

@@ -44,4 +44,10 @@ private:
     std::optional<qreal> m_progress;
 };
 
+// The page a list's stacked widget shows while the list loads: a large spinner at the top centre.
+//   m_body->addWidget(progressPage(QStringLiteral("attendanceProgress"), m_body));
+//   m_body->addWidget(m_list);
+//   m_body->setCurrentIndex(loading ? 0 : 1);
+QWidget *progressPage(const QString &objectName, QWidget *parent);
+
 } // namespace brevanta

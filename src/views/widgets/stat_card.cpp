@@ -14,15 +14,6 @@ namespace brevanta {
 namespace {
 constexpr int kBar = 4;
 constexpr int kIcon = 44;
-
-QLabel *plainLabel(QWidget *parent, const QString &name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 } // namespace
 
 StatCard::StatCard(const QString &iconName, const QString &caption, const QColor &accent, QWidget *parent)
@@ -47,14 +38,14 @@ StatCard::StatCard(const QString &iconName, const QString &caption, const QColor
 
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    m_caption = plainLabel(this, QStringLiteral("statCaption"));
+    m_caption = plainLabel({}, this, QStringLiteral("statCaption"));
     m_caption->setText(caption);
     m_caption->setFont(AppTheme::customFont(12, QFont::DemiBold));
     AppTheme::setTextColor(m_caption, AppTheme::mutedText());
-    m_value = serviceTextLabel(this, QStringLiteral("statValue"), 2);
-    m_value->setFont(AppTheme::customFont(20, QFont::Bold));
-    m_detail = serviceTextLabel(this, QStringLiteral("statDetail"), 2);
-    m_detail->setFont(AppTheme::customFont(12, QFont::DemiBold));
+    m_value = serviceTextLabel(this, QStringLiteral("statValue"), 2,
+                               {.font = AppTheme::customFont(20, QFont::Bold)});
+    m_detail = serviceTextLabel(this, QStringLiteral("statDetail"), 2,
+                                {.font = AppTheme::customFont(12, QFont::DemiBold)});
     m_detail->hide();
     column->addWidget(m_caption);
     column->addWidget(m_value);

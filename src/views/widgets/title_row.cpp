@@ -2,7 +2,6 @@
 
 #include "theme/app_theme.h"
 
-#include <QEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -24,7 +23,7 @@ QSize trailingPlacedSize(const QWidget *widget, int width)
 } // namespace
 
 TitleRow::TitleRow(const QString &title, QWidget *parent)
-    : QWidget(parent)
+    : ArrangingWidget(parent)
     , m_title(new QLabel(title, this))
 {
     m_title->setTextFormat(Qt::PlainText);
@@ -37,20 +36,14 @@ TitleRow::TitleRow(const QString &title, QWidget *parent)
 
 void TitleRow::setLeading(QWidget *widget)
 {
-    widget->setParent(this);
     m_leading = widget;
-    widget->show();
-    updateGeometry();
-    arrange();
+    adopt(widget);
 }
 
 void TitleRow::addTrailing(QWidget *widget)
 {
-    widget->setParent(this);
     m_trailing << widget;
-    widget->show();
-    updateGeometry();
-    arrange();
+    adopt(widget);
 }
 
 QList<QWidget *> TitleRow::shownTrailing() const
@@ -141,22 +134,6 @@ QSize TitleRow::sizeHint() const
 QSize TitleRow::minimumSizeHint() const
 {
     return {0, 0};
-}
-
-void TitleRow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    arrange();
-}
-
-bool TitleRow::event(QEvent *event)
-{
-    // A trailing widget that changed its text (a count) may no longer fit beside the title.
-    if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        arrange();
-    }
-    return QWidget::event(event);
 }
 
 void TitleRow::arrange()

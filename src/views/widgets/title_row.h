@@ -1,8 +1,9 @@
 #pragma once
 
+#include "views/widgets/arranging_widget.h"
+
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 
 class QBoxLayout;
 class QLabel;
@@ -16,7 +17,7 @@ namespace brevanta {
 //   header->titleLabel()->setObjectName(QStringLiteral("requestsTitle"));
 //   header->addTrailing(countBadge);
 // The title is plain text in the TitleLarge style unless restyled through titleLabel().
-class TitleRow : public QWidget
+class TitleRow : public ArrangingWidget
 {
     Q_OBJECT
 public:
@@ -29,14 +30,9 @@ public:
     // Whether the trailing widgets stand below the title now.
     bool isStacked() const { return m_stacked; }
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     bool stackedAt(int width) const;
@@ -46,7 +42,7 @@ private:
     QList<int> trailingRows(int width) const;
     int rowHeight(int first, int end, int width) const;
     int titleRoom(int width, bool stacked) const;
-    void arrange();
+    void arrange() override;
 
     QLabel *m_title;
     QPointer<QWidget> m_leading;

@@ -7,9 +7,9 @@
 #include "views/admin_dashboard/attendance_sheet.h"
 #include "views/admin_dashboard/attendance_status.h"
 #include "views/admin_dashboard/day_range.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/date_picker.h"
 #include "views/widgets/flow_layout.h"
-#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/responsive_box.h"
 #include "views/widgets/spinner.h"
@@ -105,11 +105,8 @@ AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
     AppTheme::setStyleProperty(searchCard, "card", true);
     auto *searchLayout = new QHBoxLayout(searchCard);
     searchLayout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM);
-    m_search = new QLineEdit(searchCard);
-    m_search->setObjectName(QStringLiteral("attendanceSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search student by name or mobile..."));
-    m_search->setAccessibleName(QStringLiteral("Search student by name or mobile"));
-    LineEditIcon::add(m_search, QStringLiteral("search"));
+    m_search = searchField(QStringLiteral("Search student by name or mobile..."),
+                           QStringLiteral("attendanceSearch"), searchCard);
     auto *refresh = new QToolButton(searchCard);
     refresh->setObjectName(QStringLiteral("attendanceRefresh"));
     refresh->setIcon(Icons::icon(QStringLiteral("refresh"), AppTheme::primary(), 22));
@@ -127,16 +124,9 @@ AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("attendanceBody"));
-    auto *progress = new QWidget(m_body);
-    progress->setObjectName(QStringLiteral("attendanceProgress"));
-    auto *progressLayout = new QVBoxLayout(progress);
-    auto *spinner = new Spinner(progress, 36, 3);
-    spinner->setColor(AppTheme::primary());
-    progressLayout->addWidget(spinner, 0, Qt::AlignHCenter | Qt::AlignTop);
-    progressLayout->addStretch(1);
+    QWidget *progress = progressPage(QStringLiteral("attendanceProgress"), m_body);
     m_list = new RecordList(m_body);
     m_list->setObjectName(QStringLiteral("attendanceList"));
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_list->setUniformRowHeights(false);
     const EmptyState::Text empty {QStringLiteral("event_busy"),

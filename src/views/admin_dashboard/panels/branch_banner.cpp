@@ -5,9 +5,11 @@
 #include "models/value_parsers.h"
 #include "platform/image_picker.h"
 #include "services/library_store.h"
+#include "theme/icons.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
 #include "views/widgets/action_sheet.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/elided_label.h"
@@ -38,8 +40,9 @@ QWidget *BranchSettingsPanel::buildBannerBlock()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(AppTheme::spaceS);
     auto *head = new QHBoxLayout;
-    head->addWidget(
-        textLabel(QStringLiteral("Library Banner Image"), AppTheme::TextStyle::BodyLarge, {}, block), 1);
+    head->addWidget(plainLabel(QStringLiteral("Library Banner Image"), block, {}, true,
+                               {.style = AppTheme::TextStyle::BodyLarge}),
+                    1);
     auto *change = new BusyButton(QStringLiteral("Change Banner"), BusyButton::Variant::Text, block);
     change->setObjectName(QStringLiteral("changeBannerButton"));
     Icons::setLeadingIcon(change, QStringLiteral("edit"), AppTheme::primary(), 18);
@@ -68,13 +71,15 @@ QWidget *BranchSettingsPanel::buildBannerBlock()
     failedLayout->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
     failedLayout->setSpacing(AppTheme::spaceXs);
     failedLayout->addStretch();
-    failedLayout->addWidget(iconLabel(QStringLiteral("broken_image"), AppTheme::warning(), 32, failed), 0,
-                            Qt::AlignHCenter);
+    failedLayout->addWidget(iconPictureLabel(QStringLiteral("broken_image"), AppTheme::warning(), 32, failed),
+                            0, Qt::AlignHCenter);
     m_bannerFailedAddress = new ElidedLabel(failed);
     m_bannerFailedAddress->setObjectName(QStringLiteral("bannerFailedAddress"));
     m_bannerFailedAddress->setAlignment(Qt::AlignHCenter);
     failedLayout->addWidget(m_bannerFailedAddress);
-    auto *failedHint = mutedLine(QStringLiteral("Click \"Change Banner\" to update image link."), {}, failed);
+    auto *failedHint
+        = plainLabel(QStringLiteral("Click \"Change Banner\" to update image link."), failed, {}, true,
+                     {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")});
     failedHint->setAlignment(Qt::AlignHCenter);
     failedLayout->addWidget(failedHint);
     failedLayout->addStretch();
@@ -85,10 +90,11 @@ QWidget *BranchSettingsPanel::buildBannerBlock()
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
     emptyLayout->addStretch();
-    emptyLayout->addWidget(iconLabel(QStringLiteral("image"), AppTheme::mutedText(), 32, empty), 0,
+    emptyLayout->addWidget(iconPictureLabel(QStringLiteral("image"), AppTheme::mutedText(), 32, empty), 0,
                            Qt::AlignHCenter);
-    auto *emptyText = mutedLine(
-        QStringLiteral("No banner image uploaded. Click \"Change Banner\" to add image URL."), {}, empty);
+    auto *emptyText = plainLabel(
+        QStringLiteral("No banner image uploaded. Click \"Change Banner\" to add image URL."), empty, {},
+        true, {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")});
     emptyText->setAlignment(Qt::AlignHCenter);
     emptyLayout->addWidget(emptyText);
     emptyLayout->addStretch();

@@ -2,7 +2,9 @@
 #include "views/admin_dashboard/panels/branch_settings_panel.h"
 
 #include "services/library_store.h"
+#include "theme/icons.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/elided_label.h"
@@ -39,10 +41,11 @@ QWidget *statItem(const QString &label, const QString &iconName, const QColor &c
     tile->setIcon(iconName);
     tile->setRadius(8);
     layout->addWidget(tile);
-    auto *caption = textLabel(label, AppTheme::TextStyle::BodyLarge, {}, row);
+    auto *caption = plainLabel(label, row, {}, true, {.style = AppTheme::TextStyle::BodyLarge});
     caption->setMinimumWidth(60); // wraps rather than widening a narrow column
     layout->addWidget(caption, 1);
-    *value = textLabel(QStringLiteral("0"), AppTheme::TextStyle::TitleLarge, valueName, row);
+    *value
+        = plainLabel(QStringLiteral("0"), row, valueName, true, {.style = AppTheme::TextStyle::TitleLarge});
     AppTheme::setStyleProperty(*value, "tone", tone);
     (*value)->setWordWrap(false);
     layout->addWidget(*value);
@@ -130,8 +133,8 @@ QWidget *BranchSettingsPanel::buildSideColumn()
     auto *overview = new Card(column);
     overview->setObjectName(QStringLiteral("branchOverviewCard"));
     auto *overviewLayout = overview->contentLayout();
-    overviewLayout->addWidget(
-        textLabel(QStringLiteral("Branch Overview"), AppTheme::TextStyle::TitleLarge, {}, overview));
+    overviewLayout->addWidget(plainLabel(QStringLiteral("Branch Overview"), overview, {}, true,
+                                         {.style = AppTheme::TextStyle::TitleLarge}));
     overviewLayout->addWidget(statItem(QStringLiteral("Total Seats Configured"), QStringLiteral("event_seat"),
                                        AppTheme::primary(), QStringLiteral("primary"),
                                        QStringLiteral("seatCount"), &m_seatCount, overview));
@@ -144,7 +147,8 @@ QWidget *BranchSettingsPanel::buildSideColumn()
                                        AppTheme::warning(), QStringLiteral("warning"),
                                        QStringLiteral("studentCount"), &m_studentCount, overview));
     m_countsLoading
-        = mutedLine(QStringLiteral("Loading branch figures..."), QStringLiteral("countsLoading"), overview);
+        = plainLabel(QStringLiteral("Loading branch figures..."), overview, QStringLiteral("countsLoading"),
+                     true, {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")});
     m_countsLoading->hide();
     overviewLayout->addWidget(m_countsLoading);
     layout->addWidget(overview);
@@ -153,8 +157,8 @@ QWidget *BranchSettingsPanel::buildSideColumn()
     branches->setObjectName(QStringLiteral("myBranchesCard"));
     auto *branchesLayout = branches->contentLayout();
     branchesLayout->setSpacing(AppTheme::spaceM);
-    branchesLayout->addWidget(
-        textLabel(QStringLiteral("My Branches"), AppTheme::TextStyle::TitleLarge, {}, branches));
+    branchesLayout->addWidget(plainLabel(QStringLiteral("My Branches"), branches, {}, true,
+                                         {.style = AppTheme::TextStyle::TitleLarge}));
     auto *add = new BusyButton(QStringLiteral("Add Branch"), branches);
     add->setObjectName(QStringLiteral("addBranchButton"));
     AppTheme::setStyleProperty(add, "tone", QStringLiteral("success"));

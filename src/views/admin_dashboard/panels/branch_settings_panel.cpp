@@ -2,9 +2,11 @@
 
 #include "platform/network_address.h"
 #include "services/library_store.h"
+#include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/choice_chips_field.h"
@@ -54,14 +56,6 @@ std::optional<double> parseDecimal(const QString &text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-QLabel *chipLabel(const QString &objectName, QWidget *parent)
-{
-    auto *chip = new StatusBadge(parent);
-    chip->setObjectName(objectName);
-    chip->setColor(AppTheme::primary());
-    return chip;
-}
-
 } // namespace
 
 BranchSettingsPanel::BranchSettingsPanel(LibraryStore *store, QWidget *parent)
@@ -77,8 +71,10 @@ BranchSettingsPanel::BranchSettingsPanel(LibraryStore *store, QWidget *parent)
     auto *loadingLayout = new QVBoxLayout(m_loadingView);
     loadingLayout->addStretch();
     loadingLayout->addWidget(new Spinner(m_loadingView, 32), 0, Qt::AlignHCenter);
-    auto *loadingText = mutedLine(QStringLiteral("Loading Branch Profile from Server..."),
-                                  QStringLiteral("branchLoadingText"), m_loadingView);
+    auto *loadingText
+        = plainLabel(QStringLiteral("Loading Branch Profile from Server..."), m_loadingView,
+                     QStringLiteral("branchLoadingText"), true,
+                     {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")});
     loadingText->setAlignment(Qt::AlignHCenter);
     loadingLayout->addWidget(loadingText);
     loadingLayout->addStretch();
@@ -91,12 +87,12 @@ BranchSettingsPanel::BranchSettingsPanel(LibraryStore *store, QWidget *parent)
     m_pageLayout->setSpacing(AppTheme::spaceXl);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(AppTheme::spaceXs);
-    heading->addWidget(textLabel(QStringLiteral("Branch Settings"), AppTheme::TextStyle::HeadlineMedium,
-                                 QStringLiteral("branchHeading"), m_page));
-    heading->addWidget(
-        mutedLine(QStringLiteral("Manage branch profile, WiFi attendance IP, location "
-                                 "coordinates, amenities, UPI QR code & multi-branch locations."),
-                  {}, m_page));
+    heading->addWidget(plainLabel(QStringLiteral("Branch Settings"), m_page, QStringLiteral("branchHeading"),
+                                  true, {.style = AppTheme::TextStyle::HeadlineMedium}));
+    heading->addWidget(plainLabel(
+        QStringLiteral("Manage branch profile, WiFi attendance IP, location "
+                       "coordinates, amenities, UPI QR code & multi-branch locations."),
+        m_page, {}, true, {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")}));
     m_pageLayout->addLayout(heading);
     // The side column stands beside the form only when the panel is wider than 900.
     m_columns = new ResponsiveBox(901, ResponsiveBox::Measure::Self, m_page);
@@ -130,8 +126,9 @@ QWidget *BranchSettingsPanel::buildFormCard()
     card->setObjectName(QStringLiteral("branchFormCard"));
     auto *layout = card->contentLayout();
     layout->setSpacing(AppTheme::spaceL);
-    layout->addWidget(textLabel(QStringLiteral("Branch Profile"), AppTheme::TextStyle::TitleLarge,
-                                QStringLiteral("branchProfileHeading"), card));
+    layout->addWidget(plainLabel(QStringLiteral("Branch Profile"), card,
+                                 QStringLiteral("branchProfileHeading"), true,
+                                 {.style = AppTheme::TextStyle::TitleLarge}));
     layout->addWidget(buildBannerBlock());
 
     m_name = new LabelledField(QStringLiteral("branchName"), QStringLiteral("Branch Name *"), card);
@@ -145,23 +142,26 @@ QWidget *BranchSettingsPanel::buildFormCard()
     // The library code: shown, never edited or sent.
     auto *codeBlock = new QVBoxLayout;
     codeBlock->setSpacing(AppTheme::spaceXs);
-    auto *codeCaption = textLabel(QStringLiteral("Library Code"), AppTheme::TextStyle::BodyMedium, {}, card);
+    auto *codeCaption = plainLabel(QStringLiteral("Library Code"), card, {}, true,
+                                   {.style = AppTheme::TextStyle::BodyMedium});
     codeBlock->addWidget(codeCaption);
     auto *codeBox = new QFrame(card);
     codeBox->setObjectName(QStringLiteral("libraryCodeBox"));
     AppTheme::setStyleProperty(codeBox, "panel", QStringLiteral("field"));
     auto *codeRow = new QHBoxLayout(codeBox);
     codeRow->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM);
-    codeRow->addWidget(iconLabel(QStringLiteral("lock"), AppTheme::mutedText(), 18, codeBox));
-    m_code = textLabel({}, AppTheme::TextStyle::BodyLarge, QStringLiteral("libraryCode"), codeBox);
+    codeRow->addWidget(iconPictureLabel(QStringLiteral("lock"), AppTheme::mutedText(), 18, codeBox));
+    m_code = plainLabel({}, codeBox, QStringLiteral("libraryCode"), true,
+                        {.style = AppTheme::TextStyle::BodyLarge});
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     codeRow->addWidget(m_code, 1);
     auto *permanent = new StatusBadge(QStringLiteral("Permanent Code"), AppTheme::successColor(), codeBox);
     codeRow->addWidget(permanent);
     codeBlock->addWidget(codeBox);
-    codeBlock->addWidget(mutedLine(QStringLiteral("This code is permanent and shared by students to access "
-                                                  "your seat maps and log in."),
-                                   {}, card));
+    codeBlock->addWidget(plainLabel(
+        QStringLiteral("This code is permanent and shared by students to access "
+                       "your seat maps and log in."),
+        card, {}, true, {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")}));
     layout->addLayout(codeBlock);
 
     m_address = new MultiLineField(QStringLiteral("branchAddress"), QStringLiteral("Address *"), 3, card);
@@ -207,18 +207,19 @@ QWidget *BranchSettingsPanel::buildFormCard()
     addIp->setAction([this] { return addWifiAddress(); });
     wifiRow->addWidget(addIp);
     wifiBlock->addWidget(wifiRow);
-    wifiBlock->addWidget(mutedLine(QStringLiteral("When student mobile apps connect to this WiFi network, "
-                                                  "automated Punch IN & Punch OUT attendance is recorded."),
-                                   {}, card));
+    wifiBlock->addWidget(plainLabel(
+        QStringLiteral("When student mobile apps connect to this WiFi network, "
+                       "automated Punch IN & Punch OUT attendance is recorded."),
+        card, {}, true, {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")}));
     layout->addLayout(wifiBlock);
 
     layout->addWidget(divider(card));
-    layout->addWidget(textLabel(QStringLiteral("Receiving UPI QR Code Settings"),
-                                AppTheme::TextStyle::TitleLarge, {}, card));
-    layout->addWidget(
-        mutedLine(QStringLiteral("Configure the UPI ID and Payee Name for receiving student fee "
-                                 "payments directly via GPay, PhonePe, Paytm, or BHIM QR code."),
-                  {}, card));
+    layout->addWidget(plainLabel(QStringLiteral("Receiving UPI QR Code Settings"), card, {}, true,
+                                 {.style = AppTheme::TextStyle::TitleLarge}));
+    layout->addWidget(plainLabel(
+        QStringLiteral("Configure the UPI ID and Payee Name for receiving student fee "
+                       "payments directly via GPay, PhonePe, Paytm, or BHIM QR code."),
+        card, {}, true, {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")}));
     m_upiId = new LabelledField(QStringLiteral("upiId"), QStringLiteral("Receiving UPI ID *"), card);
     m_upiId->setPlaceholder(QStringLiteral("e.g. 9876543210@ybl or citylibrary@okaxis"));
     layout->addWidget(m_upiId);
@@ -249,21 +250,24 @@ QWidget *BranchSettingsPanel::buildFormCard()
     auto *activeRow = new QHBoxLayout;
     activeRow->setSpacing(AppTheme::spaceXs);
     activeRow->addWidget(
-        iconLabel(QStringLiteral("check_circle"), AppTheme::successColor(), 16, m_upiPreview));
-    auto *active = textLabel(QStringLiteral("Active QR Code Preview"), AppTheme::TextStyle::BodyMedium, {},
-                             m_upiPreview);
-    AppTheme::setStyleProperty(active, "tone", QStringLiteral("success"));
+        iconPictureLabel(QStringLiteral("check_circle"), AppTheme::successColor(), 16, m_upiPreview));
+    auto *active = plainLabel(QStringLiteral("Active QR Code Preview"), m_upiPreview, {}, true,
+                              {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("success")});
     activeRow->addWidget(active, 1);
     previewTexts->addLayout(activeRow);
-    previewTexts->addWidget(
-        mutedLine(QStringLiteral("Students will scan this QR code to complete seat booking fee payments."),
-                  {}, m_upiPreview));
+    previewTexts->addWidget(plainLabel(
+        QStringLiteral("Students will scan this QR code to complete seat booking fee payments."),
+        m_upiPreview, {}, true, {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")}));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(AppTheme::spaceS);
-    m_upiChip = chipLabel(QStringLiteral("upiChip"), m_upiPreview);
-    m_payeeChip = chipLabel(QStringLiteral("payeeChip"), m_upiPreview);
-    chips->addWidget(m_upiChip);
-    chips->addWidget(m_payeeChip);
+    m_upiChip = new StatusBadge(m_upiPreview);
+    m_upiChip->setObjectName(QStringLiteral("upiChip"));
+    m_payeeChip = new StatusBadge(m_upiPreview);
+    m_payeeChip->setObjectName(QStringLiteral("payeeChip"));
+    for (StatusBadge *chip : {m_upiChip, m_payeeChip}) {
+        chip->setColor(AppTheme::primary());
+        chips->addWidget(chip);
+    }
     chips->addStretch();
     previewTexts->addLayout(chips);
     previewRow->addLayout(previewTexts, 1);
@@ -271,8 +275,8 @@ QWidget *BranchSettingsPanel::buildFormCard()
 
     layout->addWidget(divider(card));
     auto *amenitiesHead = new QHBoxLayout;
-    auto *amenitiesTitle
-        = textLabel(QStringLiteral("Amenities & Facilities"), AppTheme::TextStyle::TitleLarge, {}, card);
+    auto *amenitiesTitle = plainLabel(QStringLiteral("Amenities & Facilities"), card, {}, true,
+                                      {.style = AppTheme::TextStyle::TitleLarge});
     // Wraps beside the button in a narrow window instead of widening the card.
     amenitiesTitle->setMinimumWidth(80);
     amenitiesHead->addWidget(amenitiesTitle, 1);
@@ -294,10 +298,11 @@ QWidget *BranchSettingsPanel::buildFormCard()
     m_isPublic->setChecked(true);
     layout->addWidget(m_isPublic);
 
-    m_unknownBranch = textLabel(QStringLiteral("The branch profile could not be loaded, so changes cannot be "
-                                               "saved yet. Pull down to refresh and try again."),
-                                AppTheme::TextStyle::BodyMedium, QStringLiteral("branchUnknownLine"), card);
-    AppTheme::setStyleProperty(m_unknownBranch, "tone", QStringLiteral("error"));
+    m_unknownBranch
+        = plainLabel(QStringLiteral("The branch profile could not be loaded, so changes cannot be "
+                                    "saved yet. Pull down to refresh and try again."),
+                     card, QStringLiteral("branchUnknownLine"), true,
+                     {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("error")});
     layout->addWidget(m_unknownBranch);
 
     m_save = new BusyButton(QStringLiteral("Save Branch Changes"), card);

@@ -110,8 +110,8 @@ private:
     LabelledField *m_upiId = nullptr;
     LabelledField *m_payeeName = nullptr;
     QFrame *m_upiPreview = nullptr;
-    QLabel *m_upiChip = nullptr;
-    QLabel *m_payeeChip = nullptr;
+    StatusBadge *m_upiChip = nullptr;
+    StatusBadge *m_payeeChip = nullptr;
     ChoiceChipsField *m_amenities = nullptr;
     SwitchField *m_isPublic = nullptr;
     QLabel *m_unknownBranch = nullptr;

@@ -58,7 +58,6 @@ CataloguePanel::CataloguePanel(LibraryStore *store, const Texts &texts, QWidget 
 
     m_list = new RecordList(card);
     m_list->setObjectName(QStringLiteral("catalogueList"));
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(kCompactRowsBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignRight);
     m_list->setEmptyText(texts.empty, {});

@@ -3,8 +3,10 @@
 
 #include "models/value_parsers.h"
 #include "services/library_store.h"
+#include "theme/icons.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/labelled_field.h"
@@ -51,9 +53,8 @@ void PhotoGalleryPanel::_showFullImageModal(const QJsonObject &photo)
     dialog->bodyLayout()->addWidget(image);
     const QString caption = textOr(photo.value(QStringLiteral("caption")), QString());
     if (!caption.isEmpty()) {
-        auto *label
-            = textLabel(caption, AppTheme::TextStyle::BodyLarge, QStringLiteral("photoViewCaption"), dialog);
-        AppTheme::setStyleProperty(label, "tone", QStringLiteral("white"));
+        auto *label = plainLabel(caption, dialog, QStringLiteral("photoViewCaption"), true,
+                                 {.style = AppTheme::TextStyle::BodyLarge, .tone = QStringLiteral("white")});
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);

@@ -2,11 +2,13 @@
 
 #include "models/value_parsers.h"
 #include "services/library_store.h"
+#include "theme/icons.h"
 #include "theme/keyboard_focus.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
 #include "views/widgets/action_sheet.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/confirm_dialog.h"
@@ -99,12 +101,13 @@ PhotoGalleryPanel::PhotoGalleryPanel(LibraryStore *store, QWidget *parent)
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(AppTheme::spaceXs);
-    titles->addWidget(textLabel(QStringLiteral("Library Photo Gallery"), AppTheme::TextStyle::HeadlineMedium,
-                                QStringLiteral("galleryTitle"), this));
-    titles->addWidget(
-        mutedLine(QStringLiteral("Upload photos of your study hall, reading rooms, amenities, and "
-                                 "infrastructure for prospective students."),
-                  {}, this));
+    titles->addWidget(plainLabel(QStringLiteral("Library Photo Gallery"), this,
+                                 QStringLiteral("galleryTitle"), true,
+                                 {.style = AppTheme::TextStyle::HeadlineMedium}));
+    titles->addWidget(plainLabel(
+        QStringLiteral("Upload photos of your study hall, reading rooms, amenities, and "
+                       "infrastructure for prospective students."),
+        this, {}, true, {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")}));
     header->addLayout(titles, 1);
     m_countBadge = new StatusBadge(QStringLiteral("0 Photo(s)"), AppTheme::primary(), this);
     m_countBadge->setObjectName(QStringLiteral("galleryCountBadge"));
@@ -133,8 +136,8 @@ QWidget *PhotoGalleryPanel::buildUploadCard()
     card->setObjectName(QStringLiteral("galleryUploadCard"));
     auto *layout = card->contentLayout();
     layout->setSpacing(AppTheme::spaceL);
-    layout->addWidget(
-        textLabel(QStringLiteral("Upload Library Photos"), AppTheme::TextStyle::TitleLarge, {}, card));
+    layout->addWidget(plainLabel(QStringLiteral("Upload Library Photos"), card, {}, true,
+                                 {.style = AppTheme::TextStyle::TitleLarge}));
 
     m_selectionArea = new PhotoSelectionArea(card);
     m_selectionArea->setObjectName(QStringLiteral("photoSelectionArea"));
@@ -148,15 +151,16 @@ QWidget *PhotoGalleryPanel::buildUploadCard()
     auto *emptyLayout = new QVBoxLayout(m_emptySelection);
     emptyLayout->setContentsMargins(0, 0, 0, 0);
     emptyLayout->addWidget(
-        iconLabel(QStringLiteral("add_photo_alternate"), AppTheme::primary(), 36, m_emptySelection), 0,
+        iconPictureLabel(QStringLiteral("add_photo_alternate"), AppTheme::primary(), 36, m_emptySelection), 0,
         Qt::AlignHCenter);
-    auto *clickText = textLabel(QStringLiteral("Click to select photo(s) from gallery or camera"),
-                                AppTheme::TextStyle::BodyLarge, {}, m_emptySelection);
+    auto *clickText = plainLabel(QStringLiteral("Click to select photo(s) from gallery or camera"),
+                                 m_emptySelection, {}, true, {.style = AppTheme::TextStyle::BodyLarge});
     clickText->setAlignment(Qt::AlignHCenter);
     emptyLayout->addWidget(clickText);
-    auto *supports = mutedLine(
-        QStringLiteral("Supports selecting multiple photos at once (JPG, PNG, WebP Max 4MB each)"), {},
-        m_emptySelection);
+    auto *supports = plainLabel(
+        QStringLiteral("Supports selecting multiple photos at once (JPG, PNG, WebP Max 4MB each)"),
+        m_emptySelection, {}, true,
+        {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")});
     supports->setAlignment(Qt::AlignHCenter);
     emptyLayout->addWidget(supports);
     areaLayout->addWidget(m_emptySelection);
@@ -166,8 +170,8 @@ QWidget *PhotoGalleryPanel::buildUploadCard()
     filledLayout->setContentsMargins(0, 0, 0, 0);
     filledLayout->setSpacing(AppTheme::spaceM);
     auto *countRow = new QHBoxLayout;
-    m_selectedCount
-        = textLabel({}, AppTheme::TextStyle::BodyLarge, QStringLiteral("selectedCount"), m_filledSelection);
+    m_selectedCount = plainLabel({}, m_filledSelection, QStringLiteral("selectedCount"), true,
+                                 {.style = AppTheme::TextStyle::BodyLarge});
     m_selectedCount->setAttribute(Qt::WA_TransparentForMouseEvents);
     countRow->addWidget(m_selectedCount, 1);
     auto *clear = new BusyButton(QStringLiteral("Clear All"), BusyButton::Variant::Text, m_filledSelection);
@@ -183,8 +187,9 @@ QWidget *PhotoGalleryPanel::buildUploadCard()
     previewBox->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_previews = new FlowLayout(previewBox, AppTheme::spaceS, AppTheme::spaceS);
     filledLayout->addWidget(previewBox);
-    auto *more = mutedLine(QStringLiteral("+ Click to add more photos"), QStringLiteral("addMoreLine"),
-                           m_filledSelection);
+    auto *more = plainLabel(QStringLiteral("+ Click to add more photos"), m_filledSelection,
+                            QStringLiteral("addMoreLine"), true,
+                            {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")});
     more->setAttribute(Qt::WA_TransparentForMouseEvents);
     filledLayout->addWidget(more);
     areaLayout->addWidget(m_filledSelection);
@@ -213,8 +218,9 @@ QWidget *PhotoGalleryPanel::buildGalleryCard()
     auto *layout = card->contentLayout();
     layout->setSpacing(AppTheme::spaceL);
     auto *head = new QHBoxLayout;
-    head->addWidget(
-        textLabel(QStringLiteral("Uploaded Gallery Photos"), AppTheme::TextStyle::TitleLarge, {}, card), 1);
+    head->addWidget(plainLabel(QStringLiteral("Uploaded Gallery Photos"), card, {}, true,
+                               {.style = AppTheme::TextStyle::TitleLarge}),
+                    1);
     auto *order = new QFrame(card);
     order->setObjectName(QStringLiteral("galleryOrderSwitch"));
     AppTheme::setStyleProperty(order, "segmented", true);

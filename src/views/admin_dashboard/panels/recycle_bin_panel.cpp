@@ -4,8 +4,8 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/confirm_dialog.h"
-#include "views/widgets/line_edit_icon.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
@@ -98,25 +98,15 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
     AppTheme::setStyleProperty(intro, "tone", QStringLiteral("muted"));
     m_layout->addWidget(intro);
 
-    auto *search = new QLineEdit(this);
-    search->setObjectName(QStringLiteral("recycleBinSearch"));
-    search->setPlaceholderText(QStringLiteral("Search recycled students by name, mobile, code..."));
-    search->setAccessibleName(QStringLiteral("Search recycled students by name, mobile, code"));
-    LineEditIcon::add(search, QStringLiteral("search"));
+    QLineEdit *search = searchField(QStringLiteral("Search recycled students by name, mobile, code..."),
+                                    QStringLiteral("recycleBinSearch"), this);
     m_layout->addWidget(search);
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("recycleBinBody"));
-    auto *progress = new QWidget(m_body);
-    progress->setObjectName(QStringLiteral("recycleBinProgress"));
-    auto *progressLayout = new QVBoxLayout(progress);
-    auto *spinner = new Spinner(progress, 36, 3);
-    spinner->setColor(AppTheme::primary());
-    progressLayout->addWidget(spinner, 0, Qt::AlignHCenter | Qt::AlignTop);
-    progressLayout->addStretch(1);
+    QWidget *progress = progressPage(QStringLiteral("recycleBinProgress"), m_body);
     m_list = new RecordList(m_body);
     m_list->setObjectName(QStringLiteral("recycleBinList"));
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignRight);
     // Matched as typed: a leading blank is part of what is searched for.

@@ -12,6 +12,7 @@
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/status_colors.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -24,15 +25,6 @@ namespace {
 
 const QString kApprove = QStringLiteral("approve");
 const QString kReject = QStringLiteral("reject");
-
-QColor statusColor(const QString &status)
-{
-    if (status == QLatin1String("pending"))
-        return AppTheme::warningAccent();
-    if (status == QLatin1String("approved"))
-        return AppTheme::standardGreen();
-    return AppTheme::standardRedAccent();
-}
 
 QString dashOr(const QJsonValue &value)
 {
@@ -89,8 +81,8 @@ RecordRow registrationRequestRow(const QJsonObject &request, const QString &key)
         row.avatarImage = QUrl(resolveImageUrl(photo));
     const QJsonValue status = request.value(QStringLiteral("status"));
     const QString statusText = isPresent(status) ? asText(status) : QString();
-    row.badges
-        = {{isPresent(status) ? statusText.toUpper() : QStringLiteral("PENDING"), statusColor(statusText)}};
+    row.badges = {{isPresent(status) ? statusText.toUpper() : QStringLiteral("PENDING"),
+                   statusColor(statusText, StatusList::Registrations)}};
     row.subtitles << RecordLine(QStringLiteral("Mobile: ") + dashOr(request.value(QStringLiteral("mobile")))
                                 + QStringLiteral(" • Email: ")
                                 + dashOr(request.value(QStringLiteral("email"))));
@@ -191,7 +183,6 @@ RegistrationRequestsPanel::RegistrationRequestsPanel(AdminDashboard *dashboard)
         {QStringLiteral("how_to_reg"), QStringLiteral("No Registration Requests Found"),
          QStringLiteral("Pending signups submitted via directory website or app will appear here.")});
     // The header's badge already counts the shown requests.
-    m_list->setCountFormatter({});
     m_list->setCompactBelow(560);
     m_list->setActionsAlignment(Qt::AlignRight);
     listCard->contentLayout()->addWidget(m_list, 1);

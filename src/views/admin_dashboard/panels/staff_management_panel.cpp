@@ -2,9 +2,11 @@
 
 #include "models/value_parsers.h"
 #include "services/library_store.h"
+#include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
 #include "views/widgets/avatar.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
 #include "views/widgets/confirm_dialog.h"
@@ -131,15 +133,16 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
     connect(add, &QPushButton::clicked, this, &StaffManagementPanel::_showAddStaffDialog);
     header->addTrailingWidget(add);
     m_layout->addWidget(header);
-    m_layout->addWidget(
-        mutedLine(QStringLiteral("Add, manage, and configure access permissions for sub-admins "
-                                 "and library attendants."),
-                  {}, this));
+    m_layout->addWidget(plainLabel(
+        QStringLiteral("Add, manage, and configure access permissions for sub-admins "
+                       "and library attendants."),
+        this, {}, true, {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")}));
 
     auto *filterCard = new Card(this);
     filterCard->setObjectName(QStringLiteral("staffFilterCard"));
     auto *filterRow = new QHBoxLayout;
-    filterRow->addWidget(iconLabel(QStringLiteral("filter_list"), AppTheme::primary(), 22, filterCard));
+    filterRow->addWidget(
+        iconPictureLabel(QStringLiteral("filter_list"), AppTheme::primary(), 22, filterCard));
     m_filter = new DropDownField(QStringLiteral("staffStatusFilter"), {}, filterCard);
     m_filter->setItems(
         {{QStringLiteral("all"), QStringLiteral("All Status"), Qt::white},
@@ -160,8 +163,9 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
     auto *listCard = new Card(this);
     listCard->setObjectName(QStringLiteral("staffListCard"));
     auto *listHead = new QHBoxLayout;
-    listHead->addWidget(
-        textLabel(QStringLiteral("Staff Members List"), AppTheme::TextStyle::TitleLarge, {}, listCard), 1);
+    listHead->addWidget(plainLabel(QStringLiteral("Staff Members List"), listCard, {}, true,
+                                   {.style = AppTheme::TextStyle::TitleLarge}),
+                        1);
     m_countBadge = new StatusBadge(QStringLiteral("0 Member(s)"), AppTheme::primary(), listCard);
     m_countBadge->setObjectName(QStringLiteral("staffCountBadge"));
     listHead->addWidget(m_countBadge);
@@ -169,7 +173,6 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
     m_list = new RecordList(listCard);
     m_list->setObjectName(QStringLiteral("staffList"));
     // The card's badge already counts the rows.
-    m_list->setCountFormatter([](int, int) { return QString(); });
     m_list->setEmptyText({QStringLiteral("badge"), QStringLiteral("No Staff Members Found"),
                           QStringLiteral("Click \"Add Staff\" button above to register sub-admins or library "
                                          "attendants.")},

@@ -5,6 +5,7 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
 #include "views/widgets/avatar.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/card.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/elided_label.h"
@@ -100,14 +101,11 @@ QWidget *overviewBox(const QString &label, const QString &iconName, const QColor
     row->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    // Its bold font is set before the dimmed tone is polished in: the style sheet puts back, at every
-    // later polish, the font a label had at its first.
-    auto *caption = new QLabel(label, card);
-    caption->setTextFormat(Qt::PlainText);
+    // The bold font goes in before the dimmed tone is polished: the style sheet puts back, at every later
+    // polish, the font a label had at its first.
     QFont small = AppTheme::font(AppTheme::TextStyle::BodyMedium);
     small.setBold(true);
-    caption->setFont(small);
-    AppTheme::setStyleProperty(caption, "tone", QStringLiteral("muted"));
+    auto *caption = plainLabel(label, card, {}, true, {.font = small, .tone = QStringLiteral("muted")});
     texts->addWidget(caption);
     *value = new ElidedLabel(card);
     (*value)->setObjectName(valueName);
@@ -128,15 +126,16 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
     m_layout->setSpacing(AppTheme::spaceL);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(AppTheme::spaceS);
-    titleRow->addWidget(iconLabel(QStringLiteral("star_half"), AppTheme::amber(), 28, this));
-    titleRow->addWidget(textLabel(QStringLiteral("Student Ratings & Reviews"),
-                                  AppTheme::TextStyle::HeadlineMedium, QStringLiteral("ratingsTitle"), this),
+    titleRow->addWidget(iconPictureLabel(QStringLiteral("star_half"), AppTheme::amber(), 28, this));
+    titleRow->addWidget(plainLabel(QStringLiteral("Student Ratings & Reviews"), this,
+                                   QStringLiteral("ratingsTitle"), true,
+                                   {.style = AppTheme::TextStyle::HeadlineMedium}),
                         1);
     m_layout->addLayout(titleRow);
     // It names the branch as the service sent it.
-    m_subtitle = serviceTextLabel(QStringLiteral("ratingsSubtitle"), this);
-    AppTheme::setTextStyle(m_subtitle, AppTheme::TextStyle::BodyMedium);
-    AppTheme::setStyleProperty(m_subtitle, "tone", QStringLiteral("muted"));
+    m_subtitle = serviceTextLabel(this, QStringLiteral("ratingsSubtitle"), ElidedLabel::allLines,
+                                  {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")},
+                                  LabelWidth::FillsRoom);
     m_layout->addWidget(m_subtitle);
 
     auto *boxes = new ResponsiveBox(600, ResponsiveBox::Measure::Window, this);
@@ -155,8 +154,9 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
     auto *listCard = new Card(this);
     listCard->setObjectName(QStringLiteral("ratingsListCard"));
     auto *head = new QHBoxLayout;
-    head->addWidget(
-        textLabel(QStringLiteral("Student Reviews List"), AppTheme::TextStyle::TitleLarge, {}, listCard), 1);
+    head->addWidget(plainLabel(QStringLiteral("Student Reviews List"), listCard, {}, true,
+                               {.style = AppTheme::TextStyle::TitleLarge}),
+                    1);
     m_countBadge = new StatusBadge(QStringLiteral("0 Review(s)"), AppTheme::amber(), listCard);
     m_countBadge->setObjectName(QStringLiteral("ratingsCountBadge"));
     head->addWidget(m_countBadge);
@@ -164,7 +164,6 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
     m_list = new RecordList(listCard);
     m_list->setObjectName(QStringLiteral("ratingsList"));
     // The card's badge already counts the rows.
-    m_list->setCountFormatter([](int, int) { return QString(); });
     // Every review at its full height; the page scrolls, not the rows.
     m_list->setFitsRows(true);
     const EmptyState::Text empty {

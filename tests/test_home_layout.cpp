@@ -231,6 +231,48 @@ private slots:
         QCOMPARE(h.find("menuButton")->isVisible(), wide);
     }
 
+    // Across 900 wide the focus on a sidebar item moves to the menu button and back to the selected item,
+    // showing its ring only if the keyboard had brought it there; it never falls on the content, whose
+    // ring stays hidden.
+    void focusFollowsTheNavigationAcrossWidths_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("after a click") << false;
+        QTest::newRow("after Tab") << true;
+    }
+    void focusFollowsTheNavigationAcrossWidths()
+    {
+        QFETCH(bool, byKeyboard);
+        HomeHarness h(QStringLiteral("student"), QSize(1200, 800));
+        NavTile *tile = h.tile(QStringLiteral("sidebarContents"), 2);
+        if (byKeyboard) {
+            h.tile(QStringLiteral("sidebarContents"), 1)->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            click(tile);
+        }
+        QVERIFY(waitUntilStill(h.home.get()));
+        QVERIFY(tile->hasFocus());
+        QCOMPARE(KeyboardFocus::showsRing(tile), byKeyboard);
+
+        h.home->resize(700, 800);
+        QVERIFY(waitUntilStill(h.home.get()));
+        BREVANTA_FIND(menu, QToolButton, h.home.get(), "menuButton");
+        QVERIFY2(menu->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+        QCOMPARE(KeyboardFocus::showsRing(menu), byKeyboard);
+        for (QWidget *ring : h.home->findChildren<QWidget *>(QStringLiteral("pullToRefreshFocusRing")))
+            QVERIFY(!ring->isVisible());
+        h.shot(QStringLiteral("focus_after_narrowing"));
+
+        h.home->resize(1200, 800);
+        QVERIFY(waitUntilStill(h.home.get()));
+        NavTile *selected = h.tile(QStringLiteral("sidebarContents"), h.home->selectedIndex());
+        QVERIFY2(selected->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+        QCOMPARE(KeyboardFocus::showsRing(selected), byKeyboard);
+        for (QWidget *ring : h.home->findChildren<QWidget *>(QStringLiteral("pullToRefreshFocusRing")))
+            QVERIFY(!ring->isVisible());
+    }
+
     void drawerTileSelectsAndCloses()
     {
         HomeHarness h(QStringLiteral("admin"), QSize(700, 800));

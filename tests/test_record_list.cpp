@@ -398,6 +398,37 @@ private slots:
         QCOMPARE(w.list->emptyState()->title(), QString("No students yet."));
     }
 
+    // A list that fits its rows is as tall as its rows: the hidden empty state, taller than one row,
+    // leaves no band under it; with no rows it is as tall as the empty state, which shows whole.
+    void fittedListIsAsTallAsWhatItShows()
+    {
+        ListWindow w(QSize(700, 600));
+        w.list->setEmptyText({QStringLiteral("badge"), QStringLiteral("No requests."),
+                              QStringLiteral("Requests that students send will appear here.")},
+                             {});
+        w.list->setCountFormatter({});
+        w.list->setFitsRows(true);
+        // In a page: what is left of the window's height goes below the list.
+        static_cast<QVBoxLayout *>(w.window.layout())->addStretch(1);
+        w.list->setRows(studentRows(1));
+        waitUntilStill(&w.window);
+        QVERIFY(!w.list->isShowingEmptyState());
+        QVERIFY(w.list->emptyState()->sizeHint().height() > w.view()->height());
+        const QMargins margins = w.list->layout()->contentsMargins();
+        QCOMPARE(w.list->height(), w.view()->height() + margins.top() + margins.bottom());
+        QCOMPARE(w.view()->height(),
+                 w.view()->visualRect(w.indexOf(studentRows(1).first().key)).height()
+                     + 2 * w.view()->frameWidth());
+        QCOMPARE(w.after->geometry().top() - w.list->geometry().bottom() - 1, w.window.layout()->spacing());
+
+        w.list->setRows({});
+        waitUntilStill(&w.window);
+        QVERIFY(w.list->isShowingEmptyState());
+        EmptyState *empty = w.list->emptyState();
+        QVERIFY(empty->height() >= (empty->hasHeightForWidth() ? empty->heightForWidth(empty->width())
+                                                               : empty->sizeHint().height()));
+    }
+
     // --- actions ---
 
     void busyRowDisablesOnlyItsOwnActions()

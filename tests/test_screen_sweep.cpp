@@ -4,11 +4,13 @@
 #include "support/screen_catalogue.h"
 #include "support/widget_helpers.h"
 
+#include "theme/icons.h"
 #include "views/widgets/record_list_model.h"
 #include "views/widgets/record_list_view.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QToolButton>
@@ -30,17 +32,48 @@ QString describeSweptWidget(const QWidget *widget)
         .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text.left(40));
 }
 
-// Shown to the user: visible, and not inside a part of the window scrolled sideways on purpose.
+// Shown to the user: visible, and not inside a strip of the window that scrolls sideways on purpose (a
+// page that scrolls up and down is checked: its content must not be wider than it).
 bool isShownInWindow(const QWidget *widget, const QWidget *window)
 {
     if (!widget->isVisibleTo(window) || widget->width() <= 0)
         return false;
     for (const QWidget *w = widget->parentWidget(); w && w != window; w = w->parentWidget()) {
-        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
-            area && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w); area
+            && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+            && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
             return false;
     }
     return true;
+}
+
+// The least width a layout gives a widget: the width set as its minimum, else its minimum size hint,
+// or its size hint where its policy does not let it shrink (a push button).
+int leastWidth(const QWidget *widget)
+{
+    if (widget->minimumWidth() > 0)
+        return widget->minimumWidth();
+    const QSizePolicy::Policy policy = widget->sizePolicy().horizontalPolicy();
+    if (policy == QSizePolicy::Ignored)
+        return 0;
+    int least = widget->minimumSizeHint().width();
+    if (!(policy & QSizePolicy::ShrinkFlag))
+        least = std::max(least, widget->sizeHint().width());
+    return least;
+}
+
+// The width a page of `pageWidth` leaves a widget inside it: less the margins of the boxes around it.
+int roomFor(const QWidget *widget, const QWidget *page, int pageWidth)
+{
+    int room = pageWidth;
+    for (const QWidget *box = widget->parentWidget(); box && box != page->parentWidget();
+         box = box->parentWidget()) {
+        QMargins margins = box->contentsMargins();
+        if (box->layout())
+            margins += box->layout()->contentsMargins();
+        room -= margins.left() + margins.right();
+    }
+    return room;
 }
 
 // What sticks out of the window's width or has less room than its caption needs.
@@ -57,6 +90,13 @@ QStringList sweepFaults(const QWidget *window)
             continue;
         if (qobject_cast<const QLabel *>(child) && outside(child))
             found << QStringLiteral("label wider than the window: ") + describeSweptWidget(child);
+        // A label whose lines follow its width is cut at its foot when it is shorter than they need.
+        else if (qobject_cast<const QLabel *>(child) && child->hasHeightForWidth()
+                 && child->height() < child->heightForWidth(child->width()))
+            found << QStringLiteral("label text cut (%1 < %2 high): ")
+                         .arg(child->height())
+                         .arg(child->heightForWidth(child->width()))
+                    + describeSweptWidget(child);
         if (const auto *button = qobject_cast<const QAbstractButton *>(child)) {
             // An icon-only tool button, or a field's own action ("show password"), shows no caption to cut.
             const auto *tool = qobject_cast<const QToolButton *>(button);
@@ -77,6 +117,14 @@ QStringList sweepFaults(const QWidget *window)
                              .arg(button->width())
                              .arg(button->sizeHint().width())
                     + describeSweptWidget(button);
+        }
+        // Every button with an icon and a caption keeps the kit's one gap between them, give or take
+        // the glyphs' own margins and their soft edges.
+        if (auto *button = qobject_cast<QAbstractButton *>(const_cast<QWidget *>(child))) {
+            const int gap = iconCaptionGap(button);
+            if (gap >= 0 && (gap < Icons::labelGap - 2 || gap > Icons::labelGap + 6))
+                found << QStringLiteral("icon %1 px from its caption: ").arg(gap)
+                        + describeSweptWidget(button);
         }
         if (const auto *view = qobject_cast<const RecordListView *>(child)) {
             const auto *model = view->model();
@@ -104,16 +152,20 @@ QStringList sweepFaults(const QWidget *window)
                          .arg(area->widget()->width())
                          .arg(area->viewport()->width())
                          .arg(area->objectName());
-            // What holds it open: the innermost widgets that ask for more than the window has.
-            for (const QWidget *child : area->widget()->findChildren<QWidget *>()) {
-                if (!child->isVisibleTo(window) || child->minimumSizeHint().width() <= area->viewport()->width())
+            // What holds it open: the innermost widgets that ask for more than the page leaves them.
+            const QWidget *page = area->widget();
+            const int pageWidth = area->viewport()->width();
+            const auto tooWide = [&](const QWidget *w) {
+                return w->isVisibleTo(window) && leastWidth(w) > roomFor(w, page, pageWidth);
+            };
+            for (const QWidget *child : page->findChildren<QWidget *>()) {
+                if (!tooWide(child))
                     continue;
                 const auto inner = child->findChildren<QWidget *>();
-                if (std::none_of(inner.begin(), inner.end(), [&](const QWidget *w) {
-                        return w->isVisibleTo(window)
-                            && w->minimumSizeHint().width() > area->viewport()->width();
-                    }))
-                    found << QStringLiteral("  asks for %1: ").arg(child->minimumSizeHint().width())
+                if (std::none_of(inner.begin(), inner.end(), tooWide))
+                    found << QStringLiteral("  asks for %1 of %2: ")
+                                 .arg(leastWidth(child))
+                                 .arg(roomFor(child, page, pageWidth))
                             + describeSweptWidget(child);
             }
         }
@@ -147,16 +199,7 @@ class ScreenSweepTest : public QObject
 private slots:
     void initTestCase() { applyTheme(); }
 
-    void nothingSticksOutAndNoCaptionIsCut_data()
-    {
-        QTest::addColumn<QString>("screen");
-        QTest::addColumn<QSize>("size");
-        for (const QSize size : {QSize(360, 640), QSize(1280, 800)}) {
-            for (const CatalogueEntry &entry : screenCatalogue())
-                QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(entry.name).arg(size.width())))
-                    << entry.name << size;
-        }
-    }
+    void nothingSticksOutAndNoCaptionIsCut_data() { addCatalogueRows({QSize(360, 640), QSize(1280, 800)}); }
 
     void nothingSticksOutAndNoCaptionIsCut()
     {
@@ -169,14 +212,6 @@ private slots:
         saveScreenshot(window, QStringLiteral("sweep_%1_%2").arg(screen).arg(size.width()));
         QCOMPARE(window->size(), size);
         const QStringList found = sweepFaults(window);
-        // Found by this sweep and not mended yet: at 360 wide, with service texts this long, rows whose
-        // parts together ask for more than the window make these pages wider than it. A mended screen
-        // passes, and must leave the list.
-        static const QStringList knownTooWideAt360 {
-            "student_home", "student_guided_booking", "student_ratings", "student_plan_change_sheet",
-            "student_seat_change_sheet", "student_recharge_dialog", "student_direct_qr_dialog"};
-        if (size.width() == 360 && knownTooWideAt360.contains(screen))
-            QEXPECT_FAIL("", "the page grows wider than the window with very long service texts", Continue);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
 

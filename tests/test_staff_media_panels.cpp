@@ -2,6 +2,7 @@
 // gallery panel.
 #include "services/library_store.h"
 #include "support/fake_platform.h"
+#include "support/screen_catalogue.h"
 #include "support/screen_host.h"
 #include "support/test_env.h"
 #include "theme/app_theme.h"
@@ -15,6 +16,7 @@
 #include "views/widgets/form_dialog.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/record_list.h"
+#include "views/widgets/record_list_view.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
 
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace brevanta;
@@ -99,6 +102,27 @@ class StaffMediaPanelsTest : public QObject
     Q_OBJECT
 private slots:
     // --- staff ---
+
+    // The staff list stands in the page, which scrolls as a whole, as the other panels' pages do: the
+    // list itself never scrolls and is as tall as its rows.
+    void staffListStandsInThePage()
+    {
+        const std::unique_ptr<BuiltScreen> built
+            = buildScreen(QStringLiteral("admin_staff"), QSize(360, 640));
+        QVERIFY(built);
+        QWidget *window = built->window();
+        waitUntilStill(window);
+        auto *panel = testing::findChild<StaffManagementPanel>(window, QStringLiteral("adminTab4"));
+        QVERIFY(panel);
+        QVERIFY(!panel->fillsViewport());
+        RecordListView *view = panel->list()->view();
+        QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+        const QAbstractItemModel *rows = view->model();
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(view->visualRect(rows->index(rows->rowCount() - 1, 0)).bottom() + 1,
+                 view->viewport()->height());
+    }
 
     void staffAreListedFilteredCreatedEditedAndDeleted()
     {

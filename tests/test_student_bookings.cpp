@@ -82,6 +82,32 @@ private slots:
         s.shot("student_bookings_active");
     }
 
+    // A plan name that wraps onto two lines keeps its caption level with the others, and the row grows
+    // to show the second line whole.
+    void reservationFactsStandAtTheTop()
+    {
+        StudentData data = withHistory();
+        QJsonObject booking = bookingJson();
+        booking.insert("plan_name", "Monthly General - Full Day with Locker and Reading Lamp");
+        data.withBooking(booking);
+        Screen s(data, 1, QSize(1280, 800));
+        QVERIFY(s.shows("reservationDetailsWide"));
+        auto *plan = s.find<ElidedLabel>("reservedPlanWide");
+        QVERIFY(plan->shownLines().size() > 1);
+        s.shot("student_bookings_long_plan");
+
+        QWidget *row = s.find("reservationDetailsWide");
+        const int captionTop = s.find("reservedSeatWideCaption")->mapTo(row, QPoint()).y();
+        for (const char *name :
+             {"reservedSeatWide", "reservedPlanWide", "reservedStartWide", "reservedUntilWide"}) {
+            QWidget *caption = s.find(QString(name) + "Caption");
+            QCOMPARE(caption->mapTo(row, QPoint()).y(), captionTop);
+            QWidget *value = s.find(name);
+            QVERIFY2(value->height() >= value->heightForWidth(value->width()), name);
+            QVERIFY2(value->mapTo(row, QPoint(0, value->height())).y() <= row->height(), name);
+        }
+    }
+
     void widthRuleAt650()
     {
         Screen s(withHistory(), 1, QSize(800, 700));

@@ -3,6 +3,7 @@
 #include "views/student_dashboard/attendance_punch_card.h"
 #include "views/student_dashboard/home_tab.h"
 #include "views/widgets/avatar.h"
+#include "views/widgets/busy_button.h"
 #include "views/widgets/decor.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/responsive_box.h"
@@ -11,6 +12,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 
 using namespace brevanta;
 using namespace brevanta::testing;
@@ -73,6 +75,38 @@ private slots:
         s.resize(QSize(360, 640));
         QVERIFY(s.find<ResponsiveBox>("homeCards")->isCompact());
         s.shot("student_home_booking");
+    }
+
+    // At the narrowest window, with a library's usual texts, the page is no wider than the window: the
+    // four shortcuts share its width inside it and the fee notice's long button caption wraps.
+    void narrowestWindowFitsThePage()
+    {
+        StudentData data;
+        data.withBooking();
+        data.dashboard.insert("fee_expiry_warning", QJsonObject {{"is_expiring_soon", true}});
+        data.dashboard.insert("active_notices", QJsonArray {notice(1)});
+        Screen s(data, 0, QSize(360, 640));
+        s.shot("student_home_narrowest");
+
+        BREVANTA_FIND(page, QScrollArea, s.home.get(), "dashboardRefresh");
+        QVERIFY2(page->widget()->width() <= page->viewport()->width(),
+                 qPrintable(QString("%1 > %2").arg(page->widget()->width()).arg(page->viewport()->width())));
+        QList<int> widths;
+        for (const char *name :
+             {"shortcutBookings", "shortcutReceipts", "shortcutSeat", "shortcutAttendance"}) {
+            QWidget *tile = s.find(name);
+            QVERIFY2(tile, name);
+            const QRect inWindow(tile->mapTo(s.home.get(), QPoint()), tile->size());
+            QVERIFY2(inWindow.left() >= 0 && inWindow.right() < page->viewport()->width(), name);
+            widths << tile->width();
+        }
+        QVERIFY(*std::max_element(widths.begin(), widths.end())
+                    - *std::min_element(widths.begin(), widths.end())
+                <= 1);
+        auto *pay = s.find<BusyButton>("feeNoticePayButton");
+        QVERIFY(pay->shownLines().size() > 1);
+        QCOMPARE(pay->shownLines().join(' '), QString("Pay Fee via Direct QR Code Now"));
+        QVERIFY(pay->height() >= pay->heightForWidth(pay->width()));
     }
 
     void withoutABookingShowsTheFallbacks()

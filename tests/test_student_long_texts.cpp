@@ -101,15 +101,6 @@ private slots:
         const std::unique_ptr<BuiltScreen> built = buildScreen(screen, QSize(width, 800), ServiceTexts::Long);
         QVERIFY(built);
         saveScreenshot(built->window(), QStringLiteral("long_texts_%1_%2").arg(screen).arg(width));
-        // Known: at 360 the home page (under its sheets and dialogs too) and the ratings page stand 7 and
-        // 11 px wider than the window with these texts, from rows whose parts together ask for too much.
-        const bool knownTooWide = width == 360
-            && (screen == QLatin1String("student_ratings") || screen == QLatin1String("student_home")
-                || screen == QLatin1String("student_plan_change_sheet")
-                || screen == QLatin1String("student_seat_change_sheet")
-                || screen == QLatin1String("student_recharge_dialog"));
-        if (knownTooWide)
-            QEXPECT_FAIL("", "the page stands a few pixels wider than the window at 360", Continue);
         const QStringList faults = textsPastTheirRoom(built->window());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace brevanta;
 using namespace brevanta::testing;
 
@@ -625,6 +627,38 @@ private slots:
         QCOMPARE(proof->json(), (QJsonObject {{"utr_number", "UTR4455"}}));
         QCOMPARE(SnackBar::last()->text, QString("Payment proof submitted!"));
         QCOMPARE(SnackBar::last()->durationMs, 4000);
+    }
+
+    // The clicked "Manual UPI QR" is hidden while the dialog waits, and Qt leaves the focus on it: Enter
+    // on the next step must go on to the proof, not ask the service for a second recharge.
+    void rechargeEnterAfterTheManualClickGoesOnOnce()
+    {
+        StudentScreen s(3, QSize(1280, 800));
+        s.store()->pendingFeesTotal = 499.5;
+        const QJsonObject transaction {{"id", 31}, {"amount", 499.5}, {"type", "credit"}, {"status", "pending"}};
+        s.f.fake.script("POST", "/student/wallet/recharge",
+                        FakeReply::json(200,
+                                        QJsonObject {{"success", true},
+                                                     {"transaction", transaction},
+                                                     {"upi_id", "library@upi"},
+                                                     {"payee_name", "City Library"}},
+                                        120));
+        s.dashboard->_showRequestRechargeDialog();
+        RechargeDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = s.openOverlay<RechargeDialog>()));
+        BREVANTA_FIND(manual, QPushButton, dialog, "rechargeManualButton");
+        QTest::mouseClick(manual, Qt::LeftButton);
+        QTRY_COMPARE(dialog->step(), 2);
+        const auto recharges = [&s] {
+            return std::count_if(s.f.fake.requests().cbegin(), s.f.fake.requests().cend(),
+                                 [](const auto &r) { return r.path.endsWith("/student/wallet/recharge"); });
+        };
+        QCOMPARE(recharges(), 1);
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog->title(), QString("Submit Payment Proof"));
+        QTest::qWait(150);
+        QCOMPARE(recharges(), 1);
     }
 
     void rechargeFailuresKeepTheStep()

@@ -184,6 +184,40 @@ private slots:
         QTRY_VERIFY(!button->isBusy());
     }
 
+    // A long caption on a narrow window takes further lines rather than widening the window; where it
+    // fits it stays on one. Its text and its announced name keep the caption whole.
+    void busyButtonWrapsItsCaptionWhereNarrow()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        const QString caption = QStringLiteral("Update Rating & Review Now");
+        auto *button = new BusyButton(caption, &window);
+        Icons::setLeadingIcon(button, QStringLiteral("send"), Qt::white, 18);
+        button->setCaptionWraps(true);
+        layout->addWidget(button);
+        layout->addStretch(1);
+        const int oneLine = button->sizeHint().width();
+        QVERIFY(showWindow(&window, QSize(oneLine + 40, 200)));
+        waitUntilStill(&window);
+        QCOMPARE(button->shownLines(), QStringList {caption});
+        const int oneLineHeight = button->height();
+
+        window.resize(oneLine / 2 + 30, 200);
+        waitUntilStill(&window);
+        saveScreenshot(&window, QStringLiteral("busy_button_wrapped"));
+        QVERIFY(window.minimumSizeHint().width() < oneLine / 2);
+        QVERIFY(button->width() < oneLine);
+        const QStringList lines = button->shownLines();
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join('|')));
+        QCOMPARE(lines.join(' '), caption);
+        for (const QString &line : lines)
+            QVERIFY2(button->fontMetrics().horizontalAdvance(line) < button->width(), qPrintable(line));
+        QVERIFY(button->height() > oneLineHeight);
+        QCOMPARE(button->height(), button->heightForWidth(button->width()));
+        QCOMPARE(button->caption(), caption);
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), caption);
+    }
+
     void focusShowsOnEveryButtonKind_data()
     {
         QTest::addColumn<QString>("kind");
@@ -401,6 +435,53 @@ private slots:
                      qPrintable(line));
         QVERIFY(below->geometry().top()
                 >= label->geometry().top() + lines * label->fontMetrics().lineSpacing());
+    }
+
+    // Every wrapped line shows whole, the last one's descenders too: a label as high as its lines need
+    // draws the same ink for each line of the same letters.
+    void elidedLabelShowsItsLastLineWhole_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        for (int size : {11, 13, 14, 17})
+            QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(size))) << size;
+    }
+    void elidedLabelShowsItsLastLineWhole()
+    {
+        QFETCH(int, pixelSize);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new ElidedLabel(&window);
+        label->setMaximumLines(ElidedLabel::allLines);
+        label->setFont(AppTheme::customFont(pixelSize));
+        AppTheme::setTextColor(label, Qt::white);
+        // Stems from the x-height down to the descenders: one run of ink rows per line.
+        label->setFullText(QStringLiteral("pqpq pqpq pqpq pqpq pqpq pqpq pqpq pqpq pqpq pqpq"));
+        layout->addWidget(label);
+        layout->addStretch(1);
+        QVERIFY(showWindow(&window, QSize(120, 300)));
+        waitUntilStill(&window);
+        QVERIFY(label->shownLines().size() >= 3);
+        QCOMPARE(label->height(), label->heightForWidth(label->width()));
+
+        // The rows that hold ink, in runs: one run per line.
+        const QImage image = label->grab().toImage();
+        QList<int> runs;
+        bool inRun = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) > 64;
+            if (ink && !inRun)
+                runs.append(0);
+            if (ink)
+                ++runs.last();
+            inRun = ink;
+        }
+        QCOMPARE(runs.size(), label->shownLines().size());
+        QVERIFY2(
+            runs.last() >= runs.first(),
+            qPrintable(
+                QStringLiteral("last line %1 rows of ink, first %2").arg(runs.last()).arg(runs.first())));
     }
 
     void passwordToggleShowsTheClosedEyeWhileHidden()
@@ -880,6 +961,45 @@ private slots:
         QVERIFY(!pager->isAnimating());
         QCOMPARE(pager->currentIndex(), 0);
         QVERIFY(pager->page(0)->isVisible());
+    }
+
+    // Hiding the focused control moves the focus on as Tab would: the control that takes it shows a ring
+    // only if the hidden one showed one, also a pull-to-refresh area that draws its own.
+    void focusMovedByHidingShowsAsBefore_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("tabbed") << true;
+    }
+    void focusMovedByHidingShowsAsBefore()
+    {
+        QFETCH(bool, byKeyboard);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QPushButton(QStringLiteral("First"), &window);
+        layout->addWidget(first);
+        auto *area = new PullToRefreshArea(&window);
+        area->setWidget(new QLabel(QStringLiteral("Content")));
+        layout->addWidget(area);
+        QVERIFY(showWindow(&window, QSize(300, 300)));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The window may have focused it by itself, quietly.
+        first->clearFocus();
+        first->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::MouseFocusReason);
+        QCOMPARE(KeyboardFocus::showsRing(first), byKeyboard);
+
+        first->hide();
+        QVERIFY(area->hasFocus());
+        QCOMPARE(KeyboardFocus::showsRing(area), byKeyboard);
+        BREVANTA_FIND(ring, QWidget, area, "pullToRefreshFocusRing");
+        QCOMPARE(ring->isVisible(), byKeyboard);
+        // Tab afterwards is the keyboard's own.
+        first->show();
+        first->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(area->hasFocus());
+        QVERIFY(ring->isVisible());
     }
 
     void pullToRefresh()

@@ -8,26 +8,20 @@
 namespace brevanta {
 
 namespace {
+struct SizedPool : QThreadPool {
+    explicit SizedPool(int threads) { setMaxThreadCount(threads); }
+};
+
 QThreadPool &workerPool()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    (void)configured;
+    static SizedPool pool(1);
     return pool;
 }
 
 // Work that depends on no other job's order: two threads at most, so it never takes the whole machine.
 QThreadPool &independentPool()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(2);
-        return true;
-    }();
-    (void)configured;
+    static SizedPool pool(2);
     return pool;
 }
 

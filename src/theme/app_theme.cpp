@@ -673,7 +673,7 @@ QString AppTheme::styleSheet()
                        " transparent; color: %2; border-color: %2; }\n")
                        .arg(name, disabledFg);
         }
-        css += QStringLiteral("QPushButton[dense=\"true\"] { padding: 10px 12px; }\n");
+        css += QStringLiteral("QPushButton[dense=\"true\"] { padding: 10px 10px; }\n");
     }
     // --- Dialogs, pickers and form fields ---
     // Buttons in a meaning colour: filled, or coloured text with variant "text" (the confirming

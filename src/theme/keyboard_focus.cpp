@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace brevanta {
 
@@ -111,13 +112,43 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
         const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
             || reason == Qt::MenuBarFocusReason;
         // Coming back to the window or from a popup keeps what the focus last came from.
-        if (!returning)
+        if (m_hiddenFocusQuiet)
+            watched->setProperty(kQuietFocus, *std::exchange(m_hiddenFocusQuiet, std::nullopt));
+        else if (!returning)
             watched->setProperty(kQuietFocus, reason == Qt::MouseFocusReason);
         else if (!watched->property(kQuietFocus).isValid())
             watched->setProperty(kQuietFocus, true);
         break;
     }
+    case QEvent::Hide: {
+        // Qt moves the focus on, as by Tab, right after it has hidden the widget holding it.
+        QWidget *focus = QApplication::focusWidget();
+        auto *hidden = qobject_cast<QWidget *>(watched);
+        if (!focus || !hidden || m_hiddenFocusQuiet || (hidden != focus && !hidden->isAncestorOf(focus)))
+            break;
+        m_hiddenFocusQuiet = !showsRing(focus);
+        // No focus move follows when the focus has nowhere to go.
+        QMetaObject::invokeMethod(
+            this, [this] { m_hiddenFocusQuiet.reset(); }, Qt::QueuedConnection);
+        break;
+    }
     case QEvent::KeyPress: {
+        // A widget hidden while its row was hidden keeps the focus (Qt moves the focus only off a widget
+        // that was shown): its keys go to the nearest shown widget around it instead, so Enter in a
+        // dialog whose step changed runs the dialog's primary button, not the hidden one.
+        if (auto *hidden = qobject_cast<QWidget *>(watched);
+            hidden && hidden == QApplication::focusWidget() && !hidden->isVisible()) {
+            QWidget *shown = hidden->parentWidget();
+            while (shown && !shown->isVisible())
+                shown = shown->parentWidget();
+            if (shown) {
+                shown->setFocus(Qt::OtherFocusReason);
+                QCoreApplication::sendEvent(shown, event);
+            }
+            // Handled here: the widgets around the hidden one must not get it a second time.
+            event->accept();
+            return true;
+        }
         auto *button = qobject_cast<QAbstractButton *>(watched);
         if (!button || !button->hasFocus())
             break;

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QApplication;
 class QWidget;
 
@@ -14,6 +16,10 @@ namespace brevanta {
 //    itself, shows none until a key is pressed on it: the pointer already tells where the user is.
 //  - Enter and Return click a focused button once, as Space does (a held key does not repeat); a check box
 //    leaves them to its form, which submits.
+//  - When the focused widget is hidden (a sidebar giving way to a drawer), the focus Qt moves on to the
+//    next control shows as the hidden one did: a ring only if the keyboard had brought it there.
+//  - Keys never reach a hidden widget that kept the focus: the nearest shown widget around it takes the
+//    focus and the key.
 //
 // A widget that draws its own ring opts out with the dynamic property focusRing=false; the property
 // focusRadius sets the ring's corner radius (default: the button radius; a circle for icon buttons).
@@ -52,6 +58,8 @@ private:
     using QObject::QObject;
 
     QWidget *m_painting = nullptr;
+    // Set while Qt moves the focus away from a widget being hidden: whether that widget's was quiet.
+    std::optional<bool> m_hiddenFocusQuiet;
 };
 
 } // namespace brevanta

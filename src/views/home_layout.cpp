@@ -13,6 +13,7 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -432,14 +433,27 @@ void HomeLayout::updateWidthMode()
 {
     const bool wide = isWide();
     m_wide = wide;
+    if (wide && m_drawer && m_drawer->isOpen())
+        m_drawer->done(0);
+    // The focus on the part that goes moves to its counterpart, showing as it showed: from the sidebar to
+    // the menu button, from the menu button to the sidebar's selected item. Left to Qt, it would fall on
+    // the next control of the window, the content.
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *heir = nullptr;
+    if (focus && !wide && m_sidebar->isAncestorOf(focus))
+        heir = m_menuButton;
+    else if (focus && wide && focus == m_menuButton)
+        heir = m_sidebarContents->selectedTile();
+    // The part that comes shows first, so that it can take the focus before the other one goes.
+    (wide ? static_cast<QWidget *>(m_sidebar) : m_menuButton)->setVisible(true);
+    if (heir)
+        heir->setFocus(KeyboardFocus::showsRing(focus) ? Qt::TabFocusReason : Qt::MouseFocusReason);
     m_sidebar->setVisible(wide);
     m_menuButton->setVisible(!wide);
     m_topBarIcon->setVisible(wide);
     m_roleBadge->setVisible(wide);
     m_topBarLayout->setContentsMargins(wide ? 24 : 8, 12, wide ? 24 : 8, 12);
     m_heading->setFont(AppTheme::customFont(wide ? 16 : 14, QFont::Bold));
-    if (wide && m_drawer && m_drawer->isOpen())
-        m_drawer->done(0);
 }
 
 void HomeLayout::resizeEvent(QResizeEvent *event)

@@ -438,4 +438,15 @@ void addCatalogueRows()
         QTest::newRow(qPrintable(entry.name)) << entry.name;
 }
 
+void addCatalogueRows(const QList<QSize> &sizes)
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : sizes) {
+        for (const CatalogueEntry &entry : screenCatalogue())
+            QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(entry.name).arg(size.width())))
+                << entry.name << size;
+    }
+}
+
 } // namespace brevanta::testing

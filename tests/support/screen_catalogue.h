@@ -53,5 +53,7 @@ std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size,
 
 // Adds a QString column "screen" and one row per entry, named after it, to the test's data table.
 void addCatalogueRows();
+// The same at each window size, with a QSize column "size": rows named "<entry>_<width>".
+void addCatalogueRows(const QList<QSize> &sizes);
 
 } // namespace brevanta::testing

@@ -11,6 +11,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace brevanta::testing {
 
@@ -135,7 +137,7 @@ void collectNamelessControls(QAccessibleInterface *face, QStringList &found)
     static const QList<QAccessible::Role> controls {
         QAccessible::Button,         QAccessible::CheckBox, QAccessible::RadioButton,  QAccessible::PageTab,
         QAccessible::ButtonMenu,     QAccessible::ComboBox, QAccessible::EditableText, QAccessible::Link,
-        QAccessible::ButtonDropDown, QAccessible::SpinBox,  QAccessible::Slider,
+        QAccessible::ButtonDropDown, QAccessible::SpinBox,  QAccessible::Slider,       QAccessible::ListItem,
     };
     if (!face || face->state().invisible)
         return;
@@ -155,6 +157,49 @@ QStringList namelessControls(QWidget *root)
     QStringList found;
     collectNamelessControls(QAccessible::queryAccessibleInterface(root), found);
     return found;
+}
+
+namespace {
+
+// The first and last columns where two pictures of the same size differ; none when they are alike.
+std::optional<std::pair<int, int>> differingColumns(const QImage &a, const QImage &b)
+{
+    std::optional<std::pair<int, int>> span;
+    for (int x = 0; x < a.width(); ++x) {
+        for (int y = 0; y < a.height(); ++y) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                span = span ? std::pair {span->first, x} : std::pair {x, x};
+                break;
+            }
+        }
+    }
+    return span;
+}
+
+} // namespace
+
+int iconCaptionGap(QAbstractButton *button)
+{
+    if (!button || button->icon().isNull() || button->text().isEmpty())
+        return -1;
+    // Drawn as it is, with a blank icon in the same room, and with neither icon nor caption: what the
+    // icon adds is its ink, what the caption adds is the caption's.
+    const QIcon icon = button->icon();
+    const QString text = button->text();
+    const QImage both = button->grab().toImage();
+    QPixmap blank(button->iconSize());
+    blank.fill(Qt::transparent);
+    button->setIcon(QIcon(blank));
+    const QImage captionOnly = button->grab().toImage();
+    button->QAbstractButton::setText(QString());
+    const QImage neither = button->grab().toImage();
+    button->QAbstractButton::setText(text);
+    button->setIcon(icon);
+    const auto iconInk = differingColumns(both, captionOnly);
+    const auto captionInk = differingColumns(captionOnly, neither);
+    if (!iconInk || !captionInk)
+        return -1;
+    return captionInk->first - iconInk->second - 1;
 }
 
 bool saveScreenshot(QWidget *widget, const QString &name)

@@ -3,6 +3,7 @@
 #include "views/widgets/overlay.h"
 #include "views/widgets/snack_bar.h"
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -67,9 +68,13 @@ void click(QWidget *widget, QPoint pos = QPoint());
 // Replaces a line edit's text as typing would.
 void typeInto(QWidget *lineEdit, const QString &text);
 
-// The controls a screen reader would meet without a name (buttons, check boxes, tabs ...) among what
-// `root` shows, each as "role objectName"; empty when every one is named.
+// The controls a screen reader would meet without a name (buttons, check boxes, tabs, list rows ...)
+// among what `root` shows, each as "role objectName"; empty when every one is named.
 QStringList namelessControls(QWidget *root);
+
+// The empty columns between the ink of a button's icon and the ink of its caption, as drawn now; -1 for a
+// button without both.
+int iconCaptionGap(QAbstractButton *button);
 
 // Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder, once its window
 // is still (waitUntilStill); returns whether it saved. Does nothing otherwise.

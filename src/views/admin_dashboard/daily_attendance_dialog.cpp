@@ -61,7 +61,7 @@ DailyAttendanceDialog::DailyAttendanceDialog(AdminDashboard *dashboard)
         = searchField(QStringLiteral("Search student..."), QStringLiteral("dialogAttendanceSearch"), content);
     m_dateButton = new QPushButton(m_sheet->date(), content);
     m_dateButton->setObjectName(QStringLiteral("dialogDateButton"));
-    m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::primary(), 18));
+    Icons::setLeadingIcon(m_dateButton, QStringLiteral("calendar_today"), AppTheme::primary(), 18);
     m_dateButton->setCursor(Qt::PointingHandCursor);
     AppTheme::setStyleProperty(m_dateButton, "variant", QStringLiteral("outlined"));
     AppTheme::setStyleProperty(m_dateButton, "accent", QStringLiteral("primary"));

@@ -64,8 +64,9 @@ QWidget *detailItem(const QString &icon, const QString &label, const QString &va
     text->setObjectName(objectName);
     text->setFont(AppTheme::customFont(14, QFont::DemiBold));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(glyph);
-    layout->addWidget(caption);
+    // A value that wraps keeps its caption on its first line.
+    layout->addWidget(glyph, 0, Qt::AlignTop);
+    layout->addWidget(caption, 0, Qt::AlignTop);
     layout->addWidget(text);
     return item;
 }

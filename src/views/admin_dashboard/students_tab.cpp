@@ -109,7 +109,7 @@ QPushButton *headerButton(const QString &text, const QString &icon, const QStrin
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
-    button->setIcon(Icons::icon(icon, filled ? AppTheme::onSurface() : color, 18));
+    Icons::setLeadingIcon(button, icon, filled ? AppTheme::onSurface() : color, 18);
     button->setCursor(Qt::PointingHandCursor);
     AppTheme::setStyleProperty(button, "small", true);
     AppTheme::setStyleProperty(button, "accent", accent);

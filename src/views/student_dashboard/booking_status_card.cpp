@@ -9,6 +9,7 @@
 #include "views/widgets/busy_button.h"
 #include "views/widgets/divider.h"
 #include "views/widgets/elided_label.h"
+#include "views/widgets/fact_row.h"
 #include "views/widgets/status_badge.h"
 #include "views/widgets/tinted_panel.h"
 #include "views/widgets/title_row.h"
@@ -133,9 +134,8 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
                                  .alignment = Qt::AlignLeft};
     LabelLook captionRight = captionLeft;
     captionRight.alignment = Qt::AlignRight;
-    auto *first = new QHBoxLayout;
-    auto *seatColumn = new QVBoxLayout;
-    seatColumn->setSpacing(4);
+    auto *first = new FactRow(details, 6);
+    QVBoxLayout *seatColumn = first->addCell(1, 4);
     seatColumn->addWidget(plainLabel(QStringLiteral("ASSIGNED SEAT"), details, {}, true, captionLeft));
     m_seat = serviceTextLabel(
         details, QStringLiteral("assignedSeat"), 2,
@@ -144,9 +144,7 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     m_seatType = new StatusBadge(details);
     m_seatType->setObjectName(QStringLiteral("assignedSeatType"));
     seatColumn->addWidget(m_seatType, 0, Qt::AlignLeft);
-    first->addLayout(seatColumn, 1);
-    auto *planColumn = new QVBoxLayout;
-    planColumn->setSpacing(4);
+    QVBoxLayout *planColumn = first->addCell(1, 4);
     planColumn->addWidget(
         plainLabel(QStringLiteral("CURRENT PLAN & SHIFT"), details, {}, true, captionRight));
     m_plan = serviceTextLabel(details, QStringLiteral("currentPlan"), 2,
@@ -156,26 +154,21 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
     m_shift = new StatusBadge(details);
     m_shift->setObjectName(QStringLiteral("currentShift"));
     planColumn->addWidget(m_shift, 0, Qt::AlignRight);
-    first->addLayout(planColumn, 1);
-    details->contentLayout()->addLayout(first);
+    details->contentLayout()->addWidget(first);
     details->contentLayout()->addWidget(new Divider(details));
-    auto *second = new QHBoxLayout;
-    auto *validColumn = new QVBoxLayout;
-    validColumn->setSpacing(4);
+    auto *second = new FactRow(details, 6);
+    QVBoxLayout *validColumn = second->addCell(1, 4);
     validColumn->addWidget(plainLabel(QStringLiteral("BOOKING VALID UNTIL"), details, {}, true, captionLeft));
     m_validUntil = serviceTextLabel(details, QStringLiteral("validUntil"), 1,
                                     {.font = AppTheme::customFont(14, QFont::Bold)});
     validColumn->addWidget(m_validUntil);
-    second->addLayout(validColumn, 1);
-    auto *feeColumn = new QVBoxLayout;
-    feeColumn->setSpacing(4);
+    QVBoxLayout *feeColumn = second->addCell(1, 4);
     feeColumn->addWidget(plainLabel(QStringLiteral("FEE AMOUNT"), details, {}, true, captionRight));
     m_fee = plainLabel(QString(), details, QStringLiteral("feeAmount"), true,
                        {.font = AppTheme::customFont(14, QFont::Bold)});
     m_fee->setAlignment(Qt::AlignRight);
     feeColumn->addWidget(m_fee);
-    second->addLayout(feeColumn, 1);
-    details->contentLayout()->addLayout(second);
+    details->contentLayout()->addWidget(second);
     card->addWidget(details);
 
     // The fee prompt.

@@ -12,6 +12,7 @@
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/decor.h"
 #include "views/widgets/elided_label.h"
+#include "views/widgets/fact_row.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
@@ -219,16 +220,13 @@ QWidget *StudentBookingsTab::buildReservationCard()
     details->setContentsMargins(0, 0, 0, 0);
     details->setSpacing(AppTheme::spaceL);
 
-    m_wideDetails = new QWidget(m_reservation);
+    auto *wideRow = new FactRow(m_reservation);
+    m_wideDetails = wideRow;
     m_wideDetails->setObjectName(QStringLiteral("reservationDetailsWide"));
-    auto *wideRow = new QHBoxLayout(m_wideDetails);
-    wideRow->setContentsMargins(0, 0, 0, 0);
-    wideRow->setSpacing(AppTheme::spaceL);
     for (int i = 0; i < kDetailCaptions.size(); ++i) {
         if (i > 0)
-            wideRow->addWidget(new HairlineRule(Qt::Vertical, m_wideDetails));
-        auto *column = new QVBoxLayout;
-        column->setSpacing(AppTheme::spaceXs);
+            wideRow->addDivider();
+        QVBoxLayout *column = wideRow->addCell();
         // A caption over a value.
         const QString name = kDetailNames.at(i) + QStringLiteral("Wide");
         column->addWidget(plainLabel(kDetailCaptions.at(i), m_wideDetails, name + QStringLiteral("Caption"),
@@ -237,7 +235,6 @@ QWidget *StudentBookingsTab::buildReservationCard()
             m_wideDetails, name, 3,
             {.font = AppTheme::customFont(14, QFont::Bold), .color = AppTheme::textColor()}));
         column->addWidget(m_wideValues.last());
-        wideRow->addLayout(column, 1);
     }
     details->addWidget(m_wideDetails);
 

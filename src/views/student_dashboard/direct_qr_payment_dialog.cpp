@@ -42,7 +42,8 @@ DirectQrPaymentDialog::DirectQrPaymentDialog(QWidget *anyWidgetInWindow, Library
 
     auto *payOnline = new BusyButton(QStringLiteral("Pay Online via Razorpay (Instant)"), this->body());
     payOnline->setObjectName(QStringLiteral("qrPayOnlineButton"));
-    payOnline->setIcon(Icons::icon(QStringLiteral("bolt"), Qt::white, 18));
+    payOnline->setCaptionWraps(true);
+    Icons::setLeadingIcon(payOnline, QStringLiteral("bolt"), Qt::white, 18);
     connect(payOnline, &QPushButton::clicked, this, [this]() {
         // Closed first: the checkout then opens over the dashboard, not over this dialog.
         const auto payOnlineNow = m_onPayOnline;

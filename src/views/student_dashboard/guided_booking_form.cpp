@@ -277,6 +277,7 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     m_confirm->setObjectName(QStringLiteral("confirmBooking"));
     AppTheme::setStyleProperty(m_confirm, "tone", QStringLiteral("success"));
     m_confirm->setMinimumHeight(48);
+    m_confirm->setCaptionWraps(true);
     connect(m_confirm, &QPushButton::clicked, this, [this]() {
         if (m_dashboard)
             m_dashboard->_submitGuidedSeatBooking();
@@ -498,7 +499,7 @@ void GuidedBookingForm::rebuildPayment()
         m_confirm->setBusy(false);
         m_confirm->setText(online ? QStringLiteral("Proceed to Razorpay Checkout")
                                   : QStringLiteral("Submit Booking Confirm"));
-        m_confirm->setIcon(Icons::icon(QStringLiteral("check_circle"), Qt::white, 20));
+        Icons::setLeadingIcon(m_confirm, QStringLiteral("check_circle"), Qt::white, 20);
         m_confirm->setEnabled(ready);
     }
 }

@@ -200,6 +200,7 @@ QWidget *HomeTab::buildFeeNotice()
     m_feeNoticePay
         = button(QStringLiteral("Pay Fee via Direct QR Code Now"), QStringLiteral("qr_code"), Look::Raised,
                  QStringLiteral("feeNoticePayButton"), QStringLiteral("error"), m_feeNotice);
+    m_feeNoticePay->setCaptionWraps(true);
     connect(m_feeNoticePay, &QPushButton::clicked, this, [this] {
         if (m_dashboard)
             m_dashboard->_showRequestRechargeDialog();

@@ -14,7 +14,6 @@
 #include "views/widgets/snack_bar.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -176,6 +175,7 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
                        QStringLiteral("planChangeConfirm"), {}, content());
     m_confirm->setFixedHeight(48);
     connect(m_confirm, &QPushButton::clicked, this, &PlanChangeSheet::confirm);
+    setPrimaryButton(m_confirm);
     layout->addWidget(m_confirm);
 
     connect(this, &Overlay::opened, m_planBox, [this] { m_planBox->setFocus(Qt::OtherFocusReason); });
@@ -239,16 +239,6 @@ void PlanChangeSheet::confirm()
     accept();
     if (m_dashboard)
         m_dashboard->_changePlan(m_booking, planId);
-}
-
-void PlanChangeSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        confirm();
-        return;
-    }
-    BottomSheet::keyPressEvent(event);
 }
 
 } // namespace brevanta

@@ -38,9 +38,6 @@ public:
 
     void confirm();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void refresh();
 

@@ -51,7 +51,7 @@ constexpr int kGenderWidth = 200;
 QPushButton *iconButton(const QString &text, const QString &icon, const QColor &iconColor, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
-    button->setIcon(Icons::icon(icon, iconColor, 18));
+    Icons::setLeadingIcon(button, icon, iconColor, 18);
     return button;
 }
 
@@ -197,7 +197,7 @@ QWidget *ProfileTab::buildIdSection()
                                        AppTheme::TextStyle::TitleLarge, card);
     auto *print = new QPushButton(QStringLiteral("Print"), card);
     print->setObjectName(QStringLiteral("profileIdPrint"));
-    print->setIcon(Icons::icon(QStringLiteral("print"), AppTheme::textColor(), 18));
+    Icons::setLeadingIcon(print, QStringLiteral("print"), AppTheme::textColor(), 18);
     AppTheme::setStyleProperty(print, "variant", QStringLiteral("outlined"));
     connect(print, &QPushButton::clicked, this, &ProfileTab::openPrintDialog);
     heading->addTrailingWidget(print);
@@ -310,7 +310,7 @@ QWidget *ProfileTab::buildForm()
     photoLayout->setSpacing(6);
     m_choosePhoto = new BusyButton(QStringLiteral("Choose Image"), BusyButton::Variant::Outlined, photoBox);
     m_choosePhoto->setObjectName(QStringLiteral("profileChoosePhoto"));
-    m_choosePhoto->setIcon(Icons::icon(QStringLiteral("upload"), AppTheme::textColor(), 18));
+    Icons::setLeadingIcon(m_choosePhoto, QStringLiteral("upload"), AppTheme::textColor(), 18);
     m_choosePhoto->setAction([this]() { return _pickImage(); });
     QLabel *photoCaption = plainLabel(QStringLiteral("Update Profile Photo (ID Card Avatar)"), photoBox, {},
                                       false, {.fieldCaption = true});
@@ -330,7 +330,7 @@ QWidget *ProfileTab::buildForm()
 
     m_save = new BusyButton(QStringLiteral("Save Profile Changes"), last);
     m_save->setObjectName(QStringLiteral("profileSave"));
-    m_save->setIcon(Icons::icon(QStringLiteral("check"), Qt::white, 18));
+    Icons::setLeadingIcon(m_save, QStringLiteral("check"), Qt::white, 18);
     m_save->setBusyText(QStringLiteral("Save Profile Changes"));
     AppTheme::setButtonTone(m_save, QStringLiteral("success"));
     m_save->setAction([this]() { return _saveProfile(); });

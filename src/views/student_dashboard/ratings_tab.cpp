@@ -11,6 +11,7 @@
 #include "views/widgets/card.h"
 #include "views/widgets/decorated_box.h"
 #include "views/widgets/elided_label.h"
+#include "views/widgets/flow_layout.h"
 #include "views/widgets/icon_label.h"
 #include "views/widgets/keyed_widget_list.h"
 #include "views/widgets/section_heading.h"
@@ -236,22 +237,29 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     auto *mineColumn = new QVBoxLayout(m_mine);
     mineColumn->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
     mineColumn->setSpacing(6);
-    auto *mineTop = new QHBoxLayout;
-    mineTop->setSpacing(8);
-    mineTop->addWidget(new IconLabel(QStringLiteral("check_circle"), 18, AppTheme::successColor(), m_mine));
-    auto *mineCaption = plainLabel({}, m_mine, QStringLiteral("ratingsMineCaption"), false);
+    // The caption, the stars and the value on one line where they fit, on further lines where not.
+    auto *mineTop = new QWidget(m_mine);
+    auto *mineFlow = new FlowLayout(mineTop, 8, 4);
+    mineFlow->setContentsMargins(0, 0, 0, 0);
+    auto *captionRow = new QWidget(mineTop);
+    auto *captionLayout = new QHBoxLayout(captionRow);
+    captionLayout->setContentsMargins(0, 0, 0, 0);
+    captionLayout->setSpacing(8);
+    captionLayout->addWidget(
+        new IconLabel(QStringLiteral("check_circle"), 18, AppTheme::successColor(), captionRow));
+    auto *mineCaption = plainLabel({}, captionRow, QStringLiteral("ratingsMineCaption"), false);
     mineCaption->setText(QStringLiteral("Your Current Rating:"));
     mineCaption->setFont(AppTheme::customFont(13, QFont::Bold));
     AppTheme::setTextColor(mineCaption, AppTheme::successColor());
-    mineTop->addWidget(mineCaption);
-    m_mineStars = new StarRow(16, m_mine);
+    captionLayout->addWidget(mineCaption);
+    mineFlow->addWidget(captionRow);
+    m_mineStars = new StarRow(16, mineTop);
     m_mineStars->setObjectName(QStringLiteral("ratingsMineStars"));
-    mineTop->addWidget(m_mineStars);
-    m_mineValue = serviceTextLabel(m_mine, QStringLiteral("ratingsMineValue"), 1,
+    mineFlow->addWidget(m_mineStars);
+    m_mineValue = serviceTextLabel(mineTop, QStringLiteral("ratingsMineValue"), 1,
                                    {.font = AppTheme::customFont(13, QFont::DemiBold)});
-    mineTop->addWidget(m_mineValue);
-    mineTop->addStretch(1);
-    mineColumn->addLayout(mineTop);
+    mineFlow->addWidget(m_mineValue);
+    mineColumn->addWidget(mineTop);
     m_mineReview = serviceTextLabel(m_mine, QStringLiteral("ratingsMineReview"), 6);
     QFont italic = AppTheme::customFont(13);
     italic.setItalic(true);
@@ -320,7 +328,8 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
 
     m_submit = new BusyButton(QString(), form);
     m_submit->setObjectName(QStringLiteral("ratingsSubmit"));
-    m_submit->setIcon(Icons::icon(QStringLiteral("send"), Qt::white, 18));
+    m_submit->setCaptionWraps(true);
+    Icons::setLeadingIcon(m_submit, QStringLiteral("send"), Qt::white, 18);
     m_submit->setBusyText(QStringLiteral("Submitting..."));
     m_submit->setAction([this]() { return _submitRating(); });
     formColumn->addWidget(m_submit);

@@ -106,7 +106,7 @@ QPushButton *button(const QString &text, const QString &icon, const QColor &icon
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setIcon(Icons::icon(icon, iconColor, 18));
+    Icons::setLeadingIcon(b, icon, iconColor, 18);
     return b;
 }
 

@@ -126,6 +126,7 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     m_submit->setObjectName(QStringLiteral("seatChangeSubmit"));
     m_submit->setMinimumHeight(48);
     m_submit->setEnabled(!m_offered.isEmpty());
+    setPrimaryButton(m_submit);
     connect(m_submit, &QPushButton::clicked, this, &SeatChangeSheet::submit);
     layout->addSpacing(AppTheme::spaceS);
     layout->addWidget(m_submit);

@@ -201,7 +201,7 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
     m_back = addButton(QStringLiteral("Back"), ButtonRole::Text, QStringLiteral("rechargeBackButton"));
     m_payOnline = addButton(QStringLiteral("Pay Online (Razorpay)"), ButtonRole::Primary,
                             QStringLiteral("rechargePayOnlineButton"));
-    m_payOnline->setIcon(Icons::icon(QStringLiteral("bolt"), Qt::white, 18));
+    Icons::setLeadingIcon(m_payOnline, QStringLiteral("bolt"), Qt::white, 18);
     m_manual = addButton(QStringLiteral("Manual UPI QR"), ButtonRole::Secondary,
                          QStringLiteral("rechargeManualButton"));
     m_next = addButton(QStringLiteral("Next"), ButtonRole::Primary, QStringLiteral("rechargeNextButton"));

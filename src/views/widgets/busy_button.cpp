@@ -5,8 +5,12 @@
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/spinner.h"
 
+#include "views/widgets/elided_label.h"
+
 #include <QEvent>
 #include <QPixmap>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <exception>
 
@@ -180,14 +184,106 @@ QString BusyButton::caption() const
     return shownCaption(m_labelled ? m_idleText : text());
 }
 
+void BusyButton::setCaptionWraps(bool wraps)
+{
+    if (wraps == m_captionWraps)
+        return;
+    m_captionWraps = wraps;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(wraps);
+    // A push button never shrinks below its hint, nor grows in height; a wrapping one may shrink down to
+    // its widest word, and take the height its lines need (a layout caps a fixed height at the hint).
+    if (wraps) {
+        if (policy.horizontalPolicy() == QSizePolicy::Minimum)
+            policy.setHorizontalPolicy(QSizePolicy::Preferred);
+        if (policy.verticalPolicy() == QSizePolicy::Fixed)
+            policy.setVerticalPolicy(QSizePolicy::Preferred);
+    }
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+QSize BusyButton::hintFor(const QString &text) const
+{
+    // As QPushButton::sizeHint measures its own text.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    int width = 0;
+    int height = 0;
+    if (!icon().isNull()) {
+        width += option.iconSize.width() + 4;
+        height = option.iconSize.height();
+    }
+    const QSize textSize
+        = fontMetrics().size(Qt::TextShowMnemonic, text.isEmpty() ? QStringLiteral("XXXX") : text);
+    if (!text.isEmpty() || width == 0)
+        width += textSize.width();
+    if (!text.isEmpty() || height == 0)
+        height = std::max(height, textSize.height());
+    option.rect.setSize(QSize(width, height));
+    return style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(width, height), this);
+}
+
+QStringList BusyButton::linesAt(int width) const
+{
+    const QString caption = shownCaption(text());
+    if (!m_captionWraps || caption.isEmpty() || width >= sizeHint().width())
+        return {caption};
+    // The room the caption has: the width less what the one-line hint spends beside its text.
+    const int beside = sizeHint().width() - fontMetrics().horizontalAdvance(caption);
+    return ElidedLabel::wrapLines(caption, font(), width - beside, ElidedLabel::allLines);
+}
+
+QStringList BusyButton::shownLines() const
+{
+    return linesAt(width());
+}
+
+QSize BusyButton::minimumSizeHint() const
+{
+    if (!m_captionWraps)
+        return QPushButton::minimumSizeHint();
+    // As narrow as its widest word; the height a width needs comes from heightForWidth.
+    const QStringList words = shownCaption(text()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return {hintFor(literalCaption(words.join(QLatin1Char('\n')))).width(), sizeHint().height()};
+}
+
+bool BusyButton::hasHeightForWidth() const
+{
+    return m_captionWraps;
+}
+
+int BusyButton::heightForWidth(int width) const
+{
+    if (!m_captionWraps)
+        return QPushButton::heightForWidth(width);
+    return hintFor(literalCaption(linesAt(width).join(QLatin1Char('\n')))).height();
+}
+
+void BusyButton::paintEvent(QPaintEvent *event)
+{
+    const QStringList lines = linesAt(width());
+    if (lines.size() < 2) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = literalCaption(lines.join(QLatin1Char('\n')));
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
 void BusyButton::placeSpinner()
 {
     const QSize s = m_spinner->sizeHint();
     int left = (width() - s.width()) / 2;
     if (m_labelled) {
-        // Where the icon stands: the icon and the label are centred together.
+        // Where the icon's glyph stands: the icon and the label are centred together, and a leading
+        // icon's glyph fills the square at the left of its room.
         const int content = iconSize().width() + 4 + fontMetrics().horizontalAdvance(shownCaption(text()));
-        left = (width() - content) / 2 + (iconSize().width() - s.width()) / 2;
+        left = (width() - content) / 2 + (iconSize().height() - s.width()) / 2;
     }
     m_spinner->setGeometry(left, (height() - s.height()) / 2, s.width(), s.height());
 }

@@ -17,6 +17,8 @@ class Spinner;
 // would run that one), and comes back when the action ends. With a busy text the label stays readable
 // while busy: the spinner stands in front of that text, in place of the icon:
 //   save->setBusyText(QStringLiteral("Submitting..."));
+// A long caption on a button that spans a narrow window may wrap instead of widening the window:
+//   pay->setCaptionWraps(true);   // "Pay Fee via Direct QR Code Now" on two lines at 360 wide
 class BusyButton : public QPushButton
 {
     Q_OBJECT
@@ -55,14 +57,30 @@ public:
     // Calls through a BusyButton pointer remember the wanted state while busy and apply it afterwards.
     void setEnabled(bool enabled);
 
+    // Where the button is narrower than its caption on one line, the caption breaks onto further lines
+    // (at blanks) and the button grows in height; it then asks for no more than its widest word.
+    void setCaptionWraps(bool wraps);
+    bool captionWraps() const { return m_captionWraps; }
+    // The caption's lines as drawn at the button's width (one line unless it wraps).
+    QStringList shownLines() const;
+
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 signals:
     void busyChanged(bool busy);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The size QPushButton would ask for with `text` as its text.
+    QSize hintFor(const QString &text) const;
+    QStringList linesAt(int width) const;
+
     void onClicked();
     QCoro::Task<> runDetached(Action action);
     void placeSpinner();
@@ -79,6 +97,7 @@ private:
     bool m_busy = false;
     bool m_wantEnabled = true;
     bool m_applying = false;
+    bool m_captionWraps = false;
     // The parent holding this button's focus while it is busy, and whether the focus showed its ring.
     QPointer<QWidget> m_focusHolder;
     bool m_focusRing = false;

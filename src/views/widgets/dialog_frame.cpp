@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -296,19 +295,6 @@ BusyButton *DialogFrame::enterButton() const
             return button;
     }
     return nullptr;
-}
-
-void DialogFrame::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isOpen()) {
-        event->accept();
-        // A held key repeats; one press, one action.
-        if (BusyButton *button = enterButton(); button && !event->isAutoRepeat())
-            button->click();
-        return;
-    }
-    Overlay::keyPressEvent(event);
 }
 
 void DialogFrame::setErrorText(const QString &text)

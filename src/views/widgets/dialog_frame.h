@@ -109,9 +109,9 @@ public:
     // the one that shows the spinner while saving; running an action on it also puts the dialog in the saving
     // state.
     BusyButton *addButton(const QString &text, ButtonRole role, const QString &objectName = {});
-    BusyButton *primaryButton() const { return m_primary; }
-    // The button Enter runs now: the first Primary button that is shown and enabled, if any.
-    BusyButton *enterButton() const;
+    BusyButton *primaryButton() const override { return m_primary; }
+    // The button Enter runs now: the first Primary button that is shown, enabled and not busy, if any.
+    BusyButton *enterButton() const override;
     QList<BusyButton *> buttons() const { return m_buttons; }
 
     // The red banner at the top of the body; an empty text hides it.
@@ -143,7 +143,6 @@ signals:
     void savingChanged(bool saving);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void layoutPanel(qreal progress) override;
     int enterDurationMs() const override { return 150; }
     int exitDurationMs() const override { return 100; }

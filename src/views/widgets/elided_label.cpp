@@ -117,10 +117,16 @@ bool ElidedLabel::hasHeightForWidth() const
 int ElidedLabel::heightForWidth(int width) const
 {
     const QFontMetrics metrics(font());
-    const qsizetype lines
-        = m_maxLines > 1 ? wrapLines(m_fullText, font(), textRoom(width), m_maxLines).size() : 1;
     const int frame = height() - contentsRect().height() + 2 * margin();
-    return static_cast<int>(std::max<qsizetype>(1, lines)) * metrics.lineSpacing() + frame;
+    if (m_maxLines <= 1)
+        return metrics.lineSpacing() + frame;
+    // Measured as QLabel lays the lines out: whole lines of fractional height, so a count of rounded
+    // line heights would cut the last line's descenders.
+    const int room = textRoom(width);
+    const QStringList lines = wrapLines(m_fullText, font(), room, m_maxLines);
+    const QRect block = metrics.boundingRect(QRect(0, 0, std::max(room, 1), QWIDGETSIZE_MAX), Qt::AlignLeft,
+                                             lines.join(QLatin1Char('\n')));
+    return std::max(block.height(), metrics.height()) + frame;
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)

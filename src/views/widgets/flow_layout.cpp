@@ -127,6 +127,20 @@ int FlowLayout::tileColumns(int width) const
     return std::max(1, columns);
 }
 
+namespace {
+
+// An item at its own size, no wider than a line; one narrower than it asks for takes the height its
+// wrapped lines need there.
+QSize flowItemSize(const QLayoutItem *item, int lineWidth)
+{
+    const QSize hint = item->sizeHint();
+    if (hint.width() <= lineWidth)
+        return hint;
+    return {lineWidth, item->hasHeightForWidth() ? item->heightForWidth(lineWidth) : hint.height()};
+}
+
+} // namespace
+
 int FlowLayout::doLayout(const QRect &rect, bool apply) const
 {
     const QMargins m = contentsMargins();
@@ -141,22 +155,28 @@ int FlowLayout::doLayout(const QRect &rect, bool apply) const
     if (m_maxTile > 0) {
         const int columns = tileColumns(areaWidth);
         const int tile = std::max(1, (areaWidth - (columns - 1) * m_hSpace) / columns);
-        int rowHeight = 0;
-        for (int i = 0; i < shown.size(); ++i) {
-            const int column = i % columns;
-            if (column == 0 && i > 0) {
-                y += rowHeight + m_vSpace;
-                rowHeight = 0;
+        const auto heightOf = [&](const QLayoutItem *item) {
+            const int content
+                = item->hasHeightForWidth() ? item->heightForWidth(tile) : item->sizeHint().height();
+            // Square, unless the content needs more.
+            return m_square ? std::max(tile, content) : content;
+        };
+        for (qsizetype start = 0; start < shown.size(); start += columns) {
+            const qsizetype end = std::min<qsizetype>(start + columns, shown.size());
+            int rowHeight = 0;
+            for (qsizetype i = start; i < end; ++i)
+                rowHeight = std::max(rowHeight, heightOf(shown.at(i)));
+            if (start > 0)
+                y += m_vSpace;
+            for (qsizetype i = start; apply && i < end; ++i) {
+                // Square tiles of a line stay alike: all as high as the highest.
+                const int h = m_square ? rowHeight : heightOf(shown.at(i));
+                const int column = int(i - start);
+                shown.at(i)->setGeometry(QRect(area.left() + column * (tile + m_hSpace), y, tile, h));
             }
-            QLayoutItem *item = shown.at(i);
-            const int h = m_square
-                ? tile
-                : (item->hasHeightForWidth() ? item->heightForWidth(tile) : item->sizeHint().height());
-            rowHeight = std::max(rowHeight, h);
-            if (apply)
-                item->setGeometry(QRect(area.left() + column * (tile + m_hSpace), y, tile, h));
+            y += rowHeight;
         }
-        return (shown.isEmpty() ? 0 : y + rowHeight - area.top()) + m.top() + m.bottom();
+        return y - area.top() + m.top() + m.bottom();
     }
 
     // Free flow: fill a line, then place it with the line alignment.
@@ -166,13 +186,12 @@ int FlowLayout::doLayout(const QRect &rect, bool apply) const
         int lineWidth = 0;
         int lineHeight = 0;
         while (end < shown.size()) {
-            const QSize hint = shown.at(end)->sizeHint();
-            const int w = std::min(hint.width(), areaWidth);
-            const int next = lineWidth + (end > start ? m_hSpace : 0) + w;
+            const QSize size = flowItemSize(shown.at(end), areaWidth);
+            const int next = lineWidth + (end > start ? m_hSpace : 0) + size.width();
             if (end > start && next > areaWidth)
                 break;
             lineWidth = next;
-            lineHeight = std::max(lineHeight, hint.height());
+            lineHeight = std::max(lineHeight, size.height());
             ++end;
         }
         if (apply) {
@@ -183,10 +202,9 @@ int FlowLayout::doLayout(const QRect &rect, bool apply) const
                 x += areaWidth - lineWidth;
             for (int i = start; i < end; ++i) {
                 QLayoutItem *item = shown.at(i);
-                const QSize hint = item->sizeHint();
-                const int w = std::min(hint.width(), areaWidth);
-                item->setGeometry(QRect(x, y + (lineHeight - hint.height()) / 2, w, hint.height()));
-                x += w + m_hSpace;
+                const QSize size = flowItemSize(item, areaWidth);
+                item->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
+                x += size.width() + m_hSpace;
             }
         }
         y += lineHeight;

@@ -5,6 +5,7 @@
 #include "views/widgets/decorated_box.h"
 #include "views/widgets/snack_bar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
 #include <QCoro/QCoroSignal>
@@ -267,11 +268,25 @@ void Overlay::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+QAbstractButton *Overlay::enterButton() const
+{
+    QAbstractButton *button = primaryButton();
+    return button && panel() && button->isVisibleTo(panel()) && button->isEnabled() ? button : nullptr;
+}
+
 void Overlay::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
-    if (event->key() == Qt::Key_Escape && m_open && m_dismissOnOutsideClick)
+    if (event->key() == Qt::Key_Escape && m_open && m_dismissOnOutsideClick) {
         reject();
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_open) {
+        // A held key repeats; one press, one action.
+        if (QAbstractButton *button = enterButton(); button && !event->isAutoRepeat())
+            button->click();
+    }
 }
 
 bool Overlay::focusNextPrevChild(bool next)

@@ -7,6 +7,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class QAbstractButton;
 class QScrollArea;
 
 namespace brevanta {
@@ -74,6 +75,12 @@ public:
     static QList<Overlay *> openOverlays(QWidget *window);
 
     virtual QWidget *panel() const = 0;
+    // The button that Enter runs when the focused control leaves the key alone (a field, a list): the
+    // primary one, while it is shown and enabled. A sheet names its own:
+    //     setPrimaryButton(m_confirm);
+    void setPrimaryButton(QAbstractButton *button) { m_primaryButton = button; }
+    virtual QAbstractButton *primaryButton() const { return m_primaryButton; }
+    virtual QAbstractButton *enterButton() const;
     // The open animation's state: 0 closed, 1 fully open.
     qreal progress() const { return m_progress; }
 
@@ -123,6 +130,7 @@ private:
     quint64 m_sequence = 0;
     QPointer<QWidget> m_previousFocus;
     bool m_previousFocusShown = false;
+    QPointer<QAbstractButton> m_primaryButton;
 };
 
 } // namespace brevanta

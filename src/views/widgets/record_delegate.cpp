@@ -97,7 +97,7 @@ int actionWidth(const RecordAction &action, const Metrics &m)
     if (action.style == RecordAction::Style::Icon || action.text.isEmpty())
         return kIconButton;
     return 2 * kTextButtonPadH + QFontMetrics(m.action).horizontalAdvance(action.text)
-        + (action.icon.isEmpty() ? 0 : kButtonIcon + 6);
+        + (action.icon.isEmpty() ? 0 : kButtonIcon + Icons::labelGap);
 }
 
 QList<int> actionWidths(const RecordRow &row, const Metrics &m)
@@ -843,7 +843,7 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
             if (!action.icon.isEmpty()) {
                 paintGlyph(p, QRect(content.left(), r.top(), kButtonIcon, r.height()), action.icon,
                            kButtonIcon, fg);
-                content.setLeft(content.left() + kButtonIcon + 6);
+                content.setLeft(content.left() + kButtonIcon + Icons::labelGap);
             }
             p.setFont(m.action);
             p.setPen(fg);

@@ -120,17 +120,17 @@ void RecordList::updateShown()
         return;
     m_lastShown = shown;
     m_lastTotal = total;
+    // A stack is as tall as its tallest page: hidden, the empty state must not hold a list of a row or
+    // two taller than its rows.
+    QSizePolicy emptyPolicy = m_empty->sizePolicy();
+    emptyPolicy.setVerticalPolicy(shown == 0 ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_empty->setSizePolicy(emptyPolicy);
     if (shown == 0) {
         m_empty->setText(total == 0 ? m_noRecords : m_noMatch);
         m_stack->setCurrentWidget(m_empty);
     } else {
         m_stack->setCurrentWidget(m_view);
     }
-    // The stack asks for its tallest page: the empty state, when not shown, must not hold a list of one
-    // short row open to its own height.
-    QSizePolicy emptyPolicy = m_empty->sizePolicy();
-    emptyPolicy.setVerticalPolicy(shown == 0 ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    m_empty->setSizePolicy(emptyPolicy);
     const QString count = m_countFormatter ? m_countFormatter(shown, total) : QString();
     m_count->setText(count);
     m_count->setVisible(!count.isEmpty());

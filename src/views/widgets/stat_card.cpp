@@ -34,7 +34,8 @@ StatCard::StatCard(const QString &iconName, const QString &caption, const QColor
     m_icon->setFallbackIcon(iconName);
     m_icon->setFallbackPixelSize(22);
     m_icon->setColors(AppTheme::withAlpha(accent, 0.15), accent);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    // Beside cards whose value takes more lines, the icon and the texts stay at the top.
+    row->addWidget(m_icon, 0, Qt::AlignTop);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
@@ -50,6 +51,7 @@ StatCard::StatCard(const QString &iconName, const QString &caption, const QColor
     column->addWidget(m_caption);
     column->addWidget(m_value);
     column->addWidget(m_detail);
+    column->addStretch(1);
     row->addLayout(column, 1);
     setValue(QString());
 }

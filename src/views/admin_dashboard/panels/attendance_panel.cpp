@@ -75,7 +75,7 @@ AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
     AppTheme::setTextStyle(title, AppTheme::TextStyle::HeadlineMedium);
     m_dateButton = new QPushButton(header);
     m_dateButton->setObjectName(QStringLiteral("attendanceDateButton"));
-    m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::primary(), 18));
+    Icons::setLeadingIcon(m_dateButton, QStringLiteral("calendar_today"), AppTheme::primary(), 18);
     m_dateButton->setCursor(Qt::PointingHandCursor);
     AppTheme::setStyleProperty(m_dateButton, "variant", QStringLiteral("outlined"));
     AppTheme::setStyleProperty(m_dateButton, "accent", QStringLiteral("primary"));

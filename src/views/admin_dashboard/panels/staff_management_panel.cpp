@@ -179,9 +179,12 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
                          {QStringLiteral("badge"), QStringLiteral("No Staff Members Found"),
                           QStringLiteral("Click \"Add Staff\" button above to register sub-admins or library "
                                          "attendants.")});
+    // The rows stand in the page, which scrolls as a whole.
+    m_list->setFitsRows(true);
     connect(m_list, &RecordList::actionTriggered, this, &StaffManagementPanel::onAction);
-    listCard->contentLayout()->addWidget(m_list, 1);
-    m_layout->addWidget(listCard, 1);
+    listCard->contentLayout()->addWidget(m_list);
+    m_layout->addWidget(listCard);
+    m_layout->addStretch(1);
 
     rebuild();
     listenTo(m_store, StoreArea::StaffMedia);

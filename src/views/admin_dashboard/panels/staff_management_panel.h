@@ -34,7 +34,6 @@ public:
 
     explicit StaffManagementPanel(LibraryStore *store, QWidget *parent = nullptr);
 
-    bool fillsViewport() const override { return true; }
     void rebuild() override;
 
     QString statusFilter() const { return m_statusFilter; }

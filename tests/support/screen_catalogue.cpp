@@ -435,7 +435,7 @@ std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size, Servic
         // A tab that loads on its first showing (the branch profile) answers from the fake a moment
         // later: the screen is its loaded page, not its spinner, however busy the machine is.
         if (built && built->window()) {
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [&built] {
                     const auto spinners = built->window()->findChildren<Spinner *>();
                     return std::none_of(spinners.cbegin(), spinners.cend(),

@@ -494,6 +494,41 @@ private slots:
         s.shot(QStringLiteral("admin_bookings_list_360"));
     }
 
+    // The request box is as tall as its rows, in a wide window and in a narrow one where each row
+    // stands its buttons under the text.
+    void requestBoxFitsItsRows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("count");
+        QTest::newRow("one row at 1100") << 1100 << 1;
+        QTest::newRow("one row at 360") << 360 << 1;
+        QTest::newRow("two rows at 360") << 360 << 2;
+    }
+
+    void requestBoxFitsItsRows()
+    {
+        QFETCH(int, width);
+        QFETCH(int, count);
+        Screen s;
+        QJsonArray requests;
+        for (int id = 1; id <= count; ++id)
+            requests.append(QJsonObject {{"id", id},
+                                         {"student_name", QStringLiteral("Student %1").arg(id)},
+                                         {"old_seat_id", 4},
+                                         {"new_seat_id", 9},
+                                         {"status", "pending"}});
+        s.setRequests(requests);
+        s.open(kBookingsTab, QSize(width, 760));
+        RecordList *list = s.list(QStringLiteral("shiftRequestList"));
+        QTRY_COMPARE(list->totalCount(), count);
+        waitUntilStill(s.frame.get());
+        RecordListView *view = list->view();
+        const QModelIndex last = view->model()->index(count - 1, 0);
+        // Every row shows whole, and nothing stands below the last one.
+        QTRY_VERIFY(view->visualRect(last).bottom() < view->viewport()->height());
+        QTRY_COMPARE(list->height(), view->height());
+    }
+
     void bookingsEmpty()
     {
         Screen s;

@@ -5,6 +5,7 @@
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "theme/keyboard_focus.h"
 #include "views/dashboard_frame.h"
 #include "views/home_layout.h"
 #include "views/widgets/confirm_dialog.h"
@@ -18,6 +19,7 @@
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -352,6 +354,38 @@ private slots:
         QCOMPARE(calls, 1);
         QCOMPARE(d.mobile->errorText(), QStringLiteral("Required"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.mobile->lineEdit()));
+        d.dialog->reject();
+    }
+
+    // A form locked while it saves: the keyboard stays with the dialog, never on the page below it (the
+    // log-out, where the next Space would sign out), and is back in its field after a failed save.
+    void lockedFormKeepsTheFocusThroughAFailedSave()
+    {
+        Host host;
+        auto *below = new QPushButton(QStringLiteral("Log out"), host.screen);
+        below->show();
+        StudentDialog d(host.screen, nullptr, false);
+        d.dialog->disableWhileSaving(d.name);
+        d.dialog->disableWhileSaving(d.mobile);
+        int calls = 0;
+        d.dialog->setSubmit(QStringLiteral("Saved."), QStringLiteral("Failed to save."),
+                            [&calls] { return answerLater(&calls, false, 80ms); });
+        d.dialog->open();
+        d.fill();
+        d.mobile->lineEdit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d.mobile->lineEdit(), Qt::Key_Return);
+        QVERIFY(d.dialog->isSaving());
+        QVERIFY(!d.mobile->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.dialog));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!below->hasFocus());
+        QTRY_VERIFY(!d.dialog->isSaving());
+        QCOMPARE(calls, 1);
+        QCOMPARE(d.dialog->errorText(), QStringLiteral("Failed to save."));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.mobile->lineEdit()));
+        QVERIFY(KeyboardFocus::showsRing(d.mobile->lineEdit()));
+        QTest::keyClicks(d.mobile->lineEdit(), QStringLiteral("9"));
+        QCOMPARE(d.mobile->text(), QStringLiteral("98765432109"));
         d.dialog->reject();
     }
 

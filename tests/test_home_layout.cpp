@@ -823,6 +823,25 @@ private slots:
         QCOMPARE(admin->selectedIndex(), 0);
     }
 
+    // A link inside a tab replaces the tab it stands in: the keyboard's focus goes on into the new tab,
+    // not to whatever follows in the window (the log-out, where the next Space or Enter would sign out).
+    void aLinkInATabTakesTheFocusIntoTheNewTab()
+    {
+        HomeHarness h(QStringLiteral("admin"));
+        BREVANTA_FIND(link, QAbstractButton, h.home.get(), "verifyPaymentsShortcut");
+        link->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(link->hasFocus());
+        QTest::keyClick(link, Qt::Key_Space);
+        QCOMPARE(h.home->selectedIndex(), 12);
+        h.settle();
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(h.home->dashboard()->currentTab()->isAncestorOf(focus), qPrintable(focus->objectName()));
+        QVERIFY(focus->isVisible());
+        // It shows, as the link's did.
+        QVERIFY(KeyboardFocus::showsRing(focus));
+    }
+
     void studentJumpComesBack()
     {
         HomeHarness h(QStringLiteral("student"));

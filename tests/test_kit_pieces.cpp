@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -778,23 +779,35 @@ private slots:
         };
         FileDialogImageChooser chooser;
 
-        // The call returns with the dialog open: the caller's event loop keeps running meanwhile.
+        // The call returns with the dialog open: the caller's event loop keeps running meanwhile. "Open"
+        // is clicked from that loop, where the dialog is gone before the next event: the files still come.
         QCoro::Task<QStringList> one = chooser.chooseImageFiles(false);
-        QFileDialog *dialog = openDialog();
+        QPointer<QFileDialog> dialog = openDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         QVERIFY(dialog->nameFilters().constFirst().contains(QLatin1String("*.webp")));
         dialog->setDirectory(dir.path());
         dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog.data())->accept(); });
+        QTRY_VERIFY(one.isReady());
         QCOMPARE(QCoro::waitFor(std::move(one)), QStringList {path});
+        QTRY_VERIFY(!dialog);
 
         QCoro::Task<QStringList> many = chooser.chooseImageFiles(true);
         dialog = openDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
-        dialog->reject();
+        QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+        QTRY_VERIFY(many.isReady());
         QVERIFY(QCoro::waitFor(std::move(many)).isEmpty());
+
+        // A dialog that goes with its window ends the wait with no files.
+        QCoro::Task<QStringList> gone = chooser.chooseImageFiles(false);
+        dialog = openDialog();
+        QVERIFY(dialog);
+        delete dialog.data();
+        QTRY_VERIFY(gone.isReady());
+        QVERIFY(QCoro::waitFor(std::move(gone)).isEmpty());
     }
 
     void galleryScreenshots()

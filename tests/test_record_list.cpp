@@ -539,6 +539,50 @@ private slots:
         QCOMPARE(triggered.size(), 1);
     }
 
+    // A double click acts once, whatever the first click left under the pointer: the row below moved up
+    // into the place of a row that went (a restore or an approval answered at once), or the same button
+    // again after its request ended.
+    void doubleClickActsOnce_data()
+    {
+        QTest::addColumn<int>("action"); // -1: the row's body
+        QTest::addColumn<bool>("rowLeaves");
+        QTest::newRow("button, row leaves") << 2 << true;
+        QTest::newRow("button, row stays") << 1 << false;
+        QTest::newRow("row body") << -1 << false;
+    }
+    void doubleClickActsOnce()
+    {
+        QFETCH(int, action);
+        QFETCH(bool, rowLeaves);
+        ListWindow w(QSize(1000, 700), studentRows(4));
+        QSignalSpy triggered(w.list, &RecordList::actionTriggered);
+        QSignalSpy activated(w.list, &RecordList::rowActivated);
+        QObject::connect(w.list, &RecordList::actionTriggered, w.list, [&](const QString &key) {
+            if (rowLeaves)
+                w.list->setRows(studentRows(3, key.toInt() + 1));
+        });
+        const QModelIndex first = w.indexOf(QStringLiteral("1"));
+        const QRect rowRect = w.view()->visualRect(first);
+        const QPoint at = action < 0 ? rowRect.topLeft() + QPoint(rowRect.width() / 3, 12)
+                                     : w.view()->actionRect(first, action).center();
+        QWidget *viewport = w.view()->viewport();
+        // The events a window system sends for a double click: its second press comes as a double click.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        if (rowLeaves) {
+            QCOMPARE(w.list->model()->row(0).key, QString("2"));
+            QCOMPARE(w.view()->actionRect(w.indexOf(QStringLiteral("2")), action).center(), at);
+        }
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        QCOMPARE(triggered.size() + activated.size(), 1);
+        if (action >= 0)
+            QCOMPARE(triggered.at(0).at(0).toString(), QString("1"));
+
+        // A click after it is a click again.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval);
+        QCOMPARE(triggered.size() + activated.size(), 2);
+    }
+
     void keyboardReachesRowsAndTheirActions()
     {
         ListWindow w(QSize(1000, 700), studentRows(20));

@@ -111,8 +111,11 @@ QStringList sweepFaults(const QWidget *window)
                              .arg(button->height())
                              .arg(button->heightForWidth(button->width()))
                     + describeSweptWidget(button);
+            // One that asks for less than its caption (a chip) cuts the caption itself with an ellipsis,
+            // the whole of it in its tool tip.
             else if (!iconOnly && !button->hasHeightForWidth() && !button->text().isEmpty()
-                     && button->width() < button->sizeHint().width())
+                     && button->width() < button->sizeHint().width()
+                     && (button->width() < button->minimumSizeHint().width() || button->toolTip().isEmpty()))
                 found << QStringLiteral("button caption cut (%1 < %2): ")
                              .arg(button->width())
                              .arg(button->sizeHint().width())

@@ -270,6 +270,33 @@ private slots:
                                         "custom_key"}));
     }
 
+    // Space ticks the focused box; Enter then saves, as in any form, and leaves the tick alone.
+    void enterInThePermissionsDialogSaves()
+    {
+        Harness<StaffManagementPanel> h;
+        h.f.fake.script("GET", "/admin/staff",
+                        FakeReply::json(200, QJsonObject {{"staff", QJsonArray {alice()}}}));
+        h.open();
+        QTRY_COMPARE(h.panel->list()->totalCount(), 1);
+        emit h.panel->list()->actionTriggered("1", "permissions");
+        auto *dialog = h.host->open<FormDialog>();
+        QVERIFY(dialog);
+        auto *confirm = testing::findChild<QCheckBox>(dialog, "confirm_payments");
+        confirm->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(confirm->hasFocus());
+        QTest::keyClick(confirm, Qt::Key_Space);
+        QVERIFY(confirm->isChecked());
+        h.f.fake.script("POST", "/admin/staff/1/permissions", FakeReply::json(200, QJsonObject {}));
+        QTest::keyClick(confirm, Qt::Key_Return);
+        QTRY_COMPARE(h.sentTo("POST", "/admin/staff/1/permissions"), 1);
+        QVERIFY(h.f.fake.lastRequest("POST", "/admin/staff/1/permissions")
+                    ->json()
+                    .value("permissions")
+                    .toArray()
+                    .contains(QJsonValue("confirm_payments")));
+        QTRY_COMPARE(lastSnackText(), QString("Permissions updated successfully!"));
+    }
+
     void permissionListToSave_data()
     {
         QTest::addColumn<QList<bool>>("ticks");
@@ -340,6 +367,14 @@ private slots:
         QCOMPARE(h.child<StatusBadge>("ratingsCountBadge")->text(), QString("0 Review(s)"));
         QVERIFY(h.panel->list()->isShowingEmptyState());
         h.shot("ratings_empty_360");
+        // The boxes' captions in small bold capitals, as the screen reader reads them too.
+        for (const char *caption : {"AVERAGE RATING", "TOTAL REVIEWS", "BRANCH"}) {
+            const QList<QLabel *> labels = h.panel->findChildren<QLabel *>();
+            const auto found = std::find_if(labels.cbegin(), labels.cend(),
+                                            [caption](QLabel *l) { return l->text() == caption; });
+            QVERIFY2(found != labels.cend(), caption);
+            QVERIFY((*found)->font().bold());
+        }
 
         RecordList *list = h.panel->list();
         QTRY_COMPARE(list->totalCount(), 2);

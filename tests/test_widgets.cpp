@@ -9,7 +9,9 @@
 #include "views/auth_view.h"
 #include "views/home_sidebar.h"
 #include "views/widgets/bottom_sheet.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
+#include "views/widgets/card.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/drawer.h"
 #include "views/widgets/elided_label.h"
@@ -24,6 +26,7 @@
 #include <QBuffer>
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -476,6 +479,28 @@ private slots:
                      qPrintable(line));
         QVERIFY(below->geometry().top()
                 >= label->geometry().top() + lines * label->fontMetrics().lineSpacing());
+    }
+
+    // A facility's name from the service can be longer than the window: its chip keeps to the row and
+    // cuts the name, which the tool tip holds whole; a short one is left as it is.
+    void chipCutsALongTextWithinItsRow()
+    {
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        const QString longName = QStringLiteral("Rooftop garden & reading deck ").repeated(20);
+        auto *cut = new Chip(longName, &window, true);
+        auto *whole = new Chip(QStringLiteral("AC"), &window, true);
+        layout->addWidget(cut);
+        layout->addWidget(whole);
+        QVERIFY(showWindow(&window, QSize(240, 80)));
+        QVERIFY(waitUntilStill(&window));
+        QCOMPARE(window.width(), 240);
+        QVERIFY(cut->geometry().right() < window.width());
+        QVERIFY(cut->width() < cut->sizeHint().width());
+        QCOMPARE(cut->toolTip(), longName);
+        QCOMPARE(shownCaption(cut->text()), longName);
+        QVERIFY(whole->width() >= whole->sizeHint().width());
+        QVERIFY(whole->toolTip().isEmpty());
     }
 
     // Every wrapped line shows whole, the last one's descenders too: a label as high as its lines need

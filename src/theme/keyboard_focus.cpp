@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -157,7 +158,8 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
             button->update();
         }
         auto *key = static_cast<QKeyEvent *>(event);
-        if (!isEnterKey(key))
+        // A check box ticks by Space only; Enter goes on to its form, which submits.
+        if (!isEnterKey(key) || qobject_cast<QCheckBox *>(button))
             break;
         if (!key->isAutoRepeat() && button->isEnabled())
             button->click();

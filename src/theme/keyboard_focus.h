@@ -14,7 +14,8 @@ namespace brevanta {
 //    navigation tiles, a password field's eye) shows the theme's focus ring, drawn over the button once
 //    it has painted itself. A button that took focus from a mouse press, or that a new window focused by
 //    itself, shows none until a key is pressed on it: the pointer already tells where the user is.
-//  - Enter and Return click a focused button once, as Space does (a held key does not repeat).
+//  - Enter and Return click a focused button once, as Space does (a held key does not repeat); a check box
+//    leaves them to its form, which submits.
 //  - When the focused widget is hidden (a sidebar giving way to a drawer), the focus Qt moves on to the
 //    next control shows as the hidden one did: a ring only if the keyboard had brought it there.
 //  - Keys never reach a hidden widget that kept the focus: the nearest shown widget around it takes the

@@ -2,15 +2,18 @@
 
 #include "services/library_store.h"
 #include "theme/app_theme.h"
+#include "theme/keyboard_focus.h"
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/spinner.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace brevanta {
 
@@ -182,6 +185,7 @@ void DashboardFrame::updateContent()
     if (m_shownIndex == m_current && m_shownProgress == progress
         && (progress ? bool(m_progress) : bool(m_tab)))
         return;
+    holdFocusFrom({m_tab.data(), m_progress.data()});
     // The old content may be the sender of what brought us here (a link inside a tab): delete it later.
     for (QWidget *old : {static_cast<QWidget *>(m_tab.data()), m_progress.data()}) {
         if (!old)
@@ -215,8 +219,34 @@ void DashboardFrame::updateContent()
         m_tab = tab;
         m_columnLayout->addWidget(tab);
         tab->show();
+        passHeldFocusTo(tab);
     }
     updateFill();
+}
+
+void DashboardFrame::holdFocusFrom(const QList<QWidget *> &leaving)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    for (QWidget *old : leaving) {
+        if (!old || !old->isAncestorOf(focus))
+            continue;
+        m_heldFocusShowed = KeyboardFocus::showsRing(focus);
+        m_holdsFocus = true;
+        // Hiding the focused content would hand the focus to the next control of the window.
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+void DashboardFrame::passHeldFocusTo(QWidget *content)
+{
+    if (!std::exchange(m_holdsFocus, false) || !hasFocus())
+        return;
+    const QList<QWidget *> stops = KeyboardFocus::tabStops(content);
+    if (!stops.isEmpty())
+        stops.constFirst()->setFocus(m_heldFocusShowed ? Qt::OtherFocusReason : Qt::MouseFocusReason);
 }
 
 void DashboardFrame::updateFill()

@@ -124,6 +124,10 @@ protected:
 
 private:
     void updateContent();
+    // The keyboard's focus while the content it stood in is replaced (a link inside a tab): it waits
+    // on the frame, then goes on to the new tab's first control, not to what follows in the window.
+    void holdFocusFrom(const QList<QWidget *> &leaving);
+    void passHeldFocusTo(QWidget *content);
     void updateWidthCap();
     void updateFill();
 
@@ -145,6 +149,9 @@ private:
     QPointer<QWidget> m_progress;
     int m_shownIndex = -1;
     bool m_shownProgress = false;
+    // Whether the frame holds the focus for the tab to come, and whether it showed when it left.
+    bool m_holdsFocus = false;
+    bool m_heldFocusShowed = false;
 };
 
 } // namespace brevanta

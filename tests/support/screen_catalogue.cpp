@@ -6,9 +6,13 @@
 #include "views/auth_view.h"
 #include "views/widgets/overlay.h"
 #include "views/widgets/pager.h"
+#include "views/widgets/spinner.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QtTest>
+
+#include <algorithm>
 
 namespace brevanta::testing {
 
@@ -428,8 +432,26 @@ const QList<CatalogueEntry> &screenCatalogue()
 std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size, ServiceTexts texts)
 {
     for (const CatalogueEntry &entry : screenCatalogue()) {
-        if (entry.name == name)
-            return entry.build(size, texts);
+        if (entry.name != name)
+            continue;
+        std::unique_ptr<BuiltScreen> built = entry.build(size, texts);
+        // A tab that loads on its first showing (the branch profile) answers from the fake a moment
+        // later: the screen is its loaded page, not its spinner, however busy the machine is.
+        if (built && built->window()) {
+            (void)QTest::qWaitFor(
+                [&built] {
+                    const auto spinners = built->window()->findChildren<Spinner *>();
+                    return std::none_of(spinners.cbegin(), spinners.cend(),
+                                        [](const Spinner *s) {
+                                            // A busy button (the photo sheet's opener) spins for as long
+                                            // as its sheet is open.
+                                            return s->isVisible()
+                                                && !qobject_cast<QAbstractButton *>(s->parentWidget());
+                                        });
+                },
+                5000);
+        }
+        return built;
     }
     return nullptr;
 }

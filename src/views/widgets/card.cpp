@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -203,6 +205,50 @@ Chip::Chip(const QString &text, QWidget *parent, bool selectable)
 void Chip::setText(const QString &text)
 {
     QPushButton::setText(literalCaption(text));
+    setToolTip(QString());
+    update();
+}
+
+int Chip::padding() const
+{
+    return std::max(0, sizeHint().width() - fontMetrics().horizontalAdvance(shownCaption(text())));
+}
+
+QString Chip::shownText() const
+{
+    const QString caption = shownCaption(text());
+    if (width() >= sizeHint().width())
+        return caption;
+    return fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, width() - padding()));
+}
+
+QSize Chip::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    const QString caption = shownCaption(text());
+    // A few letters and the ellipsis at least, so a cut chip still says what it starts with.
+    const int least = padding() + fontMetrics().horizontalAdvance(caption.left(3) + QChar(0x2026));
+    return {std::min(hint.width(), least), hint.height()};
+}
+
+void Chip::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    const QString caption = shownCaption(text());
+    setToolTip(shownText() == caption ? QString() : AppTheme::plainToolTip(caption));
+}
+
+void Chip::paintEvent(QPaintEvent *event)
+{
+    if (width() >= sizeHint().width()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = literalCaption(shownText());
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 } // namespace brevanta

@@ -38,7 +38,10 @@ private:
 };
 
 // A small rounded label in the field colour, indigo when selected. A chip is checkable when it is a
-// choice; otherwise it does not take clicks or focus.
+// choice; otherwise it does not take clicks or focus. A chip narrower than its text (a long facility
+// name from the service in a narrow window) cuts the text with an ellipsis and tells it whole in its
+// tool tip, instead of making the window wider:
+//   auto *chip = new Chip(facility, box, true);
 class Chip : public QPushButton
 {
     Q_OBJECT
@@ -46,6 +49,17 @@ public:
     // The text shows as it stands, "&" included, also through setText on a Chip pointer.
     explicit Chip(const QString &text, QWidget *parent = nullptr, bool selectable = false);
     void setText(const QString &text);
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The room around the text: the hint's width less the text's.
+    int padding() const;
+    QString shownText() const;
 };
 
 } // namespace brevanta

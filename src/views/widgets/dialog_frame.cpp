@@ -2,8 +2,10 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "theme/keyboard_focus.h"
 #include "views/widgets/elided_label.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -12,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace brevanta {
 
@@ -337,6 +340,8 @@ void DialogFrame::setSaving(bool saving)
             continue;
         button->setBusy(saving, button == m_primary && m_primarySpinner);
     }
+    if (saving)
+        holdFocusOfLocked();
     for (Locked &locked : m_locked) {
         if (!locked.widget)
             continue;
@@ -347,7 +352,33 @@ void DialogFrame::setSaving(bool saving)
             locked.widget->setEnabled(locked.wasEnabled);
         }
     }
+    if (!saving)
+        restoreFocusOfLocked();
     emit savingChanged(saving);
+}
+
+void DialogFrame::holdFocusOfLocked()
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool inLocked = focus && std::any_of(m_locked.cbegin(), m_locked.cend(), [focus](const Locked &l) {
+                              return l.widget && (l.widget == focus || l.widget->isAncestorOf(focus));
+                          });
+    if (!inLocked)
+        return;
+    // A disabled field hands its focus on, and with the whole form locked it lands outside the dialog,
+    // on the page below (the log-out): the dialog holds it instead, so keys still reach the dialog.
+    m_savingFocus = focus;
+    m_savingFocusShown = KeyboardFocus::showsRing(focus);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void DialogFrame::restoreFocusOfLocked()
+{
+    QPointer<QWidget> field = std::exchange(m_savingFocus, nullptr);
+    // Only when nothing else took the focus in the meantime.
+    if (!field || !hasFocus() || !field->isEnabled() || !field->isVisible())
+        return;
+    field->setFocus(m_savingFocusShown ? Qt::OtherFocusReason : Qt::MouseFocusReason);
 }
 
 void DialogFrame::onOpened()

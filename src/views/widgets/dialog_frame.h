@@ -150,6 +150,8 @@ protected:
 private:
     void applyMetrics(int windowWidth);
     void onOpened();
+    void holdFocusOfLocked();
+    void restoreFocusOfLocked();
 
     PanelSurface *m_panel;
     QWidget *m_titleRow;
@@ -173,6 +175,10 @@ private:
         bool wasEnabled = true;
     };
     QList<Locked> m_locked;
+    // The locked field that had the keyboard focus when saving began, and whether its ring showed: the
+    // dialog holds the focus meanwhile and gives it back after a failed save.
+    QPointer<QWidget> m_savingFocus;
+    bool m_savingFocusShown = false;
     QPointer<QWidget> m_initialFocus;
     DialogPreset m_preset;
     Metrics m_metrics;

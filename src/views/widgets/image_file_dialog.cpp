@@ -1,5 +1,7 @@
 #include "views/widgets/image_file_dialog.h"
 
+#include "views/widgets/overlay.h"
+
 #include <QApplication>
 #include <QCoroSignal>
 #include <QFileDialog>
@@ -19,11 +21,20 @@ QCoro::Task<QStringList> FileDialogImageChooser::chooseImageFiles(bool multiple)
     const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty())
         dialog->setDirectory(pictures.constFirst());
+    // The dialog deletes itself as it closes, before a wait on one of its own signals would resume: the
+    // files are taken while it closes, and the wait is on a relay of ours, which a dialog that goes with
+    // its window answers too.
+    auto chosen = std::make_shared<QStringList>();
+    detail::OverlayResultRelay relay;
+    QObject::connect(dialog, &QDialog::finished, &relay, [dialog, chosen](int result) {
+        if (dialog && result == QDialog::Accepted)
+            *chosen = dialog->selectedFiles();
+    });
+    QObject::connect(dialog, &QDialog::finished, &relay, &detail::OverlayResultRelay::done);
+    QObject::connect(dialog, &QObject::destroyed, &relay, [r = &relay] { emit r->done(QDialog::Rejected); });
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog || result != QDialog::Accepted)
-        co_return {};
-    co_return dialog->selectedFiles();
+    co_await qCoro(&relay, &detail::OverlayResultRelay::done);
+    co_return *chosen;
 }
 
 void installDesktopImagePicker()

@@ -272,6 +272,7 @@ void RecordListView::mousePressEvent(QMouseEvent *event)
     m_pressIndex = index;
     m_pressAction = actionAt(index, pos);
     m_pressPos = pos;
+    m_clickActed = false;
     setFocusedAction(-1);
     // The view would scroll a half-shown row into sight a moment after the press, which fights a drag
     // that scrolls the list.
@@ -303,6 +304,7 @@ void RecordListView::mouseReleaseEvent(QMouseEvent *event)
     m_pressAction = -1;
     if (!click)
         return;
+    m_clickActed = pressedAction < 0 || actionAt(index, pos) == pressedAction;
     if (pressedAction < 0)
         emit rowActivated(keyOf(index));
     else if (actionAt(index, pos) == pressedAction)
@@ -311,8 +313,14 @@ void RecordListView::mouseReleaseEvent(QMouseEvent *event)
 
 void RecordListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A double click is two clicks: the second press starts a click like the first (a busy button
-    // ignores it), and nothing else happens.
+    // A double click acts once. Its second press would otherwise land on whatever the first click left
+    // under the pointer: the next row, moved up into the place of a row the first click restored or
+    // approved, or the same button after its request has ended. It starts a click only when the first
+    // press did nothing.
+    if (m_clickActed) {
+        m_clickActed = false;
+        return;
+    }
     mousePressEvent(event);
 }
 

@@ -103,6 +103,9 @@ private:
     QPersistentModelIndex m_pressIndex;
     int m_pressAction = -1;
     QPoint m_pressPos;
+    // Whether the last click pressed a button or opened its row: the second press of a double click
+    // then does nothing.
+    bool m_clickActed = false;
     QPersistentModelIndex m_hoverIndex;
     int m_hoverAction = -1;
     QTimer m_spinner;

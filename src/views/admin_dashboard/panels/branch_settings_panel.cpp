@@ -151,8 +151,8 @@ QWidget *BranchSettingsPanel::buildFormCard()
     auto *codeRow = new QHBoxLayout(codeBox);
     codeRow->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM);
     codeRow->addWidget(iconPictureLabel(QStringLiteral("lock"), AppTheme::mutedText(), 18, codeBox));
-    m_code = plainLabel({}, codeBox, QStringLiteral("libraryCode"), true,
-                        {.style = AppTheme::TextStyle::BodyLarge});
+    m_code = serviceTextLabel(codeBox, QStringLiteral("libraryCode"), 2,
+                              {.style = AppTheme::TextStyle::BodyLarge}, LabelWidth::FillsRoom);
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     codeRow->addWidget(m_code, 1);
     auto *permanent = new StatusBadge(QStringLiteral("Permanent Code"), AppTheme::successColor(), codeBox);
@@ -200,7 +200,8 @@ QWidget *BranchSettingsPanel::buildFormCard()
     m_wifiIp
         = new LabelledField(QStringLiteral("wifiIp"), QStringLiteral("Branch WiFi IP Address(es)"), card);
     m_wifiIp->setPlaceholder(QStringLiteral("e.g. 192.168.1.1, 103.21.45.10"));
-    wifiRow->addWidget(m_wifiIp, 1);
+    // Centred beside the button in a row; across the whole width above it in a column.
+    wifiRow->addWidget(m_wifiIp, 1, Qt::AlignVCenter);
     auto *addIp = new BusyButton(QStringLiteral("Add My IP"), BusyButton::Variant::Outlined, card);
     addIp->setObjectName(QStringLiteral("addMyIpButton"));
     Icons::setLeadingIcon(addIp, QStringLiteral("wifi"), AppTheme::primary(), 18);
@@ -283,6 +284,7 @@ QWidget *BranchSettingsPanel::buildFormCard()
     auto *addFacility
         = new BusyButton(QStringLiteral("Add Custom Facility"), BusyButton::Variant::Outlined, card);
     addFacility->setObjectName(QStringLiteral("addFacilityButton"));
+    addFacility->setCaptionWraps(true);
     Icons::setLeadingIcon(addFacility, QStringLiteral("add"), AppTheme::primary(), 18);
     connect(addFacility, &QPushButton::clicked, this, &BranchSettingsPanel::_showAddCustomFacilityDialog);
     amenitiesHead->addWidget(addFacility);

@@ -102,7 +102,7 @@ private:
     ResponsiveBox *m_columns = nullptr;
     Form m_form;
     LabelledField *m_name = nullptr;
-    QLabel *m_code = nullptr;
+    ElidedLabel *m_code = nullptr;
     MultiLineField *m_address = nullptr;
     LabelledField *m_mapUrl = nullptr;
     LabelledField *m_contact = nullptr;

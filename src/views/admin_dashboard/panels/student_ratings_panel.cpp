@@ -101,12 +101,11 @@ QWidget *overviewBox(const QString &label, const QString &iconName, const QColor
     row->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *caption = plainLabel(label, card, {}, true,
-                               {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")});
-    QFont small = caption->font();
+    // The bold font goes in before the dimmed tone is polished: the style sheet puts back, at every later
+    // polish, the font a label had at its first.
+    QFont small = AppTheme::font(AppTheme::TextStyle::BodyMedium);
     small.setBold(true);
-    small.setCapitalization(QFont::AllUppercase);
-    caption->setFont(small);
+    auto *caption = plainLabel(label, card, {}, true, {.font = small, .tone = QStringLiteral("muted")});
     texts->addWidget(caption);
     *value = new ElidedLabel(card);
     (*value)->setObjectName(valueName);
@@ -141,13 +140,13 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
 
     auto *boxes = new ResponsiveBox(600, ResponsiveBox::Measure::Window, this);
     boxes->setSpacings(16, 12);
-    boxes->addWidget(overviewBox(QStringLiteral("Average Rating"), QStringLiteral("star"), AppTheme::amber(),
+    boxes->addWidget(overviewBox(QStringLiteral("AVERAGE RATING"), QStringLiteral("star"), AppTheme::amber(),
                                  QStringLiteral("averageRating"), &m_average, boxes),
                      1);
-    boxes->addWidget(overviewBox(QStringLiteral("Total Reviews"), QStringLiteral("chat_bubble"),
+    boxes->addWidget(overviewBox(QStringLiteral("TOTAL REVIEWS"), QStringLiteral("chat_bubble"),
                                  AppTheme::primary(), QStringLiteral("totalReviews"), &m_total, boxes),
                      1);
-    boxes->addWidget(overviewBox(QStringLiteral("Branch"), QStringLiteral("apartment"),
+    boxes->addWidget(overviewBox(QStringLiteral("BRANCH"), QStringLiteral("apartment"),
                                  AppTheme::successColor(), QStringLiteral("ratingsBranch"), &m_branch, boxes),
                      1);
     m_layout->addWidget(boxes);

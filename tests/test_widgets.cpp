@@ -825,6 +825,13 @@ private slots:
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
         BREVANTA_FIND(actions, QWidget, &dialog, "dialogActions");
         QVERIFY(panel.contains(actions->mapTo(&dialog, actions->rect().bottomRight())));
+        // A message the dialog's action brings floats above its buttons, not over them.
+        SnackBar::show(&window, QStringLiteral("Failed to save. Please check your connection and try again."),
+                       SnackKind::Failure, 1000);
+        SnackBarHost *host = SnackBarHost::existing(&window);
+        QVERIFY(host);
+        QVERIFY(!host->geometry().intersects(QRect(actions->mapTo(&window, QPoint()), actions->size())));
+        host->clearAll();
     }
 
     void dialogErrorBannerAndSavingState()

@@ -4,6 +4,7 @@
 #include "theme/icons.h"
 #include "theme/keyboard_focus.h"
 #include "views/widgets/elided_label.h"
+#include "views/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -140,6 +141,8 @@ DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, Dialo
 
     m_actions = new QWidget(m_panel);
     m_actions->setObjectName(QStringLiteral("dialogActions"));
+    // A message about what a button did must not cover the buttons of a dialog as tall as the window.
+    SnackBarHost::keepClear(m_actions);
     m_actionsLayout = new QHBoxLayout(m_actions);
     m_actionsLayout->setSpacing(AppTheme::spaceS);
     m_actionsLayout->addStretch(1);

@@ -3,14 +3,21 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-tests"
-# --sanitize: the same under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included, in a build
-# folder of its own; with line tables, so that a report names its lines.
+# --sanitize: the same under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included (CTest sets
+# the options), in a build folder of its own; with line tables, so that a report names its lines.
+# --sanitize --data-layer: only the tests of the data layer (no screens), in a third of the time; CI runs
+# this.
+targets=()
+labels=()
 if [ "${1:-}" = "--sanitize" ]; then
     shift
     build="$root/build-asan"
-    # With g++: clang 14's AddressSanitizer cannot build one of the platform files here.
-    set -- -DBREVANTA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_COMPILER=g++ "$@"
-    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    if [ "${1:-}" = "--data-layer" ]; then
+        shift
+        targets=(--target data_layer_tests)
+        labels=(-L data_layer)
+    fi
+    set -- -DBREVANTA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@"
 fi
 bash "$root/scripts/install-deps.sh" --tests
 for dir in "$root/tests/socket_io" "$root/tools/demo-service"; do
@@ -24,6 +31,6 @@ node --test "$root"/tools/demo-service/test/*.test.js
 # build folder of your own for a debugger. The benchmarks have their own build (README).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
     -DCMAKE_CXX_COMPILER="$(command -v clang++)" -DBREVANTA_BUILD_TESTS=ON -DBREVANTA_BUILD_BENCH=OFF "$@"
-cmake --build "$build"
+cmake --build "$build" "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "${labels[@]}"

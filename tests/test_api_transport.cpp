@@ -119,6 +119,29 @@ QCoro::Task<void> listAndMark(ApiService *api, bool *done)
     *done = true;
 }
 
+// Runs `work` from a posted event of high priority, which goes ahead of the queued calls already
+// waiting in the event loop.
+class AheadOfQueuedCalls : public QObject
+{
+public:
+    explicit AheadOfQueuedCalls(std::function<void()> work)
+        : m_work(std::move(work))
+    { }
+    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_work();
+        return true;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
@@ -458,6 +481,27 @@ private slots:
         QVERIFY(std::all_of(done.begin(), done.end(), [](bool flag) { return flag; }));
         QTest::qWait(100); // a window for a queued request, which must not go out
         QCOMPARE(m_fake.requests().size(), 6);
+    }
+
+    // A reply that has just ended, whose caller the event loop has not resumed yet, still ends its
+    // caller when the client goes in that moment (at the program's exit, say).
+    void destroyingTheClientAsAReplyEndsResumesItsCaller()
+    {
+        m_fake.script("GET", "/admin/students",
+                      FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}));
+        auto api = std::make_unique<ApiService>(m_fake.baseUrl(), QStringLiteral("tok"));
+        bool done = false;
+        listAndMark(api.get(), &done);
+        auto *reply = api->findChild<QNetworkReply *>();
+        QVERIFY(reply);
+        bool doneWhenDestroyed = false;
+        AheadOfQueuedCalls destroy([&]() {
+            api.reset();
+            doneWhenDestroyed = done;
+        });
+        QObject::connect(reply, &QNetworkReply::finished, &destroy, &AheadOfQueuedCalls::post);
+        QTRY_VERIFY(!api);
+        QVERIFY(doneWhenDestroyed);
     }
 
     // Logout ends the session's requests, in flight or queued behind the connection limit: none

@@ -129,6 +129,30 @@ void drag(QWidget *target, int dy)
     QTest::mouseRelease(target, Qt::LeftButton, {}, start + QPoint(0, dy));
 }
 
+// A list in a page of a pull-to-refresh area that counts its refreshes, shown.
+struct ListInArea
+{
+    PullToRefreshArea area;
+    RecordList *list = nullptr;
+    int refreshes = 0;
+
+    ListInArea(int rows, bool fitsRows)
+    {
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        list = new RecordList(page);
+        list->setFitsRows(fitsRows);
+        list->setRows(studentRows(rows));
+        layout->addWidget(list);
+        area.setWidget(page);
+        area.setRefreshHandler([this]() -> QCoro::Task<> {
+            ++refreshes;
+            co_return;
+        });
+        showWindow(&area, QSize(600, 600));
+    }
+};
+
 // A list in a window of its own, shown.
 struct ListWindow
 {
@@ -924,20 +948,10 @@ private slots:
     void dragOnTheListIsNotAClick()
     {
         // A list in a plain area: a drag that starts on a button scrolls and presses nothing.
-        PullToRefreshArea area;
-        auto *host = new QWidget;
-        auto *layout = new QVBoxLayout(host);
-        auto *list = new RecordList(host);
-        list->setRows(studentRows(100));
-        layout->addWidget(list);
-        area.setWidget(host);
-        int refreshes = 0;
-        area.setRefreshHandler([&refreshes]() -> QCoro::Task<> {
-            ++refreshes;
-            co_return;
-        });
-        QVERIFY(showWindow(&area, QSize(600, 600)));
+        ListInArea w(100, false);
+        RecordList *list = w.list;
         RecordListView *view = list->view();
+        QVERIFY(view->isVisible());
         QTRY_VERIFY(view->verticalScrollBar()->maximum() > 1000);
         QSignalSpy triggered(list, &RecordList::actionTriggered);
         QSignalSpy activated(list, &RecordList::rowActivated);
@@ -949,11 +963,38 @@ private slots:
         QCOMPARE(view->verticalScrollBar()->value(), 120);
         QCOMPARE(triggered.size(), 0);
         QCOMPARE(activated.size(), 0);
-        QCOMPARE(refreshes, 0);
+        QCOMPARE(w.refreshes, 0);
         // The same button clicked is pressed.
         const QPoint again = view->actionRect(list->proxy()->index(1, 0), 1).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, again);
         QCOMPARE(triggered.size(), 1);
+    }
+
+    // A list as tall as its rows in a page that scrolls as a whole (the students' cards): the list takes
+    // the mouse's press, yet a drag on it moves the page, and at the page's top a drag down or the wheel
+    // refreshes. A wheel pull left short, here by a refresh that ended before the last notch, goes again.
+    void pullOverAListAsTallAsItsRows()
+    {
+        ListInArea w(60, true);
+        RecordListView *view = w.list->view();
+        QVERIFY(view->isVisible());
+        QTRY_VERIFY(w.area.verticalScrollBar()->maximum() > 1000);
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+        BREVANTA_FIND(indicator, QWidget, &w.area, "refreshIndicator");
+
+        drag(view->viewport(), 200);
+        QCOMPARE(w.refreshes, 1);
+        QVERIFY(!indicator->isVisible());
+
+        for (int notch = 0; notch < 4; ++notch)
+            sendWheel(view->viewport(), 120);
+        QCOMPARE(w.refreshes, 2);
+        QVERIFY(indicator->isVisible());
+        QTRY_VERIFY(!indicator->isVisible());
+
+        drag(view->viewport(), -200);
+        QVERIFY(w.area.verticalScrollBar()->value() > 0);
+        QCOMPARE(w.refreshes, 2);
     }
 
     // --- the table ---

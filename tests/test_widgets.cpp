@@ -36,7 +36,10 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtGui/private/qguiapplication_p.h>
 #include <QtTest>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <chrono>
 #include <memory>
@@ -77,6 +80,37 @@ struct WindowWithButton
         QObject::connect(below, &QPushButton::clicked, &window, [this] { ++belowClicks; });
         window.resize(size);
         window.show();
+    }
+};
+
+// Stands in for a screen reader's bridge while it lives: hears the alerts and what each said then. Qt
+// sends accessibility events only while the platform's bridge is active, which it never is offscreen,
+// and only the platform's own interface can switch it on.
+struct AlertListener
+{
+    static inline QStringList heard;
+    QAccessible::UpdateHandler previous = nullptr;
+    QPlatformAccessibility *bridge = QGuiApplicationPrivate::platformIntegration()->accessibility();
+
+    AlertListener()
+    {
+        heard.clear();
+        previous = QAccessible::installUpdateHandler(&AlertListener::hear);
+        if (bridge)
+            bridge->setActive(true);
+    }
+    ~AlertListener()
+    {
+        if (bridge)
+            bridge->setActive(false);
+        QAccessible::installUpdateHandler(previous);
+    }
+    static void hear(QAccessibleEvent *event)
+    {
+        if (event->type() != QAccessible::Alert)
+            return;
+        QAccessibleInterface *face = event->accessibleInterface();
+        heard.append(face ? face->text(QAccessible::Name) : QString());
     }
 };
 
@@ -335,10 +369,12 @@ private slots:
         QVERIFY(!button.isEnabled());
     }
 
-    // Each message is an alert named by its text, in the window's accessibility tree while it shows. (Qt
-    // hands out the Alert event only while a platform bridge is active, which offscreen never is.)
+    // Each message is an alert named by its text, in the window's accessibility tree while it shows, and
+    // announced as it appears.
     void snackBarIsAnAlertNamedByItsText()
     {
+        AlertListener listener;
+        QVERIFY(listener.bridge);
         QWidget window;
         QVERIFY(showWindow(&window, QSize(400, 300)));
         const QString failure = QStringLiteral(
@@ -356,9 +392,14 @@ private slots:
         QAccessibleInterface *top = QAccessible::queryAccessibleInterface(&window);
         QVERIFY(top->indexOfChild(face) >= 0);
 
+        QCOMPARE(AlertListener::heard, QStringList {"Fee recorded & booking extended successfully!"});
+
         QTRY_COMPARE(face->text(QAccessible::Name), failure);
+        QCOMPARE(AlertListener::heard,
+                 (QStringList {"Fee recorded & booking extended successfully!", failure}));
         QTRY_VERIFY(!host->isShowing());
         QVERIFY(face->state().invisible);
+        QCOMPARE(AlertListener::heard.size(), 2);
     }
 
     void snackBarKeepsClearOfMarkedWidgets_data()

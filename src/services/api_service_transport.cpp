@@ -154,12 +154,19 @@ public:
 
     void stop(ApiService::RawReply::Stop why)
     {
-        if (stopped != ApiService::RawReply::Stop::None || m_enough || m_reply->isFinished())
+        if (m_resumed || stopped != ApiService::RawReply::Stop::None)
+            return;
+        const bool cancelled = why == ApiService::RawReply::Stop::Cancelled;
+        // A reply that has ended keeps its outcome, unless it is cancelled before its queued resumption
+        // runs: the client may be gone by then, and its coroutine would never resume.
+        const bool ended = m_enough || m_reply->isFinished();
+        if (ended && !cancelled)
             return;
         stopped = why;
-        m_reply->abort();
+        if (!ended)
+            m_reply->abort();
         // A cancelled request ends its coroutine before the cancelling call returns.
-        if (why == ApiService::RawReply::Stop::Cancelled)
+        if (cancelled)
             resume();
     }
 

@@ -4,7 +4,7 @@
 #include "platform/session_store.h"
 
 #include <QHash>
-#include <QTimer>
+#include <QObject>
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -12,6 +12,18 @@
 #include <chrono>
 
 namespace brevanta::testing {
+
+// Opens from the event loop. Its signal has no private tag argument: a queued private signal such as
+// QTimer::timeout reaches QCoro's signal awaiter as a null tag reference, which UBSan stops on.
+class ReadGate : public QObject
+{
+    Q_OBJECT
+public:
+    void open() { QMetaObject::invokeMethod(this, &ReadGate::opened, Qt::QueuedConnection); }
+
+signals:
+    void opened();
+};
 
 class MemoryKeyValueStore : public KeyValueStore
 {
@@ -42,7 +54,7 @@ public:
             ++readsFound;
         }
         if (readsHeld)
-            co_await qCoro(&m_readGate, &QTimer::timeout);
+            co_await qCoro(&m_readGate, &ReadGate::opened);
         co_return answer;
     }
     QCoro::Task<bool> write(QString key, QString value) override
@@ -65,8 +77,7 @@ public:
     void releaseReads()
     {
         readsHeld = false;
-        m_readGate.setSingleShot(true);
-        m_readGate.start(0);
+        m_readGate.open();
     }
 
     QHash<QString, QString> values;
@@ -80,7 +91,7 @@ public:
     std::chrono::milliseconds writeDelay{0};
 
 private:
-    QTimer m_readGate;
+    ReadGate m_readGate;
 };
 
 // Installs fresh in-memory stores for the program's session and returns them.

@@ -41,10 +41,13 @@ bool openOverlayBy(QWidget *window, const QString &buttonName)
         return false;
     }
     click(button);
-    const bool opened = QTest::qWaitFor([window] {
-        const QList<Overlay *> open = Overlay::openOverlays(window);
-        return !open.isEmpty() && open.last()->progress() >= 1.0;
-    });
+    // Laying out the very long texts takes seconds under the sanitizers on a loaded machine.
+    const bool opened = QTest::qWaitFor(
+        [window] {
+            const QList<Overlay *> open = Overlay::openOverlays(window);
+            return !open.isEmpty() && open.last()->progress() >= 1.0;
+        },
+        20000);
     if (!opened)
         qWarning("no overlay opened from %s", qPrintable(buttonName));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -70,8 +70,9 @@ protected:
 private:
     void fitImage();
 
-    NetworkImage *m_image;
-    QWidget *m_failure;
+    // Null until made: the frame's event filter sees the image's own parenting events.
+    NetworkImage *m_image = nullptr;
+    QWidget *m_failure = nullptr;
 };
 
 } // namespace brevanta

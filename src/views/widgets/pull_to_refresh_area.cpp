@@ -72,6 +72,14 @@ PullToRefreshArea::PullToRefreshArea(QWidget *parent)
     m_spinner->setObjectName(QStringLiteral("refreshSpinner"));
     m_spinner->move((kIndicatorSize - 22) / 2, (kIndicatorSize - 22) / 2);
     m_indicator->hide();
+
+    m_wheelPause.setSingleShot(true);
+    m_wheelPause.setInterval(kWheelPauseMs);
+    connect(&m_wheelPause, &QTimer::timeout, this, [this] {
+        m_wheelPull = 0;
+        if (!m_pressed)
+            showPull(0);
+    });
 }
 
 void PullToRefreshArea::setRefreshHandler(Handler handler)
@@ -190,18 +198,18 @@ bool PullToRefreshArea::atTop(QScrollBar *bar) const
 bool PullToRefreshArea::handleWheel(QWheelEvent *event, QScrollBar *bar)
 {
     const int dy = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y() * 2;
-    if (m_lastWheel.isValid() && m_lastWheel.elapsed() > kWheelPauseMs)
-        m_wheelPull = 0;
-    m_lastWheel.restart();
     // Only turning further up while already at the top counts; any scrolling of the content resets it,
     // so a fast scroll that merely reaches the top does not refresh.
     if (dy <= 0 || !atTop(bar)) {
+        m_wheelPause.stop();
         m_wheelPull = 0;
         showPull(0);
         return false;
     }
     if (m_refreshing)
         return true;
+    // A pull the wheel leaves short (or starts again after a quick refresh) goes after a pause.
+    m_wheelPause.start();
     m_wheelPull += dy;
     if (m_wheelPull >= wheelThreshold) {
         m_wheelPull = 0;
@@ -251,6 +259,7 @@ bool PullToRefreshArea::handlePointer(QEvent *event, QScrollBar *bar, bool neste
         if (me->button() == Qt::LeftButton) {
             m_pressed = true;
             m_dragging = false;
+            m_dragBar = bar;
             m_pressPos = me->globalPosition().toPoint();
             m_pressValue = bar->value();
             m_pull = 0;
@@ -262,7 +271,7 @@ bool PullToRefreshArea::handlePointer(QEvent *event, QScrollBar *bar, bool neste
     }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (!m_pressed || !(me->buttons() & Qt::LeftButton))
+        if (!m_pressed || !m_dragBar || !(me->buttons() & Qt::LeftButton))
             return false;
         const int dy = me->globalPosition().toPoint().y() - m_pressPos.y();
         if (!m_dragging && std::abs(dy) < QApplication::startDragDistance())
@@ -270,8 +279,8 @@ bool PullToRefreshArea::handlePointer(QEvent *event, QScrollBar *bar, bool neste
         m_dragging = true;
         // The content follows the pointer; what is left over above the top is the pull.
         const int wanted = m_pressValue - dy;
-        bar->setValue(wanted);
-        m_pull = atTop(bar) ? std::max(0, bar->minimum() - wanted) : 0;
+        m_dragBar->setValue(wanted);
+        m_pull = atTop(m_dragBar) ? std::max(0, m_dragBar->minimum() - wanted) : 0;
         showPull(m_pull);
         return true;
     }
@@ -305,8 +314,14 @@ bool PullToRefreshArea::eventFilter(QObject *watched, QEvent *event)
         return QScrollArea::eventFilter(watched, event);
     }
     if (const Nested *nested = nestedFor(watched)) {
-        if (watched == nested->viewport)
-            return nested->bar && handlePointer(event, nested->bar, true);
+        if (watched == nested->viewport) {
+            if (!nested->bar)
+                return false;
+            // A list as tall as its rows has nothing to scroll: the pointer moves the page under it.
+            QScrollBar *bar
+                = nested->bar->maximum() > nested->bar->minimum() ? nested->bar.data() : verticalScrollBar();
+            return handlePointer(event, bar, true);
+        }
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier) {

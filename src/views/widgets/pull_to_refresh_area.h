@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 
 #include <functional>
 
@@ -19,10 +19,10 @@ class PanelSurface;
 // to refresh(). A spinner shows at the top while the refresh runs; a pull during a refresh does nothing.
 // The content can always be pulled, also when it is shorter than the area.
 //
-// A list that scrolls by itself inside the content (a QListView or QTableView in a tab that fills the
-// viewport) is attached with attachToEnclosing(view), which RecordList and RecordTable do when shown:
-// then the wheel turned further up at the list's top, a drag down at its top and F5 in it refresh too,
-// and a drag elsewhere in the list scrolls it.
+// A list inside the content (a QListView or QTableView) is attached with attachToEnclosing(view), which
+// RecordList and RecordTable do when shown: then the wheel turned further up at the list's top, a drag
+// down at its top and F5 in it refresh too, and a drag elsewhere in the list scrolls it. A list that
+// cannot scroll itself (one as tall as its rows, in a page that scrolls as a whole) moves the page.
 class PullToRefreshArea : public QScrollArea
 {
     Q_OBJECT
@@ -81,9 +81,11 @@ private:
     QPoint m_pressPos;
     int m_pressValue = 0;
     int m_pull = 0;
-    // Wheel over-scroll state.
+    // The bar a drag moves: the area's own or a nested scroller's, chosen at the press.
+    QPointer<QScrollBar> m_dragBar;
+    // Wheel over-scroll state; a pause in the wheel lets the pull go.
     int m_wheelPull = 0;
-    QElapsedTimer m_lastWheel;
+    QTimer m_wheelPause;
     // A nested scroller is known by its objects alone, never through a call on it: events reach the
     // filter while it is being destroyed, when it is no longer a scroll area.
     struct Nested

@@ -140,9 +140,8 @@ void RecordList::updateShown()
 void RecordList::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // A list that fits its rows never scrolls: the page's own pull applies.
-    if (!m_view->fitsRows())
-        PullToRefreshArea::attachToEnclosing(m_view);
+    // Also a list that fits its rows: it takes the mouse's press, so the page would see no drag.
+    PullToRefreshArea::attachToEnclosing(m_view);
 }
 
 void RecordList::setFitsRows(bool fits)

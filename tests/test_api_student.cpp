@@ -100,7 +100,8 @@ QList<EndpointCase> studentCases()
          {200},
          {{"student", studentJson()}},
          "Failed to load student dashboard.",
-         false},
+         false,
+         {}},
         Endpoint::Dashboard);
     add({"wallet",
          "GET",
@@ -111,7 +112,8 @@ QList<EndpointCase> studentCases()
          {200},
          {{"wallet_balance", 0}, {"transactions", QJsonArray()}},
          "Failed to load wallet details.",
-         false},
+         false,
+         {}},
         Endpoint::Wallet);
     add({"plans",
          "GET",
@@ -122,7 +124,8 @@ QList<EndpointCase> studentCases()
          {200},
          {{"plans", QJsonArray()}},
          "Failed to load plans.",
-         false},
+         false,
+         {}},
         Endpoint::Plans);
     add({"seats",
          "GET",
@@ -133,7 +136,8 @@ QList<EndpointCase> studentCases()
          {200},
          {{"seats", QJsonArray()}},
          "Failed to load seats.",
-         false},
+         false,
+         {}},
         Endpoint::Seats);
     add({"bookings",
          "GET",
@@ -144,7 +148,8 @@ QList<EndpointCase> studentCases()
          {200},
          {{"bookings", QJsonArray()}},
          "Failed to load bookings.",
-         false},
+         false,
+         {}},
         Endpoint::Bookings);
     add({"notifications",
          "GET",
@@ -155,7 +160,8 @@ QList<EndpointCase> studentCases()
          {200},
          {},
          "Failed to load notifications.",
-         false},
+         false,
+         {}},
         Endpoint::Notifications);
     add({"ratings",
          "GET",
@@ -166,7 +172,8 @@ QList<EndpointCase> studentCases()
          {200},
          {},
          "Failed to load library ratings.",
-         false},
+         false,
+         {}},
         Endpoint::Ratings);
     add({"rate",
          "POST",
@@ -177,7 +184,8 @@ QList<EndpointCase> studentCases()
          {200},
          {},
          "Failed to submit rating.",
-         true},
+         true,
+         {}},
         Endpoint::Rate);
     add({"attendance",
          "GET",
@@ -188,7 +196,8 @@ QList<EndpointCase> studentCases()
          {200},
          {},
          "Failed to load attendance history.",
-         false},
+         false,
+         {}},
         Endpoint::Attendance);
     // The device time changes from call to call: only its key is checked.
     add({"ping",
@@ -200,7 +209,8 @@ QList<EndpointCase> studentCases()
          {200},
          {},
          "WiFi attendance ping failed.",
-         true},
+         true,
+         {}},
         Endpoint::Ping);
     add({"book",
          "POST",
@@ -211,7 +221,8 @@ QList<EndpointCase> studentCases()
          {200},
          {{"booking", QJsonObject {{"id", 1}}}},
          "Booking failed.",
-         true},
+         true,
+         {}},
         Endpoint::Book);
     add({"shift",
          "POST",
@@ -222,9 +233,10 @@ QList<EndpointCase> studentCases()
          {200},
          {},
          "Shift request failed.",
-         true},
+         true,
+         {}},
         Endpoint::Shift);
-    add({"cancel", "POST", "/student/bookings/5/cancel", "", {}, {}, {200}, {}, "Cancellation failed.", true},
+    add({"cancel", "POST", "/student/bookings/5/cancel", "", {}, {}, {200}, {}, "Cancellation failed.", true, {}},
         Endpoint::Cancel);
     add({"change plan",
          "POST",
@@ -235,7 +247,8 @@ QList<EndpointCase> studentCases()
          {200},
          {},
          "Plan change failed.",
-         true},
+         true,
+         {}},
         Endpoint::ChangePlan);
     add({"recharge",
          "POST",
@@ -246,7 +259,8 @@ QList<EndpointCase> studentCases()
          {200},
          {{"transaction", QJsonObject {{"id", 3}}}},
          "Recharge request failed.",
-         true},
+         true,
+         {}},
         Endpoint::Recharge);
     add({"qr payment",
          "POST",
@@ -257,7 +271,8 @@ QList<EndpointCase> studentCases()
          {200, 201},
          {},
          "Failed to submit payment verification.",
-         true},
+         true,
+         {}},
         Endpoint::QrPayment);
     add({"proof",
          "POST",
@@ -268,7 +283,8 @@ QList<EndpointCase> studentCases()
          {200},
          {{"transaction", QJsonObject {{"id", 3}}}},
          "Failed to submit proof.",
-         true},
+         true,
+         {}},
         Endpoint::Proof);
     add({"order",
          "POST",
@@ -279,7 +295,8 @@ QList<EndpointCase> studentCases()
          {200},
          {{"success", true}},
          "Failed to initialize Razorpay payment.",
-         true},
+         true,
+         {}},
         Endpoint::Order);
     add({"verify",
          "POST",
@@ -293,7 +310,8 @@ QList<EndpointCase> studentCases()
          {200},
          {{"success", true}},
          "Payment verification failed.",
-         true},
+         true,
+         {}},
         Endpoint::Verify);
     return cases;
 }

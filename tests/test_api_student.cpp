@@ -236,7 +236,17 @@ QList<EndpointCase> studentCases()
          true,
          {}},
         Endpoint::Shift);
-    add({"cancel", "POST", "/student/bookings/5/cancel", "", {}, {}, {200}, {}, "Cancellation failed.", true, {}},
+    add({"cancel",
+         "POST",
+         "/student/bookings/5/cancel",
+         "",
+         {},
+         {},
+         {200},
+         {},
+         "Cancellation failed.",
+         true,
+         {}},
         Endpoint::Cancel);
     add({"change plan",
          "POST",

@@ -183,8 +183,8 @@ QStringList stretchedTexts(const QWidget *window)
     for (const QLabel *label : window->findChildren<QLabel *>()) {
         if (!label->isVisibleTo(window) || label->text().isEmpty())
             continue;
-        const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width())
-                                                      : label->sizeHint().height();
+        const int needed
+            = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
         // (a line beside a button is as high as the button, centred on it: that is no band)
         if (label->height() > needed + 40)
             found << QStringLiteral("label stretched (%1 > %2 high): ").arg(label->height()).arg(needed)
@@ -230,7 +230,8 @@ private slots:
     void spareRoomStaysBelowThePage()
     {
         QFETCH(QString, screen);
-        const std::unique_ptr<BuiltScreen> built = buildScreen(screen, QSize(1280, 1200), ServiceTexts::Usual);
+        const std::unique_ptr<BuiltScreen> built
+            = buildScreen(screen, QSize(1280, 1200), ServiceTexts::Usual);
         QVERIFY(built);
         waitUntilStill(built->window());
         saveScreenshot(built->window(), QStringLiteral("sweep_%1_1280x1200").arg(screen));

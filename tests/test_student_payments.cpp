@@ -635,7 +635,8 @@ private slots:
     {
         StudentScreen s(3, QSize(1280, 800));
         s.store()->pendingFeesTotal = 499.5;
-        const QJsonObject transaction {{"id", 31}, {"amount", 499.5}, {"type", "credit"}, {"status", "pending"}};
+        const QJsonObject transaction {
+            {"id", 31}, {"amount", 499.5}, {"type", "credit"}, {"status", "pending"}};
         s.f.fake.script("POST", "/student/wallet/recharge",
                         FakeReply::json(200,
                                         QJsonObject {{"success", true},

@@ -1154,7 +1154,8 @@ private slots:
         FakeService fake;
         fake.script("GET", "/img.png", FakeReply::raw(200, pngBytes(QSize(40, 20), Qt::red), "image/png"));
         fake.script("GET", "/missing.png", FakeReply::raw(404, "not found", "text/plain"));
-        fake.script("GET", "/wide.png", FakeReply::raw(200, pngBytes(QSize(4096, 1000), Qt::green), "image/png"));
+        fake.script("GET", "/wide.png",
+                    FakeReply::raw(200, pngBytes(QSize(4096, 1000), Qt::green), "image/png"));
         fake.script("GET", "/slow.png",
                     FakeReply::raw(200, pngBytes(QSize(4, 4), Qt::blue), "image/png", 150));
         NetworkImage::clearCache();

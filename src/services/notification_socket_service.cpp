@@ -55,13 +55,14 @@ void NotificationSocketService::connect(const QString &token)
     QObject::connect(socket, &socketio::SocketIoClient::disconnected, this,
                      &NotificationSocketService::connectedChanged);
     // Refused or failed attempts are not reported: the program goes on without notifications.
-    QObject::connect(
-        socket, &socketio::SocketIoClient::eventReceived, this, [this](const QString &name, const QJsonArray &args) {
-            if (name != QLatin1String("notification") || args.isEmpty() || !args.first().isObject())
-                return;
-            if (onNotification)
-                onNotification(args.first().toObject());
-        });
+    QObject::connect(socket, &socketio::SocketIoClient::eventReceived, this,
+                     [this](const QString &name, const QJsonArray &args) {
+                         if (name != QLatin1String("notification") || args.isEmpty()
+                             || !args.first().isObject())
+                             return;
+                         if (onNotification)
+                             onNotification(args.first().toObject());
+                     });
     socket->open();
 }
 

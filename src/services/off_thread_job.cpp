@@ -8,7 +8,8 @@
 namespace brevanta {
 
 namespace {
-struct SizedPool : QThreadPool {
+struct SizedPool : QThreadPool
+{
     explicit SizedPool(int threads) { setMaxThreadCount(threads); }
 };
 

@@ -441,13 +441,11 @@ std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size, Servic
             (void)QTest::qWaitFor(
                 [&built] {
                     const auto spinners = built->window()->findChildren<Spinner *>();
-                    return std::none_of(spinners.cbegin(), spinners.cend(),
-                                        [](const Spinner *s) {
-                                            // A busy button (the photo sheet's opener) spins for as long
-                                            // as its sheet is open.
-                                            return s->isVisible()
-                                                && !qobject_cast<QAbstractButton *>(s->parentWidget());
-                                        });
+                    return std::none_of(spinners.cbegin(), spinners.cend(), [](const Spinner *s) {
+                        // A busy button (the photo sheet's opener) spins for as long
+                        // as its sheet is open.
+                        return s->isVisible() && !qobject_cast<QAbstractButton *>(s->parentWidget());
+                    });
                 },
                 5000);
         }

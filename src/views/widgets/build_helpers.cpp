@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace brevanta {
 
@@ -92,6 +95,13 @@ QString literalCaption(const QString &caption)
 QString shownCaption(const QString &buttonText)
 {
     return QString(buttonText).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+int spaceBesideCaption(const QPushButton *button)
+{
+    return std::max(0,
+                    button->sizeHint().width()
+                        - button->fontMetrics().horizontalAdvance(shownCaption(button->text())));
 }
 
 void clearLayout(QLayout *layout)

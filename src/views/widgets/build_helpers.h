@@ -12,6 +12,7 @@
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace brevanta {
@@ -80,6 +81,10 @@ QLineEdit *searchField(const QString &hint, const QString &objectName, QWidget *
 QString literalCaption(const QString &caption);
 // The caption a button's text shows: literalCaption undone.
 QString shownCaption(const QString &buttonText);
+// The width a push button spends beside its caption's text on one line (padding, icon): its hint less
+// the text. A button that draws its caption cut or wrapped has its width less this for the text:
+//   const int room = width() - spaceBesideCaption(this);
+int spaceBesideCaption(const QPushButton *button);
 
 // Removes every item of the layout and deletes its widget.
 void clearLayout(QLayout *layout);

@@ -230,9 +230,7 @@ QStringList BusyButton::linesAt(int width) const
     const QString caption = shownCaption(text());
     if (!m_captionWraps || caption.isEmpty() || width >= sizeHint().width())
         return {caption};
-    // The room the caption has: the width less what the one-line hint spends beside its text.
-    const int beside = sizeHint().width() - fontMetrics().horizontalAdvance(caption);
-    return ElidedLabel::wrapLines(caption, font(), width - beside, ElidedLabel::allLines);
+    return ElidedLabel::wrapLines(caption, font(), width - spaceBesideCaption(this), ElidedLabel::allLines);
 }
 
 QStringList BusyButton::shownLines() const

@@ -205,13 +205,8 @@ Chip::Chip(const QString &text, QWidget *parent, bool selectable)
 void Chip::setText(const QString &text)
 {
     QPushButton::setText(literalCaption(text));
-    setToolTip(QString());
+    updateToolTip();
     update();
-}
-
-int Chip::padding() const
-{
-    return std::max(0, sizeHint().width() - fontMetrics().horizontalAdvance(shownCaption(text())));
 }
 
 QString Chip::shownText() const
@@ -219,7 +214,7 @@ QString Chip::shownText() const
     const QString caption = shownCaption(text());
     if (width() >= sizeHint().width())
         return caption;
-    return fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, width() - padding()));
+    return fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, width() - spaceBesideCaption(this)));
 }
 
 QSize Chip::minimumSizeHint() const
@@ -227,13 +222,19 @@ QSize Chip::minimumSizeHint() const
     const QSize hint = sizeHint();
     const QString caption = shownCaption(text());
     // A few letters and the ellipsis at least, so a cut chip still says what it starts with.
-    const int least = padding() + fontMetrics().horizontalAdvance(caption.left(3) + QChar(0x2026));
+    const int least
+        = spaceBesideCaption(this) + fontMetrics().horizontalAdvance(caption.left(3) + QChar(0x2026));
     return {std::min(hint.width(), least), hint.height()};
 }
 
 void Chip::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
+    updateToolTip();
+}
+
+void Chip::updateToolTip()
+{
     const QString caption = shownCaption(text());
     setToolTip(shownText() == caption ? QString() : AppTheme::plainToolTip(caption));
 }

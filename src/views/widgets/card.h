@@ -57,9 +57,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The room around the text: the hint's width less the text's.
-    int padding() const;
     QString shownText() const;
+    void updateToolTip();
 };
 
 } // namespace brevanta

@@ -236,8 +236,9 @@ private slots:
         QTRY_COMPARE(f.server.eventsOf("disconnect").size(), 2);
         // Every session the server opened has closed but the current one, an aborted attempt's too.
         QTRY_COMPARE(f.server.eventsOf("engineOpen").size() - f.server.eventsOf("engineClose").size(), 1);
-        QTRY_COMPARE(f.server.engineCount(), 1);
-        QCOMPARE(f.server.count(), 1);
+        // Both counts of one report: the server's lines for the new session's engine and for its socket
+        // arrive one after the other.
+        QTRY_VERIFY(f.server.engineCount() == 1 && f.server.count() == 1);
 
         QStringList tokens;
         for (const QJsonObject &auth : f.server.eventsOf("auth"))

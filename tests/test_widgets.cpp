@@ -708,6 +708,29 @@ private slots:
         QTRY_VERIFY(guard.isNull());
     }
 
+    // A double click whose first click closes a dialog: its second press falls where the dialog was,
+    // and must not click what lay below. A plain click there afterwards is a click again.
+    void doubleClickThatClosesADialogLeavesTheContentBelowAlone()
+    {
+        WindowWithButton w(QSize(800, 600));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        auto *dialog = new DialogFrame(w.below, QStringLiteral("Confirm"));
+        BusyButton *yes = dialog->addButton(QStringLiteral("Yes"), DialogFrame::ButtonRole::Primary,
+                                            QStringLiteral("yes"));
+        QObject::connect(yes, &QPushButton::clicked, dialog, &Overlay::accept);
+        dialog->open();
+        QTRY_COMPARE(dialog->progress(), 1.0);
+        const QPoint at = yes->mapTo(&w.window, yes->rect().center());
+
+        // Sent as the window system does: press, release, and a second press that Qt makes a double click.
+        QTest::mouseDClick(w.window.windowHandle(), Qt::LeftButton, {}, at);
+        QVERIFY(!dialog->isOpen());
+        QCOMPARE(w.belowClicks, 0);
+
+        QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval);
+        QCOMPARE(w.belowClicks, 1);
+    }
+
     // Enter that the focused control leaves alone runs the primary button shown, once; a field wired to
     // a button of its own, or a focused button, takes its Enter itself.
     void dialogEnterRunsItsShownPrimaryButton()

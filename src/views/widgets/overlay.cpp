@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QStyleHints>
 
 #include <algorithm>
 
@@ -21,7 +23,51 @@ namespace brevanta {
 
 namespace {
 quint64 g_nextSequence = 1;
-}
+
+// The second press of a double click whose first click closed an overlay would land on the content the
+// overlay no longer covers: a row, or a button that opens another dialog. Qt delivers that press as a
+// double-click event, which this drops for one double-click interval after the close.
+class DoubleClickThroughGuard : public QObject
+{
+public:
+    static void arm(QWidget *window)
+    {
+        static DoubleClickThroughGuard *guard = [] {
+            auto *g = new DoubleClickThroughGuard(qApp);
+            qApp->installEventFilter(g);
+            return g;
+        }();
+        guard->m_window = window;
+        guard->m_since.start();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick || !m_window || !watched->isWidgetType())
+            return false;
+        if (m_since.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval())) {
+            m_window = nullptr;
+            return false;
+        }
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() != m_window)
+            return false;
+        // A dialog the first click opened takes its presses as usual.
+        for (Overlay *overlay : Overlay::openOverlays(m_window)) {
+            if (overlay == widget || overlay->isAncestorOf(widget))
+                return false;
+        }
+        m_window = nullptr;
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+    QPointer<QWidget> m_window;
+    QElapsedTimer m_since;
+};
+} // namespace
 
 PanelSurface::PanelSurface(QWidget *parent)
     : QFrame(parent)
@@ -147,6 +193,7 @@ void Overlay::done(int result)
     m_closing = true;
     m_result = result;
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    DoubleClickThroughGuard::arm(m_window);
     // Back where it was, showing its ring only if it did before.
     if (m_previousFocus && m_previousFocus->isVisible())
         m_previousFocus->setFocus(m_previousFocusShown ? Qt::OtherFocusReason : Qt::MouseFocusReason);

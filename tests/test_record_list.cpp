@@ -725,6 +725,26 @@ private slots:
         saveScreenshot(&w.window, compact ? "record_list_compact" : "record_list_wide");
     }
 
+    // A row's height follows the width (a wrapped title, badges under it): a narrower list lays its rows
+    // out again, so none runs into the next.
+    void narrowerListLaysItsRowsOutAgain()
+    {
+        QList<RecordRow> rows = studentRows(2);
+        rows[0].title
+            = QStringLiteral("Four new AC cabins are open on the first floor. Ask at the desk to move.");
+        rows[0].titleLines = RecordRow::allLines;
+        ListWindow w(QSize(1400, 600), rows);
+        RecordListView *view = w.view();
+        const QModelIndex first = w.list->proxy()->index(0, 0);
+        const QModelIndex second = w.list->proxy()->index(1, 0);
+        const int wideHeight = view->visualRect(first).height();
+
+        w.window.resize(800, 600);
+        QTRY_VERIFY(view->visualRect(first).height() > wideHeight);
+        QVERIFY(!view->isCompact());
+        QTRY_VERIFY(!view->visualRect(first).intersects(view->visualRect(second)));
+    }
+
     // --- reloads ---
 
     void reloadKeepsCurrentRowAndScroll_data()

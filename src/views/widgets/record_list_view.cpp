@@ -144,6 +144,11 @@ void RecordListView::changeEvent(QEvent *event)
 void RecordListView::resizeEvent(QResizeEvent *event)
 {
     updateCompact();
+    // A list view lays its rows out again only when its height changes, but a row's height follows the
+    // width (a title that wraps, badges that go under it): laid out at another width, rows would run
+    // into each other.
+    if (event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
     QListView::resizeEvent(event);
 }
 

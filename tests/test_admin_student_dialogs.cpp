@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace brevanta;
@@ -45,8 +46,8 @@ QJsonObject asha()
 
 struct DialogScreen : AdminScreen
 {
-    explicit DialogScreen(QSize size = QSize(1000, 760))
-        : AdminScreen(kStudentsTab, size, [](FakeService &fake) { scriptStudents(fake, {asha()}); })
+    explicit DialogScreen(QSize size = QSize(1000, 760), QJsonObject student = asha())
+        : AdminScreen(kStudentsTab, size, [student](FakeService &fake) { scriptStudents(fake, {student}); })
     {
         QTRY_VERIFY(tab<StudentsTab>() != nullptr);
         QTRY_COMPARE(tab<StudentsTab>()->list()->totalCount(), 1);
@@ -491,9 +492,10 @@ private slots:
         auto text = [dialog](const char *name) { return dialog->findChild<QLabel *>(name)->text(); };
         QCOMPARE(dialog->findChild<ElidedLabel *>("profileName")->fullText(), QString("Asha V."));
         QCOMPARE(text("profileCode"), QString("Code: STU-7"));
-        QCOMPARE(text("profileMobile"), QString("N/A"));
-        QCOMPARE(text("profileEmail"), QString("asha@example.in"));
-        QCOMPARE(text("profileBranch"), QString("Central"));
+        // The values wrap, so what they show settles with the dialog's layout.
+        QTRY_COMPARE(text("profileMobile"), QString("N/A"));
+        QTRY_COMPARE(text("profileEmail"), QString("asha@example.in"));
+        QTRY_COMPARE(text("profileBranch"), QString("Central"));
         auto *status = dialog->findChild<StatusBadge *>("profileStatus");
         QCOMPARE(status->text(), QString("ACTIVE"));
         QCOMPARE(status->color(), AppTheme::successColor());
@@ -545,6 +547,26 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("profileError")->text(),
                  QString("Failed to load profile: Failed to load student profile."));
         s.shot("admin_profile_failed_420");
+    }
+
+    // Texts from the service wrap within a narrow window, however long: none widens the dialog past it.
+    void profileKeepsLongTextsWithinANarrowWindow()
+    {
+        QJsonObject student = asha();
+        student["email"] = "a.very.long.address.without.any.blanks@reading-room-library.example";
+        student["branch_name"] = "Brevanta Demo Library - North Campus Reading Hall";
+        DialogScreen s(QSize(360, 760), student);
+        s.f.fake.script("GET", "/admin/students/7/profile",
+                        FakeReply::json(200, QJsonObject {{"student", QJsonObject {}}}));
+        auto *dialog = s.openFromRow<StudentProfileDialog>("profile");
+        QTRY_COMPARE(dialog->state(), StudentProfileDialog::State::Shown);
+        QWidget *viewport = dialog->scrollArea()->viewport();
+        for (const char *name : {"profileName", "profileEmail", "profileBranch"}) {
+            auto *label = dialog->findChild<QLabel *>(name);
+            QTRY_VERIFY2(viewport->rect().contains(QRect(label->mapTo(viewport, QPoint()), label->size())),
+                         name);
+        }
+        s.shot("admin_profile_long_texts_360");
     }
 };
 

@@ -60,8 +60,10 @@ QWidget *detailItem(const QString &icon, const QString &label, const QString &va
                              {.font = Icons::font(16), .tone = QStringLiteral("muted")});
     auto *caption
         = plainLabel(label + QStringLiteral(": "), item, {}, false, {.tone = QStringLiteral("muted")});
-    auto *text = plainLabel(value, item, {}, false);
-    text->setObjectName(objectName);
+    // A mobile, e-mail or branch name from the service wraps, inside a word too, rather than widen the
+    // dialog past a narrow window.
+    auto *text = serviceTextLabel(item, objectName);
+    text->setFullText(value);
     text->setFont(AppTheme::customFont(14, QFont::DemiBold));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A value that wraps keeps its caption on its first line.
@@ -80,9 +82,11 @@ QWidget *sectionHeading(const QString &icon, const QString &title, qsizetype cou
     layout->setSpacing(AppTheme::spaceS);
     auto *glyph = plainLabel(Icons::glyph(icon), row, {}, false,
                              {.font = Icons::font(20), .tone = QStringLiteral("primary")});
-    auto *label = plainLabel(
-        title, row, {}, false,
+    // Wraps in a narrow window rather than widen the dialog past it.
+    auto *label = serviceTextLabel(
+        row, {}, ElidedLabel::allLines,
         {.style = AppTheme::TextStyle::TitleLarge, .font = AppTheme::customFont(16, QFont::Bold)});
+    label->setFullText(title);
     auto *badge = new StatusBadge(QString::number(count), color, row);
     badge->setObjectName(objectName);
     layout->addWidget(glyph);

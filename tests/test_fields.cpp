@@ -283,6 +283,30 @@ private slots:
         QCOMPARE(target.currentLabel(), QStringLiteral("Asha"));
     }
 
+    // A label too long for the closed list is cut with an ellipsis, not clipped mid-letter; the open list
+    // and the value keep it whole.
+    void dropDownCutsALongLabelWithAnEllipsis()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *student = new DropDownField(QStringLiteral("student"), QStringLiteral("Select Student"));
+        layout->addWidget(student);
+        const QString longLabel = QStringLiteral(
+            "Srinivasaraghavan Venkataramanan Subramaniam Chandrasekharan (9123456781 - Bal: ₹0)");
+        student->setItems({{1, QStringLiteral("Asha (9876543210 - Bal: ₹0)")}, {2, longLabel}});
+        QVERIFY(showWindow(&window, QSize(360, 120)));
+        auto *combo = qobject_cast<ElidingComboBox *>(student->comboBox());
+        QVERIFY(combo);
+        student->setValue(2);
+        QVERIFY(combo->shownText().endsWith(QChar(0x2026)));
+        QCOMPARE(student->currentLabel(), longLabel);
+        QCOMPARE(combo->itemText(combo->currentIndex()), longLabel);
+        student->setValue(1);
+        QCOMPARE(combo->shownText(), QStringLiteral("Asha (9876543210 - Bal: ₹0)"));
+        student->setValue(2);
+        saveScreenshot(&window, QStringLiteral("fields_drop_down_long_label"));
+    }
+
     void prefixAndSuffixStandBesideTheText()
     {
         QWidget window;

@@ -1,15 +1,49 @@
 #include "views/widgets/drop_down_field.h"
 
-#include <QComboBox>
 #include <QEvent>
+#include <QStylePainter>
 #include <QTextDocument>
 
 namespace brevanta {
 
+QString ElidingComboBox::shownText(const QStyleOptionComboBox &option) const
+{
+    const QRect room
+        = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The style draws the label one pixel in from each side of the field.
+    const int iconRoom = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+    return option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, room.width() - 2 - iconRoom);
+}
+
+QString ElidingComboBox::shownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty())
+        option.currentText = placeholderText();
+    return shownText(option);
+}
+
+void ElidingComboBox::paintEvent(QPaintEvent *)
+{
+    // As QComboBox paints itself, with the label cut to the field.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        option.currentText = placeholderText();
+    }
+    option.currentText = shownText(option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
 DropDownField::DropDownField(const QString &name, const QString &caption, QWidget *parent)
     : FormField(name, caption, parent)
 {
-    m_combo = new QComboBox(this);
+    m_combo = new ElidingComboBox(this);
     // Long labels are cut rather than widening the dialog.
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);

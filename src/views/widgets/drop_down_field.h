@@ -9,9 +9,27 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
+#include <QComboBox>
 
 namespace brevanta {
+
+// A combo box whose closed face cuts a label too long for it with an ellipsis (Qt's own only clips it);
+// the open list shows labels whole. DropDownField uses one; a screen's own drop-down can too:
+//     m_filter = new ElidingComboBox(card);
+class ElidingComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    // The text the closed face shows now: the current label, or the placeholder, cut to the room.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString shownText(const QStyleOptionComboBox &option) const;
+};
 
 // A caption over a drop-down list of (value, label) items, with an error line under it. A value set
 // that none of the items has (a stored status the list does not offer) shows as an extra item at the

@@ -269,6 +269,21 @@ class TestKitPieces : public QObject
 private slots:
     void initTestCase() { applyTheme(); }
 
+    // A re-polish (the badge moved under another parent, as a built tab is when it is shown) puts back
+    // the font of the first polish; the size set after that must stay.
+    void badgeKeepsItsSizeWhenMoved()
+    {
+        QWidget first;
+        QWidget second;
+        auto *badge = new StatusBadge(QStringLiteral("PREMIUM"), AppTheme::amberDark(), &first);
+        first.show();
+        badge->setFontPixelSize(8);
+        badge->setParent(&second);
+        second.show();
+        badge->show();
+        QCOMPARE(badge->font().pixelSize(), AppTheme::scaled(8));
+    }
+
     void qrCodeReadsBackAsItsText_data()
     {
         QTest::addColumn<QString>("text");

@@ -142,6 +142,9 @@ private slots:
         QTest::newRow("success false") << FakeReply::json(200, QJsonObject {{"success", false}}) << true
                                        << "Failed to initialize Razorpay payment.";
         QTest::newRow("not JSON") << FakeReply::raw(200, "<html>oops</html>") << true << "";
+        QTest::newRow("service unreachable")
+            << FakeReply::closeAfterRead() << true
+            << "Unable to connect to server. Please check your internet connection and try again.";
         QTest::newRow("transaction id of the wrong kind")
             << FakeReply::json(200, orderReply({{"transaction_id", QJsonObject {}}})) << true
             << "The payment order carries an invalid transaction id.";

@@ -776,6 +776,8 @@ private slots:
         BREVANTA_FIND(current, ElidedLabel, sheet, "seatChangeCurrent");
         QCOMPARE(current->fullText(), QString("Current Seat: Seat A-12"));
         BREVANTA_FIND(seats, QComboBox, sheet, "seatChangeSeats");
+        // The keyboard starts on the drop-down, not on the sheet's own frame.
+        QCOMPARE(QApplication::focusWidget(), seats);
         QCOMPARE(seats->count(), 2);
         QCOMPARE(seats->itemText(0), QString("Seat B-3 (PREMIUM)"));
         QCOMPARE(sheet->chosenSeat()->id, 21);

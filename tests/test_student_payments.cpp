@@ -434,6 +434,8 @@ private slots:
         BREVANTA_FIND(submit, BusyButton, dialog, "qrSubmitButton");
         BREVANTA_FIND(cancel, QPushButton, dialog, "qrCancelButton");
         BREVANTA_FIND(payOnline, QPushButton, dialog, "qrPayOnlineButton");
+        // What the student types goes straight into the UTR field.
+        QCOMPARE(QApplication::focusWidget(), utr);
         typeInto(utr, QStringLiteral("UTR998877"));
         QTest::mouseClick(submit, Qt::LeftButton);
         // Both actions wait while it runs; the online payment stays available.
@@ -497,6 +499,7 @@ private slots:
         QCOMPARE(dialog->title(), QString("Add Fee Payment / Recharge"));
         BREVANTA_FIND(amount, QLineEdit, dialog, "rechargeAmount");
         BREVANTA_FIND(due, QLabel, dialog, "rechargeDueAmount");
+        QCOMPARE(QApplication::focusWidget(), amount);
         QCOMPARE(amount->text(), field);
         QCOMPARE(due->text(), "₹" + field);
         QCOMPARE(testing::findChild<LabelledField>(dialog, "rechargeAmountField")->prefixText(),

@@ -392,6 +392,14 @@ private slots:
             }
         QTest::mouseClick(input, Qt::LeftButton, {}, second);
         QCOMPARE(input->value(), 2);
+        // A key changes what is drawn even while the pointer still rests on a star.
+        QTest::mouseMove(input, second);
+        QTest::keyClick(input, Qt::Key_End);
+        const QImage afterKey = input->grab().toImage();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(input, &leave);
+        QVERIFY2(input->grab().toImage() == afterKey, "the stars drawn are not the value chosen by key");
+        input->setValue(2);
 
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(input);
         QVERIFY(accessible);

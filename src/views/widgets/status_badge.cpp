@@ -132,8 +132,9 @@ void StatusBadge::changeEvent(QEvent *event)
         return;
     // A re-polish (the badge moved under another parent) puts back the font the style sheet saw at the
     // first polish, which may predate the size set here.
+    // Only the size is compared: the font as set takes what it leaves open from the parent.
     const QFont own = AppTheme::customFont(m_fontPixels, QFont::Bold);
-    if (m_sizeSet && font() != own)
+    if (m_sizeSet && font().pixelSize() != own.pixelSize())
         setFont(own);
     updateGeometry();
 }

@@ -269,6 +269,21 @@ class TestKitPieces : public QObject
 private slots:
     void initTestCase() { applyTheme(); }
 
+    // A re-polish (the badge moved under another parent, as a built tab is when it is shown) puts back
+    // the font of the first polish; the size set after that must stay.
+    void badgeKeepsItsSizeWhenMoved()
+    {
+        QWidget first;
+        QWidget second;
+        auto *badge = new StatusBadge(QStringLiteral("PREMIUM"), AppTheme::amberDark(), &first);
+        first.show();
+        badge->setFontPixelSize(8);
+        badge->setParent(&second);
+        second.show();
+        badge->show();
+        QCOMPARE(badge->font().pixelSize(), AppTheme::scaled(8));
+    }
+
     void qrCodeReadsBackAsItsText_data()
     {
         QTest::addColumn<QString>("text");
@@ -377,6 +392,14 @@ private slots:
             }
         QTest::mouseClick(input, Qt::LeftButton, {}, second);
         QCOMPARE(input->value(), 2);
+        // A key changes what is drawn even while the pointer still rests on a star.
+        QTest::mouseMove(input, second);
+        QTest::keyClick(input, Qt::Key_End);
+        const QImage afterKey = input->grab().toImage();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(input, &leave);
+        QVERIFY2(input->grab().toImage() == afterKey, "the stars drawn are not the value chosen by key");
+        input->setValue(2);
 
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(input);
         QVERIFY(accessible);

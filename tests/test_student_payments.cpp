@@ -142,6 +142,9 @@ private slots:
         QTest::newRow("success false") << FakeReply::json(200, QJsonObject {{"success", false}}) << true
                                        << "Failed to initialize Razorpay payment.";
         QTest::newRow("not JSON") << FakeReply::raw(200, "<html>oops</html>") << true << "";
+        QTest::newRow("service unreachable")
+            << FakeReply::closeAfterRead() << true
+            << "Unable to connect to server. Please check your internet connection and try again.";
         QTest::newRow("transaction id of the wrong kind")
             << FakeReply::json(200, orderReply({{"transaction_id", QJsonObject {}}})) << true
             << "The payment order carries an invalid transaction id.";
@@ -431,6 +434,8 @@ private slots:
         BREVANTA_FIND(submit, BusyButton, dialog, "qrSubmitButton");
         BREVANTA_FIND(cancel, QPushButton, dialog, "qrCancelButton");
         BREVANTA_FIND(payOnline, QPushButton, dialog, "qrPayOnlineButton");
+        // What the student types goes straight into the UTR field.
+        QCOMPARE(QApplication::focusWidget(), utr);
         typeInto(utr, QStringLiteral("UTR998877"));
         QTest::mouseClick(submit, Qt::LeftButton);
         // Both actions wait while it runs; the online payment stays available.
@@ -494,6 +499,7 @@ private slots:
         QCOMPARE(dialog->title(), QString("Add Fee Payment / Recharge"));
         BREVANTA_FIND(amount, QLineEdit, dialog, "rechargeAmount");
         BREVANTA_FIND(due, QLabel, dialog, "rechargeDueAmount");
+        QCOMPARE(QApplication::focusWidget(), amount);
         QCOMPARE(amount->text(), field);
         QCOMPARE(due->text(), "₹" + field);
         QCOMPARE(testing::findChild<LabelledField>(dialog, "rechargeAmountField")->prefixText(),
@@ -773,6 +779,8 @@ private slots:
         BREVANTA_FIND(current, ElidedLabel, sheet, "seatChangeCurrent");
         QCOMPARE(current->fullText(), QString("Current Seat: Seat A-12"));
         BREVANTA_FIND(seats, QComboBox, sheet, "seatChangeSeats");
+        // The keyboard starts on the drop-down, not on the sheet's own frame.
+        QCOMPARE(QApplication::focusWidget(), seats);
         QCOMPARE(seats->count(), 2);
         QCOMPARE(seats->itemText(0), QString("Seat B-3 (PREMIUM)"));
         QCOMPARE(sheet->chosenSeat()->id, 21);

@@ -83,7 +83,7 @@ DirectQrPaymentDialog::DirectQrPaymentDialog(QWidget *anyWidgetInWindow, Library
     connect(buttons().constFirst(), &QPushButton::clicked, this, [this]() { reject(); });
     m_submit->setAction([this]() { return _handleSubmit(); });
     connect(m_utr, &LabelledField::submitted, m_submit, &QPushButton::click);
-    m_utr->lineEdit()->setFocus();
+    setInitialFocus(m_utr->lineEdit());
 }
 
 QCoro::Task<> DirectQrPaymentDialog::_handleSubmit()

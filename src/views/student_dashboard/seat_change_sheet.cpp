@@ -131,7 +131,9 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     layout->addSpacing(AppTheme::spaceS);
     layout->addWidget(m_submit);
 
-    (m_offered.isEmpty() ? static_cast<QWidget *>(m_submit) : m_seats)->setFocus();
+    // Opening focuses the sheet itself, so the first control takes the focus only once it is open.
+    QWidget *first = m_offered.isEmpty() ? static_cast<QWidget *>(m_submit) : m_seats;
+    connect(this, &Overlay::opened, first, [first] { first->setFocus(Qt::OtherFocusReason); });
 }
 
 std::optional<Seat> SeatChangeSheet::chosenSeat() const

@@ -104,7 +104,8 @@ QCoro::Task<> StudentDashboard::_launchRazorpayCheckout(double amount, std::opti
         }
         failure = _razorpay->errorString();
     } catch (const ApiError &error) {
-        failure = error.textForm();
+        // A transport failure reads as the store's friendly text, not as a cut "SocketException: ...".
+        failure = error.isServiceFailure() ? error.textForm() : LibraryStore::_friendlyError(error);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {

@@ -228,7 +228,7 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
 
     setAmount(defaultAmount(*store), true);
     rebuild();
-    m_amountField->lineEdit()->setFocus();
+    setInitialFocus(m_amountField->lineEdit());
 }
 
 void RechargeDialog::setAmount(double amount, bool intoField)

@@ -233,6 +233,11 @@ void StarRatingInput::paintEvent(QPaintEvent *)
 
 void StarRatingInput::keyPressEvent(QKeyEvent *event)
 {
+    // The keys choose what is drawn: a pointer resting on a star previews it again only when it moves.
+    if (m_hover != 0) {
+        m_hover = 0;
+        update();
+    }
     const int current = std::clamp(m_value, 0, m_count);
     switch (event->key()) {
     case Qt::Key_Left:

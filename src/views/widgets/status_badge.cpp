@@ -74,6 +74,7 @@ void StatusBadge::setRadius(int radius)
 void StatusBadge::setFontPixelSize(int pixelSize)
 {
     m_fontPixels = pixelSize;
+    m_sizeSet = true;
     setFont(AppTheme::customFont(pixelSize, QFont::Bold));
     updateGeometry();
 }
@@ -127,8 +128,15 @@ bool StatusBadge::isElided() const
 void StatusBadge::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        updateGeometry();
+    if (event->type() != QEvent::FontChange)
+        return;
+    // A re-polish (the badge moved under another parent) puts back the font the style sheet saw at the
+    // first polish, which may predate the size set here.
+    // Only the size is compared: the font as set takes what it leaves open from the parent.
+    const QFont own = AppTheme::customFont(m_fontPixels, QFont::Bold);
+    if (m_sizeSet && font().pixelSize() != own.pixelSize())
+        setFont(own);
+    updateGeometry();
 }
 
 void StatusBadge::paintEvent(QPaintEvent *)

@@ -32,6 +32,7 @@ public:
     void setTextColor(const QColor &color);
     // Corner radius; negative for fully rounded ends (the default).
     void setRadius(int radius);
+    // Kept when the badge is later re-polished (moved under another parent).
     void setFontPixelSize(int pixelSize);
     // The room at either end of the text, 10 by default; less where the badge stands in a small tile
     // (a seat's "PREMIUM"), so its word still fits.
@@ -56,6 +57,8 @@ private:
     QString m_icon;
     int m_radius = -1;
     int m_fontPixels = 11;
+    // setFontPixelSize was called: that size outlasts a re-polish.
+    bool m_sizeSet = false;
     int m_padH = 10;
 };
 

@@ -276,6 +276,27 @@ void BM_RecordListChipWithView(benchmark::State &state)
 }
 BENCHMARK(BM_RecordListChipWithView)->Unit(benchmark::kMillisecond);
 
+// A window drag that changes the list's width: all 10,000 rows are laid out again at the new width, as
+// a row's height follows it. Two widths in turn, so each pass measures at a width other than the last.
+void BM_RecordListWidthChangeWithView(benchmark::State &state)
+{
+    if (!needsWidgets(state))
+        return;
+    Records r;
+    RecordListView view;
+    view.setModel(&r.proxy);
+    view.resize(1000, 700);
+    view.show();
+    view.doItemsLayout();
+    int width = 1000;
+    for (auto _ : state) {
+        width = width == 1000 ? 990 : 1000;
+        view.resize(width, 700);
+        view.doItemsLayout();
+    }
+}
+BENCHMARK(BM_RecordListWidthChangeWithView)->Unit(benchmark::kMillisecond);
+
 void BM_BareListViewSearch(benchmark::State &state)
 {
     if (!needsWidgets(state))

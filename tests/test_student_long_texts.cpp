@@ -1,11 +1,14 @@
 #include "support/screen_catalogue.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
+#include "views/widgets/drop_down_field.h"
 #include "views/widgets/status_badge.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 using namespace brevanta::testing;
@@ -31,12 +34,29 @@ int widestUnbroken(const QLabel *label)
     return widest;
 }
 
+// Qt's own combo box clips a label longer than its face mid-letter; the kit's cuts it with an ellipsis.
+bool clipsItsLabel(const QComboBox *combo)
+{
+    if (qobject_cast<const brevanta::ElidingComboBox *>(combo))
+        return false;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    const QRect room
+        = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    return combo->fontMetrics().horizontalAdvance(combo->currentText()) > room.width();
+}
+
 // One line per label or button whose text runs past the window's right edge, past the widget it stands
-// in, or past its own width (cut off where it is painted).
+// in, or past its own width (cut off where it is painted), and per drop-down that clips its label.
 QStringList textsPastTheirRoom(QWidget *window)
 {
     QStringList faults;
     for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (auto *combo = qobject_cast<QComboBox *>(widget);
+            combo && combo->isVisibleTo(window) && clipsItsLabel(combo))
+            faults << QStringLiteral("%1 clips its label mid-letter").arg(nameOf(widget));
         auto *label = qobject_cast<QLabel *>(widget);
         if ((!label && !qobject_cast<QAbstractButton *>(widget)) || !widget->isVisibleTo(window)
             || widget->width() <= 0)
@@ -62,8 +82,8 @@ QStringList textsPastTheirRoom(QWidget *window)
                           .arg(label->contentsRect().width())
                           .arg(widestUnbroken(label));
         // What makes a page wider than the window: a text that asks for more than the window's width.
-        if (widget->minimumSizeHint().width() > window->width() && widget->sizePolicy().horizontalPolicy()
-                != QSizePolicy::Ignored)
+        if (widget->minimumSizeHint().width() > window->width()
+            && widget->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
             faults << QStringLiteral("%1 asks for at least %2 of the window's %3")
                           .arg(nameOf(widget))
                           .arg(widget->minimumSizeHint().width())

@@ -16,6 +16,7 @@
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
+#include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/keyed_widget_list.h"
@@ -306,7 +307,7 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
                            filterCard);
     // The text the dashboard remembers, so that the field says what the list is filtered by.
     m_search->setText(m_dashboard->_searchQuery);
-    m_statusFilter = new QComboBox(filterCard);
+    m_statusFilter = new ElidingComboBox(filterCard);
     m_statusFilter->setObjectName(QStringLiteral("statusFilter"));
     m_statusFilter->setAccessibleName(QStringLiteral("Status"));
     m_statusFilter->addItem(QStringLiteral("All Status"), QStringLiteral("all"));

@@ -9,6 +9,7 @@
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/card.h"
+#include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/labelled_field.h"
@@ -130,7 +131,7 @@ GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *paren
     auto *genderCaption
         = plainLabel(QStringLiteral("Select Your Gender *"), genderBox, {}, true, {.fieldCaption = true});
     genderBox->contentLayout()->addWidget(genderCaption);
-    m_gender = new QComboBox(genderBox);
+    m_gender = new ElidingComboBox(genderBox);
     m_gender->setObjectName(QStringLiteral("bookingGender"));
     m_gender->setAccessibleName(genderCaption->text());
     genderCaption->setBuddy(m_gender);

@@ -10,6 +10,7 @@
 #include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/decor.h"
+#include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
 
@@ -131,7 +132,7 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
         = plainLabel(QStringLiteral("Select New Target Plan"), content(), QStringLiteral("planChangeCaption"),
                      true, {.font = AppTheme::customFont(14), .color = AppTheme::textColor()});
     field->addWidget(caption);
-    m_planBox = new QComboBox(content());
+    m_planBox = new ElidingComboBox(content());
     // Plan names come from the service: the box keeps to the sheet's width and cuts a long one.
     m_planBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_planBox->setMinimumContentsLength(8);

@@ -14,6 +14,7 @@
 #include "views/widgets/card.h"
 #include "views/widgets/decorated_box.h"
 #include "views/widgets/dialog_frame.h"
+#include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/flow_layout.h"
 #include "views/widgets/labelled_field.h"
@@ -245,7 +246,7 @@ QWidget *ProfileTab::buildForm()
     auto *genderLayout = new QVBoxLayout(m_genderColumn);
     genderLayout->setContentsMargins(0, 0, 0, 0);
     genderLayout->setSpacing(6);
-    m_genderBox = new QComboBox(m_genderColumn);
+    m_genderBox = new ElidingComboBox(m_genderColumn);
     m_genderBox->setObjectName(QStringLiteral("profileGender"));
     m_genderBox->addItem(QStringLiteral("Male ♂️"), QStringLiteral("male"));
     m_genderBox->addItem(QStringLiteral("Female ♀️"), QStringLiteral("female"));

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
+#include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
 
@@ -90,14 +91,15 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     layout->addWidget(title);
 
     ElidedLabel *current = serviceTextLabel(content(), QStringLiteral("seatChangeCurrent"), 3);
-    current->setText(QStringLiteral("Current Seat: Seat ") + booking.seatNumber.value_or(QStringLiteral("N/A")));
+    current->setText(QStringLiteral("Current Seat: Seat ")
+                     + booking.seatNumber.value_or(QStringLiteral("N/A")));
     AppTheme::setStyleProperty(current, "tone", QStringLiteral("muted"));
     layout->addWidget(current);
 
     QLabel *caption = plainLabel(QStringLiteral("Select New Seat"), content(),
                                  QStringLiteral("seatChangeSeatsLabel"), false, {.fieldCaption = true});
     layout->addWidget(caption);
-    m_seats = new QComboBox(content());
+    m_seats = new ElidingComboBox(content());
     // Seat names come from the service: the box keeps to the sheet's width and cuts a long one.
     m_seats->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_seats->setMinimumContentsLength(8);

@@ -25,6 +25,7 @@
 #include <QAccessible>
 #include <QBuffer>
 #include <QCoro/QCoroTimer>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -219,6 +220,14 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(runs, 2);
         QTRY_VERIFY(!button->isBusy());
+
+        // A pointer that left while it ran leaves no hover look behind: a disabled button gets no leave
+        // event.
+        button->setAttribute(Qt::WA_UnderMouse);
+        QCursor::setPos(window.mapToGlobal(QPoint(-200, -200)));
+        button->click();
+        QTRY_VERIFY(!button->isBusy());
+        QVERIFY(!button->underMouse());
     }
 
     // A long caption on a narrow window takes further lines rather than widening the window; where it

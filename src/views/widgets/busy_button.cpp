@@ -7,6 +7,7 @@
 
 #include "views/widgets/elided_label.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QPixmap>
 #include <QStyleOptionButton>
@@ -156,6 +157,13 @@ void BusyButton::setEnabled(bool enabled)
 void BusyButton::changeEvent(QEvent *event)
 {
     QPushButton::changeEvent(event);
+    // A disabled widget gets no leave event: a pointer that left while the button was busy would keep
+    // it drawn as hovered until the pointer came back.
+    if (event->type() == QEvent::EnabledChange && isEnabled() && testAttribute(Qt::WA_UnderMouse)
+        && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+        setAttribute(Qt::WA_UnderMouse, false);
+        update();
+    }
     // Someone enabled the button through a base-class pointer while busy: keep it disabled until done.
     if (event->type() == QEvent::EnabledChange && m_busy && !m_applying && isEnabled()) {
         m_wantEnabled = true;

@@ -375,6 +375,11 @@ private slots:
             QVERIFY2(found != labels.cend(), caption);
             QVERIFY((*found)->font().bold());
         }
+        // Each symbol stands on a tinted square.
+        for (const char *name : {"averageRatingIcon", "totalReviewsIcon", "ratingsBranchIcon"}) {
+            const QSize tile = h.child<StatusBadge>(name)->size();
+            QVERIFY2(tile.width() == tile.height() && tile.height() >= 32, name);
+        }
 
         RecordList *list = h.panel->list();
         QTRY_COMPARE(list->totalCount(), 2);

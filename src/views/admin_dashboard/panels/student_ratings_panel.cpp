@@ -95,9 +95,15 @@ QWidget *overviewBox(const QString &label, const QString &iconName, const QColor
     auto *row = new QHBoxLayout;
     row->setSpacing(AppTheme::spaceM);
     auto *tile = new StatusBadge(card);
+    tile->setObjectName(valueName + QStringLiteral("Icon"));
     tile->setColor(color);
     tile->setIcon(iconName);
     tile->setRadius(8);
+    // A badge's icon is as tall as its font: a larger font and no side padding make it a square tile
+    // with the symbol in its middle, not a small pill.
+    tile->setFontPixelSize(20);
+    tile->setHorizontalPadding(0);
+    tile->setFixedSize(40, 40);
     row->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

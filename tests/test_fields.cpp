@@ -13,6 +13,7 @@
 #include "views/widgets/number_field.h"
 #include "views/widgets/switch_field.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
@@ -305,6 +306,39 @@ private slots:
         QCOMPARE(combo->shownText(), QStringLiteral("Asha (9876543210 - Bal: ₹0)"));
         student->setValue(2);
         saveScreenshot(&window, QStringLiteral("fields_drop_down_long_label"));
+    }
+
+    // A short list opens whole: every item within the list's area, no scroll bar, the current one marked.
+    void dropDownOpensAShortListWhole()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *status = new DropDownField(QStringLiteral("status"), QStringLiteral("Status"));
+        layout->addWidget(status);
+        status->setItems({{"pending", "Pending Requests"},
+                          {"approved", "Approved Only"},
+                          {"rejected", "Rejected Only"},
+                          {"all", "All Requests"}});
+        status->setValue(QStringLiteral("approved"));
+        QVERIFY(showWindow(&window, QSize(360, 400)));
+        QComboBox *combo = status->comboBox();
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        const QRect area = list->viewport()->rect();
+        for (int row = 0; row < combo->count(); ++row) {
+            const QRect item = list->visualRect(combo->model()->index(row, 0));
+            QVERIFY2(item.top() >= area.top() && item.bottom() <= area.bottom(),
+                     qPrintable(QStringLiteral("row %1 ends at %2 of %3")
+                                    .arg(row)
+                                    .arg(item.bottom())
+                                    .arg(area.bottom())));
+        }
+        QVERIFY(!list->verticalScrollBar()->isVisible());
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
+        saveScreenshot(list->window(), QStringLiteral("fields_drop_down_open"));
+        combo->hidePopup();
     }
 
     void prefixAndSuffixStandBesideTheText()

@@ -111,8 +111,8 @@ void writeComboArrows()
 class ThemeArrowStyle : public QProxyStyle
 {
 public:
-    using QProxyStyle::QProxyStyle;
     using QProxyStyle::polish;
+    using QProxyStyle::QProxyStyle;
     void polish(QWidget *widget) override
     {
         if (qobject_cast<QComboBox *>(widget))
@@ -462,25 +462,29 @@ QString AppTheme::styleSheet()
     {
         const char *name;
         QColor color;
-    } meanings[] = {{"primary", primary()},      {"success", successColor()},  {"warning", warning()},
-                    {"error", errorColor()},     {"info", standardBlue()},     {"muted", mutedText()}};
+    } meanings[] = {{"primary", primary()},  {"success", successColor()}, {"warning", warning()},
+                    {"error", errorColor()}, {"info", standardBlue()},    {"muted", mutedText()}};
     for (const auto &m : meanings) {
         const QString name = QString::fromLatin1(m.name);
         css += QStringLiteral("QFrame[tint=\"%1\"] { background-color: %2; border: 1px solid %3;"
                               " border-radius: %4px; }\n")
                    .arg(name, rgba(m.color, 0.1), rgba(m.color, 0.3))
                    .arg(fieldRadius);
-        css += QStringLiteral("QFrame[tint=\"%1\"] QLabel { background: transparent; border: none; }\n").arg(name);
-        css += QStringLiteral("QPushButton[variant=\"outlined\"][tone=\"%1\"] { background-color: transparent;"
-                              " color: %2; border: 1px solid %2; }\n")
+        css += QStringLiteral("QFrame[tint=\"%1\"] QLabel { background: transparent; border: none; }\n")
+                   .arg(name);
+        css += QStringLiteral(
+                   "QPushButton[variant=\"outlined\"][tone=\"%1\"] { background-color: transparent;"
+                   " color: %2; border: 1px solid %2; }\n")
                    .arg(name, hex(m.color));
-        css += QStringLiteral("QPushButton[variant=\"outlined\"][tone=\"%1\"]:hover { background-color: %2; }\n")
+        css += QStringLiteral(
+                   "QPushButton[variant=\"outlined\"][tone=\"%1\"]:hover { background-color: %2; }\n")
                    .arg(name, rgba(m.color, 0.1));
         css += QStringLiteral("QPushButton[variant=\"outlined\"][tone=\"%1\"]:disabled { background-color:"
                               " transparent; color: %2; border-color: %3; }\n")
                    .arg(name, disabledFg, disabledBg);
         // A busy button shows its spinner alone.
-        css += QStringLiteral("QPushButton[busy=\"true\"][variant=\"outlined\"][tone=\"%1\"] { color: transparent; }\n")
+        css += QStringLiteral(
+                   "QPushButton[busy=\"true\"][variant=\"outlined\"][tone=\"%1\"] { color: transparent; }\n")
                    .arg(name);
     }
     css += QStringLiteral("QPushButton[tone=\"info\"] { background-color: %1; color: #ffffff; }\n")
@@ -512,13 +516,15 @@ QString AppTheme::styleSheet()
     {
         const char *name;
         QColor color;
-    } accents[] = {{"success", successColor()}, {"primary", primary()}, {"violet", violet()},
-                   {"error", errorColor()}};
+    } accents[] = {
+        {"success", successColor()}, {"primary", primary()}, {"violet", violet()}, {"error", errorColor()}};
     for (const auto &a : accents) {
         const QString name = QString::fromLatin1(a.name);
-        css += QStringLiteral("QPushButton[variant=\"outlined\"][accent=\"%1\"] { color: %2; border-color: %2; }\n")
+        css += QStringLiteral(
+                   "QPushButton[variant=\"outlined\"][accent=\"%1\"] { color: %2; border-color: %2; }\n")
                    .arg(name, hex(a.color));
-        css += QStringLiteral("QPushButton[variant=\"outlined\"][accent=\"%1\"]:hover { background-color: %2; }\n")
+        css += QStringLiteral(
+                   "QPushButton[variant=\"outlined\"][accent=\"%1\"]:hover { background-color: %2; }\n")
                    .arg(name, rgba(a.color, 0.1));
         css += QStringLiteral("QPushButton[filled=\"true\"][accent=\"%1\"] { background-color: %2; }\n")
                    .arg(name, hex(a.color));
@@ -562,6 +568,9 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("%1 { border: 1px solid transparent; color: %2; }\n").arg(disabled, disabledFg);
     css += QStringLiteral("QTextEdit, QPlainTextEdit { padding: 6px 8px; }\n");
     css += QStringLiteral("QComboBox::drop-down { border: none; background: transparent; width: 32px; }\n");
+    // The open list drops below the field as a plain list: the style's menu-like popup sized a short list
+    // a little too small and scrolled it behind arrows.
+    css += QStringLiteral("QComboBox { combobox-popup: 0; }\n");
     const QTemporaryDir *arrowFolder = comboArrowFolder();
     const QString arrows = arrowFolder ? arrowFolder->path() : QString();
     if (!arrows.isEmpty()) {
@@ -578,6 +587,13 @@ QString AppTheme::styleSheet()
                .arg(fill, text, line, prim);
     css += QStringLiteral("QLabel[fieldCaption=\"true\"] { color: %1; font-size: %2; }\n").arg(text, px(14));
 
+    // The open list's rows: the current one in the accent, the one under the pointer tinted.
+    css += QStringLiteral(
+               "QComboBox QAbstractItemView::item { min-height: 24px; padding: 2px 8px; border: none;"
+               " border-radius: 6px; background: transparent; color: %1; }\n"
+               "QComboBox QAbstractItemView::item:hover { background-color: %2; color: %1; }\n"
+               "QComboBox QAbstractItemView::item:selected { background-color: %3; color: #ffffff; }\n")
+               .arg(text, line, prim);
     // List tiles: no tile or selection background.
     css += QStringLiteral("QListView, QListWidget, QTreeView, QTableView { background: transparent; border: "
                           "none; color: %1;"
@@ -725,10 +741,12 @@ QString AppTheme::styleSheet()
     // A label in the warning orange (counts, a pending figure).
     css += QStringLiteral("QLabel[tone=\"warning\"] { color: %1; }\n").arg(hex(warning()));
     // The current row of a list of field-coloured rows: tinted and bordered in the primary colour.
-    css += QStringLiteral("QFrame[panel=\"field\"][current=\"true\"] { background-color: %1; border: 1px solid %2; }\n")
+    css += QStringLiteral(
+               "QFrame[panel=\"field\"][current=\"true\"] { background-color: %1; border: 1px solid %2; }\n")
                .arg(rgba(primary(), 0.12), hex(primary()));
     // A dark box behind an image preview (banner, gallery tile).
-    css += QStringLiteral("QFrame[imageBox=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    css += QStringLiteral("QFrame[imageBox=\"true\"] { background-color: %1; border: 1px solid %2; "
+                          "border-radius: %3px; }\n")
                .arg(hex(background()), rgba(Qt::white, 0.1))
                .arg(fieldRadius);
     // --- end ---

@@ -179,7 +179,7 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     setPrimaryButton(m_confirm);
     layout->addWidget(m_confirm);
 
-    connect(this, &Overlay::opened, m_planBox, [this] { m_planBox->setFocus(Qt::OtherFocusReason); });
+    setInitialFocus(m_planBox);
     refresh();
 }
 

@@ -133,9 +133,7 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     layout->addSpacing(AppTheme::spaceS);
     layout->addWidget(m_submit);
 
-    // Opening focuses the sheet itself, so the first control takes the focus only once it is open.
-    QWidget *first = m_offered.isEmpty() ? static_cast<QWidget *>(m_submit) : m_seats;
-    connect(this, &Overlay::opened, first, [first] { first->setFocus(Qt::OtherFocusReason); });
+    setInitialFocus(m_offered.isEmpty() ? static_cast<QWidget *>(m_submit) : m_seats);
 }
 
 std::optional<Seat> SeatChangeSheet::chosenSeat() const

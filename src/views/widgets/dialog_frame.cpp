@@ -150,7 +150,6 @@ DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, Dialo
     layout->addWidget(m_actions);
 
     m_panel->installEventFilter(this);
-    connect(this, &Overlay::opened, this, &DialogFrame::onOpened);
     setTitle(title);
     applyMetrics(hostWindow()->width());
 }
@@ -382,13 +381,6 @@ void DialogFrame::restoreFocusOfLocked()
     if (!field || !hasFocus() || !field->isEnabled() || !field->isVisible())
         return;
     field->setFocus(m_savingFocusShown ? Qt::OtherFocusReason : Qt::MouseFocusReason);
-}
-
-void DialogFrame::onOpened()
-{
-    // Its ring shows as the ring of the control that opened the dialog did: after a key, not a click.
-    if (m_initialFocus && m_initialFocus->isEnabled())
-        m_initialFocus->setFocus(openedFromKeyboard() ? Qt::OtherFocusReason : Qt::MouseFocusReason);
 }
 
 void DialogFrame::layoutPanel(qreal)

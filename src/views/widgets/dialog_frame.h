@@ -130,9 +130,6 @@ public:
     // state back afterwards.
     void disableWhileSaving(QWidget *widget);
 
-    // The widget that gets the keyboard focus when the dialog opens.
-    void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
-
     QWidget *panel() const override;
 
 signals:
@@ -149,7 +146,6 @@ protected:
 
 private:
     void applyMetrics(int windowWidth);
-    void onOpened();
     void holdFocusOfLocked();
     void restoreFocusOfLocked();
 
@@ -179,7 +175,6 @@ private:
     // dialog holds the focus meanwhile and gives it back after a failed save.
     QPointer<QWidget> m_savingFocus;
     bool m_savingFocusShown = false;
-    QPointer<QWidget> m_initialFocus;
     DialogPreset m_preset;
     Metrics m_metrics;
     int m_basicWidth = defaultBasicWidth;

@@ -121,6 +121,10 @@ Overlay::Overlay(QWidget *anyWidgetInWindow)
     m_animation.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, &Overlay::onAnimationStep);
     connect(&m_animation, &QVariantAnimation::finished, this, &Overlay::onAnimationFinished);
+    connect(this, &Overlay::opened, this, [this] {
+        if (m_initialFocus && m_initialFocus->isEnabled())
+            m_initialFocus->setFocus(openedFromKeyboard() ? Qt::OtherFocusReason : Qt::MouseFocusReason);
+    });
     // A dialog belongs to the screen that opened it: when that screen goes, so does the dialog.
     if (anyWidgetInWindow != m_window) {
         connect(anyWidgetInWindow, &QObject::destroyed, this, [this] {

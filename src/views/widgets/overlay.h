@@ -79,6 +79,10 @@ public:
     // primary one, while it is shown and enabled. A sheet names its own:
     //     setPrimaryButton(m_confirm);
     void setPrimaryButton(QAbstractButton *button) { m_primaryButton = button; }
+    // The widget that gets the keyboard focus once the overlay is open (opening focuses the overlay
+    // itself); its ring shows only if the control that opened it showed one:
+    //     setInitialFocus(m_amountField->lineEdit());
+    void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
     virtual QAbstractButton *primaryButton() const { return m_primaryButton; }
     virtual QAbstractButton *enterButton() const;
     // The open animation's state: 0 closed, 1 fully open.
@@ -131,6 +135,7 @@ private:
     QPointer<QWidget> m_previousFocus;
     bool m_previousFocusShown = false;
     QPointer<QAbstractButton> m_primaryButton;
+    QPointer<QWidget> m_initialFocus;
 };
 
 } // namespace brevanta

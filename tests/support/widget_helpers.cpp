@@ -6,11 +6,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -200,6 +202,36 @@ int iconCaptionGap(QAbstractButton *button)
     if (!iconInk || !captionInk)
         return -1;
     return captionInk->first - iconInk->second - 1;
+}
+
+QColor drawnInk(QWidget *widget)
+{
+    QWidget *window = widget ? widget->window() : nullptr;
+    if (!window || widget->size().isEmpty())
+        return {};
+    const QImage area = window->grab(QRect(widget->mapTo(window, QPoint()), widget->size())).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            ++counts[area.pixel(x, y)];
+    QRgb background = 0;
+    int commonest = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > commonest) {
+            commonest = it.value();
+            background = it.key();
+        }
+    }
+    const auto distance = [background](QRgb c) {
+        return std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background))
+            + std::abs(qBlue(c) - qBlue(background));
+    };
+    QRgb ink = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (distance(it.key()) > distance(ink))
+            ink = it.key();
+    }
+    return ink == background ? QColor() : QColor(ink);
 }
 
 bool saveScreenshot(QWidget *widget, const QString &name)

@@ -70,13 +70,6 @@ void makePassive(ElidedLabel *label, int lines)
 
 constexpr int kTitleLines = 3;
 
-void setInk(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 // The dark grey of a seat that cannot be chosen, at 40 %.
 QColor unavailableFill()
 {
@@ -370,9 +363,11 @@ void SelectableTile::refreshLook()
     }
     const QString icon = selected && !m_selectedIconName.isEmpty() ? m_selectedIconName : m_iconName;
     m_icon->setGlyph(icon, iconColor);
-    setInk(m_title, titleColor);
-    setInk(m_subtitle, enabled ? muted : AppTheme::withAlpha(muted, 0.6));
-    setInk(m_highlight, enabled ? m_highlightColor : AppTheme::withAlpha(muted, 0.7));
+    // Labels inside a button draw in the button's text role, not the window's: the theme's setter sets
+    // every text role and keeps it across re-polishes.
+    AppTheme::setTextColor(m_title, titleColor);
+    AppTheme::setTextColor(m_subtitle, enabled ? muted : AppTheme::withAlpha(muted, 0.6));
+    AppTheme::setTextColor(m_highlight, enabled ? m_highlightColor : AppTheme::withAlpha(muted, 0.7));
 
     switch (m_indicator) {
     case Indicator::None:

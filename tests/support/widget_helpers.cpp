@@ -204,7 +204,10 @@ int iconCaptionGap(QAbstractButton *button)
     return captionInk->first - iconInk->second - 1;
 }
 
-QColor drawnInk(QWidget *widget)
+namespace {
+
+// The widget's area as its window shows it now, and the commonest colour in it (its background).
+std::pair<QImage, QRgb> shownArea(QWidget *widget)
 {
     QWidget *window = widget ? widget->window() : nullptr;
     if (!window || widget->size().isEmpty())
@@ -222,16 +225,43 @@ QColor drawnInk(QWidget *widget)
             background = it.key();
         }
     }
+    return {area, background};
+}
+
+} // namespace
+
+QColor drawnInk(QWidget *widget)
+{
+    const auto shown = shownArea(widget);
+    const QImage &area = shown.first;
+    const QRgb background = shown.second;
     const auto distance = [background](QRgb c) {
         return std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background))
             + std::abs(qBlue(c) - qBlue(background));
     };
     QRgb ink = background;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (distance(it.key()) > distance(ink))
-            ink = it.key();
-    }
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            if (distance(area.pixel(x, y)) > distance(ink))
+                ink = area.pixel(x, y);
     return ink == background ? QColor() : QColor(ink);
+}
+
+int inkWidth(QWidget *widget)
+{
+    const auto [area, background] = shownArea(widget);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < area.width(); ++x) {
+        for (int y = 0; y < area.height(); ++y) {
+            if (area.pixel(x, y) != background) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
 }
 
 bool saveScreenshot(QWidget *widget, const QString &name)

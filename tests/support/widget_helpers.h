@@ -79,6 +79,8 @@ int iconCaptionGap(QAbstractButton *button);
 // The colour a widget's text or icon is drawn in, as its window shows it now: of the pixels in the widget's
 // area, the one that differs most from the area's commonest (its background). Invalid for a blank area.
 QColor drawnInk(QWidget *widget);
+// How many columns of the widget's area, from the first to the last, hold pixels other than the commonest.
+int inkWidth(QWidget *widget);
 
 // Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder, once its window
 // is still (waitUntilStill); returns whether it saved. Does nothing otherwise.

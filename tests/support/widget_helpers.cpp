@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -159,6 +161,17 @@ QStringList namelessControls(QWidget *root)
     QStringList found;
     collectNamelessControls(QAccessible::queryAccessibleInterface(root), found);
     return found;
+}
+
+int widestUnbroken(const QLabel *label)
+{
+    const QFontMetricsF metrics(label->font());
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList pieces = label->wordWrap() ? label->text().split(blanks) : label->text().split('\n');
+    qreal widest = 0;
+    for (const QString &piece : pieces)
+        widest = std::max(widest, metrics.horizontalAdvance(piece));
+    return int(std::ceil(widest));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "views/widgets/snack_bar.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -67,6 +68,10 @@ inline std::optional<SnackKind> lastSnackKind()
 void click(QWidget *widget, QPoint pos = QPoint());
 // Replaces a line edit's text as typing would.
 void typeInto(QWidget *lineEdit, const QString &text);
+
+// The widest piece of a plain label's text that must stand on one line: a whole line when it does not
+// wrap, the longest word when it does; a label narrower than this clips its text.
+int widestUnbroken(const QLabel *label);
 
 // The controls a screen reader would meet without a name (buttons, check boxes, tabs, list rows ...)
 // among what `root` shows, each as "role objectName"; empty when every one is named.

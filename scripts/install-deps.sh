@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when something is missing.
-#   --tests  also Node.js (socket tests, end-to-end test), zbarimg (QR read-back), Chromium (checkout page)
-#            and Qt's platform headers (the accessibility bridge in a widget test)
+#   --tests  also Node.js (socket tests, end-to-end test), zbarimg (QR read-back), Chromium (checkout page),
+#            Qt's platform headers (the accessibility bridge in a widget test) and desktop-file-validate
 #   --demo   also Node.js, for the demo service
 #   --xvfb   also the virtual display, for a machine without one
 set -euo pipefail
@@ -26,6 +26,8 @@ for arg in "$@"; do
         packages+=(zbar-tools chromium)
         # The snack bar's test switches on Qt's accessibility bridge, which only its platform headers can.
         packages+=(qt6-base-private-dev)
+        # The install test checks the desktop entry.
+        packages+=(desktop-file-utils)
         ;;
     --demo)
         command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -2,6 +2,7 @@
 #include "platform/online_checkout.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
+#include "theme/icons.h"
 #include "views/root_view.h"
 #include "views/widgets/image_file_dialog.h"
 
@@ -31,6 +32,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevanta"));
     QApplication::setOrganizationName(QStringLiteral("Brevanta"));
+    // The window's class on X11 is the application's name ("Brevanta", the entry's StartupWMClass); on
+    // Wayland its id is the desktop entry's name. Either way the desktop finds the entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("brevanta"));
+    QApplication::setWindowIcon(brevanta::Icons::applicationIcon());
 
     brevanta::AppTheme::setTextScale(brevanta::clampTextScale(platformTextScale()));
     brevanta::AppTheme::apply(app);

@@ -93,8 +93,6 @@ struct TabEnv : AdminStoreFixture
     explicit TabEnv(QSize size = QSize(900, 700))
         : host(size)
     {
-        new QVBoxLayout(host.screen);
-        host.screen->layout()->setContentsMargins(0, 0, 0, 0);
         SnackBar::clearHistory();
     }
 
@@ -113,7 +111,22 @@ struct TabEnv : AdminStoreFixture
 
     template<typename Tab> Tab *show(Tab *tab)
     {
-        host.screen->layout()->addWidget(tab);
+        auto *layout = new QVBoxLayout(host.screen);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(tab);
+        return connectShown(tab);
+    }
+
+    // As the dashboard holds it: a tab that does not fill the window scrolls, and a window shorter than
+    // the tab does not squeeze it.
+    template<typename Tab> Tab *showAsHeld(Tab *tab)
+    {
+        host.hold(tab);
+        return connectShown(tab);
+    }
+
+    template<typename Tab> Tab *connectShown(Tab *tab)
+    {
         tab->show();
         QObject::connect(store.get(), &LibraryStore::changed, tab, &Tab::rebuild);
         return tab;
@@ -353,6 +366,13 @@ private slots:
         QCOMPARE(field<FitLabel>(details, "entryAmount")->text(), QStringLiteral("+₹1500"));
         QCOMPARE(field<QLabel>(details, "detailReferenceNo")->text(), QStringLiteral("R-77"));
         QCOMPARE(field<QLabel>(details, "detailNotes")->text(), QStringLiteral("March batch"));
+        // 16 from the sides of a narrow window, at least 24 from its top and bottom.
+        QTRY_VERIFY(details->progress() >= 1.0);
+        const QRect panel(details->panel()->mapTo(&env.host.window, QPoint()), details->panel()->size());
+        QCOMPARE(panel.left(), 16);
+        QCOMPARE(env.host.window.width() - 1 - panel.right(), 16);
+        QVERIFY2(panel.top() >= 24 && env.host.window.height() - 1 - panel.bottom() >= 24,
+                 qPrintable(QStringLiteral("%1 to %2").arg(panel.top()).arg(panel.bottom())));
         saveScreenshot(&env.host.window, "finance_details_360");
         click(details->findChild<QPushButton *>("editEntryButton"));
         QTRY_VERIFY(env.host.open<FormDialog>() != nullptr);
@@ -402,7 +422,7 @@ private slots:
     void reportsShowFiguresAsSent()
     {
         TabEnv env(QSize(1000, 700));
-        auto *tab = env.show(new ReportsTab(env.store.get(), nullptr));
+        auto *tab = env.showAsHeld(new ReportsTab(env.store.get(), nullptr));
         // Nothing loaded yet.
         QCOMPARE(figure(tab, "studentsFigure"), QStringLiteral("0"));
         QCOMPARE(figure(tab, "seatsFigure"), QStringLiteral("0 / 0"));
@@ -430,6 +450,9 @@ private slots:
         QTRY_VERIFY(tab->isOneRow());
         env.host.window.resize(360, 640);
         QTRY_VERIFY(!tab->isOneRow());
+        // Taller than the window, the page scrolls rather than squeezing its cards' captions.
+        QVERIFY(waitUntilStill(&env.host.window));
+        QVERIFY(tab->height() >= tab->heightForWidth(tab->width()));
         saveScreenshot(&env.host.window, "reports_360");
     }
 

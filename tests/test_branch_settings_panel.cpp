@@ -290,6 +290,11 @@ private slots:
                                         QJsonObject {{"branch", northJson()},
                                                      {"branches", QJsonArray {northJson(), southJson()}}}));
         h.open();
+        // Each count's symbol stands on a tinted square, not a small pill.
+        for (const char *name : {"seatCountIcon", "activeBookingCountIcon", "studentCountIcon"}) {
+            const QSize tile = h.child(name)->size();
+            QVERIFY2(tile.width() == tile.height() && tile.height() >= 32, name);
+        }
         QVERIFY(rowShows(h.child("branchRow1"), "activeBranchTag"));
         QVERIFY(!rowShows(h.child("branchRow1"), "switchBranchButton"));
         QVERIFY(rowShows(h.child("branchRow2"), "switchBranchButton"));

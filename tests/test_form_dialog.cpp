@@ -194,33 +194,58 @@ private slots:
         QCOMPARE(titleRow->layout()->contentsMargins(), QMargins(16, 20, 16, 0));
     }
 
-    // Three actions do not fit beside each other at 360: they stand in a column, the primary on top, and
-    // go back into a row once the window is wide enough.
+    // Three actions do not fit beside each other at 360: they stand in a column, the primary on top and the
+    // others from the last added to the first, Tab going down the column; they go back into a row in the
+    // order added once the window is wide enough. The primary may be added last or between the others
+    // (the recharge dialog's "Cancel", "Pay Online", "Manual UPI QR").
+    void buttonsThatDoNotFitStandInAColumn_data()
+    {
+        QTest::addColumn<int>("primaryAt");
+        QTest::newRow("primary added last") << 2;
+        QTest::newRow("primary added between") << 1;
+    }
     void buttonsThatDoNotFitStandInAColumn()
     {
+        QFETCH(int, primaryAt);
         Host host(QSize(360, 700));
         auto *dialog
             = new DialogFrame(host.screen, QStringLiteral("Add Fee Payment"), DialogPreset::Standard);
         dialog->addMessage(QStringLiteral("Body"));
-        BusyButton *cancel = dialog->addButton(QStringLiteral("Cancel"), DialogFrame::ButtonRole::Text);
-        BusyButton *manual
-            = dialog->addButton(QStringLiteral("Manual UPI"), DialogFrame::ButtonRole::Secondary);
-        BusyButton *online
-            = dialog->addButton(QStringLiteral("Pay Online"), DialogFrame::ButtonRole::Primary);
+        QList<BusyButton *> added {
+            dialog->addButton(QStringLiteral("Cancel"), DialogFrame::ButtonRole::Text)};
+        for (int i = 1; i < 3; ++i)
+            added << (i == primaryAt
+                          ? dialog->addButton(QStringLiteral("Pay Online"), DialogFrame::ButtonRole::Primary)
+                          : dialog->addButton(QStringLiteral("Manual UPI"),
+                                              DialogFrame::ButtonRole::Secondary));
+        BusyButton *cancel = added.at(0);
+        BusyButton *online = added.at(primaryAt);
+        BusyButton *manual = added.at(3 - primaryAt);
         dialog->open();
         QTRY_VERIFY(online->geometry().bottom() < manual->geometry().top());
         QVERIFY(manual->geometry().bottom() < cancel->geometry().top());
+        // The next widget Tab stops at (a busy button's spinner takes no focus).
+        const auto nextTabStop = [](QWidget *from) {
+            QWidget *next = from->nextInFocusChain();
+            while (next != from && !(next->focusPolicy() & Qt::TabFocus))
+                next = next->nextInFocusChain();
+            return next;
+        };
+        QCOMPARE(nextTabStop(online), manual);
+        QCOMPARE(nextTabStop(manual), cancel);
         const QRect panel = dialog->panel()->rect();
         for (const BusyButton *button : {cancel, manual, online}) {
             const QRect r(button->mapTo(dialog->panel(), QPoint()), button->size());
             QVERIFY2(panel.contains(r), qPrintable(button->text()));
         }
-        saveScreenshot(&host.window, QStringLiteral("form_dialog_buttons_column"));
+        saveScreenshot(&host.window, QStringLiteral("form_dialog_buttons_column_%1").arg(primaryAt));
 
         host.window.resize(1000, 700);
         QTRY_VERIFY(std::abs(online->geometry().center().y() - manual->geometry().center().y()) <= 1);
-        QVERIFY(cancel->geometry().right() < manual->geometry().left());
-        QVERIFY(manual->geometry().right() < online->geometry().left());
+        for (int i = 1; i < 3; ++i) {
+            QVERIFY(added.at(i - 1)->geometry().right() < added.at(i)->geometry().left());
+            QCOMPARE(nextTabStop(added.at(i - 1)), added.at(i));
+        }
         dialog->reject();
     }
 

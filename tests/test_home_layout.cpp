@@ -510,6 +510,13 @@ private slots:
             const QStringList lines = tile->shownLines();
             QCOMPARE(lines.join(QLatin1Char(' ')), tile->item().label);
             QVERIFY(tile->height() >= lines.size() * tile->fontMetrics().lineSpacing());
+            // Selected, in bold, it keeps its lines and its height.
+            const bool selected = tile->isChecked();
+            const int height = tile->heightForWidth(tile->width());
+            tile->setSelected(!selected);
+            QCOMPARE(tile->shownLines(), lines);
+            QCOMPARE(tile->heightForWidth(tile->width()), height);
+            tile->setSelected(selected);
         }
         h.home->_onDashboardIndexChanged(3);
         QVERIFY(waitUntilStill(h.home.get()));

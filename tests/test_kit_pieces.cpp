@@ -5,9 +5,13 @@
 #include "platform/qr_image.h"
 #include "theme/app_theme.h"
 #include "views/widgets/avatar.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/card.h"
+#include "views/widgets/fit_label.h"
 #include "views/widgets/flow_layout.h"
+#include "views/widgets/icon_label.h"
 #include "views/widgets/image_file_dialog.h"
+#include "views/widgets/metric_tile.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/qr_code_view.h"
 #include "views/widgets/responsive_box.h"
@@ -79,6 +83,90 @@ bool sameColor(QColor a, QColor b, int tolerance = 3)
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance;
 }
+
+// A kit piece in a colour a screen gave it: builds it on a card and returns the widget whose text or icon
+// is drawn in that colour.
+struct InkCase
+{
+    const char *name;
+    QColor color;
+    QWidget *(*build)(QWidget *card, const QColor &color);
+};
+
+const InkCase kInkCases[] = {
+    {"shortcut tile's title", AppTheme::warning(),
+     [](QWidget *card, const QColor &color) -> QWidget * {
+         auto *tile
+             = new SelectableTile(SelectableTile::Orientation::Stacked, SelectableTile::Look::Tinted, card);
+         tile->setCheckable(false);
+         tile->setIcon(QStringLiteral("history"));
+         tile->setTitle(QStringLiteral("Attendance"));
+         tile->setAccent(color);
+         tile->setTitleColor(color);
+         tile->setMinimumSize(110, 72);
+         return tile->titleLabel();
+     }},
+    {"plan tile's price", AppTheme::successColor(),
+     [](QWidget *card, const QColor &color) -> QWidget * {
+         auto *tile = new SelectableTile(card);
+         tile->setTitle(QStringLiteral("Monthly"));
+         tile->setHighlight(QStringLiteral("₹1000"), color);
+         return tile->highlightLabel();
+     }},
+    {"payment tile's title", AppTheme::cyan(),
+     [](QWidget *card, const QColor &color) -> QWidget * {
+         auto *tile = new SelectableTile(card);
+         tile->setTitle(QStringLiteral("Cash Request to Admin"));
+         tile->setTitleColor(color);
+         return tile->titleLabel();
+     }},
+    {"tile's subtitle", AppTheme::mutedText(),
+     [](QWidget *card, const QColor &) -> QWidget * {
+         auto *tile = new SelectableTile(card);
+         tile->setTitle(QStringLiteral("Evening"));
+         tile->setSubtitle(QStringLiteral("06:00 PM - 11:00 PM"));
+         return tile->subtitleLabel();
+     }},
+    {"counter tile's icon", AppTheme::purple(),
+     [](QWidget *card, const QColor &color) -> QWidget * {
+         auto *tile = new MetricTile(card);
+         tile->setTitle(QStringLiteral("Total Students"));
+         tile->setIcon(QStringLiteral("people"), color);
+         tile->setValue(QStringLiteral("42"));
+         tile->setMinimumSize(200, 120);
+         return tile->findChild<QWidget *>(QStringLiteral("metricIcon"));
+     }},
+    {"label", AppTheme::amber(),
+     [](QWidget *card, const QColor &color) -> QWidget * {
+         return plainLabel(QStringLiteral("Seat A12"), card, {}, false,
+                           {.font = AppTheme::customFont(16, QFont::Bold), .color = color});
+     }},
+    {"service text label", AppTheme::errorColor(),
+     [](QWidget *card, const QColor &color) -> QWidget * {
+         auto *label
+             = serviceTextLabel(card, {}, 2, {.font = AppTheme::customFont(16, QFont::Bold), .color = color});
+         label->setText(QStringLiteral("2024-03-31"));
+         return label;
+     }},
+    {"icon label", AppTheme::teal(),
+     [](QWidget *card, const QColor &color) -> QWidget * {
+         return new IconLabel(QStringLiteral("chair"), 24, color, card);
+     }},
+    {"fitted figure", AppTheme::secondary(),
+     [](QWidget *card, const QColor &color) -> QWidget * {
+         auto *figure = new FitLabel(card);
+         figure->setFont(AppTheme::customFont(26, QFont::Bold));
+         figure->setTextColor(color);
+         figure->setText(QStringLiteral("₹750"));
+         return figure;
+     }},
+    {"badge", AppTheme::primary(),
+     [](QWidget *card, const QColor &color) -> QWidget * {
+         auto *badge = new StatusBadge(QStringLiteral("PENDING"), color, card);
+         badge->setLook(StatusBadge::Look::Outlined);
+         return badge;
+     }},
+};
 
 // One of each piece, for the screenshots.
 QWidget *buildGallery(const QString &photoBase64)
@@ -539,6 +627,38 @@ private slots:
         click(toggle);
         click(toggle);
         QVERIFY(!toggle->isChecked());
+    }
+
+    // Whatever colour a screen gives a tile's texts, a label or an icon is the one drawn, under the
+    // application's style sheet (labels inside a button draw in the button's text role, which the
+    // style sheet sets for every button).
+    void kitColoursAreTheOnesDrawn_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(std::size(kInkCases)); ++i)
+            QTest::newRow(kInkCases[i].name) << i;
+    }
+
+    void kitColoursAreTheOnesDrawn()
+    {
+        QFETCH(int, index);
+        const InkCase &c = kInkCases[index];
+        QWidget window;
+        AppTheme::markPage(&window);
+        auto *layout = new QVBoxLayout(&window);
+        auto *card = new Card(&window);
+        layout->addWidget(card);
+        QWidget *inked = c.build(card, c.color);
+        QVERIFY(inked);
+        QWidget *piece = inked;
+        while (piece->parentWidget() != card)
+            piece = piece->parentWidget();
+        card->contentLayout()->addWidget(piece);
+        QVERIFY(showWindow(&window, QSize(320, 240)));
+        QVERIFY(waitUntilStill(&window));
+        const QColor drawn = drawnInk(inked);
+        QVERIFY2(sameColor(drawn, c.color, 6),
+                 qPrintable(QStringLiteral("drawn %1, set %2").arg(drawn.name(), c.color.name())));
     }
 
     void imageFromBase64_data()

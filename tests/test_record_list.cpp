@@ -725,6 +725,41 @@ private slots:
         saveScreenshot(&w.window, compact ? "record_list_compact" : "record_list_wide");
     }
 
+    // A narrow row shows its texts whole where the row lets them wrap: a title too long to share its line
+    // with the badges gets the line and the badges go under it, and a line allowed two lines takes them;
+    // a one-line text that does not fit is cut with an ellipsis (and reported so).
+    void narrowRowsShowWhatWraps_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("lineLines");
+        QTest::addColumn<QStringList>("cut");
+        const QString line = QStringLiteral("06:00 AM - 12:30 PM (6 hrs 30 min) and the grace period");
+        QTest::newRow("title beside its badges") << QStringLiteral("#2") << 2 << QStringList();
+        QTest::newRow("title over its badges") << QStringLiteral("#2  2024-03-03") << 2 << QStringList();
+        QTest::newRow("one-line text cut") << QStringLiteral("#2") << 1 << QStringList {line};
+    }
+    void narrowRowsShowWhatWraps()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, lineLines);
+        QFETCH(QStringList, cut);
+        RecordRow row = studentRow(1);
+        row.title = title;
+        row.badges = {{QStringLiteral("WIFI"), AppTheme::cyan()},
+                      {QStringLiteral("PRESENT"), AppTheme::successColor()}};
+        RecordLine timing(QStringLiteral("06:00 AM - 12:30 PM (6 hrs 30 min) and the grace period"),
+                          QStringLiteral("schedule"));
+        timing.lines = lineLines;
+        row.subtitles = {timing};
+        ListWindow w(QSize(360, 600), {row});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QModelIndex index = w.list->proxy()->index(0, 0);
+        QCOMPARE(w.view()->cutTexts(index), cut);
+        saveScreenshot(
+            &w.window,
+            QStringLiteral("record_list_narrow_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    }
+
     // A row's height follows the width (a wrapped title, badges under it): a narrower list lays its rows
     // out again, so none runs into the next.
     void narrowerListLaysItsRowsOutAgain()
@@ -826,7 +861,7 @@ private slots:
         // rows the reload replaced.
         QCoreApplication::processEvents();
         const quint64 beforeMarker = OffThreadJob::releasedCount();
-        OffThreadJob::release([] { });
+        OffThreadJob::release([] {});
         QTRY_VERIFY_WITH_TIMEOUT(OffThreadJob::releasedCount() > beforeMarker, longListWaitMs);
         const quint64 released = OffThreadJob::releasedCount();
         model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);

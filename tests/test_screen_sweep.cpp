@@ -5,14 +5,17 @@
 #include "support/widget_helpers.h"
 
 #include "theme/icons.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/record_list_model.h"
 #include "views/widgets/record_list_view.h"
+#include "views/widgets/status_badge.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QtTest>
 
@@ -193,6 +196,72 @@ QStringList stretchedTexts(const QWidget *window)
     return found;
 }
 
+// A dialog at the narrowest window is narrower than some of the example hints its forms give (a fee
+// note's): Qt cuts those with an ellipsis. The pages' fields have the window's width to share.
+bool insideOverlay(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const Overlay *>(w))
+            return true;
+    }
+    return false;
+}
+
+// What a person reads only in part although the texts are everyday ones: a label cut with an ellipsis
+// or clipped at its edge, a badge, a caption or a list row's text cut, a page field's hint cut. The
+// texts the layout cuts on purpose are left out.
+QStringList cutTexts(const QWidget *window)
+{
+    QStringList found;
+    for (const QWidget *child : window->findChildren<QWidget *>()) {
+        if (!isShownInWindow(child, window))
+            continue;
+        if (const auto *elided = qobject_cast<const ElidedLabel *>(child)) {
+            // The ID card's header band holds the branch name on one line.
+            if (elided->isElided() && elided->objectName() != QLatin1String("idBranchName"))
+                found << QStringLiteral("label cut with an ellipsis: ") + describeSweptWidget(child);
+        } else if (const auto *badge = qobject_cast<const StatusBadge *>(child)) {
+            if (badge->isElided())
+                found << QStringLiteral("badge cut: ") + describeSweptWidget(child);
+        } else if (const auto *label = qobject_cast<const QLabel *>(child); label
+                   && label->textFormat() == Qt::PlainText && !label->text().isEmpty()
+                   && widestUnbroken(label) > label->contentsRect().width() + 1) {
+            found << QStringLiteral("label clipped (%1 < %2): ")
+                         .arg(label->contentsRect().width())
+                         .arg(widestUnbroken(label))
+                    + describeSweptWidget(child);
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(child); button
+                   && !button->hasHeightForWidth() && !button->text().isEmpty()
+                   && !qobject_cast<const QLineEdit *>(button->parentWidget()) // "show password"
+                   && button->width() < button->sizeHint().width()) {
+            found << QStringLiteral("button caption cut (%1 < %2): ")
+                         .arg(button->width())
+                         .arg(button->sizeHint().width())
+                    + describeSweptWidget(child);
+        } else if (const auto *view = qobject_cast<const RecordListView *>(child)) {
+            for (int row = 0; view->model() && row < view->model()->rowCount(); ++row) {
+                for (const QString &text : view->cutTexts(view->model()->index(row, 0)))
+                    found << QStringLiteral("row %1 cuts \"%2\": ").arg(row).arg(text.left(40))
+                            + describeSweptWidget(view);
+            }
+        } else if (const auto *field = qobject_cast<const QLineEdit *>(child); field
+                   && field->text().isEmpty() && !field->placeholderText().isEmpty()
+                   && !insideOverlay(field)) {
+            QStyleOptionFrame option;
+            option.initFrom(field);
+            const QRect room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+            const int needed
+                = int(std::ceil(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText())));
+            if (needed > room.width() - 4)
+                found << QStringLiteral("field hint cut (%1 < %2): %3 \"%4\"")
+                             .arg(room.width() - 4)
+                             .arg(needed)
+                             .arg(field->objectName(), field->placeholderText());
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class ScreenSweepTest : public QObject
@@ -236,6 +305,22 @@ private slots:
         waitUntilStill(built->window());
         saveScreenshot(built->window(), QStringLiteral("sweep_%1_1280x1200").arg(screen));
         const QStringList found = stretchedTexts(built->window());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
+    }
+
+    // Everyday texts show whole, at the narrowest window as at a wide one: the kit's ellipsis and a
+    // button's tool tip are for texts far beyond any real one.
+    void usualTextsShowWhole_data() { addCatalogueRows({QSize(360, 640), QSize(1280, 800)}); }
+
+    void usualTextsShowWhole()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QSize, size);
+        const std::unique_ptr<BuiltScreen> built = buildScreen(screen, size, ServiceTexts::Usual);
+        QVERIFY(built);
+        waitUntilStill(built->window());
+        saveScreenshot(built->window(), QStringLiteral("usual_%1_%2").arg(screen).arg(size.width()));
+        const QStringList found = cutTexts(built->window());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
 };

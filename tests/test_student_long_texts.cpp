@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QStyleOptionComboBox>
 #include <QtTest>
 
@@ -19,19 +18,6 @@ QString nameOf(const QWidget *widget)
 {
     const QString name = widget->objectName();
     return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
-}
-
-// The widest piece of a label's text that must stand on one line: a whole line when it does not wrap,
-// the longest word when it does.
-int widestUnbroken(const QLabel *label)
-{
-    const QFontMetrics metrics(label->font());
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList pieces = label->wordWrap() ? label->text().split(blanks) : label->text().split('\n');
-    int widest = 0;
-    for (const QString &piece : pieces)
-        widest = std::max(widest, metrics.horizontalAdvance(piece));
-    return widest;
 }
 
 // Qt's own combo box clips a label longer than its face mid-letter; the kit's cuts it with an ellipsis.

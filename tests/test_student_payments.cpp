@@ -504,13 +504,24 @@ private slots:
         QCOMPARE(due->text(), "₹" + field);
         QCOMPARE(testing::findChild<LabelledField>(dialog, "rechargeAmountField")->prefixText(),
                  QString("₹ "));
-        // The first step's buttons, in the order they stand.
-        QMap<int, QString> order;
+        // The first step's buttons, in the order they stand: in a row as listed, in a column the online
+        // payment on top and Cancel at the foot.
+        QList<BusyButton *> shown;
         for (auto *button : dialog->findChildren<BusyButton *>()) {
-            if (button->isVisibleTo(dialog) && button->parentWidget()->layout())
-                order.insert(button->parentWidget()->layout()->indexOf(button), button->caption());
+            if (button->isVisibleTo(dialog) && button->parentWidget()->objectName() == "dialogActions")
+                shown << button;
         }
-        QCOMPARE(order.values(), (QStringList {"Cancel", "Pay Online (Razorpay)", "Manual UPI QR"}));
+        std::sort(shown.begin(), shown.end(), [](const BusyButton *a, const BusyButton *b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        QStringList order;
+        for (const BusyButton *button : shown)
+            order << button->caption();
+        const bool column = shown.size() == 3 && shown.first()->y() != shown.last()->y();
+        const QStringList expected = column
+            ? QStringList {"Pay Online (Razorpay)", "Manual UPI QR", "Cancel"}
+            : QStringList {"Cancel", "Pay Online (Razorpay)", "Manual UPI QR"};
+        QCOMPARE(order, expected);
         QStringList texts;
         for (int months : {1, 3, 6, 12})
             texts << testing::findChild<QPushButton>(dialog, QStringLiteral("rechargeChip%1").arg(months))

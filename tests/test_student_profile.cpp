@@ -644,6 +644,22 @@ private slots:
         QTRY_VERIFY(s.child<StudentIdCard>("idCardDialogCard"));
         auto *dialogCard = s.child<StudentIdCard>("idCardDialogCard");
         QCOMPARE(elidedText(dialogCard, "idName"), QString("AARAV SHARMA"));
+        // The name is drawn at 14.5 pixels: its ink is wider than the same name's at 14, narrower than at 15.
+        auto *name = testing::findChild<QLabel>(dialogCard, "idName");
+        const auto inkWidthAt = [name](int pixels) {
+            QLabel sample(name->text(), name->parentWidget());
+            sample.setFont(AppTheme::customFont(pixels, QFont::Black));
+            sample.setGeometry(name->geometry());
+            name->hide();
+            sample.show();
+            const int width = inkWidth(&sample);
+            name->show();
+            return width;
+        };
+        const int drawn = inkWidth(name);
+        QVERIFY2(
+            inkWidthAt(14) < drawn && drawn < inkWidthAt(15),
+            qPrintable(QStringLiteral("%1 < %2 < %3").arg(inkWidthAt(14)).arg(drawn).arg(inkWidthAt(15))));
         QCOMPARE(elidedText(s.host.window(), "idCardDialogTitle"),
                  QString("Official Student Pass & ID Card"));
         saveScreenshot(s.host.window(), "profile_print_dialog_360");

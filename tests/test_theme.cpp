@@ -140,14 +140,32 @@ private slots:
         saveScreenshot(&window, "combo_arrows");
         const QImage image = window.grab().toImage();
         for (QComboBox *box : {enabled, disabled}) {
-            const QRect arrow = QRect(box->mapTo(&window, QPoint(box->width() - 32, 0)), QSize(32, box->height()));
+            const QRect arrow
+                = QRect(box->mapTo(&window, QPoint(box->width() - 32, 0)), QSize(32, box->height()));
             int lightest = 0;
             for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
                 for (int x = arrow.left(); x <= arrow.right(); ++x)
                     lightest = std::max(lightest, image.pixelColor(x, y).lightness());
             }
             // The chevron is muted grey on the dark field; a missing image leaves the field's fill alone.
-            QVERIFY2(lightest > AppTheme::fieldFill().lightness() + 25, qPrintable(QString::number(lightest)));
+            QVERIFY2(lightest > AppTheme::fieldFill().lightness() + 25,
+                     qPrintable(QString::number(lightest)));
+        }
+    }
+
+    // The windows' icon is built into the program at every size the desktop asks a window for, each
+    // drawn for that size (the icon theme's picture of it), not one picture scaled.
+    void applicationIconHasItsSizes()
+    {
+        const QIcon icon = Icons::applicationIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+            const QImage picture = icon.pixmap(QSize(side, side), 1.0).toImage();
+            QCOMPARE(picture.size(), QSize(side, side));
+            // The tile fills the middle; its corners are rounded off.
+            QCOMPARE(picture.pixelColor(side / 2, side / 2 + side / 8).alpha(), 255);
+            QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
         }
     }
 };

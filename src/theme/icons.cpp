@@ -1,5 +1,7 @@
 #include "theme/icons.h"
 
+#include "brevanta_config.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -140,9 +142,12 @@ bool Icons::ensureLoaded()
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false; // fonts need a GUI application; try again once there is one
     state.tried = true;
-    // A packaged build ships the font beside the program; a development build finds the system's copy.
+    // A build has the font copied beside the program, an installed one in its data folder; the system's
+    // copy serves where neither has it.
+    const QDir programDir(QCoreApplication::applicationDirPath());
     for (const QString &path :
-         {QDir(QCoreApplication::applicationDirPath()).filePath(kBundledFont), kSystemFont}) {
+         {programDir.filePath(kBundledFont),
+          programDir.filePath(QStringLiteral(BREVANTA_DATA_FROM_PROGRAM "/") + kBundledFont), kSystemFont}) {
         state.family = loadFamily(path);
         if (!state.family.isEmpty())
             return true;
@@ -206,6 +211,14 @@ QFont Icons::font(int pixelSize, Style style)
 QIcon Icons::icon(const QString &name, const QColor &color, int size, Style style)
 {
     return QIcon(new GlyphIconEngine(glyph(name), color, size, style, false));
+}
+
+QIcon Icons::applicationIcon()
+{
+    QIcon icon;
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/brevanta/icons/%1x%1/apps/brevanta.png").arg(side), QSize(side, side));
+    return icon;
 }
 
 void Icons::setLeadingIcon(QAbstractButton *button, const QString &name, const QColor &color, int size)

@@ -17,9 +17,9 @@ class Icons
 public:
     enum class Style { Filled, Outlined };
 
-    // Loads the filled font once, from the copy next to the executable or else from the system's
-    // package; returns whether it is available. The outlined font loads with the first outlined icon.
-    // Both load on first use by themselves: nothing needs to call this at start.
+    // Loads the filled font once, from the copy next to the executable or in its installed data folder,
+    // or else from the system's package; returns whether it is available. The outlined font loads with the
+    // first outlined icon. Both load on first use by themselves: nothing needs to call this at start.
     static bool ensureLoaded();
     static bool isAvailable();
     static bool hasOutlined();
@@ -34,6 +34,9 @@ public:
     // The icon painted in a colour; it stays sharp at every size and pixel ratio and greys out when
     // its widget is disabled.
     static QIcon icon(const QString &name, const QColor &color, int size = 24, Style style = Style::Filled);
+
+    // The program's own icon, for its windows: the pictures of its desktop entry's icon, 16 to 256 wide.
+    static QIcon applicationIcon();
 
     // The space between an icon and its label, everywhere.
     static constexpr int labelGap = 8;

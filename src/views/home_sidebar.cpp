@@ -105,7 +105,9 @@ QRect NavTile::textRect(int width, int height) const
 
 QStringList NavTile::shownLines() const
 {
-    return ElidedLabel::wrapLines(m_item.label, labelFont(m_selected), textRect(width(), height()).width(),
+    // Broken where the bold label breaks, in both states: the normal weight is narrower, so the same
+    // lines fit, and selecting a tile neither moves its label's words nor changes its height.
+    return ElidedLabel::wrapLines(m_item.label, labelFont(true), textRect(width(), height()).width(),
                                   kMaxLines);
 }
 
@@ -116,9 +118,8 @@ bool NavTile::hasHeightForWidth() const
 
 int NavTile::heightForWidth(int width) const
 {
-    // Measured at the normal weight, so tiles keep one rhythm; a label that takes a second line only in
-    // bold, once selected, still fits the minimum height.
-    const QFont font = labelFont(false);
+    // Its lines are the bold label's (shownLines), selected or not.
+    const QFont font = labelFont(true);
     const auto lines
         = ElidedLabel::wrapLines(m_item.label, font, textRect(width, 0).width(), kMaxLines).size();
     const int text = static_cast<int>(lines) * QFontMetrics(font).lineSpacing() + 2 * kVerticalPad;

@@ -315,7 +315,9 @@ void fillAdminStore(LibraryStore *store, ServiceTexts texts)
     store->adminRatings = {QJsonObject {{"id", 2},
                                         {"student_name", name},
                                         {"rating", 4},
-                                        {"review", sampleText(QStringLiteral("Quiet."), texts)}}};
+                                        {"review", sampleText(QStringLiteral("Quiet."), texts)},
+                                        {"created_at", "2024-03-01T10:00:00.000000Z"},
+                                        {"time_ago", "2 days ago"}}};
     // What the other administrators' screens show of the service's texts.
     const QString email = sampleText(QStringLiteral("asha@library.in"), texts);
     const QJsonObject branch {{"id", 1},
@@ -349,8 +351,8 @@ void fillAdminStore(LibraryStore *store, ServiceTexts texts)
                                      {"permissions", QJsonArray {"view_students"}}}};
     store->shiftList = {QJsonObject {{"id", 1},
                                      {"name", sampleText(QStringLiteral("Morning"), texts)},
-                                     {"formatted_timing", "6:00 AM - 12:00 PM"},
-                                     {"duration", "6 hours"},
+                                     {"formatted_timing", "06:00 AM - 12:30 PM"},
+                                     {"duration", "6 hrs 30 min"},
                                      {"status", "active"}}};
     store->libraryPlanList = {QJsonObject {{"id", 2},
                                            {"name", sampleText(QStringLiteral("Monthly Full Day"), texts)},

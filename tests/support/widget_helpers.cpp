@@ -6,11 +6,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -159,6 +163,17 @@ QStringList namelessControls(QWidget *root)
     return found;
 }
 
+int widestUnbroken(const QLabel *label)
+{
+    const QFontMetricsF metrics(label->font());
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList pieces = label->wordWrap() ? label->text().split(blanks) : label->text().split('\n');
+    qreal widest = 0;
+    for (const QString &piece : pieces)
+        widest = std::max(widest, metrics.horizontalAdvance(piece));
+    return int(std::ceil(widest));
+}
+
 namespace {
 
 // The first and last columns where two pictures of the same size differ; none when they are alike.
@@ -200,6 +215,66 @@ int iconCaptionGap(QAbstractButton *button)
     if (!iconInk || !captionInk)
         return -1;
     return captionInk->first - iconInk->second - 1;
+}
+
+namespace {
+
+// The widget's area as its window shows it now, and the commonest colour in it (its background).
+std::pair<QImage, QRgb> shownArea(QWidget *widget)
+{
+    QWidget *window = widget ? widget->window() : nullptr;
+    if (!window || widget->size().isEmpty())
+        return {};
+    const QImage area = window->grab(QRect(widget->mapTo(window, QPoint()), widget->size())).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            ++counts[area.pixel(x, y)];
+    QRgb background = 0;
+    int commonest = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > commonest) {
+            commonest = it.value();
+            background = it.key();
+        }
+    }
+    return {area, background};
+}
+
+} // namespace
+
+QColor drawnInk(QWidget *widget)
+{
+    const auto shown = shownArea(widget);
+    const QImage &area = shown.first;
+    const QRgb background = shown.second;
+    const auto distance = [background](QRgb c) {
+        return std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background))
+            + std::abs(qBlue(c) - qBlue(background));
+    };
+    QRgb ink = background;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            if (distance(area.pixel(x, y)) > distance(ink))
+                ink = area.pixel(x, y);
+    return ink == background ? QColor() : QColor(ink);
+}
+
+int inkWidth(QWidget *widget)
+{
+    const auto [area, background] = shownArea(widget);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < area.width(); ++x) {
+        for (int y = 0; y < area.height(); ++y) {
+            if (area.pixel(x, y) != background) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
 }
 
 bool saveScreenshot(QWidget *widget, const QString &name)

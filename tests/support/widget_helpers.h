@@ -4,6 +4,7 @@
 #include "views/widgets/snack_bar.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -68,6 +69,10 @@ void click(QWidget *widget, QPoint pos = QPoint());
 // Replaces a line edit's text as typing would.
 void typeInto(QWidget *lineEdit, const QString &text);
 
+// The widest piece of a plain label's text that must stand on one line: a whole line when it does not
+// wrap, the longest word when it does; a label narrower than this clips its text.
+int widestUnbroken(const QLabel *label);
+
 // The controls a screen reader would meet without a name (buttons, check boxes, tabs, list rows ...)
 // among what `root` shows, each as "role objectName"; empty when every one is named.
 QStringList namelessControls(QWidget *root);
@@ -75,6 +80,12 @@ QStringList namelessControls(QWidget *root);
 // The empty columns between the ink of a button's icon and the ink of its caption, as drawn now; -1 for a
 // button without both.
 int iconCaptionGap(QAbstractButton *button);
+
+// The colour a widget's text or icon is drawn in, as its window shows it now: of the pixels in the widget's
+// area, the one that differs most from the area's commonest (its background). Invalid for a blank area.
+QColor drawnInk(QWidget *widget);
+// How many columns of the widget's area, from the first to the last, hold pixels other than the commonest.
+int inkWidth(QWidget *widget);
 
 // Saves widget->grab() as <folder>/<name>.png when BREVANTA_SCREENSHOTS names a folder, once its window
 // is still (waitUntilStill); returns whether it saved. Does nothing otherwise.

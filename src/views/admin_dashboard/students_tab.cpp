@@ -38,7 +38,8 @@ namespace {
 
 // The window width below which a card's actions stand under its details.
 constexpr int kCardsCompactBelow = 700;
-// The window width below which the heading's buttons stand under its title.
+// The window width below which the heading's buttons stand under its title, and the status filter under
+// the search.
 constexpr int kHeadingCompactBelow = 600;
 // The registration box lists this many requests at most.
 constexpr int kRequestRows = 5;
@@ -300,9 +301,12 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     auto *filterCard = new QFrame(this);
     filterCard->setObjectName(QStringLiteral("studentsFilterCard"));
     AppTheme::setStyleProperty(filterCard, "card", true);
-    auto *filterLayout = new QHBoxLayout(filterCard);
+    auto *filterLayout = new QVBoxLayout(filterCard);
     filterLayout->setContentsMargins(AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM, AppTheme::spaceM);
-    filterLayout->setSpacing(AppTheme::spaceS);
+    // In a narrow window the search takes a line of its own, so its hint shows whole.
+    auto *filters = new ResponsiveBox(kHeadingCompactBelow, ResponsiveBox::Measure::Window, filterCard);
+    filters->setSpacings(AppTheme::spaceS, AppTheme::spaceS);
+    filterLayout->addWidget(filters);
     m_search = searchField(QStringLiteral("Search by name or mobile..."), QStringLiteral("studentSearch"),
                            filterCard);
     // The text the dashboard remembers, so that the field says what the list is filtered by.
@@ -321,9 +325,12 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     m_clearFilters->setAccessibleName(QStringLiteral("Clear filters"));
     m_clearFilters->setCursor(Qt::PointingHandCursor);
     m_clearFilters->setAutoRaise(true);
-    filterLayout->addWidget(m_search, 1);
-    filterLayout->addWidget(m_statusFilter);
-    filterLayout->addWidget(m_clearFilters);
+    filters->addWidget(m_search, 1);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(AppTheme::spaceS);
+    statusRow->addWidget(m_statusFilter, 1);
+    statusRow->addWidget(m_clearFilters);
+    filters->addLayout(statusRow);
     m_layout->addWidget(filterCard);
     connect(m_search, &QLineEdit::textEdited, this, &StudentsTab::onSearchEdited);
     connect(m_statusFilter, &QComboBox::activated, this, &StudentsTab::onStatusChosen);

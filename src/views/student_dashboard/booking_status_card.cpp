@@ -21,17 +21,6 @@
 
 namespace brevanta {
 
-namespace {
-
-void setInk(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-} // namespace
-
 bool BookingStatusCard::isPending(const Booking &booking)
 {
     return booking.status == QLatin1String("pending_approval");
@@ -272,7 +261,7 @@ void BookingStatusCard::rebuild()
     m_plan->setText(booking.planName.value_or(QStringLiteral("Standard Plan")));
     m_shift->setBadge(booking.shiftName, AppTheme::primary());
     m_validUntil->setText(booking.endDate);
-    setInk(m_validUntil, clear ? AppTheme::successColor() : AppTheme::errorColor());
+    AppTheme::setTextColor(m_validUntil, clear ? AppTheme::successColor() : AppTheme::errorColor());
     m_fee->setText(rupees(fee));
 
     m_feePrompt->setVisible(pending || !clear);

@@ -373,6 +373,9 @@ RecordRow StudentBookingsTab::historyRow(const Booking &booking)
                        + booking.endDate,
                    QStringLiteral("date_range")),
     };
+    // The plan, the shift and the dates wrap in a narrow row rather than losing their ends.
+    for (qsizetype i = 1; i < row.subtitles.size(); ++i)
+        row.subtitles[i].lines = 2;
     if (booking.status == QLatin1String("active"))
         row.accent = AppTheme::cyan();
     return row;
@@ -406,7 +409,8 @@ void StudentBookingsTab::rebuild()
     }
 
     m_total->setText(QStringLiteral("%1 Total").arg(store.bookings.size()));
-    m_history->setRecords(store.bookings, &StudentBookingsTab::historyRow, RecordListModel::Remap::WhenListChanged);
+    m_history->setRecords(store.bookings, &StudentBookingsTab::historyRow,
+                          RecordListModel::Remap::WhenListChanged);
 }
 
 } // namespace brevanta

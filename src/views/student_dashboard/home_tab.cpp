@@ -166,7 +166,7 @@ QWidget *HomeTab::buildQuickActionGrid()
         tile->setCheckable(false);
         tile->setIcon(QLatin1String(t.icon));
         tile->setTitle(QLatin1String(t.label));
-        tile->setTitleElided(true);
+        tile->setTitleFitted(true);
         tile->setMinimumHeight(64);
         tile->setAccent(t.color);
         tile->setTitleColor(t.color);

@@ -14,7 +14,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace brevanta {
 
@@ -29,6 +32,35 @@ QColor slate(int shade)
 {
     return AppTheme::hue(Hue::Slate, shade);
 }
+
+// The student's name at 14.5 pixels. A font's pixel size is whole (Qt rounds 14.5 up to 15), so the lines
+// are drawn in a font twice that size at half scale; they are laid out at 15, which they fit.
+class NameLabel : public ElidedLabel
+{
+public:
+    static constexpr qreal drawnPixels = 14.5;
+
+    explicit NameLabel(QWidget *parent)
+        : ElidedLabel(parent)
+    {
+        setFont(AppTheme::customFont(int(std::ceil(drawnPixels)), QFont::Black));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QFont doubled = font();
+        doubled.setPixelSize(qRound(2 * drawnPixels * AppTheme::textScale()));
+        painter.setFont(doubled);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        painter.scale(0.5, 0.5);
+        const QRect room = contentsRect();
+        painter.drawText(QRect(2 * room.x(), 2 * room.y(), 2 * room.width(), 2 * room.height()),
+                         int(alignment()), text());
+    }
+};
 
 } // namespace
 
@@ -69,7 +101,7 @@ StudentIdCard::StudentIdCard(QWidget *parent)
     branchFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     m_branch->setFont(branchFont);
     auto *subtitle = serviceTextLabel(
-        header, QStringLiteral("idSubtitle"), 1,
+        header, QStringLiteral("idSubtitle"), 2,
         {.font = AppTheme::customFont(9, QFont::Normal), .color = AppTheme::withAlpha(Qt::white, 0.7)},
         LabelWidth::FillsRoom);
     subtitle->setFullText(QStringLiteral("Official Student Pass & ID Card"));
@@ -106,10 +138,9 @@ StudentIdCard::StudentIdCard(QWidget *parent)
 
     auto *details = new QVBoxLayout;
     details->setSpacing(4);
-    m_name = new ElidedLabel(body);
+    m_name = new NameLabel(body);
     m_name->setMaximumLines(2);
     m_name->setObjectName(QStringLiteral("idName"));
-    m_name->setFont(AppTheme::customFont(15, QFont::Black));
     AppTheme::setTextColor(m_name, slate(900));
     details->addWidget(m_name);
     m_number = new StatusBadge(QString(), AppTheme::primary(), body);

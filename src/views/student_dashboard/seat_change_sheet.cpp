@@ -118,9 +118,7 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
         none->setObjectName(QStringLiteral("seatChangeNone"));
         none->setTextFormat(Qt::PlainText);
         none->setWordWrap(true);
-        QPalette palette = none->palette();
-        palette.setColor(QPalette::WindowText, AppTheme::amberDark());
-        none->setPalette(palette);
+        AppTheme::setTextColor(none, AppTheme::amberDark());
         layout->addWidget(none);
     }
 

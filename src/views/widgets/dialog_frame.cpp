@@ -66,8 +66,10 @@ DialogFrame::Metrics DialogFrame::metricsFor(DialogPreset preset, int windowWidt
         return m;
     }
     m.compact = windowWidth < compactBreakpoint;
-    m.sideInset = m.compact ? 12 : 40;
-    m.verticalInset = 16;
+    // The ledger entry's details stand further off the window's edges than the forms.
+    const bool details = preset == DialogPreset::Details;
+    m.sideInset = m.compact ? (details ? 16 : 12) : 40;
+    m.verticalInset = details ? 24 : 16;
     m.titleInset = m.compact ? 16 : 24;
     m.titleTop = 20;
     m.contentInset = m.compact ? 16 : 24;
@@ -383,6 +385,37 @@ void DialogFrame::restoreFocusOfLocked()
     field->setFocus(m_savingFocusShown ? Qt::OtherFocusReason : Qt::MouseFocusReason);
 }
 
+void DialogFrame::arrangeButtons(bool stacked)
+{
+    // A row reads in the order the buttons were added, at the right end. A column puts the shown primary
+    // on top and the others under it from the last added to the first, so that the one added first (the
+    // dismissing one) stands at the foot, whatever place the primary has in the row.
+    QList<BusyButton *> order = m_buttons;
+    if (stacked) {
+        std::reverse(order.begin(), order.end());
+        const auto primary = std::find_if(order.begin(), order.end(), [this](BusyButton *button) {
+            return !button->isHidden() && m_primaries.contains(button);
+        });
+        if (primary != order.end())
+            std::rotate(order.begin(), primary, primary + 1);
+    }
+    const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    bool arranged = m_actionsLayout->direction() == direction;
+    // After the stretch that keeps a row at the right end.
+    for (qsizetype i = 0; arranged && i < order.size(); ++i)
+        arranged = m_actionsLayout->indexOf(order.at(i)) == i + 1;
+    if (arranged)
+        return;
+    m_actionsLayout->setDirection(direction);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        m_actionsLayout->removeWidget(order.at(i));
+        m_actionsLayout->insertWidget(int(i) + 1, order.at(i));
+    }
+    // Tab goes through them in the order shown.
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
 void DialogFrame::layoutPanel(qreal)
 {
     const QRect area = rect();
@@ -404,7 +437,7 @@ void DialogFrame::layoutPanel(qreal)
     }
     if (m_scroll->isHidden() == hasBody)
         m_scroll->setVisible(hasBody);
-    // Buttons that do not fit side by side stand in a column, the primary one on top.
+    // Buttons that do not fit side by side stand in a column.
     int needed = 2 * m_metrics.contentInset;
     int shown = 0;
     for (const BusyButton *button : std::as_const(m_buttons)) {
@@ -412,9 +445,7 @@ void DialogFrame::layoutPanel(qreal)
             continue;
         needed += button->sizeHint().width() + (shown++ ? m_actionsLayout->spacing() : 0);
     }
-    const auto direction = needed > width ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight;
-    if (m_actionsLayout->direction() != direction)
-        m_actionsLayout->setDirection(direction);
+    arrangeButtons(needed > width);
     int height = panelHeight();
     if (hasBody) {
         const int bodyHeight

@@ -35,7 +35,8 @@ enum class DialogPreset {
     // Content: window − 56 compact, 480 wide. Edit booking, income and expense entries, notices,
     // notifications, plans.
     Entry,
-    // Content: window − 48 compact, 440 wide. Ledger entry details.
+    // Content: window − 48 compact, 440 wide; insets 16 (compact) or 40 beside the dialog and 24 above
+    // and below it. Ledger entry details.
     Details,
     // Content: at most 460 in both forms. The manual fee payment.
     Payment,
@@ -105,7 +106,8 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
 
     // Adds an action button, right-aligned in the order added; buttons that do not fit side by side
-    // stand in a column across the dialog, the last added (the primary) on top. The first Primary button is
+    // stand in a column across the dialog, the shown primary on top and the others under it from the
+    // last added to the first (Cancel, added first, at the foot). The first Primary button is
     // the one that shows the spinner while saving; running an action on it also puts the dialog in the saving
     // state.
     BusyButton *addButton(const QString &text, ButtonRole role, const QString &objectName = {});
@@ -146,6 +148,7 @@ protected:
 
 private:
     void applyMetrics(int windowWidth);
+    void arrangeButtons(bool stacked);
     void holdFocusOfLocked();
     void restoreFocusOfLocked();
 

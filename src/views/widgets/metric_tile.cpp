@@ -105,9 +105,7 @@ void MetricTile::applyCompact()
     m_iconBox->setFont(Icons::font(glyph));
     m_iconBox->setText(Icons::glyph(m_iconName));
     // The box is painted by the tile (a tint of the icon's colour); the label draws the glyph only.
-    QPalette palette = m_iconBox->palette();
-    palette.setColor(QPalette::WindowText, m_iconColor);
-    m_iconBox->setPalette(palette);
+    AppTheme::setTextColor(m_iconBox, m_iconColor);
     m_value->setFont(AppTheme::customFont(compact ? 20 : 28, QFont::Bold));
     m_title->setFont(AppTheme::customFont(compact ? 12 : 13));
     const int pad = compact ? AppTheme::spaceM : AppTheme::spaceL;

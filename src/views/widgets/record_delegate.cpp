@@ -41,7 +41,6 @@ constexpr int kIconButton = 32;
 constexpr int kTextButtonPadH = 12;
 constexpr int kButtonIcon = 18;
 constexpr int kColGap = 16;
-constexpr int kMinTitle = 96;
 constexpr int kDividerGap = 10;
 constexpr qreal kDisabledOpacity = 0.38;
 
@@ -81,9 +80,8 @@ const Metrics &metrics()
     return m;
 }
 
-const QFont &lineFont(const RecordLine &line)
+const QFont &lineFont(const RecordLine &line, const Metrics &m = metrics())
 {
-    const Metrics &m = metrics();
     return line.monospace ? m.mono : line.bold ? m.lineBold : m.line;
 }
 
@@ -188,6 +186,33 @@ const QFont &rowBodyFont(const RecordRow &row, const Metrics &m)
     return row.bodyItalic ? m.bodyItalic : m.body;
 }
 
+// The room a subtitle or footer line of a text column `width` wide leaves its text, after its icon.
+int rowLineTextWidth(const RecordLine &line, int width)
+{
+    return std::max(0, width - (line.icon.isEmpty() ? 0 : kLineIcon + 6));
+}
+
+// The lines a subtitle or footer line shows in a text column `width` wide.
+QStringList rowLineTexts(const RecordLine &line, int width, const Metrics &m = metrics())
+{
+    const QFont &font = lineFont(line, m);
+    const int room = rowLineTextWidth(line, width);
+    if (line.lines == 1 || QFontMetrics(font).horizontalAdvance(line.text) <= room)
+        return {QFontMetrics(font).elidedText(line.text, Qt::ElideRight, room)};
+    const QStringList lines = wrapLines(line.text, font, room, line.lines);
+    return lines.isEmpty() ? QStringList {QString()} : lines;
+}
+
+// Whether the lines shown hold less than the whole text (wrapping only moves its blanks).
+bool cutsText(const QStringList &shown, const QString &text)
+{
+    const auto bare = [](QString t) {
+        t.removeIf([](QChar c) { return c.isSpace(); });
+        return t;
+    };
+    return bare(shown.join(QString())) != bare(text);
+}
+
 // How a title that may wrap stands in its line's width: its lines, and whether the badges fit after it.
 struct RowTitleLayout
 {
@@ -267,8 +292,7 @@ void measureRecordRow(const RecordRow &row, bool compact, const Metrics &m, Reco
         titleLine = std::max(titleLine, m.badgeH);
         c.badgesWidth = rowOfWidths(badgeWidths(row.badges, m.badge), kBadgeGap) + kBadgeGap;
         // A title that wraps decides at each width (measureWidth).
-        c.badgeWrapBelow
-            = row.titleLines == 1 ? c.badgesWidth + std::min(c.titleAdvance, kMinTitle) + titleReserve : 0;
+        c.badgeWrapBelow = row.titleLines == 1 ? c.badgesWidth + c.titleAdvance + titleReserve : 0;
         c.badgeLine = kLineGap + m.badgeH;
     }
     int text = titleLine + int(row.subtitles.size() + row.footer.size()) * (kLineGap + m.lineH);
@@ -323,6 +347,12 @@ void measureRowWidth(const RecordRow &row, bool compact, int width, const Metric
     if (!row.body.isEmpty())
         c.textExtra
             += int(wrapLines(row.body, rowBodyFont(row, m), textW, row.bodyLines).size()) * m.bodyLineH;
+    for (const QList<RecordLine> *lines : {&row.subtitles, &row.footer}) {
+        for (const RecordLine &line : *lines) {
+            if (line.lines != 1)
+                c.textExtra += int(rowLineTexts(line, textW, m).size() - 1) * m.lineH;
+        }
+    }
     const int inner = width - 2 * padding(compact);
     if (compact && c.actionsWidth > inner) {
         const auto kept = keptWidths(c.actionWidths, c.actionCount);
@@ -352,20 +382,23 @@ QColor orPrimary(const QColor &color)
 
 void paintGlyph(QPainter &painter, const QRect &rect, const QString &icon, int size, const QColor &color);
 
-// A subtitle or footer line: its icon, then its text cut with an ellipsis.
-void paintRowLine(QPainter &p, QRect r, const RecordLine &line)
+// A subtitle or footer line: its icon, then its text cut with an ellipsis, on one line or the lines it
+// wraps onto (each as high as a line of its own).
+void paintRowLine(QPainter &p, const QRect &r, const RecordLine &line)
 {
     const QColor color = line.color.isValid() ? line.color : AppTheme::mutedText();
+    const int lineH = metrics().lineH;
     if (!line.icon.isEmpty()) {
-        paintGlyph(p, QRect(r.left(), r.top(), kLineIcon, r.height()), line.icon, kLineIcon,
+        paintGlyph(p, QRect(r.left(), r.top(), kLineIcon, lineH), line.icon, kLineIcon,
                    line.iconColor.isValid() ? line.iconColor : color);
-        r.setLeft(r.left() + kLineIcon + 6);
     }
-    const QFont &font = lineFont(line);
-    p.setFont(font);
+    p.setFont(lineFont(line));
     p.setPen(color);
-    p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-               QFontMetrics(font).elidedText(line.text, Qt::ElideRight, r.width()));
+    const QStringList texts = rowLineTexts(line, r.width());
+    const int left = r.right() + 1 - rowLineTextWidth(line, r.width());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        p.drawText(QRect(left, r.top() + int(i) * lineH, r.right() + 1 - left, lineH),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, texts.at(i));
 }
 
 void paintSpinner(QPainter &painter, const QRect &rect, const QColor &color, int angle)
@@ -497,7 +530,8 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
     const QList<int> bWidths = badgeWidths(row.badges, m.badge);
     const int badgesW = row.badges.isEmpty() ? 0 : rowOfWidths(bWidths, kBadgeGap) + kBadgeGap;
     const int titleAdvance = titleFm.horizontalAdvance(row.title);
-    bool badgesInline = row.badges.isEmpty() || titleLineW >= badgesW + std::min(titleAdvance, kMinTitle);
+    // The badges stand beside the title while the whole title fits there, else on a line under it.
+    bool badgesInline = row.badges.isEmpty() || titleLineW >= badgesW + titleAdvance;
     const int titleRoom = badgesInline ? titleLineW - badgesW : titleLineW;
     int titleW = std::min(titleAdvance, std::max(0, titleRoom));
     g.title = QRect(textX, in.top(), titleW, titleLine);
@@ -531,11 +565,15 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
         g.trailing = QRect(in.right() + 1 - trailingW, in.top() + std::max(0, (titleLine - m.trailingH) / 2),
                            trailingW, m.trailingH);
 
-    for (qsizetype i = 0; i < row.subtitles.size(); ++i) {
+    const auto lineRect = [&](const RecordLine &line) {
         y += kLineGap;
-        g.subtitles.append(QRect(textX, y, textW, m.lineH));
-        y += m.lineH;
-    }
+        const int lines = line.lines == 1 ? 1 : int(rowLineTexts(line, textW).size());
+        const QRect r(textX, y, textW, lines * m.lineH);
+        y += r.height();
+        return r;
+    };
+    for (const RecordLine &line : row.subtitles)
+        g.subtitles.append(lineRect(line));
     if (!row.tags.isEmpty()) {
         y += kLineGap + kTagsGap;
         const QList<int> tWidths = badgeWidths(row.tags, m.badge);
@@ -558,11 +596,8 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
         g.body = QRect(textX, y, textW, int(g.bodyLines.size()) * m.bodyLineH);
         y += g.body.height();
     }
-    for (qsizetype i = 0; i < row.footer.size(); ++i) {
-        y += kLineGap;
-        g.footer.append(QRect(textX, y, textW, m.lineH));
-        y += m.lineH;
-    }
+    for (const RecordLine &line : row.footer)
+        g.footer.append(lineRect(line));
 
     int sideMin = avatar ? kAvatar : 0;
     int endH = trailingW > 0 ? m.trailingH : 0;
@@ -867,6 +902,38 @@ void RecordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     p.restore();
 }
 
+QStringList RecordDelegate::cutTexts(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    int sourceRow = 0;
+    const RecordListModel *model = recordModel(index, &sourceRow);
+    if (!model)
+        return {};
+    const RecordRow &row = model->row(sourceRow);
+    const Geometry g = geometry(option.rect, row, true);
+    QStringList cut;
+    if (g.titleElided || (!g.titleLines.isEmpty() && cutsText(g.titleLines, row.title)))
+        cut << row.title;
+    for (qsizetype i = 0; i < g.badges.size(); ++i) {
+        if (g.badges.at(i).width() < badgeWidth(row.badges.at(i), metrics().badge))
+            cut << row.badges.at(i).text;
+    }
+    const auto lines = [&](const QList<QRect> &rects, const QList<RecordLine> &rowLines) {
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            if (cutsText(rowLineTexts(rowLines.at(i), rects.at(i).width()), rowLines.at(i).text))
+                cut << rowLines.at(i).text;
+        }
+    };
+    lines(g.subtitles, row.subtitles);
+    lines(g.footer, row.footer);
+    for (qsizetype i = 0; i < g.tags.size(); ++i) {
+        if (g.tags.at(i).width() < badgeWidth(row.tags.at(i), metrics().badge))
+            cut << row.tags.at(i).text;
+    }
+    if (!row.body.isEmpty() && cutsText(g.bodyLines, row.body))
+        cut << row.body;
+    return cut;
+}
+
 bool RecordDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                                const QModelIndex &index)
 {
@@ -892,8 +959,7 @@ bool RecordDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const
         for (qsizetype i = 0; area.isNull() && i < rects.size(); ++i) {
             const QRect r = rects.at(i);
             const RecordLine &line = lines.at(i);
-            if (r.contains(event->pos())
-                && QFontMetrics(lineFont(line)).horizontalAdvance(line.text) > r.width() - kLineIcon - 6) {
+            if (r.contains(event->pos()) && cutsText(rowLineTexts(line, r.width()), line.text)) {
                 tip = line.text;
                 area = r;
             }

@@ -37,6 +37,8 @@ public:
     // The action button at a point of the view's viewport, or -1.
     int actionAt(const QStyleOptionViewItem &option, const QModelIndex &index, QPoint pos) const;
     QRect actionRect(const QStyleOptionViewItem &option, const QModelIndex &index, int action) const;
+    // The whole texts of a row that it shows cut at the option's width (title, badges, lines, body).
+    QStringList cutTexts(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     // The model row behind an index of the view, through any proxies; null when it is not a record row.
     static const RecordListModel *recordModel(const QModelIndex &index, int *sourceRow);
 

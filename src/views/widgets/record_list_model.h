@@ -47,11 +47,13 @@ struct RecordBadge
 };
 
 // A one-line text under the title, with an optional icon before it; muted unless it has a colour. The
-// icon takes the line's colour unless it has its own; `bold` sets the text in bold:
+// icon takes the line's colour unless it has its own; `bold` sets the text in bold; `lines` lets it wrap
+// onto more lines than one, the last cut with an ellipsis, where a narrow row would cut what matters:
 //     RecordLine occupant(QStringLiteral("Current Occupant: ") + name, QStringLiteral("person"),
 //                         AppTheme::textColor());
 //     occupant.iconColor = AppTheme::primary();
 //     occupant.bold = true;
+//     occupant.lines = 2;
 struct RecordLine
 {
     RecordLine() = default;
@@ -67,6 +69,7 @@ struct RecordLine
     bool monospace = false;
     bool bold = false;
     QColor iconColor = {};
+    int lines = 1;
 
     bool operator==(const RecordLine &) const = default;
 };
@@ -104,7 +107,7 @@ struct RecordRow
     int titleLines = 1;
     QList<RecordBadge> badges = {}; // after the title, or on their own line when the title needs the room
     bool badgesAtEnd = false; // at the right end of the title's line rather than right after the title
-    QList<RecordLine> subtitles = {}; // one line each, cut with an ellipsis
+    QList<RecordLine> subtitles = {}; // one line each unless they wrap, cut with an ellipsis
     QList<RecordBadge> tags = {}; // a line of badges under the subtitles
     QString body = {}; // a paragraph that wraps, up to bodyLines lines (allLines: all of it)
     int bodyLines = 3;

@@ -191,6 +191,11 @@ QRect RecordListView::actionRect(const QModelIndex &index, int action) const
     return index.isValid() ? m_delegate->actionRect(optionFor(index), index, action) : QRect();
 }
 
+QStringList RecordListView::cutTexts(const QModelIndex &index) const
+{
+    return index.isValid() ? m_delegate->cutTexts(optionFor(index), index) : QStringList();
+}
+
 bool RecordListView::isActionAvailable(const QModelIndex &index, int action) const
 {
     int sourceRow = 0;

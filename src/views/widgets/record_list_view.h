@@ -54,6 +54,8 @@ public:
     bool openActionsMenu();
     // The rectangle of a button of a row, in viewport coordinates (tests and tool tips).
     QRect actionRect(const QModelIndex &index, int action) const;
+    // The whole texts a row shows cut at the view's width now (tests).
+    QStringList cutTexts(const QModelIndex &index) const;
     // The record model under the view's proxies, and an index of it mapped up to the view's model.
     const RecordListModel *records() const;
     QModelIndex fromSource(const QModelIndex &sourceIndex) const;

@@ -69,13 +69,8 @@ void makePassive(ElidedLabel *label, int lines)
 }
 
 constexpr int kTitleLines = 3;
-
-void setInk(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
+constexpr int kFittedTitleLines = 2;
+constexpr int kMinFittedPixels = 8;
 
 // The dark grey of a seat that cannot be chosen, at 40 %.
 QColor unavailableFill()
@@ -196,17 +191,21 @@ QString SelectableTile::title() const
     return m_titleText;
 }
 
-void SelectableTile::setTitleElided(bool elided)
+void SelectableTile::setTitleFitted(bool fitted)
 {
-    if (m_elideTitle == elided)
+    if (m_fitTitle == fitted)
         return;
-    m_elideTitle = elided;
-    m_title->setMaximumLines(elided ? 1 : kTitleLines);
-    // Cut to its width, the title must not ask for the width of its whole text.
-    QSizePolicy policy(elided ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(!elided);
+    m_fitTitle = fitted;
+    if (fitted)
+        m_titleFont = m_title->font();
+    else
+        m_title->setFont(m_titleFont);
+    m_title->setMaximumLines(fitted ? kFittedTitleLines : kTitleLines);
+    // Fitted to its width, the title must not ask for the width of its whole text.
+    QSizePolicy policy(fitted ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
     m_title->setSizePolicy(policy);
-    if (elided)
+    if (fitted)
         m_title->installEventFilter(this);
     else
         m_title->removeEventFilter(this);
@@ -215,12 +214,27 @@ void SelectableTile::setTitleElided(bool elided)
 
 void SelectableTile::showTitle()
 {
+    if (m_fitTitle && m_title->width() > 0) {
+        // The widest word decides the size: wrapping takes care of the rest.
+        const int room = m_title->contentsRect().width();
+        const QStringList words = m_titleText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const auto widestWord = [&words](const QFont &font) {
+            qreal widest = 0;
+            for (const QString &word : words)
+                widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(word));
+            return widest;
+        };
+        QFont font = m_titleFont;
+        while (font.pixelSize() > kMinFittedPixels && widestWord(font) > room)
+            font.setPixelSize(font.pixelSize() - 1);
+        if (m_title->font() != font)
+            m_title->setFont(font);
+    }
     m_title->setFullText(m_titleText);
-    if (!m_elideTitle)
+    if (!m_fitTitle)
         return;
     // The label takes no pointer, so the tile carries the whole title as its tool tip.
-    const QString shown = m_title->fontMetrics().elidedText(m_titleText, Qt::ElideRight, m_title->width());
-    setToolTip(shown == m_titleText ? QString() : AppTheme::plainToolTip(m_titleText));
+    setToolTip(m_title->isElided() ? AppTheme::plainToolTip(m_titleText) : QString());
 }
 
 bool SelectableTile::eventFilter(QObject *watched, QEvent *event)
@@ -370,9 +384,11 @@ void SelectableTile::refreshLook()
     }
     const QString icon = selected && !m_selectedIconName.isEmpty() ? m_selectedIconName : m_iconName;
     m_icon->setGlyph(icon, iconColor);
-    setInk(m_title, titleColor);
-    setInk(m_subtitle, enabled ? muted : AppTheme::withAlpha(muted, 0.6));
-    setInk(m_highlight, enabled ? m_highlightColor : AppTheme::withAlpha(muted, 0.7));
+    // Labels inside a button draw in the button's text role, not the window's: the theme's setter sets
+    // every text role and keeps it across re-polishes.
+    AppTheme::setTextColor(m_title, titleColor);
+    AppTheme::setTextColor(m_subtitle, enabled ? muted : AppTheme::withAlpha(muted, 0.6));
+    AppTheme::setTextColor(m_highlight, enabled ? m_highlightColor : AppTheme::withAlpha(muted, 0.7));
 
     switch (m_indicator) {
     case Indicator::None:

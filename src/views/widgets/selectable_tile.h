@@ -23,7 +23,8 @@ class TileGlyph;
 //   tile->setChecked(shift.id == m_selectedShiftId);
 //   connect(tile, &SelectableTile::clicked, this, [this, id] { m_selectedShiftId = id; rebuild(); });
 // Seat grids use Orientation::Stacked with Look::Tinted and an accent colour per seat; shortcut tiles
-// setCheckable(false) and setTitleColor(accent). setEnabled(false) is the not-selectable look.
+// setCheckable(false), setTitleColor(accent) and setTitleFitted(true). setEnabled(false) is the
+// not-selectable look.
 class SelectableTile : public QAbstractButton
 {
     Q_OBJECT
@@ -52,9 +53,10 @@ public:
     QColor accent() const { return m_accent; }
     // Overrides the title's colour (white or the theme's text colour by default).
     void setTitleColor(const QColor &color);
-    // Keeps the title on one line, cut with an ellipsis when the tile is too narrow (shortcut tiles);
-    // title() and the accessible name keep the whole text.
-    void setTitleElided(bool elided);
+    // Keeps a short title to two lines (shortcut tiles): it wraps between words, is drawn smaller where
+    // one word alone is wider than the tile (down to 8 pixels), and only beyond that is cut with an
+    // ellipsis, the whole title then in the tile's tool tip; title() and the accessible name keep it.
+    void setTitleFitted(bool fitted);
     void setIndicator(Indicator indicator);
     void setDeselectable(bool deselectable);
     void setRadius(int radius);
@@ -97,7 +99,9 @@ private:
     TileGlyph *m_mark;
     ElidedLabel *m_title;
     QString m_titleText;
-    bool m_elideTitle = false;
+    bool m_fitTitle = false;
+    // The title's font before fitting: the largest it is drawn at.
+    QFont m_titleFont;
     ElidedLabel *m_subtitle;
     ElidedLabel *m_highlight;
     StatusBadge *m_badge;

@@ -71,6 +71,14 @@ void StatusBadge::setRadius(int radius)
     update();
 }
 
+void StatusBadge::setSymbolTile(int side)
+{
+    // The icon is as tall as the font; with no side padding it stands in the middle of the square.
+    setFontPixelSize(side / 2);
+    setHorizontalPadding(0);
+    setFixedSize(side, side);
+}
+
 void StatusBadge::setFontPixelSize(int pixelSize)
 {
     m_fontPixels = pixelSize;
@@ -159,7 +167,8 @@ void StatusBadge::paintEvent(QPaintEvent *)
     int x = textLeft();
     if (!m_icon.isEmpty()) {
         Icons::icon(m_icon, ink, iconSide)
-            .paint(&p, QRect(x - iconSide - AppTheme::spaceXs, (height() - iconSide) / 2, iconSide, iconSide));
+            .paint(&p,
+                   QRect(x - iconSide - AppTheme::spaceXs, (height() - iconSide) / 2, iconSide, iconSide));
     }
     const int room = width() - m_padH - x;
     p.setPen(ink);

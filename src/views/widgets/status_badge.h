@@ -37,6 +37,12 @@ public:
     // The room at either end of the text, 10 by default; less where the badge stands in a small tile
     // (a seat's "PREMIUM"), so its word still fits.
     void setHorizontalPadding(int pixels);
+    // The icon alone on a tinted square `side` pixels across, at half that size (a count's or a summary's
+    // symbol), rather than a small pill as tall as the font:
+    //   auto *tile = new StatusBadge(card);
+    //   tile->setColor(AppTheme::amber()); tile->setIcon(QStringLiteral("star")); tile->setRadius(8);
+    //   tile->setSymbolTile(40);
+    void setSymbolTile(int side);
     // Whether the text is cut with an ellipsis at the badge's present width.
     bool isElided() const;
 

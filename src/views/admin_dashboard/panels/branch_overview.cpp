@@ -37,9 +37,11 @@ QWidget *statItem(const QString &label, const QString &iconName, const QColor &c
     layout->setContentsMargins(0, AppTheme::spaceS, 0, AppTheme::spaceS);
     layout->setSpacing(AppTheme::spaceM);
     auto *tile = new StatusBadge(row);
+    tile->setObjectName(valueName + QStringLiteral("Icon"));
     tile->setColor(color);
     tile->setIcon(iconName);
     tile->setRadius(8);
+    tile->setSymbolTile(40);
     layout->addWidget(tile);
     auto *caption = plainLabel(label, row, {}, true, {.style = AppTheme::TextStyle::BodyLarge});
     caption->setMinimumWidth(60); // wraps rather than widening a narrow column
@@ -67,6 +69,8 @@ public:
         texts->setSpacing(2);
         m_name = new ElidedLabel(this);
         m_name->setObjectName(QStringLiteral("branchRowName"));
+        // The whole name, wrapping in a narrow column rather than cut beside the tag or the button.
+        m_name->setMaximumLines(ElidedLabel::nameLines);
         QFont bold = m_name->font();
         bold.setBold(true);
         m_name->setFont(bold);

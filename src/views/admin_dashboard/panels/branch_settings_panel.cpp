@@ -11,6 +11,7 @@
 #include "views/widgets/card.h"
 #include "views/widgets/choice_chips_field.h"
 #include "views/widgets/dialog_frame.h"
+#include "views/widgets/flow_layout.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/multi_line_field.h"
 #include "views/widgets/responsive_box.h"
@@ -18,6 +19,7 @@
 #include "views/widgets/spinner.h"
 #include "views/widgets/status_badge.h"
 #include "views/widgets/switch_field.h"
+#include "views/widgets/title_row.h"
 
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -174,7 +176,7 @@ QWidget *BranchSettingsPanel::buildFormCard()
 
     m_mapUrl = new LabelledField(QStringLiteral("googleMapUrl"),
                                  QStringLiteral("Google Maps Location Link / Share URL"), card);
-    m_mapUrl->setPlaceholder(QStringLiteral("e.g. https://maps.app.goo.gl/AbCdEf123456"));
+    m_mapUrl->setPlaceholder(QStringLiteral("e.g. https://maps.app.goo.gl/Xy12Ab"));
     m_mapUrl->setHelpText(QStringLiteral("Paste your Google Maps location link (from Google Maps -> Share -> "
                                          "Copy Link). Students can click to navigate directly."));
     layout->addWidget(m_mapUrl);
@@ -259,36 +261,33 @@ QWidget *BranchSettingsPanel::buildFormCard()
     previewTexts->addWidget(plainLabel(
         QStringLiteral("Students will scan this QR code to complete seat booking fee payments."),
         m_upiPreview, {}, true, {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("muted")}));
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(AppTheme::spaceS);
-    m_upiChip = new StatusBadge(m_upiPreview);
+    // The payee's chip goes under the UPI id's when the two do not fit side by side.
+    auto *chipBox = new QWidget(m_upiPreview);
+    auto *chips = new FlowLayout(chipBox, AppTheme::spaceS, AppTheme::spaceXs);
+    chips->setContentsMargins(0, 0, 0, 0);
+    m_upiChip = new StatusBadge(chipBox);
     m_upiChip->setObjectName(QStringLiteral("upiChip"));
-    m_payeeChip = new StatusBadge(m_upiPreview);
+    m_payeeChip = new StatusBadge(chipBox);
     m_payeeChip->setObjectName(QStringLiteral("payeeChip"));
     for (StatusBadge *chip : {m_upiChip, m_payeeChip}) {
         chip->setColor(AppTheme::primary());
         chips->addWidget(chip);
     }
-    chips->addStretch();
-    previewTexts->addLayout(chips);
+    previewTexts->addWidget(chipBox);
     previewRow->addLayout(previewTexts, 1);
     layout->addWidget(m_upiPreview);
 
     layout->addWidget(divider(card));
-    auto *amenitiesHead = new QHBoxLayout;
-    auto *amenitiesTitle = plainLabel(QStringLiteral("Amenities & Facilities"), card, {}, true,
-                                      {.style = AppTheme::TextStyle::TitleLarge});
-    // Wraps beside the button in a narrow window instead of widening the card.
-    amenitiesTitle->setMinimumWidth(80);
-    amenitiesHead->addWidget(amenitiesTitle, 1);
+    // The button drops under the heading in a narrow window, so neither is cut.
+    auto *amenitiesHead = new TitleRow(QStringLiteral("Amenities & Facilities"), card);
+    amenitiesHead->setObjectName(QStringLiteral("amenitiesHeading"));
     auto *addFacility
         = new BusyButton(QStringLiteral("Add Custom Facility"), BusyButton::Variant::Outlined, card);
     addFacility->setObjectName(QStringLiteral("addFacilityButton"));
-    addFacility->setCaptionWraps(true);
     Icons::setLeadingIcon(addFacility, QStringLiteral("add"), AppTheme::primary(), 18);
     connect(addFacility, &QPushButton::clicked, this, &BranchSettingsPanel::_showAddCustomFacilityDialog);
-    amenitiesHead->addWidget(addFacility);
-    layout->addLayout(amenitiesHead);
+    amenitiesHead->addTrailing(addFacility);
+    layout->addWidget(amenitiesHead);
     m_amenities
         = new ChoiceChipsField(QStringLiteral("amenities"), {}, ChoiceChipsField::Mode::Multiple, card);
     setFacilityItems();

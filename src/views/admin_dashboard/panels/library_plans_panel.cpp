@@ -6,6 +6,7 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/plan_dialogs.h"
 #include "views/widgets/confirm_dialog.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 
@@ -58,6 +59,8 @@ RecordRow LibraryPlansManagementWidget::planRow(const QJsonObject &plan)
     row.avatarIcon = premium ? QStringLiteral("workspace_premium") : QStringLiteral("event_seat");
     row.avatarColor = premium ? AppTheme::amber() : AppTheme::primary();
     row.title = planName(plan);
+    // The whole name, wrapping when narrow as a student's does, rather than cut by the price.
+    row.titleLines = ElidedLabel::nameLines;
     row.badges = {active ? RecordBadge {QStringLiteral("ACTIVE"), AppTheme::successColor()}
                          : RecordBadge {QStringLiteral("INACTIVE"), AppTheme::mutedText()}};
     row.subtitles

@@ -6,6 +6,7 @@
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/shift_dialogs.h"
 #include "views/widgets/confirm_dialog.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
 
@@ -55,12 +56,15 @@ RecordRow ShiftManagementWidget::shiftRow(const QJsonObject &shift)
     row.avatarIcon = QStringLiteral("schedule");
     row.avatarColor = AppTheme::primary();
     row.title = shiftName(shift);
+    row.titleLines = ElidedLabel::nameLines;
     row.badges = {shift.value(QLatin1String("status")).toString() == QLatin1String("active")
                       ? RecordBadge {QStringLiteral("Active"), AppTheme::successColor()}
                       : RecordBadge {QStringLiteral("Inactive"), AppTheme::mutedText()}};
-    row.subtitles
-        = {RecordLine(textOr(shift.value(QLatin1String("formatted_timing")), {}) + QStringLiteral(" (")
-                      + textOr(shift.value(QLatin1String("duration")), {}) + QLatin1Char(')'))};
+    // The timing and its length wrap in a narrow row rather than losing the length.
+    RecordLine timing(textOr(shift.value(QLatin1String("formatted_timing")), {}) + QStringLiteral(" (")
+                      + textOr(shift.value(QLatin1String("duration")), {}) + QLatin1Char(')'));
+    timing.lines = 2;
+    row.subtitles = {timing};
     row.actions = {
         {QStringLiteral("edit"),
          {},

@@ -71,6 +71,7 @@ RecordRow staffRow(const QJsonObject &staff, int position)
     // A staff object without a usable id still shows; its service actions are off.
     row.key = id ? QString::number(*id) : QStringLiteral("row:%1").arg(position);
     row.title = name;
+    row.titleLines = ElidedLabel::nameLines;
     row.avatarText = Avatar::initialOf(text(staff, "name"));
     row.avatarColor = AppTheme::primary();
     row.badges = {active ? RecordBadge {QStringLiteral("Active"), AppTheme::successColor()}

@@ -60,10 +60,12 @@ RecordRow ratingRow(const QJsonObject &rating, int position)
     row.bodyItalic = true;
     if (review.isEmpty())
         row.bodyColor = AppTheme::mutedText();
-    row.footer.append(
-        RecordLine(textOr(rating.value(QStringLiteral("created_at")), QString()) + QStringLiteral(" (")
-                       + textOr(rating.value(QStringLiteral("time_ago")), QString()) + QLatin1Char(')'),
-                   QStringLiteral("schedule"), AppTheme::mutedText()));
+    // The date and its age wrap in a narrow row rather than losing the age.
+    RecordLine date(textOr(rating.value(QStringLiteral("created_at")), QString()) + QStringLiteral(" (")
+                        + textOr(rating.value(QStringLiteral("time_ago")), QString()) + QLatin1Char(')'),
+                    QStringLiteral("schedule"), AppTheme::mutedText());
+    date.lines = 2;
+    row.footer.append(date);
     row.actions = {{QStringLiteral("delete"),
                     QStringLiteral("Delete"),
                     QStringLiteral("delete"),
@@ -99,11 +101,7 @@ QWidget *overviewBox(const QString &label, const QString &iconName, const QColor
     tile->setColor(color);
     tile->setIcon(iconName);
     tile->setRadius(8);
-    // A badge's icon is as tall as its font: a larger font and no side padding make it a square tile
-    // with the symbol in its middle, not a small pill.
-    tile->setFontPixelSize(20);
-    tile->setHorizontalPadding(0);
-    tile->setFixedSize(40, 40);
+    tile->setSymbolTile(40);
     row->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -207,8 +207,9 @@ private slots:
         typeInto(s.search(), " ve ");
         QTRY_COMPARE(s.list()->totalCount(), 1);
         QVERIFY(!s.panel()->isShowingProgress());
-        // The older search's answer arrives and reaches the store, yet the sheet stays.
-        QTRY_COMPARE(s.f.store->attendanceRecords.size(), 2);
+        // The older search's answer arrives; the store keeps the sheet asked for last.
+        QTest::qWait(450); // the slow answer lands within this window
+        QCOMPARE(s.f.store->attendanceRecords.size(), 1);
         QCOMPARE(s.list()->totalCount(), 1);
         QCOMPARE(shownTitles(s.list()), QStringList {"Asha Verma"});
         QCOMPARE(s.counter("present"), QString("Present: 1"));
@@ -378,7 +379,8 @@ private slots:
         typeInto(search, "r");
         typeInto(search, "ra");
         QTRY_COMPARE(dialog->list()->totalCount(), 3);
-        QTRY_COMPARE(s.f.store->attendanceRecords.size(), 6);
+        QTest::qWait(450); // the slow answer lands within this window
+        QCOMPARE(dialog->list()->totalCount(), 3);
         QCOMPARE(shownTitles(dialog->list()), (QStringList {"Dev Rao", "Meera Iyer", "Om Prakash"}));
     }
 };

@@ -241,8 +241,9 @@ private slots:
         }
     }
 
-    // The store names the new working branch before its reloads end, while the form still holds the old
-    // branch's texts: until the form is refilled neither save may send them.
+    // While a switch runs, the store names the new working branch before its reloads end and the form
+    // still holds the old branch's values: neither save sends them, and each says why, keeping what was
+    // typed. Once the switch has ended, both forms hold the new branch's own values.
     void aRunningSwitchHoldsBothSaves()
     {
         PanelHarness h;
@@ -257,29 +258,43 @@ private slots:
             "GET", "/admin/dashboard",
             FakeReply::json(200, QJsonObject {{"branches", QJsonArray {northJson(), southJson()}}}, 400));
         h.f.fake.script("POST", "/admin/branch", FakeReply::json(200, QJsonObject {{"branch", southJson()}}));
-        auto *save = h.child<QPushButton>("saveBranchButton");
         testing::findChild<QPushButton>(h.child("branchRow2"), "switchBranchButton")->click();
         QTRY_COMPARE(h.f.fake.requestsTo("POST", "/admin/branch/switch/2").size(), 1);
-        QVERIFY(h.panel->isSwitching());
-        QVERIFY(!save->isEnabled());
+        QVERIFY(h.f.store->branchScope().switching);
+        typeInto(h.field("wifiIp")->lineEdit(), "10.9.9.9");
+        h.child<QPushButton>("saveBranchButton")->click();
+        QTRY_VERIFY(h.child("branchSaveError")->isVisible());
+        QCOMPARE(h.child<QLabel>("branchSaveError")->text(),
+                 QString("Switching branch\u2026 Save again when the switch has finished."));
+        QCOMPARE(h.field("wifiIp")->text(), QString("10.9.9.9"));
         h.child<QPushButton>("changeBannerButton")->click();
         auto *sheet = h.host->open<ActionSheet>();
         QVERIFY(sheet);
         sheet->choice("url")->click();
         QTRY_VERIFY(h.host->open<DialogFrame>());
-        auto *saveBanner = testing::findChild<QPushButton>(h.host->open<DialogFrame>(), "saveBannerButton");
-        QVERIFY(!saveBanner->isEnabled());
+        auto *urlDialog = h.host->open<DialogFrame>();
+        auto *url = testing::findChild<QLineEdit>(urlDialog, "bannerUrl");
+        QVERIFY(url->text().endsWith("/storage/banners/north.png"));
+        auto *saveBanner = testing::findChild<QPushButton>(urlDialog, "saveBannerButton");
         QTest::mouseClick(saveBanner, Qt::LeftButton);
-        QVERIFY(h.panel->isSwitching());
+        QCOMPARE(urlDialog->errorText(),
+                 QString("Switching branch\u2026 Save again when the switch has finished."));
+        QVERIFY(urlDialog->isOpen());
+        QVERIFY(h.f.store->branchScope().switching);
         QCOMPARE(h.posts("/admin/branch"), 0);
 
         QTRY_COMPARE(lastSnackText(), QString("Switched active branch to South"));
-        QTRY_VERIFY(saveBanner->isEnabled());
-        QVERIFY(save->isEnabled());
         QCOMPARE(h.field("branchName")->text(), QString("South"));
+        QCOMPARE(h.field("wifiIp")->text(), QString());
+        QVERIFY(h.child("branchSaveError")->isHidden());
+        // The address dialog opened on the old branch now holds the new branch's banner.
+        QCOMPARE(url->text(), QString());
+        QVERIFY(urlDialog->errorText().isEmpty());
         QTest::mouseClick(saveBanner, Qt::LeftButton);
         QTRY_COMPARE(h.posts("/admin/branch"), 1);
-        QCOMPARE(h.f.fake.lastRequest("POST", "/admin/branch")->json().value("name"), QJsonValue("South"));
+        const QJsonObject saved = h.f.fake.lastRequest("POST", "/admin/branch")->json();
+        QCOMPARE(saved.value("name"), QJsonValue("South"));
+        QCOMPARE(saved.value("banner_image"), QJsonValue(""));
     }
 
     void branchesAreSwitchedAndAdded()

@@ -248,10 +248,11 @@ private slots:
             "POST", "/admin/branch",
             FakeReply::json(200, QJsonObject {{"branch", branchJson(1, "North Hall", "other@upi")}}));
         const QStringList amenities {"AC", "Lockers"};
-        QVERIFY(run(f.store->updateBranchProfile("North Hall", "Road 1", "900", "Quiet", "Meera", "Head",
-                                                 "https://m", "10.0.0.2", "typed@upi", "Typed Payee", "b.jpg",
-                                                 12.9, std::nullopt, amenities, false))
-                    .value.value());
+        QVERIFY(
+            run(f.store->updateBranchProfile(f.store->branchStamp(), "North Hall", "Road 1", "900", "Quiet",
+                                             "Meera", "Head", "https://m", "10.0.0.2", "typed@upi",
+                                             "Typed Payee", "b.jpg", 12.9, std::nullopt, amenities, false))
+                .value.value());
         QCOMPARE(f.store->branchProfile->name, QString("North Hall"));
         QCOMPARE(f.store->branchUpiId, std::optional<QString>("typed@upi"));
         QCOMPARE(f.store->branchPayeeName, std::optional<QString>("Typed Payee"));
@@ -306,11 +307,22 @@ private slots:
         QCOMPARE(f.sent().value(1), QString("GET /admin/dashboard"));
         QCOMPARE(f.stores.keyValues->values.value("active_branch"), QString(R"({"id":1,"name":"North"})"));
 
-        // "branch" missing from the reply: a failure that changes nothing.
-        f.fake.script("POST", "/admin/branch/switch/3", FakeReply::json(200, branchJson(3, "West", "")));
-        QCOMPARE(run(f.store->switchAdminBranch(branchNamed(3, "West"))).value, std::optional<bool>(false));
-        QCOMPARE(f.store->activeBranch->name, QString("South"));
-        QVERIFY(f.store->errorMessage());
+        // A success without "branch" has switched all the same: the store loads the branch's profile.
+        f.fake.script("POST", "/admin/branch/switch/3",
+                      FakeReply::json(200, QJsonObject {{"success", true}}));
+        f.fake.script("GET", "/admin/branch",
+                      FakeReply::json(200, QJsonObject {{"branch", branchJson(3, "West", "w@upi")}}));
+        f.fake.clearRequests();
+        QCOMPARE(run(f.store->switchAdminBranch(branchNamed(3, "West"))).value, std::optional<bool>(true));
+        QCOMPARE(f.sent(),
+                 (QStringList {"POST /admin/branch/switch/3", "GET /admin/branch", "GET /admin/dashboard",
+                               "GET /admin/bookings", "GET /admin/shift-requests"}));
+        QCOMPARE(f.store->activeBranch->id, 3);
+        QCOMPARE(f.store->branchProfile->name, QString("West"));
+        QCOMPARE(f.store->branchUpiId, std::optional<QString>("w@upi"));
+        QCOMPARE(f.store->branchStamp(), BranchStamp {3});
+        QVERIFY(!f.store->branchScope().switching);
+        QVERIFY(!f.store->errorMessage());
     }
 
     void bannerUploadUpdatesAProfileOnlyWhenThereIsOne()
@@ -319,12 +331,12 @@ private slots:
         const ApiService::ImageFile banner {QStringLiteral("C:\\pics\\front.png"), QByteArray("PNG")};
         f.fake.script("POST", "/admin/branch/upload-banner",
                       FakeReply::json(200, QJsonObject {{"banner_image", "banners/front.png"}}));
-        QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
+        QVERIFY(run(f.store->uploadBannerImage(f.store->branchStamp(), banner)).value.value());
         QVERIFY(!f.store->branchProfile);
 
         f.store->branchProfile = branchNamed(1, "North");
         f.store->branchProfile->bannerImage = QStringLiteral("https://x/old.png");
-        QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
+        QVERIFY(run(f.store->uploadBannerImage(f.store->branchStamp(), banner)).value.value());
         // Kept as the service gave it.
         QCOMPARE(f.store->branchProfile->bannerImage, QString("banners/front.png"));
         QCOMPARE(f.store->branchProfile->name, QString("North"));
@@ -332,7 +344,7 @@ private slots:
         f.fake.clearScripts();
         f.fake.script("POST", "/admin/branch/upload-banner",
                       FakeReply::json(200, QJsonObject {{"message", "Saved"}}));
-        QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
+        QVERIFY(run(f.store->uploadBannerImage(f.store->branchStamp(), banner)).value.value());
         QCOMPARE(f.store->branchProfile->bannerImage, QString());
     }
 

@@ -22,7 +22,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brevanta {
@@ -112,20 +111,10 @@ QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking, QPointer<B
 void StudentBookingsTab::storeChanged(StoreAreas)
 {
     rebuild();
-    if (!m_dashboard)
-        return;
-    // A cancellation, a payment or an approval shows in the dashboard's data first; the list follows,
-    // so no booking stays listed as it was before.
-    LibraryStore *store = m_dashboard->store();
-    const QString state = StudentDashboard::bookingStateKey(*store);
-    if (state == m_seenBookingState)
-        return;
-    m_seenBookingState = state;
-    QPointer<LibraryStore> target(store);
-    QTimer::singleShot(0, this, [target] {
-        if (target)
-            target->fetchBookings();
-    });
+    // A cancellation, a payment or an approval shows in the dashboard's data first; the store then
+    // counts the bookings as out of date, and they load again while the tab is shown.
+    if (m_dashboard)
+        m_dashboard->store()->ensureLoaded(StoreList::StudentBookings);
 }
 
 StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *parent)
@@ -177,8 +166,9 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
     m_wide = availableWidth() > wideAbove;
     applyWidth();
     rebuild();
-    m_seenBookingState = StudentDashboard::bookingStateKey(*m_dashboard->store());
     listenTo(m_dashboard->store(), StoreArea::StudentData);
+    // Bookings that went out of date while another tab was shown load again now.
+    m_dashboard->store()->ensureLoaded(StoreList::StudentBookings);
 }
 
 QWidget *StudentBookingsTab::buildReservationCard()

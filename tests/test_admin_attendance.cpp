@@ -223,6 +223,39 @@ private slots:
         QCOMPARE(searchOf(s.f.fake.requestsTo("GET", "/admin/attendance").last()), QString("<none>"));
     }
 
+    // Recycle Bin, then Attendance, both loads still running: the first to end builds the attendance
+    // panel while its sheet is on its way; the panel shows the sheet when it arrives.
+    void panelBuiltWhileItsSheetLoadsShowsTheSheet()
+    {
+        QList<QJsonObject> eleven;
+        QList<QJsonObject> present;
+        for (int id = 1; id <= 11; ++id) {
+            eleven << studentJson(id, QStringLiteral("Student %1").arg(id),
+                                  QStringLiteral("90000000%1").arg(id, 2, 10, QLatin1Char('0')));
+            if (id <= 3)
+                present << mark(id, QStringLiteral("Student %1").arg(id), "present");
+        }
+        AdminScreen s(15, QSize(1100, 760), [&](FakeService &fake) {
+            scriptStudents(fake, eleven);
+            fake.script("GET", "/admin/notices",
+                        FakeReply::json(200, QJsonObject {{"notices", QJsonArray {}}}));
+            fake.script("GET", "/admin/recycle-bin",
+                        FakeReply::held(200, QJsonObject {{"deleted_students", QJsonArray {}}}));
+            fake.script("GET", "/admin/attendance", sheetReply(present, 300));
+        });
+        QTRY_VERIFY(!s.dashboard->isTabLoading());
+        s.dashboard->setSelectedIndex(16);
+        QTRY_COMPARE(s.f.fake.requestsTo("GET", "/admin/recycle-bin").size(), 1);
+        s.dashboard->setSelectedIndex(kAttendanceTab);
+        QTRY_COMPARE(s.f.fake.requestsTo("GET", "/admin/attendance").size(), 1);
+        s.f.fake.releaseHeld();
+        QTRY_VERIFY(s.tab<AttendancePanel>() != nullptr);
+        AttendancePanel *panel = s.tab<AttendancePanel>();
+        QTRY_COMPARE(panel->findChild<StatusBadge *>("counter_present")->text(), QString("Present: 3"));
+        QCOMPARE(panel->findChild<StatusBadge *>("counter_absent")->text(), QString("Absent: 8"));
+        QCOMPARE(panel->list()->totalCount(), 11);
+    }
+
     void chipSetsTheStatusAndReloadsWithTheSearch()
     {
         AttendanceScreen s;

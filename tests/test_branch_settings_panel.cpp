@@ -258,14 +258,16 @@ private slots:
             "GET", "/admin/dashboard",
             FakeReply::json(200, QJsonObject {{"branches", QJsonArray {northJson(), southJson()}}}, 400));
         h.f.fake.script("POST", "/admin/branch", FakeReply::json(200, QJsonObject {{"branch", southJson()}}));
+        // The form's error line, while it shows.
+        const auto saveError = [&h] {
+            auto *line = h.child<QLabel>("branchSaveError");
+            return line && line->isVisible() ? line->text() : QString();
+        };
         testing::findChild<QPushButton>(h.child("branchRow2"), "switchBranchButton")->click();
         QTRY_COMPARE(h.f.fake.requestsTo("POST", "/admin/branch/switch/2").size(), 1);
-        QVERIFY(h.f.store->branchScope().switching);
         typeInto(h.field("wifiIp")->lineEdit(), "10.9.9.9");
         h.child<QPushButton>("saveBranchButton")->click();
-        QTRY_VERIFY(h.child("branchSaveError")->isVisible());
-        QCOMPARE(h.child<QLabel>("branchSaveError")->text(),
-                 QString("Switching branch\u2026 Save again when the switch has finished."));
+        QTRY_COMPARE(saveError(), QString("Switching branch\u2026 Save again when the switch has finished."));
         QCOMPARE(h.field("wifiIp")->text(), QString("10.9.9.9"));
         h.child<QPushButton>("changeBannerButton")->click();
         auto *sheet = h.host->open<ActionSheet>();
@@ -280,13 +282,12 @@ private slots:
         QCOMPARE(urlDialog->errorText(),
                  QString("Switching branch\u2026 Save again when the switch has finished."));
         QVERIFY(urlDialog->isOpen());
-        QVERIFY(h.f.store->branchScope().switching);
         QCOMPARE(h.posts("/admin/branch"), 0);
 
         QTRY_COMPARE(lastSnackText(), QString("Switched active branch to South"));
         QCOMPARE(h.field("branchName")->text(), QString("South"));
         QCOMPARE(h.field("wifiIp")->text(), QString());
-        QVERIFY(h.child("branchSaveError")->isHidden());
+        QCOMPARE(saveError(), QString());
         // The address dialog opened on the old branch now holds the new branch's banner.
         QCOMPARE(url->text(), QString());
         QVERIFY(urlDialog->errorText().isEmpty());

@@ -18,6 +18,7 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
 #include "views/widgets/status_colors.h"
+#include "views/widgets/store_listener.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,7 +42,17 @@ const QStringList kDetailCaptions = {QStringLiteral("Reserved Seat"), QStringLit
 const QStringList kDetailNames = {QStringLiteral("reservedSeat"), QStringLiteral("reservedPlan"),
                                   QStringLiteral("reservedStart"), QStringLiteral("reservedUntil")};
 
-// The confirmation with the booking's details; it deletes itself once closed.
+QStringList cancelFacts(const Booking &booking)
+{
+    return {
+        QStringLiteral("• Seat Number: Seat ") + seatNumberOr(booking),
+        QStringLiteral("• Current Plan: ") + booking.planName.value_or(QStringLiteral("N/A")),
+        QStringLiteral("• End Date: ") + booking.endDate,
+    };
+}
+
+// The confirmation with the booking's details, as the store holds the booking while it is open; it
+// deletes itself once closed.
 ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
 {
     Confirmation question(QStringLiteral("Cancel Active Booking"),
@@ -58,19 +69,26 @@ ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
     auto *facts = new TintBox(dialog->body(), AppTheme::spaceM, 10);
     facts->setObjectName(QStringLiteral("cancelBookingFacts"));
     facts->setTint(AppTheme::errorColor(), 0.08, 0.3);
-    const QStringList lines = {
-        QStringLiteral("• Seat Number: Seat ") + seatNumberOr(booking),
-        QStringLiteral("• Current Plan: ") + booking.planName.value_or(QStringLiteral("N/A")),
-        QStringLiteral("• End Date: ") + booking.endDate,
-    };
+    const QStringList lines = cancelFacts(booking);
+    QList<ElidedLabel *> shown;
     for (int i = 0; i < lines.size(); ++i) {
         ElidedLabel *line = serviceTextLabel(
             facts, QStringLiteral("cancelBookingFact%1").arg(i), 3,
             {.font = AppTheme::customFont(13, QFont::DemiBold), .color = AppTheme::textColor()});
         line->setText(lines.at(i));
         facts->contentLayout()->addWidget(line);
+        shown << line;
     }
     dialog->bodyLayout()->addWidget(facts);
+    LibraryStore *store = dashboard->store();
+    const int bookingId = booking.id;
+    listenToStore(store, StoreArea::StudentData, dialog, [store, bookingId, shown](StoreAreas) {
+        if (!store->activeBooking || store->activeBooking->id != bookingId)
+            return;
+        const QStringList now = cancelFacts(*store->activeBooking);
+        for (int i = 0; i < shown.size(); ++i)
+            shown.at(i)->setText(now.at(i));
+    });
     QLabel *note = plainLabel(
         QStringLiteral(
             "Upon cancellation, your seat will be released back to the library available inventory."),

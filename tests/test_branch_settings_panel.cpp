@@ -252,11 +252,12 @@ private slots:
                                         QJsonObject {{"branch", northJson()},
                                                      {"branches", QJsonArray {northJson(), southJson()}}}));
         h.open();
+        // The service answers the switch when the test lets it.
         h.f.fake.script("POST", "/admin/branch/switch/2",
-                        FakeReply::json(200, QJsonObject {{"branch", southJson()}}));
+                        FakeReply::held(200, QJsonObject {{"branch", southJson()}}));
         h.f.fake.script(
             "GET", "/admin/dashboard",
-            FakeReply::json(200, QJsonObject {{"branches", QJsonArray {northJson(), southJson()}}}, 400));
+            FakeReply::json(200, QJsonObject {{"branches", QJsonArray {northJson(), southJson()}}}));
         h.f.fake.script("POST", "/admin/branch", FakeReply::json(200, QJsonObject {{"branch", southJson()}}));
         // The form's error line, while it shows.
         const auto saveError = [&h] {
@@ -269,6 +270,7 @@ private slots:
         h.child<QPushButton>("saveBranchButton")->click();
         QTRY_COMPARE(saveError(), QString("Switching branch\u2026 Save again when the switch has finished."));
         QCOMPARE(h.field("wifiIp")->text(), QString("10.9.9.9"));
+        saveScreenshot(h.panel, "branch_settings_save_refused_1280");
         h.child<QPushButton>("changeBannerButton")->click();
         auto *sheet = h.host->open<ActionSheet>();
         QVERIFY(sheet);
@@ -284,6 +286,7 @@ private slots:
         QVERIFY(urlDialog->isOpen());
         QCOMPARE(h.posts("/admin/branch"), 0);
 
+        h.f.fake.releaseHeld();
         QTRY_COMPARE(lastSnackText(), QString("Switched active branch to South"));
         QCOMPARE(h.field("branchName")->text(), QString("South"));
         QCOMPARE(h.field("wifiIp")->text(), QString());

@@ -236,6 +236,7 @@ private slots:
         QVERIFY2(!offered().join(' ').contains("Alder"), qPrintable(offered().join(", ")));
         auto *loading = dialog->findChild<QLabel *>(QStringLiteral("bookingChoicesLoading"));
         QVERIFY(loading && loading->isVisible());
+        w.h.shot(&w.h.window, QStringLiteral("branch_switch_booking_choices_loading_1280"));
         QTRY_VERIFY(itemLabels(student).join(' ').contains("Birch Student"));
         QVERIFY2(!offered().join(' ').contains("Alder"), qPrintable(offered().join(", ")));
         QTRY_VERIFY(!loading->isVisible());
@@ -261,17 +262,19 @@ private slots:
         QTRY_COMPARE(w.switchRequests(), 1);
         w.show(0);
         w.show(c.tab);
-        QWidget *form = c.open(w);
+        const QPointer<QWidget> form = c.open(w);
         QVERIFY(form);
         QVERIFY(!w.store()->activeBranch || w.store()->activeBranch->id == branchId(Which::A));
-        auto *save = testing::findChild<QPushButton>(form, c.saveButton);
+        const QPointer<QPushButton> save = testing::findChild<QPushButton>(form, c.saveButton);
         QVERIFY(save);
         click(save);
-        QTRY_VERIFY2(!refusalShown(form).isEmpty(), "the form says nothing of the running switch");
+        const auto said = [&form] { return form ? refusalShown(form) : QString(); };
+        QTRY_VERIFY(!said().isEmpty() || !w.sent(c.method, c.path).isEmpty());
         QCOMPARE(w.sent(c.method, c.path).size(), 0);
+        QVERIFY2(!said().isEmpty(), "the form says nothing of the running switch");
 
         w.waitForTheSwitch();
-        QVERIFY(form);
+        QVERIFY(form && save);
         click(save);
         if (c.refills) {
             QTRY_COMPARE(w.sent(c.method, c.path).size(), 1);

@@ -48,6 +48,19 @@ void setItemsKeepingValue(DropDownField *field, const QList<DropDownField::Item>
         field->setValue(value);
 }
 
+// Once a switch has made another branch the store's, the choices made from the old branch's lists name
+// that branch's records: they are dropped.
+void dropChoicesOfAnotherBranch(const LibraryStore &store, quint64 &seenGeneration,
+                                std::initializer_list<DropDownField *> fields)
+{
+    const quint64 generation = store.branchScope().generation;
+    if (generation == seenGeneration)
+        return;
+    seenGeneration = generation;
+    for (DropDownField *field : fields)
+        field->clearValue();
+}
+
 } // namespace
 
 QList<DropDownField::Item> bookingStatusItems()
@@ -84,6 +97,7 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     m_loadingChoices = new QLabel(QStringLiteral("Loading students, seats and plans..."), body());
     m_loadingChoices->setObjectName(QStringLiteral("bookingChoicesLoading"));
     m_loadingChoices->setTextFormat(Qt::PlainText);
+    m_loadingChoices->setWordWrap(true);
     AppTheme::setStyleProperty(m_loadingChoices, "tone", QStringLiteral("muted"));
     addWidget(m_loadingChoices);
 
@@ -119,13 +133,7 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
 void NewBookingDialog::followStore()
 {
     LibraryStore &store = *m_store;
-    // What was chosen from another branch's lists names that branch's student, seat and plan.
-    if (const quint64 generation = store.branchScope().generation; generation != m_branchGeneration) {
-        m_branchGeneration = generation;
-        m_student->clearValue();
-        m_seat->clearValue();
-        m_plan->clearValue();
-    }
+    dropChoicesOfAnotherBranch(store, m_branchGeneration, {m_student, m_seat, m_plan});
     store.ensureLoaded(StoreList::AdminStudents);
     store.ensureLoaded(StoreList::AdminCatalogue);
     m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminStudents)
@@ -258,11 +266,7 @@ QString EditBookingDialog::initialStatus(const QString &status)
 void EditBookingDialog::fillChoices()
 {
     LibraryStore &store = *m_store;
-    if (const quint64 generation = store.branchScope().generation; generation != m_branchGeneration) {
-        m_branchGeneration = generation;
-        m_seat->clearValue();
-        m_plan->clearValue();
-    }
+    dropChoicesOfAnotherBranch(store, m_branchGeneration, {m_seat, m_plan});
     store.ensureLoaded(StoreList::AdminCatalogue);
     m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminCatalogue) && store.adminSeats.isEmpty()
                                  && store.adminPlans.isEmpty());

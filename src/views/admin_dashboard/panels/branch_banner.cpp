@@ -211,16 +211,15 @@ void BranchSettingsPanel::_showBannerUrlDialog()
     AppTheme::setStyleProperty(save, "tone", QStringLiteral("success"));
     Icons::setLeadingIcon(save, QStringLiteral("check"), Qt::white, 18);
     connect(cancel, &QPushButton::clicked, dialog, &Overlay::reject);
-    // The field starts with the banner of the branch the form was filled from: once a switch has ended,
-    // it holds the new branch's instead, and a save during a switch says why it waits.
+    // The field starts with the banner of the branch the form was filled from: once the store holds the
+    // new branch's profile it holds that one's instead, and a save during a switch says why it waits.
     auto filledFrom = std::make_shared<BranchStamp>(m_filledFrom);
     QPointer<BranchSettingsPanel> self(this);
     listenToStore(m_store, StoreArea::Branch, dialog,
                   [self, store = m_store, dialog, field, filledFrom](StoreAreas) {
-                      const BranchScope scope = store->branchScope();
-                      if (!self || scope.switching || scope.stamp() == *filledFrom)
+                      if (!self || !self->isOfAnotherBranch(*filledFrom))
                           return;
-                      *filledFrom = scope.stamp();
+                      *filledFrom = store->branchStamp();
                       const std::optional<Branch> branch = self->_panelBranch();
                       field->setText(branch ? branch->bannerImage : QString());
                       dialog->setErrorText(QString());

@@ -419,11 +419,9 @@ void BranchSettingsPanel::rebuild()
     if (m_isLoadingProfile)
         return;
     const std::optional<Branch> branch = _panelBranch();
-    const BranchScope scope = m_store->branchScope();
-    // A form filled from another branch (a switch has ended since) holds nothing of this one's; one
-    // that could not be filled before is filled once the branch is known.
-    const bool ofAnotherBranch = m_filled && !scope.switching && m_filledFrom != scope.stamp();
-    if (branch && (!m_filled || ofAnotherBranch))
+    // A form filled from another branch holds nothing of this one's; one that could not be filled
+    // before is filled once the branch is known.
+    if (branch && (!m_filled || isOfAnotherBranch(m_filledFrom)))
         _updateControllersFromBranch(*branch);
     m_code->setText(branch ? branch->libraryCode : QString());
     m_unknownBranch->setVisible(!branch);
@@ -431,6 +429,17 @@ void BranchSettingsPanel::rebuild()
     updateUpiPreview();
     rebuildBanner(branch);
     rebuildSideColumn(branch);
+}
+
+bool BranchSettingsPanel::isOfAnotherBranch(BranchStamp filledFrom) const
+{
+    const BranchScope scope = m_store->branchScope();
+    if (filledFrom == scope.stamp())
+        return false;
+    // The new branch's own profile, or the switch has ended (and the profile could not be had): until
+    // then the form would be filled from its entry in the branch list, which lacks half the profile.
+    return !scope.switching
+        || (m_store->branchProfile && BranchStamp {m_store->branchProfile->id} == scope.stamp());
 }
 
 void BranchSettingsPanel::updateUpiPreview()

@@ -55,8 +55,8 @@ public:
 
     bool isLoadingProfile() const { return m_isLoadingProfile; }
     // The branch the form's values were filled from. Its saves name it, so the store refuses them
-    // while a switch runs and once another branch is active; when a switch has ended, a form filled
-    // from another branch fills itself again from the active one.
+    // while a switch runs and once another branch is active; a form filled from another branch fills
+    // itself again from the active one as soon as the store holds that branch's profile.
     BranchStamp filledFrom() const { return m_filledFrom; }
 
     QStringList facilityOptions() const { return m_facilityOptions; }
@@ -69,6 +69,9 @@ protected:
 private:
     QCoro::Task<> loadProfile();
     void ensureCountedLists();
+    // Whether values filled from that branch belong to another one than the store's active branch, and
+    // the active one is known well enough to fill the form instead.
+    bool isOfAnotherBranch(BranchStamp filledFrom) const;
     QWidget *buildFormCard();
     QWidget *buildBannerBlock();
     QWidget *buildSideColumn();

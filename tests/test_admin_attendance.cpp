@@ -207,8 +207,9 @@ private slots:
         typeInto(s.search(), " ve ");
         QTRY_COMPARE(s.list()->totalCount(), 1);
         QVERIFY(!s.panel()->isShowingProgress());
-        // The older search's answer arrives and reaches the store, yet the sheet stays.
-        QTRY_COMPARE(s.f.store->attendanceRecords.size(), 2);
+        // The older search's answer arrives; the store keeps the sheet asked for last.
+        QTest::qWait(450); // the slow answer lands within this window
+        QCOMPARE(s.f.store->attendanceRecords.size(), 1);
         QCOMPARE(s.list()->totalCount(), 1);
         QCOMPARE(shownTitles(s.list()), QStringList {"Asha Verma"});
         QCOMPARE(s.counter("present"), QString("Present: 1"));
@@ -220,6 +221,39 @@ private slots:
         typeInto(s.search(), "   ");
         QTRY_COMPARE(s.list()->totalCount(), 6);
         QCOMPARE(searchOf(s.f.fake.requestsTo("GET", "/admin/attendance").last()), QString("<none>"));
+    }
+
+    // Recycle Bin, then Attendance, both loads still running: the first to end builds the attendance
+    // panel while its sheet is on its way; the panel shows the sheet when it arrives.
+    void panelBuiltWhileItsSheetLoadsShowsTheSheet()
+    {
+        QList<QJsonObject> eleven;
+        QList<QJsonObject> present;
+        for (int id = 1; id <= 11; ++id) {
+            eleven << studentJson(id, QStringLiteral("Student %1").arg(id),
+                                  QStringLiteral("90000000%1").arg(id, 2, 10, QLatin1Char('0')));
+            if (id <= 3)
+                present << mark(id, QStringLiteral("Student %1").arg(id), "present");
+        }
+        AdminScreen s(15, QSize(1100, 760), [&](FakeService &fake) {
+            scriptStudents(fake, eleven);
+            fake.script("GET", "/admin/notices",
+                        FakeReply::json(200, QJsonObject {{"notices", QJsonArray {}}}));
+            fake.script("GET", "/admin/recycle-bin",
+                        FakeReply::held(200, QJsonObject {{"deleted_students", QJsonArray {}}}));
+            fake.script("GET", "/admin/attendance", sheetReply(present, 300));
+        });
+        QTRY_VERIFY(!s.dashboard->isTabLoading());
+        s.dashboard->setSelectedIndex(16);
+        QTRY_COMPARE(s.f.fake.requestsTo("GET", "/admin/recycle-bin").size(), 1);
+        s.dashboard->setSelectedIndex(kAttendanceTab);
+        QTRY_COMPARE(s.f.fake.requestsTo("GET", "/admin/attendance").size(), 1);
+        s.f.fake.releaseHeld();
+        QTRY_VERIFY(s.tab<AttendancePanel>() != nullptr);
+        AttendancePanel *panel = s.tab<AttendancePanel>();
+        QTRY_COMPARE(panel->findChild<StatusBadge *>("counter_present")->text(), QString("Present: 3"));
+        QCOMPARE(panel->findChild<StatusBadge *>("counter_absent")->text(), QString("Absent: 8"));
+        QCOMPARE(panel->list()->totalCount(), 11);
     }
 
     void chipSetsTheStatusAndReloadsWithTheSearch()
@@ -378,7 +412,8 @@ private slots:
         typeInto(search, "r");
         typeInto(search, "ra");
         QTRY_COMPARE(dialog->list()->totalCount(), 3);
-        QTRY_COMPARE(s.f.store->attendanceRecords.size(), 6);
+        QTest::qWait(450); // the slow answer lands within this window
+        QCOMPARE(dialog->list()->totalCount(), 3);
         QCOMPARE(shownTitles(dialog->list()), (QStringList {"Dev Rao", "Meera Iyer", "Om Prakash"}));
     }
 };

@@ -325,10 +325,14 @@ private slots:
 
         m_fake.script("POST", "/admin/branch/switch/4",
                       FakeReply::json(200, QJsonObject {{"branch", branchJson(4, "E")}}));
-        QCOMPARE(run(api.switchBranch(4)).value->upiId, std::optional<QString>("lib@upi"));
+        QCOMPARE(run(api.switchBranch(4)).value->value().upiId, std::optional<QString>("lib@upi"));
         m_fake.clearScripts();
-        m_fake.script("POST", "/admin/branch/switch/4", FakeReply::json(200, branchJson(4, "E")));
-        QVERIFY(run(api.switchBranch(4)).error); // "branch" is required
+        // A success without "branch" has switched all the same.
+        m_fake.script("POST", "/admin/branch/switch/4",
+                      FakeReply::json(200, QJsonObject {{"success", true}}));
+        const auto bare = run(api.switchBranch(4));
+        QVERIFY(!bare.error);
+        QVERIFY(bare.value && !bare.value->has_value());
 
         m_fake.script("GET", "/admin/branch/upi",
                       FakeReply::json(200, QJsonObject {{"upi", QJsonObject {{"upi_id", "a@upi"}}}}));

@@ -241,8 +241,9 @@ private slots:
         }
     }
 
-    // The store names the new working branch before its reloads end, while the form still holds the old
-    // branch's texts: until the form is refilled neither save may send them.
+    // While a switch runs, the store names the new working branch before its reloads end and the form
+    // still holds the old branch's values: neither save sends them, and each says why, keeping what was
+    // typed. Once the switch has ended, both forms hold the new branch's own values.
     void aRunningSwitchHoldsBothSaves()
     {
         PanelHarness h;
@@ -251,35 +252,53 @@ private slots:
                                         QJsonObject {{"branch", northJson()},
                                                      {"branches", QJsonArray {northJson(), southJson()}}}));
         h.open();
+        // The service answers the switch when the test lets it.
         h.f.fake.script("POST", "/admin/branch/switch/2",
-                        FakeReply::json(200, QJsonObject {{"branch", southJson()}}));
+                        FakeReply::held(200, QJsonObject {{"branch", southJson()}}));
         h.f.fake.script(
             "GET", "/admin/dashboard",
-            FakeReply::json(200, QJsonObject {{"branches", QJsonArray {northJson(), southJson()}}}, 400));
+            FakeReply::json(200, QJsonObject {{"branches", QJsonArray {northJson(), southJson()}}}));
         h.f.fake.script("POST", "/admin/branch", FakeReply::json(200, QJsonObject {{"branch", southJson()}}));
-        auto *save = h.child<QPushButton>("saveBranchButton");
+        // The form's error line, while it shows.
+        const auto saveError = [&h] {
+            auto *line = h.child<QLabel>("branchSaveError");
+            return line && line->isVisible() ? line->text() : QString();
+        };
         testing::findChild<QPushButton>(h.child("branchRow2"), "switchBranchButton")->click();
         QTRY_COMPARE(h.f.fake.requestsTo("POST", "/admin/branch/switch/2").size(), 1);
-        QVERIFY(h.panel->isSwitching());
-        QVERIFY(!save->isEnabled());
+        typeInto(h.field("wifiIp")->lineEdit(), "10.9.9.9");
+        h.child<QPushButton>("saveBranchButton")->click();
+        QTRY_COMPARE(saveError(), QString("Switching branch\u2026 Save again when the switch has finished."));
+        QCOMPARE(h.field("wifiIp")->text(), QString("10.9.9.9"));
+        saveScreenshot(h.panel, "branch_settings_save_refused_1280");
         h.child<QPushButton>("changeBannerButton")->click();
         auto *sheet = h.host->open<ActionSheet>();
         QVERIFY(sheet);
         sheet->choice("url")->click();
         QTRY_VERIFY(h.host->open<DialogFrame>());
-        auto *saveBanner = testing::findChild<QPushButton>(h.host->open<DialogFrame>(), "saveBannerButton");
-        QVERIFY(!saveBanner->isEnabled());
+        auto *urlDialog = h.host->open<DialogFrame>();
+        auto *url = testing::findChild<QLineEdit>(urlDialog, "bannerUrl");
+        QVERIFY(url->text().endsWith("/storage/banners/north.png"));
+        auto *saveBanner = testing::findChild<QPushButton>(urlDialog, "saveBannerButton");
         QTest::mouseClick(saveBanner, Qt::LeftButton);
-        QVERIFY(h.panel->isSwitching());
+        QCOMPARE(urlDialog->errorText(),
+                 QString("Switching branch\u2026 Save again when the switch has finished."));
+        QVERIFY(urlDialog->isOpen());
         QCOMPARE(h.posts("/admin/branch"), 0);
 
+        h.f.fake.releaseHeld();
         QTRY_COMPARE(lastSnackText(), QString("Switched active branch to South"));
-        QTRY_VERIFY(saveBanner->isEnabled());
-        QVERIFY(save->isEnabled());
         QCOMPARE(h.field("branchName")->text(), QString("South"));
+        QCOMPARE(h.field("wifiIp")->text(), QString());
+        QCOMPARE(saveError(), QString());
+        // The address dialog opened on the old branch now holds the new branch's banner.
+        QCOMPARE(url->text(), QString());
+        QVERIFY(urlDialog->errorText().isEmpty());
         QTest::mouseClick(saveBanner, Qt::LeftButton);
         QTRY_COMPARE(h.posts("/admin/branch"), 1);
-        QCOMPARE(h.f.fake.lastRequest("POST", "/admin/branch")->json().value("name"), QJsonValue("South"));
+        const QJsonObject saved = h.f.fake.lastRequest("POST", "/admin/branch")->json();
+        QCOMPARE(saved.value("name"), QJsonValue("South"));
+        QCOMPARE(saved.value("banner_image"), QJsonValue(""));
     }
 
     void branchesAreSwitchedAndAdded()

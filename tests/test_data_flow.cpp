@@ -160,15 +160,23 @@ private slots:
             << true << 1
             << (QStringList {"GET /admin/branch/upi", "GET /admin/branch", "GET /admin/students"} + catalogue
                 + bookings);
-        QTest::newRow("admin 2 Library Photo Gallery") << true << 2 << QStringList {"GET /admin/gallery"};
-        QTest::newRow("admin 3 Student Ratings & Reviews") << true << 3 << QStringList {"GET /admin/ratings"};
-        QTest::newRow("admin 4 Staff Management") << true << 4 << QStringList {"GET /admin/staff"};
+        // Six panels load their own data when they are built, besides the frame's load of the tab.
+        QTest::newRow("admin 2 Library Photo Gallery")
+            << true << 2 << QStringList {"GET /admin/gallery", "GET /admin/gallery"};
+        QTest::newRow("admin 3 Student Ratings & Reviews")
+            << true << 3 << QStringList {"GET /admin/ratings", "GET /admin/ratings"};
+        QTest::newRow("admin 4 Staff Management")
+            << true << 4 << QStringList {"GET /admin/staff", "GET /admin/staff"};
         QTest::newRow("admin 5 Students")
             << true << 5 << QStringList {"GET /admin/students", "GET /admin/registration-requests"};
         QTest::newRow("admin 6 Registration Requests")
-            << true << 6 << QStringList {"GET /admin/registration-requests"};
+            << true << 6
+            << QStringList {"GET /admin/registration-requests", "GET /admin/registration-requests"};
+        // Each attendance load loads the students first while the branch has none.
         QTest::newRow("admin 7 Attendance (WiFi)")
-            << true << 7 << QStringList {"GET /admin/students", "GET /admin/attendance"};
+            << true << 7
+            << QStringList {"GET /admin/students", "GET /admin/attendance", "GET /admin/students",
+                            "GET /admin/attendance"};
         QTest::newRow("admin 8 Manage Seats") << true << 8 << catalogue;
         // The shift and plan panels read the raw lists, which their own loaders fetch besides the frame's.
         QTest::newRow("admin 9 Manage Shifts")
@@ -181,7 +189,8 @@ private slots:
         QTest::newRow("admin 13 Finance & Reports") << true << 13 << QStringList {"GET /admin/expenses"};
         QTest::newRow("admin 14 Reports") << true << 14 << QStringList {"GET /admin/expenses"};
         QTest::newRow("admin 15 Notifications") << true << 15 << QStringList {"GET /admin/notices"};
-        QTest::newRow("admin 16 Recycle Bin") << true << 16 << QStringList {"GET /admin/recycle-bin"};
+        QTest::newRow("admin 16 Recycle Bin")
+            << true << 16 << QStringList {"GET /admin/recycle-bin", "GET /admin/recycle-bin"};
 
         QTest::newRow("student 0 Dashboard") << false << 0 << studentDashboard;
         QTest::newRow("student 1 My Bookings") << false << 1 << QStringList {"GET /student/bookings"};

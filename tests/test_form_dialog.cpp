@@ -71,13 +71,14 @@ struct StudentDialog
         mobile->setValidator(required);
         dialog->setButtons(QStringLiteral("Close"), QStringLiteral("Add Student"));
         if (withAction) {
+            dialog->setBranchScoped();
             dialog->setSubmit(QStringLiteral("Student registered successfully."),
                               QStringLiteral("Failed to register student."),
-                              [store, name = name, mobile = mobile] {
+                              [store, dialog = dialog, name = name, mobile = mobile] {
                                   return store->adminRegisterStudent(
-                                      name->trimmedText(), std::nullopt, mobile->trimmedText(), std::nullopt,
-                                      QStringLiteral("male"), std::nullopt, QStringLiteral("2025-01-08"),
-                                      QStringLiteral("active"));
+                                      dialog->branchStamp(), name->trimmedText(), std::nullopt,
+                                      mobile->trimmedText(), std::nullopt, QStringLiteral("male"),
+                                      std::nullopt, QStringLiteral("2025-01-08"), QStringLiteral("active"));
                               });
         }
     }

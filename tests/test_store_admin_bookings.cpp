@@ -32,7 +32,7 @@ QList<ActionCase> actionCases()
          QJsonObject {{"booking", QJsonObject {{"id", 11}}}},
          bookingLists,
          {},
-         [](LibraryStore &s) { return s.adminAddBooking(7, 3, 2); }},
+         [](LibraryStore &s) { return s.adminAddBooking(s.branchStamp(), 7, 3, 2); }},
         {"update booking",
          "PUT",
          "/admin/bookings/11",
@@ -46,7 +46,7 @@ QList<ActionCase> actionCases()
          bookingLists,
          {},
          [](LibraryStore &s) {
-             return s.adminUpdateBooking(11, 3, 2, "2024-05-01", "2024-05-31", "active");
+             return s.adminUpdateBooking(s.branchStamp(), 11, 3, 2, "2024-05-01", "2024-05-31", "active");
          }},
         {"cancel booking",
          "POST",
@@ -99,7 +99,7 @@ QList<ActionCase> actionCases()
          assets,
          {},
          [](LibraryStore &s) {
-             return s.addSeat("A-3", 1, std::nullopt, QString("Quiet"), "premium", "female");
+             return s.addSeat(s.branchStamp(), "A-3", 1, std::nullopt, QString("Quiet"), "premium", "female");
          }},
         {"update seat",
          "PUT",
@@ -115,7 +115,8 @@ QList<ActionCase> actionCases()
          assets,
          {},
          [](LibraryStore &s) {
-             return s.updateSeat(3, "A-3", QString("2"), std::nullopt, "general", "maintenance", "male");
+             return s.updateSeat(s.branchStamp(), 3, "A-3", QString("2"), std::nullopt, "general",
+                                 "maintenance", "male");
          }},
         {"seat status",
          "PATCH",
@@ -143,7 +144,7 @@ QList<ActionCase> actionCases()
          {},
          QStringList {"GET /admin/shifts"} + assets,
          {},
-         [](LibraryStore &s) { return s.createShift("Morning", "06:00", "12:00"); }},
+         [](LibraryStore &s) { return s.createShift(s.branchStamp(), "Morning", "06:00", "12:00"); }},
         {"update shift",
          "PUT",
          "/admin/shifts/2",
@@ -153,7 +154,9 @@ QList<ActionCase> actionCases()
          QJsonObject {{"shift", QJsonObject {{"id", 2}}}},
          QStringList {"GET /admin/shifts"} + assets,
          {},
-         [](LibraryStore &s) { return s.updateShift(2, "Morning", "06:30", "12:00", "inactive"); }},
+         [](LibraryStore &s) {
+             return s.updateShift(s.branchStamp(), 2, "Morning", "06:30", "12:00", "inactive");
+         }},
         {"delete shift",
          "DELETE",
          "/admin/shifts/2",
@@ -176,7 +179,9 @@ QList<ActionCase> actionCases()
          {},
          QStringList {"GET /admin/library-plans"} + assets,
          {},
-         [](LibraryStore &s) { return s.createLibraryPlan("Monthly", "premium", 1200, 30, 3, 2); }},
+         [](LibraryStore &s) {
+             return s.createLibraryPlan(s.branchStamp(), "Monthly", "premium", 1200, 30, 3, 2);
+         }},
         {"update plan",
          "PUT",
          "/admin/library-plans/4",
@@ -192,7 +197,8 @@ QList<ActionCase> actionCases()
          QStringList {"GET /admin/library-plans"} + assets,
          {},
          [](LibraryStore &s) {
-             return s.updateLibraryPlan(4, "Monthly", "general", 999.5, 31, 2, std::nullopt, "inactive");
+             return s.updateLibraryPlan(s.branchStamp(), 4, "Monthly", "general", 999.5, 31, 2, std::nullopt,
+                                        "inactive");
          }},
         {"delete plan",
          "DELETE",
@@ -369,7 +375,8 @@ private slots:
             FakeReply::json(200,
                             QJsonObject {{"shifts", QJsonArray {QJsonObject {{"id", 2}, {"name", "New"}}}}}));
         f.fake.script("GET", "/admin/shifts", FakeReply::json(200, QJsonObject {{"shifts", QJsonArray {}}}));
-        QVERIFY(run(f.store->updateShift(2, "New", "06:00", "12:00", "active")).value.value());
+        QVERIFY(run(f.store->updateShift(f.store->branchStamp(), 2, "New", "06:00", "12:00", "active"))
+                    .value.value());
         QCOMPARE(f.store->shiftList.first().value("name").toString(), QString("New"));
         QCOMPARE(f.store->adminShifts.size(), 0);
         QVERIFY(run(f.store->deleteShift(2)).value.value());

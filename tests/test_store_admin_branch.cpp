@@ -1,4 +1,5 @@
 #include "services/library_store.h"
+#include "support/branch_world.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -248,10 +249,11 @@ private slots:
             "POST", "/admin/branch",
             FakeReply::json(200, QJsonObject {{"branch", branchJson(1, "North Hall", "other@upi")}}));
         const QStringList amenities {"AC", "Lockers"};
-        QVERIFY(run(f.store->updateBranchProfile("North Hall", "Road 1", "900", "Quiet", "Meera", "Head",
-                                                 "https://m", "10.0.0.2", "typed@upi", "Typed Payee", "b.jpg",
-                                                 12.9, std::nullopt, amenities, false))
-                    .value.value());
+        QVERIFY(
+            run(f.store->updateBranchProfile(f.store->branchStamp(), "North Hall", "Road 1", "900", "Quiet",
+                                             "Meera", "Head", "https://m", "10.0.0.2", "typed@upi",
+                                             "Typed Payee", "b.jpg", 12.9, std::nullopt, amenities, false))
+                .value.value());
         QCOMPARE(f.store->branchProfile->name, QString("North Hall"));
         QCOMPARE(f.store->branchUpiId, std::optional<QString>("typed@upi"));
         QCOMPARE(f.store->branchPayeeName, std::optional<QString>("Typed Payee"));
@@ -306,11 +308,145 @@ private slots:
         QCOMPARE(f.sent().value(1), QString("GET /admin/dashboard"));
         QCOMPARE(f.stores.keyValues->values.value("active_branch"), QString(R"({"id":1,"name":"North"})"));
 
-        // "branch" missing from the reply: a failure that changes nothing.
-        f.fake.script("POST", "/admin/branch/switch/3", FakeReply::json(200, branchJson(3, "West", "")));
-        QCOMPARE(run(f.store->switchAdminBranch(branchNamed(3, "West"))).value, std::optional<bool>(false));
-        QCOMPARE(f.store->activeBranch->name, QString("South"));
-        QVERIFY(f.store->errorMessage());
+        // A success without "branch" has switched all the same: the store loads the branch's profile.
+        f.fake.script("POST", "/admin/branch/switch/3",
+                      FakeReply::json(200, QJsonObject {{"success", true}}));
+        f.fake.script("GET", "/admin/branch",
+                      FakeReply::json(200, QJsonObject {{"branch", branchJson(3, "West", "w@upi")}}));
+        f.fake.clearRequests();
+        QCOMPARE(run(f.store->switchAdminBranch(branchNamed(3, "West"))).value, std::optional<bool>(true));
+        QCOMPARE(f.sent(),
+                 (QStringList {"POST /admin/branch/switch/3", "GET /admin/branch", "GET /admin/dashboard",
+                               "GET /admin/bookings", "GET /admin/shift-requests"}));
+        QCOMPARE(f.store->activeBranch->id, 3);
+        QCOMPARE(f.store->branchProfile->name, QString("West"));
+        QCOMPARE(f.store->branchUpiId, std::optional<QString>("w@upi"));
+        QVERIFY(!f.store->errorMessage());
+    }
+
+    // A switch the service accepted starts the branch's data afresh: nothing of the old branch stays in
+    // a list, every list counts as not loaded, and what a load begun before it brings is dropped; a list
+    // load that was running is followed by one for the new branch.
+    void aSwitchStartsTheBranchDataAfresh()
+    {
+        using namespace branch_world;
+        AdminStoreFixture f;
+        serve(f.fake, Which::A);
+        run(f.store->loadBranchProfile());
+        for (const StoreList list :
+             {StoreList::AdminCatalogue, StoreList::AdminBookings, StoreList::RegistrationRequests})
+            f.store->ensureLoaded(list);
+        run(f.store->loadStaff());
+        QTRY_VERIFY(f.store->hasLoaded(StoreList::AdminCatalogue)
+                    && f.store->hasLoaded(StoreList::AdminBookings)
+                    && f.store->hasLoaded(StoreList::RegistrationRequests));
+        QCOMPARE(f.store->adminSeats.first().seatNumber, QString("ALD-7"));
+        const BranchScope before = f.store->branchScope();
+        QCOMPARE(before.branchId, std::optional<int>(branchId(Which::A)));
+
+        // The students of branch A are still on their way when the switch is answered.
+        f.fake.rescript(
+            "GET", "/admin/students",
+            FakeReply::json(200, QJsonObject {{"students", QJsonArray {studentJson(Which::A)}}}, 300));
+        f.store->ensureLoaded(StoreList::AdminStudents);
+        QTRY_COMPARE(f.fake.requestsTo("GET", "/admin/students").size(), 1);
+        f.fake.rescript("POST", "/admin/branch/switch/2001",
+                        FakeReply::held(200, QJsonObject {{"branch", branchJson(Which::B)}}));
+        auto switching = f.store->switchAdminBranch(Branch::fromJson(branchJson(Which::B)));
+        QTRY_COMPARE(f.fake.requestsTo("POST", "/admin/branch/switch/2001").size(), 1);
+        QVERIFY(f.store->branchScope().switching);
+        QCOMPARE(f.store->branchSaveRefusal(before.stamp()),
+                 std::optional<QString>("Switching branch\u2026 Save again when the switch has finished."));
+        serve(f.fake, Which::B);
+        f.fake.rescript(
+            "GET", "/admin/students",
+            FakeReply::json(200, QJsonObject {{"students", QJsonArray {studentJson(Which::B)}}}, 100));
+        f.fake.releaseHeld();
+        QTRY_VERIFY(!f.store->branchScope().switching);
+        QVERIFY(switching.isReady());
+
+        const BranchScope after = f.store->branchScope();
+        QCOMPARE(after.branchId, std::optional<int>(branchId(Which::B)));
+        QVERIFY(after.generation != before.generation);
+        QCOMPARE(
+            f.store->branchSaveRefusal(before.stamp()),
+            std::optional<QString>(
+                "The active branch changed while this form was open. Check the details and save again."));
+        QCOMPARE(f.store->branchSaveRefusal(after.stamp()), std::nullopt);
+        QVERIFY(f.store->adminSeats.isEmpty() && f.store->registrationRequests.isEmpty());
+        QVERIFY(f.store->staffList.isEmpty() && f.store->shiftList.isEmpty());
+        QVERIFY(!f.store->hasLoaded(StoreList::AdminCatalogue));
+        QVERIFY(!f.store->hasLoaded(StoreList::RegistrationRequests));
+        // The dashboard the switch reloads brought branch B's bookings.
+        QCOMPARE(f.store->adminBookings.first().studentName, std::optional<QString>("Birch Student"));
+        // Branch A's students never land; the students load again, for branch B.
+        QTRY_COMPARE(f.fake.requestsTo("GET", "/admin/students").size(), 2);
+        QTRY_VERIFY(f.store->hasLoaded(StoreList::AdminStudents));
+        QCOMPARE(f.store->adminStudents.size(), 1);
+        QCOMPARE(f.store->adminStudents.first().name, QString("Birch Student"));
+    }
+
+    // Each save of a branch-scoped form names the branch it was filled from: while a switch runs, and
+    // once another branch is active, it sends nothing and fails with the reason, outside the error
+    // channel; a form of the active branch saves.
+    void branchScopedSavesRefuseAnotherBranch_data()
+    {
+        QTest::addColumn<QString>("op");
+        for (const char *op :
+             {"updateBranchProfile", "uploadBannerImage", "addSeat", "updateSeat", "createShift",
+              "updateShift", "createLibraryPlan", "updateLibraryPlan", "adminAddBooking",
+              "adminUpdateBooking", "adminRegisterStudent", "adminUpdateStudent"})
+            QTest::newRow(op) << QString::fromLatin1(op);
+    }
+    void branchScopedSavesRefuseAnotherBranch()
+    {
+        QFETCH(QString, op);
+        AdminStoreFixture f;
+        f.store->activeBranch = branchNamed(2, "South");
+        const auto save = [&](BranchStamp stamp) -> QCoro::Task<ActionOutcome> {
+            LibraryStore &s = *f.store;
+            const ApiService::ImageFile banner {QStringLiteral("front.png"), QByteArray("PNG")};
+            if (op == "updateBranchProfile")
+                return s.updateBranchProfile(stamp, "N", "A", "900", "", "", "", "", "", "", "", "", {}, {},
+                                             {}, true);
+            if (op == "uploadBannerImage")
+                return s.uploadBannerImage(stamp, banner);
+            if (op == "addSeat")
+                return s.addSeat(stamp, "A-1", 2, {}, {}, "general", "all");
+            if (op == "updateSeat")
+                return s.updateSeat(stamp, 3, "A-1", {}, {}, "general", "active", "all");
+            if (op == "createShift")
+                return s.createShift(stamp, "Morning", "06:00", "12:00");
+            if (op == "updateShift")
+                return s.updateShift(stamp, 4, "Morning", "06:00", "12:00", "active");
+            if (op == "createLibraryPlan")
+                return s.createLibraryPlan(stamp, "Monthly", "general", 900, 30, 0, {});
+            if (op == "updateLibraryPlan")
+                return s.updateLibraryPlan(stamp, 5, "Monthly", "general", 900, 30, 0, {}, "active");
+            if (op == "adminAddBooking")
+                return s.adminAddBooking(stamp, 7, 3, 5);
+            if (op == "adminUpdateBooking")
+                return s.adminUpdateBooking(stamp, 8, 3, 5, "2025-01-01", "2025-01-31", "active");
+            if (op == "adminRegisterStudent")
+                return s.adminRegisterStudent(stamp, "Asha", {}, "9000000001", {}, "female", {}, "2025-01-01",
+                                              "active");
+            return s.adminUpdateStudent(stamp, 7, "Asha", {}, "9000000001", {}, "female", {}, "2025-01-01",
+                                        "active");
+        };
+        const auto outcome = run(save(BranchStamp {1})).value.value();
+        QVERIFY(!outcome.succeeded && outcome.refused);
+        QCOMPARE(
+            outcome.failureText,
+            std::optional<QString>(
+                "The active branch changed while this form was open. Check the details and save again."));
+        QVERIFY(!f.store->errorMessage());
+        QVERIFY(f.observed.isEmpty());
+        QVERIFY(f.fake.requests().isEmpty());
+
+        // The form of the active branch goes out (whatever the service then answers).
+        run(save(f.store->branchStamp()));
+        QCOMPARE(f.fake.requests().size() > 0, true);
+        QVERIFY(!f.fake.requests().first().path.contains("/switch/"));
     }
 
     void bannerUploadUpdatesAProfileOnlyWhenThereIsOne()
@@ -319,12 +455,12 @@ private slots:
         const ApiService::ImageFile banner {QStringLiteral("C:\\pics\\front.png"), QByteArray("PNG")};
         f.fake.script("POST", "/admin/branch/upload-banner",
                       FakeReply::json(200, QJsonObject {{"banner_image", "banners/front.png"}}));
-        QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
+        QVERIFY(run(f.store->uploadBannerImage(f.store->branchStamp(), banner)).value.value());
         QVERIFY(!f.store->branchProfile);
 
         f.store->branchProfile = branchNamed(1, "North");
         f.store->branchProfile->bannerImage = QStringLiteral("https://x/old.png");
-        QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
+        QVERIFY(run(f.store->uploadBannerImage(f.store->branchStamp(), banner)).value.value());
         // Kept as the service gave it.
         QCOMPARE(f.store->branchProfile->bannerImage, QString("banners/front.png"));
         QCOMPARE(f.store->branchProfile->name, QString("North"));
@@ -332,7 +468,7 @@ private slots:
         f.fake.clearScripts();
         f.fake.script("POST", "/admin/branch/upload-banner",
                       FakeReply::json(200, QJsonObject {{"message", "Saved"}}));
-        QVERIFY(run(f.store->uploadBannerImage(banner)).value.value());
+        QVERIFY(run(f.store->uploadBannerImage(f.store->branchStamp(), banner)).value.value());
         QCOMPARE(f.store->branchProfile->bannerImage, QString());
     }
 

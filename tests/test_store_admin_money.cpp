@@ -67,9 +67,9 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
     if (op == "rejectRechargeRequest")
         co_return co_await store->rejectRechargeRequest(5);
     if (op == "updateBranchProfile")
-        co_return co_await store->updateBranchProfile("North", "Road", "900", "Quiet", "Meera", "Head", "",
-                                                      "", "n@upi", "North Lib", "", std::nullopt,
-                                                      std::nullopt, amenities, true);
+        co_return co_await store->updateBranchProfile(store->branchStamp(), "North", "Road", "900", "Quiet",
+                                                      "Meera", "Head", "", "", "n@upi", "North Lib", "",
+                                                      std::nullopt, std::nullopt, amenities, true);
     if (op == "addAdminBranch")
         co_return co_await store->addAdminBranch("South", "901", "Lane", "");
     if (op == "switchAdminBranch") {
@@ -79,7 +79,7 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
     }
     if (op == "uploadBannerImage") {
         const ApiService::ImageFile banner {QStringLiteral("front.png"), QByteArray("PNG")};
-        co_return co_await store->uploadBannerImage(banner);
+        co_return co_await store->uploadBannerImage(store->branchStamp(), banner);
     }
     if (op == "uploadGalleryPhotos") {
         const QList<ApiService::ImageFile> images {{QStringLiteral("a.jpg"), QByteArray("A")}};

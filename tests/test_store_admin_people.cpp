@@ -101,8 +101,9 @@ QList<ActionCase> actionCases()
          students,
          {},
          [](LibraryStore &s) {
-             return s.adminRegisterStudent("Asha", QString("a@x.in"), "9000000001", QString("Pune"), "female",
-                                           QString("pw1234"), "2024-05-01", "active");
+             return s.adminRegisterStudent(s.branchStamp(), "Asha", QString("a@x.in"), "9000000001",
+                                           QString("Pune"), "female", QString("pw1234"), "2024-05-01",
+                                           "active");
          }},
         {"update student",
          "PUT",
@@ -117,8 +118,8 @@ QList<ActionCase> actionCases()
          students,
          {},
          [](LibraryStore &s) {
-             return s.adminUpdateStudent(7, "Asha", std::nullopt, "9000000001", std::nullopt, "female",
-                                         std::nullopt, "2024-05-02", "inactive");
+             return s.adminUpdateStudent(s.branchStamp(), 7, "Asha", std::nullopt, "9000000001", std::nullopt,
+                                         "female", std::nullopt, "2024-05-02", "inactive");
          }},
         {"student status",
          "PATCH",

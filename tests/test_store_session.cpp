@@ -261,7 +261,8 @@ private slots:
         QCOMPARE(f.store->activeRole, QString("staff"));
         QCOMPARE(f.store->galleryOrder, QString("asc"));
         QCOMPARE(f.store->appName, QString("Reading Hub"));
-        QVERIFY(f.store->loginBannerUrl);
+        // The sign-in screen shows no banner until the configuration is loaded again.
+        QVERIFY(!f.store->loginBannerUrl);
         QTRY_VERIFY(!f.stores.credentials->values.contains("auth_token"));
         QVERIFY(f.stores.keyValues->values.isEmpty());
     }

@@ -636,6 +636,50 @@ private slots:
         QCOMPARE(f.notifications, 0);
     }
 
+    // A change of the booking in the dashboard marks the bookings and receipts out of date, also while
+    // one of them loads: that load is followed by another, so the second change is not lost.
+    void aBookingChangeMarksTheBookingsOutOfDate()
+    {
+        Fixture f;
+        const auto dashboardWith = [](const QString &status) {
+            return FakeReply::json(
+                200,
+                QJsonObject {{"student", studentJson()},
+                             {"active_booking", QJsonObject {{"id", 41}, {"status", status}}}});
+        };
+        const auto bookingsWith = [](const QString &status, int delayMs = 0) {
+            return FakeReply::json(
+                200, QJsonObject {{"bookings", QJsonArray {QJsonObject {{"id", 41}, {"status", status}}}}},
+                delayMs);
+        };
+        f.fake.rescript("GET", "/student/dashboard", dashboardWith("pending_approval"));
+        f.fake.rescript("GET", "/student/bookings", bookingsWith("pending_approval"));
+        run(f.store->loadStudentDashboard());
+        run(f.store->fetchBookings());
+        run(f.store->loadStudentWallet());
+        QVERIFY(f.store->hasLoaded(StoreList::StudentBookings)
+                && f.store->hasLoaded(StoreList::StudentWallet));
+        // The same booking again changes nothing.
+        run(f.store->loadStudentDashboard());
+        QVERIFY(f.store->hasLoaded(StoreList::StudentBookings));
+
+        f.fake.rescript("GET", "/student/dashboard", dashboardWith("active"));
+        run(f.store->loadStudentDashboard());
+        QVERIFY(!f.store->hasLoaded(StoreList::StudentBookings)
+                && !f.store->hasLoaded(StoreList::StudentWallet));
+
+        // Reloading when the next change arrives: the answer, from before it, counts for nothing.
+        f.fake.rescript("GET", "/student/bookings", bookingsWith("active", 200));
+        f.store->ensureLoaded(StoreList::StudentBookings);
+        QTRY_COMPARE(f.fake.requestsTo("GET", "/student/bookings").size(), 2);
+        f.fake.rescript("GET", "/student/dashboard", dashboardWith("cancelled"));
+        run(f.store->loadStudentDashboard());
+        f.fake.rescript("GET", "/student/bookings", bookingsWith("cancelled"));
+        QTRY_COMPARE(f.fake.requestsTo("GET", "/student/bookings").size(), 3);
+        QTRY_VERIFY(f.store->hasLoaded(StoreList::StudentBookings));
+        QCOMPARE(f.store->bookings.first().status, QString("cancelled"));
+    }
+
     void repliesFromBeforeALogoutAreDropped()
     {
         Fixture f;

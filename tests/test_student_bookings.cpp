@@ -1,3 +1,4 @@
+#include "support/shown_texts.h"
 #include "support/student_screens.h"
 
 #include "views/student_dashboard/bookings_tab.h"
@@ -55,6 +56,35 @@ class StudentBookingsTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // My Bookings and Receipts seen before, another tab shown when the approval arrives, then "View All
+    // Bookings & Receipts": both show the booking as it is now, not as it was.
+    void listsSeenBeforeAnApprovalShowItAfterwards()
+    {
+        StudentData data;
+        data.withBooking(bookingJson(41, "pending_approval"));
+        data.bookings = {bookingJson(41, "pending_approval")};
+        Screen s(data, 1);
+        QVERIFY(showsText(s.tab(), "Pending Admin Approval"));
+        s.home->_onDashboardIndexChanged(3);
+        s.settle();
+        QVERIFY(showsText(s.tab(), "Pending Admin Approval"));
+        s.home->_onDashboardIndexChanged(2);
+        s.settle();
+
+        data.withBooking(bookingJson(41, "active"));
+        data.bookings = {bookingJson(41, "active")};
+        s.reload(data);
+        QTRY_VERIFY(s.shows("viewAllBookingsButton"));
+        click(s.find("viewAllBookingsButton"));
+        QTRY_VERIFY(bookingsTab(s) != nullptr);
+        QTRY_VERIFY2(!showsText(s.tab(), "Pending Admin Approval"),
+                     qPrintable(shownTexts(s.tab()).join(" | ")));
+        s.home->_onDashboardIndexChanged(3);
+        s.settle();
+        QTRY_VERIFY2(!showsText(s.tab(), "Pending Admin Approval"),
+                     qPrintable(shownTexts(s.tab()).join(" | ")));
+    }
+
     void reservationInBothForms()
     {
         Screen s(withHistory(), 1, QSize(1280, 800));

@@ -1,4 +1,5 @@
 #include "support/screen_host.h"
+#include "support/student_screens.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -170,6 +171,35 @@ private slots:
         QVERIFY(!s.tab->list()->isShowingEmptyState());
         QCOMPARE(s.rowCount(), 2);
         QCOMPARE(s.row(1).title, QString("Exam week"));
+    }
+
+    // A refresh that changes the branch's notices and not the unread count: the open tab shows the new
+    // notices and no longer the withdrawn one.
+    void noticesFollowARefreshThatLeavesTheInboxAlone()
+    {
+        const auto notice = [](int id, const QString &title) {
+            return QJsonObject {{"id", id}, {"title", title}, {"content", title + " (details)"}};
+        };
+        student::StudentData data;
+        data.dashboard.insert("unread_notifications_count", 1);
+        data.dashboard.insert("active_notices", QJsonArray {notice(1, "Library closed on Sunday")});
+        data.notifications
+            = {{"notifications", QJsonArray {note(5, {{"status", "unread"}, {"message", "Fee due"}})}},
+               {"unread_count", 1}};
+        student::Screen s(data, 6);
+        auto *tab = qobject_cast<NotificationsTab *>(s.tab());
+        QVERIFY(tab);
+        const auto titles = [tab] {
+            QStringList shown;
+            for (int i = 0; i < tab->list()->model()->rowCount(); ++i)
+                shown << tab->list()->model()->row(i).title;
+            return shown;
+        };
+        QVERIFY(titles().contains("Library closed on Sunday"));
+        data.dashboard.insert("active_notices", QJsonArray {notice(2, "Exam week hours")});
+        s.reload(data);
+        QTRY_VERIFY2(titles().contains("Exam week hours"), qPrintable(titles().join(", ")));
+        QVERIFY(!titles().contains("Library closed on Sunday"));
     }
 
     void noUnreadCountHidesTheCountAndMarkAll()

@@ -664,12 +664,12 @@ private slots:
                  QString("Official Student Pass & ID Card"));
         saveScreenshot(s.host.window(), "profile_print_dialog_360");
 
-        // The dialog keeps the student it opened with.
+        // The dialog shows the student as the store holds it now.
         StudentModel renamed = *s.f.store->currentStudent;
         renamed.name = QStringLiteral("Someone Else");
         s.f.store->currentStudent = renamed;
         s.f.store->notifyListeners();
-        QCOMPARE(elidedText(dialogCard, "idName"), QString("AARAV SHARMA"));
+        QCOMPARE(elidedText(dialogCard, "idName"), QString("SOMEONE ELSE"));
 
         // At this width the button lies below the dialog's fold.
         s.child<QPushButton>("idCardDialogPrint")->click();

@@ -366,7 +366,8 @@ public:
                                             std::optional<double> lat, std::optional<double> lng,
                                             QString name, QString payeeName, QString upiId, QString wifiIp);
     QCoro::Task<Branch> addBranch(QString name, QString contact, QString address, QString libraryCode);
-    QCoro::Task<Branch> switchBranch(int branchId);
+    // None when the service switched without sending the branch's record.
+    QCoro::Task<std::optional<Branch>> switchBranch(int branchId);
     QCoro::Task<QJsonObject> fetchBranchUpi();
     QCoro::Task<QJsonObject> uploadBannerImage(ImageFile image);
     QCoro::Task<QList<QJsonObject>> fetchGalleryPhotos(QString order);

@@ -168,14 +168,15 @@ QCoro::Task<Branch> ApiService::addBranch(QString name, QString contact, QString
     co_return branchOrBody(_bodyObject(response));
 }
 
-QCoro::Task<Branch> ApiService::switchBranch(int branchId)
+QCoro::Task<std::optional<Branch>> ApiService::switchBranch(int branchId)
 {
     const Response response
         = co_await _post(QStringLiteral("/admin/branch/switch/") + QString::number(branchId));
     _actionShape(response, QStringLiteral("Failed to switch branch."));
+    // A success without the branch's record has still switched: the caller learns the branch otherwise.
     const auto branch = optionalObject(_bodyObject(response), QStringLiteral("branch"));
     if (!branch)
-        throw formatError(QStringLiteral("the reply has no \"branch\""));
+        co_return std::nullopt;
     co_return Branch::fromJson(*branch);
 }
 

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace brevanta {
 
 namespace {
@@ -120,17 +122,49 @@ void LibraryStore::_setLoading(bool value)
 void LibraryStore::_beginSession()
 {
     ++m_sessionGeneration;
-    m_loadedLists = 0;
-    m_loadingLists = 0;
+    ++m_dataGeneration;
+    m_lists = {};
+    m_branchSwitches = 0;
+    m_studentBookingState.reset();
 }
 
-void LibraryStore::_endListLoad(StoreList list, quint64 generation)
+LibraryStore::ListLoadTicket LibraryStore::_beginListLoad(StoreList list)
 {
-    m_loadingLists &= ~listBit(list);
-    if (generation != m_sessionGeneration || m_shuttingDown)
+    ListState &state = listState(list);
+    ++state.runs;
+    return ListLoadTicket {m_sessionGeneration, state.epoch};
+}
+
+void LibraryStore::_endListLoad(StoreList list, ListLoadTicket ticket)
+{
+    // A new session started every list afresh.
+    if (ticket.session != m_sessionGeneration || m_shuttingDown)
         return;
-    m_loadedLists |= listBit(list);
-    emit listLoaded(list);
+    ListState &state = listState(list);
+    if (ticket.epoch == state.epoch) {
+        state.runs = std::max(0, state.runs - 1);
+        state.loaded = true;
+        emit listLoaded(list);
+        return;
+    }
+    state.staleRuns = std::max(0, state.staleRuns - 1);
+    if (state.staleRuns > 0 || !std::exchange(state.reloadAfter, false))
+        return;
+    // Once the old load has let go of the list, so that its answer never lands after the new one's.
+    QMetaObject::invokeMethod(
+        this, [this, list] { ensureLoaded(list); }, Qt::QueuedConnection);
+}
+
+void LibraryStore::_invalidateLists(std::initializer_list<StoreList> lists)
+{
+    for (const StoreList list : lists) {
+        ListState &state = listState(list);
+        ++state.epoch;
+        state.loaded = false;
+        state.staleRuns += std::exchange(state.runs, 0);
+        if (state.staleRuns > 0)
+            state.reloadAfter = true;
+    }
 }
 
 void LibraryStore::ensureLoaded(StoreList list)
@@ -156,6 +190,66 @@ void LibraryStore::ensureLoaded(StoreList list)
     case StoreList::StudentWallet:
         loadStudentWallet();
         break;
+    }
+}
+
+BranchScope LibraryStore::branchScope() const
+{
+    BranchScope scope;
+    // The profile loader and a switch name the working branch; before either, the account's own.
+    if (activeBranch)
+        scope.branchId = activeBranch->id;
+    else if (currentUser)
+        scope.branchId = currentUser->branchId;
+    scope.switching = m_branchSwitches > 0;
+    scope.generation = m_branchGeneration;
+    return scope;
+}
+
+std::optional<QString> LibraryStore::branchSaveRefusal(BranchStamp filledFrom) const
+{
+    const BranchScope scope = branchScope();
+    if (scope.switching)
+        return QStringLiteral("Switching branch\u2026 Save again when the switch has finished.");
+    if (filledFrom != scope.stamp())
+        return QStringLiteral(
+            "The active branch changed while this form was open. Check the details and save "
+            "again.");
+    return std::nullopt;
+}
+
+void LibraryStore::_enterBranch(std::optional<Branch> switched, const Branch &requested)
+{
+    ++m_branchGeneration;
+    ++m_dataGeneration;
+    _resetBranchData();
+    _invalidateLists({StoreList::AdminStudents, StoreList::AdminCatalogue, StoreList::AdminBookings,
+                      StoreList::RegistrationRequests});
+    // In memory only: the saved session keeps the branch of the sign-in. Without the service's record the
+    // branch is known by its entry in the list until its profile has been loaded.
+    activeBranch = switched ? *switched : requested;
+    if (switched)
+        branchProfile = switched;
+    else
+        branchProfile.reset();
+    branchUpiId = activeBranch->upiId;
+    branchPayeeName = activeBranch->payeeName;
+    markChanged(StoreArea::Branch);
+}
+
+void LibraryStore::_followStudentBookingState()
+{
+    const QString state
+        = (activeBooking ? QString::number(activeBooking->id) + QLatin1Char(':') + activeBooking->status
+                         : QString())
+        + QLatin1Char('/') + QString::number(pendingFeesTotal, 'f', 2);
+    const bool changed = m_studentBookingState && *m_studentBookingState != state;
+    m_studentBookingState = state;
+    // A cancellation, a payment or an approval shows in the dashboard first; the bookings and receipts
+    // held from before describe the booking as it was.
+    if (changed) {
+        _invalidateLists({StoreList::StudentBookings, StoreList::StudentWallet});
+        markChanged(StoreArea::StudentData);
     }
 }
 
@@ -443,6 +537,8 @@ void LibraryStore::logout()
     activeBranch.reset();
     m_errorMessage.reset();
     otpEmail.reset();
+    // The sign-in screen shows no banner until the configuration is loaded again.
+    loginBannerUrl.reset();
     isOtpSent = false;
     _resetUserState();
     // Requests of the session still running, or still waiting for a connection, carry its token:
@@ -485,6 +581,15 @@ void LibraryStore::_resetUserState()
     studentNotifications.clear();
 
     // Administrator group (the gallery order is a display preference and stays).
+    _resetBranchData();
+    branches.clear();
+    branchUpiId.reset();
+    branchPayeeName.reset();
+    branchProfile.reset();
+}
+
+void LibraryStore::_resetBranchData()
+{
     adminStudents.clear();
     adminShifts.clear();
     adminSeats.clear();
@@ -493,12 +598,9 @@ void LibraryStore::_resetUserState()
     pendingShiftRequests.clear();
     pendingRecharges.clear();
     allWalletTransactions.clear();
-    branches.clear();
     dashboardStats = QJsonObject();
     adminNotices.clear();
     registrationRequests.clear();
-    branchUpiId.reset();
-    branchPayeeName.reset();
     expenses.clear();
     totalIncome = 0.0;
     totalExpense = 0.0;
@@ -508,7 +610,6 @@ void LibraryStore::_resetUserState()
     expiringStudents.clear();
     attendanceRecords.clear();
     recycleBinStudents.clear();
-    branchProfile.reset();
     galleryPhotos.clear();
     adminRatingsData.reset();
     adminRatings.clear();
@@ -516,6 +617,8 @@ void LibraryStore::_resetUserState()
     staffUsers.clear();
     shiftList.clear();
     libraryPlanList.clear();
+    markChanged(StoreArea::Students | StoreArea::Bookings | StoreArea::Catalogue | StoreArea::Money
+                | StoreArea::Overview | StoreArea::StaffMedia | StoreArea::Notifications);
 }
 
 } // namespace brevanta

@@ -12,6 +12,8 @@
 
 #include <QCoroTask>
 
+#include <array>
+#include <initializer_list>
 #include <optional>
 
 namespace brevanta {
@@ -25,6 +27,9 @@ struct ActionOutcome
 {
     bool succeeded = false;
     std::optional<QString> failureText;
+    // Nothing was sent: the store refused the action itself (a branch-scoped save that does not belong
+    // to the active branch); the failure text says why and is not in the error channel.
+    bool refused = false;
 
     operator bool() const { return succeeded; }
 };
@@ -53,15 +58,36 @@ public:
     // An area's data was assigned a new value; its signals go out with the next notification.
     void markChanged(StoreAreas areas) { m_pendingAreas |= areas; }
 
-    // Whether a load of the list ended (well or not) in this session, and whether one runs now.
-    bool hasLoaded(StoreList list) const { return m_loadedLists & listBit(list); }
-    bool isLoadingList(StoreList list) const { return m_loadingLists & listBit(list); }
-    // Starts the list's loader unless it was loaded in this session or is loading now; listLoaded tells
-    // when it ends.
+    // Whether a load of the list ended (well or not) since it last went out of date (a new session, a
+    // branch switch, a change of the student's booking), and whether one runs now.
+    bool hasLoaded(StoreList list) const { return listState(list).loaded; }
+    bool isLoadingList(StoreList list) const
+    {
+        return listState(list).runs > 0 || listState(list).staleRuns > 0;
+    }
+    // Starts the list's loader unless it is loaded or loading now; listLoaded tells when it ends. A
+    // screen that shows the list calls it whenever it hears the list's area: a list that went out of
+    // date is then loaded again while the screen is shown. A load that was running when its list went
+    // out of date is followed by a new one.
     void ensureLoaded(StoreList list);
     // Kept by a loader of a list for as long as it runs (store_support.h's ListLoad).
-    void _beginListLoad(StoreList list) { m_loadingLists |= listBit(list); }
-    void _endListLoad(StoreList list, quint64 generation);
+    struct ListLoadTicket
+    {
+        quint64 session = 0;
+        quint32 epoch = 0;
+    };
+    ListLoadTicket _beginListLoad(StoreList list);
+    void _endListLoad(StoreList list, ListLoadTicket ticket);
+
+    // Which branch the branch-scoped data belongs to and whether a switch runs; part of the Branch area.
+    BranchScope branchScope() const;
+    BranchStamp branchStamp() const { return branchScope().stamp(); }
+    // Why the save of a form filled from `filledFrom` must not go out now (another branch is active, or
+    // a switch runs); none when it may. The branch-scoped actions refuse with it, sending nothing.
+    std::optional<QString> branchSaveRefusal(BranchStamp filledFrom) const;
+    // A generation of the data the store holds: it grows with every session and every branch switch.
+    // A load reads it before it awaits and drops what arrives when it changed meanwhile.
+    quint64 dataGeneration() const { return m_dataGeneration; }
 
     // --- session (library_store.cpp) ---
     ApiService *api = nullptr;
@@ -222,14 +248,18 @@ public:
     // The staff accounts of `staffList` as records; loadStaff writes both, deleteStaffMember only the list.
     QList<User> staffUsers;
 
-    QCoro::Task<ActionOutcome> adminRegisterStudent(QString name, std::optional<QString> email,
-                                                    QString mobile, std::optional<QString> address,
-                                                    QString gender, std::optional<QString> password,
-                                                    QString registrationDate, QString status);
-    QCoro::Task<ActionOutcome> adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
-                                                  QString mobile, std::optional<QString> address,
-                                                  QString gender, std::optional<QString> password,
-                                                  QString registrationDate, QString status);
+    // The actions that save a branch-scoped form take the stamp of the branch it was filled from and
+    // refuse (sending nothing) when branchSaveRefusal names a reason.
+    QCoro::Task<ActionOutcome> adminRegisterStudent(BranchStamp filledFrom, QString name,
+                                                    std::optional<QString> email, QString mobile,
+                                                    std::optional<QString> address, QString gender,
+                                                    std::optional<QString> password, QString registrationDate,
+                                                    QString status);
+    QCoro::Task<ActionOutcome> adminUpdateStudent(BranchStamp filledFrom, int studentId, QString name,
+                                                  std::optional<QString> email, QString mobile,
+                                                  std::optional<QString> address, QString gender,
+                                                  std::optional<QString> password, QString registrationDate,
+                                                  QString status);
     QCoro::Task<ActionOutcome> adminUpdateStudentStatus(int studentId, QString status);
     QCoro::Task<ActionOutcome> deleteStudent(int studentId);
     QCoro::Task<ActionOutcome> approveRegistrationRequest(int requestId);
@@ -244,29 +274,33 @@ public:
     QCoro::Task<ActionOutcome> forceDeleteStudentFromRecycleBin(int studentId);
     QCoro::Task<ActionOutcome> deleteStudentRating(int ratingId);
 
-    QCoro::Task<ActionOutcome> adminAddBooking(int studentId, int seatId, int planId);
-    QCoro::Task<ActionOutcome> adminUpdateBooking(int bookingId, int seatId, int planId, QString startDate,
-                                                  QString endDate, QString status);
+    QCoro::Task<ActionOutcome> adminAddBooking(BranchStamp filledFrom, int studentId, int seatId, int planId);
+    QCoro::Task<ActionOutcome> adminUpdateBooking(BranchStamp filledFrom, int bookingId, int seatId,
+                                                  int planId, QString startDate, QString endDate,
+                                                  QString status);
     QCoro::Task<ActionOutcome> adminCancelBooking(int bookingId, bool refund);
     QCoro::Task<ActionOutcome> adminDeleteBooking(int bookingId);
     QCoro::Task<ActionOutcome> approveShiftRequest(int requestId);
     QCoro::Task<ActionOutcome> rejectShiftRequest(int requestId);
-    QCoro::Task<ActionOutcome> addSeat(QString seatNumber, int branchId, std::optional<QString> floor,
-                                       std::optional<QString> section, QString type, QString allowedGender);
-    QCoro::Task<ActionOutcome> updateSeat(int seatId, QString seatNumber, std::optional<QString> floor,
-                                          std::optional<QString> section, QString type, QString status,
-                                          QString allowedGender);
+    QCoro::Task<ActionOutcome> addSeat(BranchStamp filledFrom, QString seatNumber, int branchId,
+                                       std::optional<QString> floor, std::optional<QString> section,
+                                       QString type, QString allowedGender);
+    QCoro::Task<ActionOutcome> updateSeat(BranchStamp filledFrom, int seatId, QString seatNumber,
+                                          std::optional<QString> floor, std::optional<QString> section,
+                                          QString type, QString status, QString allowedGender);
     QCoro::Task<ActionOutcome> updateSeatStatus(int seatId, QString status);
     QCoro::Task<ActionOutcome> deleteSeat(int seatId);
-    QCoro::Task<ActionOutcome> createShift(QString name, QString startTime, QString endTime);
-    QCoro::Task<ActionOutcome> updateShift(int shiftId, QString name, QString startTime, QString endTime,
-                                           QString status);
+    QCoro::Task<ActionOutcome> createShift(BranchStamp filledFrom, QString name, QString startTime,
+                                           QString endTime);
+    QCoro::Task<ActionOutcome> updateShift(BranchStamp filledFrom, int shiftId, QString name,
+                                           QString startTime, QString endTime, QString status);
     QCoro::Task<ActionOutcome> deleteShift(int shiftId);
-    QCoro::Task<ActionOutcome> createLibraryPlan(QString name, QString seatType, double price, int duration,
-                                                 int gracePeriod, std::optional<int> shiftId);
-    QCoro::Task<ActionOutcome> updateLibraryPlan(int planId, QString name, QString seatType, double price,
-                                                 int duration, int gracePeriod, std::optional<int> shiftId,
-                                                 QString status);
+    QCoro::Task<ActionOutcome> createLibraryPlan(BranchStamp filledFrom, QString name, QString seatType,
+                                                 double price, int duration, int gracePeriod,
+                                                 std::optional<int> shiftId);
+    QCoro::Task<ActionOutcome> updateLibraryPlan(BranchStamp filledFrom, int planId, QString name,
+                                                 QString seatType, double price, int duration,
+                                                 int gracePeriod, std::optional<int> shiftId, QString status);
     QCoro::Task<ActionOutcome> deleteLibraryPlan(int planId);
 
     // --- administrator people and bookings operations end ---
@@ -295,16 +329,20 @@ public:
     QCoro::Task<ActionOutcome> rejectRechargeRequest(int transactionId);
 
     // Branch, gallery, notices and notifications (library_store_admin_branch.cpp).
-    QCoro::Task<ActionOutcome>
-    updateBranchProfile(QString name, QString address, QString contact, QString description, QString headName,
-                        QString headDesignation, QString googleMapUrl, QString wifiIp, QString upiId,
-                        QString payeeName, QString bannerImage, std::optional<double> lat,
-                        std::optional<double> lng, QStringList amenities, bool isPublic);
+    QCoro::Task<ActionOutcome> updateBranchProfile(BranchStamp filledFrom, QString name, QString address,
+                                                   QString contact, QString description, QString headName,
+                                                   QString headDesignation, QString googleMapUrl,
+                                                   QString wifiIp, QString upiId, QString payeeName,
+                                                   QString bannerImage, std::optional<double> lat,
+                                                   std::optional<double> lng, QStringList amenities,
+                                                   bool isPublic);
     // An empty library code sends none.
     QCoro::Task<ActionOutcome> addAdminBranch(QString name, QString contact, QString address,
                                               QString libraryCode);
+    // The service switched when it answers with success, with or without the branch's record; without
+    // one the store loads the branch's profile itself. While it runs, branchScope().switching is set.
     QCoro::Task<ActionOutcome> switchAdminBranch(Branch branch);
-    QCoro::Task<ActionOutcome> uploadBannerImage(ApiService::ImageFile imageFile);
+    QCoro::Task<ActionOutcome> uploadBannerImage(BranchStamp filledFrom, ApiService::ImageFile imageFile);
     // False, with nothing sent, when no image is given.
     QCoro::Task<ActionOutcome> uploadGalleryPhotos(QList<ApiService::ImageFile> images, QString caption);
     QCoro::Task<ActionOutcome> updateGalleryPhoto(int photoId, QString caption, int sortOrder);
@@ -338,16 +376,42 @@ signals:
 private:
     void _onAccountDeactivated();
     void _resetUserState();
+    // Empties every list and figure that belongs to one branch (not the branches, the profile or its
+    // UPI settings), marking their areas.
+    void _resetBranchData();
     // A new session: its lists start unloaded.
     void _beginSession();
-    static quint32 listBit(StoreList list) { return 1u << static_cast<int>(list); }
+    // The lists' data went out of date: they count as not loaded, and a load of one still running is
+    // followed by a new one.
+    void _invalidateLists(std::initializer_list<StoreList> lists);
+    // The switch was accepted: the branch-scoped data starts again, empty, for `branch`.
+    void _enterBranch(std::optional<Branch> switched, const Branch &requested);
+    // The signed-in student's booking as the dashboard tells it: a change means the bookings and the
+    // receipts the store holds describe the booking before it.
+    void _followStudentBookingState();
+    static constexpr int kListCount = 6;
+    // One list's loads: those begun since it last went out of date, and those begun before.
+    struct ListState
+    {
+        quint32 epoch = 0;
+        int runs = 0;
+        int staleRuns = 0;
+        bool loaded = false;
+        bool reloadAfter = false;
+    };
+    const ListState &listState(StoreList list) const { return m_lists.at(static_cast<int>(list)); }
+    ListState &listState(StoreList list) { return m_lists[static_cast<int>(list)]; }
 
     std::optional<QString> m_errorMessage;
     quint64 m_sessionGeneration = 0;
+    quint64 m_dataGeneration = 0;
+    quint64 m_branchGeneration = 0;
+    int m_branchSwitches = 0;
     bool m_shuttingDown = false;
     StoreAreas m_pendingAreas;
-    quint32 m_loadedLists = 0;
-    quint32 m_loadingLists = 0;
+    std::array<ListState, kListCount> m_lists {};
+    std::optional<QString> m_studentBookingState;
+    quint64 m_attendanceRequests = 0;
 };
 
 } // namespace brevanta

@@ -56,17 +56,22 @@ QCoro::Task<void> LibraryStore::loadLibraryPlans()
 
 // --- bookings and seat change requests ---
 
-QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(int studentId, int seatId, int planId)
+QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(BranchStamp filledFrom, int studentId, int seatId,
+                                                         int planId)
 {
-    auto add = store_support::runAction(*this, api->adminAddBooking(studentId, seatId, planId), store_support::noEdit,
-                                        {[this] { return loadAdminBookings(); }});
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
+    auto add = store_support::runAction(*this, api->adminAddBooking(studentId, seatId, planId),
+                                        store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(int bookingId, int seatId, int planId,
-                                                            QString startDate, QString endDate,
+QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(BranchStamp filledFrom, int bookingId, int seatId,
+                                                            int planId, QString startDate, QString endDate,
                                                             QString status)
 {
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
     auto update = store_support::runAction(
         *this, api->adminUpdateBooking(bookingId, endDate, planId, seatId, startDate, status), store_support::noEdit,
         {[this] { return loadAdminBookings(); }});
@@ -109,21 +114,25 @@ QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(int requestId)
 
 // --- seats ---
 
-QCoro::Task<ActionOutcome> LibraryStore::addSeat(QString seatNumber, int branchId,
+QCoro::Task<ActionOutcome> LibraryStore::addSeat(BranchStamp filledFrom, QString seatNumber, int branchId,
                                                  std::optional<QString> floor, std::optional<QString> section,
                                                  QString type, QString allowedGender)
 {
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
     auto add = store_support::runAction(
         *this, api->adminAddSeat(seatNumber, branchId, floor, section, type, allowedGender), store_support::noEdit,
         {[this] { return loadAdminAssets(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateSeat(int seatId, QString seatNumber,
+QCoro::Task<ActionOutcome> LibraryStore::updateSeat(BranchStamp filledFrom, int seatId, QString seatNumber,
                                                     std::optional<QString> floor,
                                                     std::optional<QString> section, QString type,
                                                     QString status, QString allowedGender)
 {
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
     auto update = store_support::runAction(
         *this, api->adminUpdateSeat(seatId, seatNumber, floor, section, type, status, allowedGender), store_support::noEdit,
         {[this] { return loadAdminAssets(); }});
@@ -147,17 +156,22 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(int seatId)
 // --- shifts ---
 
 // The shift panel reads shiftList, so every change of a shift reloads it as well as the typed lists.
-QCoro::Task<ActionOutcome> LibraryStore::createShift(QString name, QString startTime, QString endTime)
+QCoro::Task<ActionOutcome> LibraryStore::createShift(BranchStamp filledFrom, QString name, QString startTime,
+                                                     QString endTime)
 {
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
     auto create
         = store_support::runAction(*this, api->createShift(endTime, name, startTime), store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateShift(int shiftId, QString name, QString startTime,
-                                                     QString endTime, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp filledFrom, int shiftId, QString name,
+                                                     QString startTime, QString endTime, QString status)
 {
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
     auto update = store_support::runAction(
         *this, api->adminUpdateShift(shiftId, name, startTime, endTime, status), store_support::noEdit,
         {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
@@ -174,20 +188,25 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteShift(int shiftId)
 
 // --- library plans ---
 
-QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(QString name, QString seatType, double price,
-                                                           int duration, int gracePeriod,
-                                                           std::optional<int> shiftId)
+QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(BranchStamp filledFrom, QString name,
+                                                           QString seatType, double price, int duration,
+                                                           int gracePeriod, std::optional<int> shiftId)
 {
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
     auto create = store_support::runAction(
         *this, api->createLibraryPlan(duration, gracePeriod, name, seatType, shiftId, price), store_support::noEdit,
         {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(int planId, QString name, QString seatType,
-                                                           double price, int duration, int gracePeriod,
-                                                           std::optional<int> shiftId, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(BranchStamp filledFrom, int planId, QString name,
+                                                           QString seatType, double price, int duration,
+                                                           int gracePeriod, std::optional<int> shiftId,
+                                                           QString status)
 {
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
     auto update = store_support::runAction(
         *this, api->updateLibraryPlan(duration, gracePeriod, planId, name, seatType, price, shiftId, status),
         store_support::noEdit, {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});

@@ -1,6 +1,8 @@
 #include "services/library_store.h"
 #include "services/store_support.h"
 
+#include <QPointer>
+
 namespace brevanta {
 
 
@@ -15,13 +17,19 @@ QCoro::Task<> reloadGalleryAfterUpload(LibraryStore *store, bool uploaded)
     if (uploaded)
         co_await store->loadGalleryPhotos();
 }
+
+QCoro::Task<> loadProfileWhen(LibraryStore *store, bool needed)
+{
+    if (needed)
+        co_await store->loadBranchProfile();
+}
 } // namespace
 
 // --- loaders ---
 
 QCoro::Task<void> LibraryStore::loadAdminDashboard()
 {
-    const auto generation = sessionGeneration();
+    const auto generation = dataGeneration();
     auto dashboard = store_support::runLoad(
         *this, api->fetchAdminDashboard(),
         [this](ApiService::AdminDashboard reply) {
@@ -37,7 +45,7 @@ QCoro::Task<void> LibraryStore::loadAdminDashboard()
     // The overview shows the bookings and the seat change requests too.
     auto bookingList = loadAdminBookings();
     co_await bookingList;
-    if (sessionGeneration() != generation)
+    if (dataGeneration() != generation)
         co_return;
     notifyListeners();
 }
@@ -86,20 +94,25 @@ QCoro::Task<void> LibraryStore::loadBranchProfile()
 
 // --- branch ---
 
-QCoro::Task<ActionOutcome> LibraryStore::updateBranchProfile(QString name, QString address, QString contact,
-                                                             QString description, QString headName,
-                                                             QString headDesignation, QString googleMapUrl,
-                                                             QString wifiIp, QString upiId, QString payeeName,
-                                                             QString bannerImage, std::optional<double> lat,
-                                                             std::optional<double> lng, QStringList amenities,
-                                                             bool isPublic)
+QCoro::Task<ActionOutcome>
+LibraryStore::updateBranchProfile(BranchStamp filledFrom, QString name, QString address, QString contact,
+                                  QString description, QString headName, QString headDesignation,
+                                  QString googleMapUrl, QString wifiIp, QString upiId, QString payeeName,
+                                  QString bannerImage, std::optional<double> lat, std::optional<double> lng,
+                                  QStringList amenities, bool isPublic)
 {
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
+    const quint64 branchGeneration = branchScope().generation;
     auto update = store_support::runAction(
         *this,
         api->updateBranchProfile(address, amenities, bannerImage, contact, description, googleMapUrl,
                                  headDesignation, headName, isPublic, lat, lng, name, payeeName, upiId,
                                  wifiIp),
-        [this, upiId, payeeName](Branch &branch) {
+        [this, upiId, payeeName, branchGeneration](Branch &branch) {
+            // A switch meanwhile made another branch the store's: the answer is not its profile.
+            if (branchScope().generation != branchGeneration)
+                return;
             store_support::assign(*this, kBranchArea, branchProfile, std::optional<Branch>(branch));
             // What the administrator saved, whatever the reply's branch carries.
             store_support::assign(*this, kBranchArea, branchUpiId, std::optional<QString>(upiId));
@@ -121,28 +134,47 @@ QCoro::Task<ActionOutcome> LibraryStore::addAdminBranch(QString name, QString co
 
 QCoro::Task<ActionOutcome> LibraryStore::switchAdminBranch(Branch branch)
 {
+    const QPointer<LibraryStore> self(this);
+    const auto session = sessionGeneration();
+    // The busy flag and the switch go up and down together, so one notification tells both.
+    ++m_branchSwitches;
+    markChanged(kBranchArea);
+    _setLoading(true);
+    bool withoutRecord = false;
+    constexpr store_support::ActionStyle busyKeptHere {false, false, true, nullptr};
     auto switching = store_support::runAction(
         *this, api->switchBranch(branch.id),
-        [this](Branch &switched) {
-            // In memory only: the saved session keeps the branch of the sign-in.
-            store_support::assign(*this, kBranchArea, activeBranch, std::optional<Branch>(switched));
-            store_support::assign(*this, kBranchArea, branchProfile, std::optional<Branch>(switched));
-            store_support::assign(*this, kBranchArea, branchUpiId, switched.upiId);
-            store_support::assign(*this, kBranchArea, branchPayeeName, switched.payeeName);
+        [this, branch, &withoutRecord](std::optional<Branch> &switched) {
+            withoutRecord = !switched;
+            _enterBranch(switched, branch);
+            // The screens drop the old branch's lists now, not when the reloads below end.
+            notifyListeners();
         },
-        {[this] { return loadAdminDashboard(); }});
-    co_return co_await switching;
+        {[this, &withoutRecord] { return loadProfileWhen(this, withoutRecord); },
+         [this] { return loadAdminDashboard(); }},
+        busyKeptHere);
+    const ActionOutcome outcome = co_await switching;
+    if (!self || sessionGeneration() != session)
+        co_return outcome;
+    --m_branchSwitches;
+    markChanged(kBranchArea);
+    _setLoading(false);
+    co_return outcome;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(ApiService::ImageFile imageFile)
+QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(BranchStamp filledFrom,
+                                                           ApiService::ImageFile imageFile)
 {
-    auto upload
-        = store_support::runAction(*this, api->uploadBannerImage(imageFile), [this](QJsonObject &reply) {
-              if (branchProfile)
-                  store_support::assign(*this, kBranchArea, branchProfile,
-                         std::optional<Branch>(branchProfile->copyWith(
-                             textOr(reply.value(QStringLiteral("banner_image")), QString()))));
-          });
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
+    const quint64 branchGeneration = branchScope().generation;
+    auto upload = store_support::runAction(
+        *this, api->uploadBannerImage(imageFile), [this, branchGeneration](QJsonObject &reply) {
+            if (branchProfile && branchScope().generation == branchGeneration)
+                store_support::assign(*this, kBranchArea, branchProfile,
+                                      std::optional<Branch>(branchProfile->copyWith(
+                                          textOr(reply.value(QStringLiteral("banner_image")), QString()))));
+        });
     co_return co_await upload;
 }
 

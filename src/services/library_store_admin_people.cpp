@@ -79,18 +79,23 @@ QCoro::Task<void> LibraryStore::loadStaff()
 
 QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<QString> search)
 {
-    const auto generation = sessionGeneration();
+    const auto generation = dataGeneration();
     if (adminStudents.isEmpty()) {
         auto students = loadAdminStudents();
         co_await students;
-        if (sessionGeneration() != generation)
+        if (dataGeneration() != generation)
             co_return;
     }
-    // A failed request says nothing about who was present: the last sheet stays.
+    // Loads are not cancelled (a search starts one per keystroke): the sheet is the one asked for last,
+    // whichever answer arrives last. A failed request says nothing about who was present: the last
+    // sheet stays.
+    const quint64 request = ++m_attendanceRequests;
     auto load = store_support::runLoad(
-        *this, api->getAdminAttendance(date, search), [this, search](QList<AdminAttendanceRecord> received) {
-            store_support::assign(*this, kStudentsArea, attendanceRecords,
-                   attendanceSheet(adminStudents, std::move(received), search));
+        *this, api->getAdminAttendance(date, search),
+        [this, search, request](QList<AdminAttendanceRecord> received) {
+            if (request == m_attendanceRequests)
+                store_support::assign(*this, kStudentsArea, attendanceRecords,
+                                      attendanceSheet(adminStudents, std::move(received), search));
         });
     co_await load;
 }
@@ -126,23 +131,28 @@ QCoro::Task<std::optional<QJsonObject>> LibraryStore::fetchStudentProfile(int st
 
 // --- students ---
 
-QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(QString name, std::optional<QString> email,
-                                                              QString mobile, std::optional<QString> address,
-                                                              QString gender, std::optional<QString> password,
+QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(BranchStamp filledFrom, QString name,
+                                                              std::optional<QString> email, QString mobile,
+                                                              std::optional<QString> address, QString gender,
+                                                              std::optional<QString> password,
                                                               QString registrationDate, QString status)
 {
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
     auto add = store_support::runAction(
         *this, api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate, status),
         store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudent(int studentId, QString name,
-                                                            std::optional<QString> email, QString mobile,
-                                                            std::optional<QString> address, QString gender,
-                                                            std::optional<QString> password,
+QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudent(BranchStamp filledFrom, int studentId,
+                                                            QString name, std::optional<QString> email,
+                                                            QString mobile, std::optional<QString> address,
+                                                            QString gender, std::optional<QString> password,
                                                             QString registrationDate, QString status)
 {
+    if (const auto refusal = branchSaveRefusal(filledFrom))
+        co_return ActionOutcome {false, refusal, true};
     auto update
         = store_support::runAction(*this,
                                    api->adminUpdateStudent(studentId, name, email, mobile, address, gender,

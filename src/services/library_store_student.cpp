@@ -85,13 +85,16 @@ void LibraryStore::_applyStudentDashboard(const ApiService::StudentDashboard &da
     store_support::assign(*this, kStudentArea, paymentPayeeName, textOrNone(dashboard.payeeName));
     store_support::assign(*this, kInboxArea, unreadNotificationCount, dashboard.unreadNotificationsCount);
     store_support::assign(*this, kStudentArea, activeBooking, dashboard.activeBooking);
-    store_support::assign(*this, kStudentArea, activeNotices, dashboard.activeNotices);
-    store_support::assign(*this, kStudentArea, feeExpiryWarning,
-           student_json::objectOrNone(dashboard.feeExpiryWarning, QStringLiteral("fee_expiry_warning")));
+    // The branch's notices are shown with the inbox.
+    store_support::assign(*this, kInboxArea, activeNotices, dashboard.activeNotices);
+    store_support::assign(
+        *this, kStudentArea, feeExpiryWarning,
+        student_json::objectOrNone(dashboard.feeExpiryWarning, QStringLiteral("fee_expiry_warning")));
     QList<SeatShiftRequest> pending;
     if (dashboard.pendingShiftRequest.isObject())
         pending = {SeatShiftRequest::fromJson(dashboard.pendingShiftRequest.toObject())};
     store_support::assign(*this, kStudentArea, pendingShiftRequests, std::move(pending));
+    _followStudentBookingState();
 }
 
 void LibraryStore::_applyAttendancePing(const QJsonObject &reply)
@@ -138,7 +141,7 @@ void LibraryStore::_applyStudentRatings(const QJsonObject &reply)
 
 QCoro::Task<void> LibraryStore::loadStudentDashboard()
 {
-    const auto generation = sessionGeneration();
+    const auto generation = dataGeneration();
     // The ping and the attendance load run only after a dashboard that arrived, and the one
     // notification comes after both.
     auto dashboard = store_support::runLoad(
@@ -149,11 +152,11 @@ QCoro::Task<void> LibraryStore::loadStudentDashboard()
         co_return;
     auto ping = pingStudentAttendance();
     co_await ping;
-    if (sessionGeneration() != generation)
+    if (dataGeneration() != generation)
         co_return;
     auto attendance = loadStudentAttendance();
     co_await attendance;
-    if (sessionGeneration() != generation)
+    if (dataGeneration() != generation)
         co_return;
     notifyListeners();
 }

@@ -3,6 +3,8 @@
 #include <QFlags>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace brevanta {
 
 // What a notification is about: the areas of the store whose data was assigned a new value since the
@@ -24,7 +26,8 @@ Q_DECLARE_FLAGS(StoreAreas, StoreArea)
 Q_DECLARE_OPERATORS_FOR_FLAGS(StoreAreas)
 
 // Lists that screens show without loading them themselves; the store tells whether each was loaded in
-// this session, so such a screen can load it once instead of showing an empty list as the truth.
+// this session (and since the data it holds last went out of date: a branch switch, a change of the
+// student's booking), so such a screen can load it instead of showing an empty or old list as the truth.
 enum class StoreList : quint8 {
     AdminStudents, // loadAdminStudents
     AdminCatalogue, // loadAdminAssets
@@ -32,6 +35,27 @@ enum class StoreList : quint8 {
     RegistrationRequests, // loadRegistrationRequests
     StudentBookings, // fetchBookings
     StudentWallet, // loadStudentWallet
+};
+
+// The branch a branch-scoped form was filled from: the store's branch scope at that moment. Its save
+// hands it back to the store, which refuses it when the branch is no longer the active one.
+struct BranchStamp
+{
+    std::optional<int> branchId;
+
+    bool operator==(const BranchStamp &) const = default;
+};
+
+// Which branch the branch-scoped data belongs to, and whether a switch to another one runs. Each
+// switch that the service accepted starts a new generation: the branch's lists count as not loaded, and
+// whatever a load begun before it brings is dropped.
+struct BranchScope
+{
+    std::optional<int> branchId;
+    bool switching = false;
+    quint64 generation = 0;
+
+    BranchStamp stamp() const { return BranchStamp {branchId}; }
 };
 
 } // namespace brevanta

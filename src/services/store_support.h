@@ -140,11 +140,11 @@ template<typename T> void putLoaded(LibraryStore &store, QList<T> &field, QList<
         Qt::QueuedConnection);
 }
 
-// Whether a loaded list still belongs to the session; one from before a logout is dropped, and
-// destroyed on the worker thread, without touching the store.
+// Whether a loaded list still belongs to the data the store holds; one from before a logout or a branch
+// switch is dropped, and destroyed on the worker thread, without touching the store.
 template<typename T> bool isCurrent(const LibraryStore &store, quint64 generation, QList<T> &loaded)
 {
-    if (store.sessionGeneration() == generation)
+    if (store.dataGeneration() == generation)
         return true;
     ApiService::_releaseOffThread(std::move(loaded));
     return false;
@@ -153,7 +153,7 @@ template<typename T> bool isCurrent(const LibraryStore &store, quint64 generatio
 // The same for an answer of any kind: only lists are long enough to be worth the worker.
 template<typename T> bool isCurrent(const LibraryStore &store, quint64 generation, T &)
 {
-    return store.sessionGeneration() == generation;
+    return store.dataGeneration() == generation;
 }
 
 template<typename T> struct Into;
@@ -185,14 +185,15 @@ constexpr LoadStyle quietStep(LoadStyle style)
     return style;
 }
 
-// The load runner: clear the error text when asked, await the call, and, while the session is the one
-// it began in, assign the answer and notify. A failure (also one the assignment raises at a value of an
-// unexpected kind) ends the load as its style says, keeping what was assigned before it. True when the
-// answer was assigned, so that a longer loader goes on with its next step.
+// The load runner: clear the error text when asked, await the call, and, while the store's data is of
+// the generation it began in (no logout, no branch switch since), assign the answer and notify. A
+// failure (also one the assignment raises at a value of an unexpected kind) ends the load as its style
+// says, keeping what was assigned before it. True when the answer was assigned, so that a longer loader
+// goes on with its next step.
 template<typename T, typename Assign>
 QCoro::Task<bool> runLoad(LibraryStore &store, QCoro::Task<T> call, Assign assign, LoadStyle style = {})
 {
-    const auto generation = store.sessionGeneration();
+    const auto generation = store.dataGeneration();
     if (style.clearsError)
         store._clearError();
     try {
@@ -207,7 +208,7 @@ QCoro::Task<bool> runLoad(LibraryStore &store, QCoro::Task<T> call, Assign assig
             assign(std::move(answer));
         }
     } catch (const ApiError &error) {
-        if (store.sessionGeneration() != generation)
+        if (store.dataGeneration() != generation)
             co_return false;
         if (style.failure != LoadStyle::Failure::Silent)
             store.setErrorMessage(error.textForm());
@@ -296,7 +297,7 @@ private:
             const bool stale = !field.isSharedWith(compared);
             if (stale)
                 ApiService::_releaseOffThread(std::move(compared));
-            if (store.sessionGeneration() != generation) {
+            if (store.dataGeneration() != generation) {
                 ApiService::_releaseOffThread(std::move(value));
                 co_return false;
             }
@@ -325,21 +326,20 @@ template<typename T> Into<T> into(LibraryStore &store, StoreArea area, T &field)
     return Into<T> {&store, area, &field};
 }
 
-// Marks a list loaded (or tried) in this session once the loader that holds it ends.
+// Marks a list loaded (or tried) once the loader that holds it ends, unless the list went out of date
+// meanwhile.
 class ListLoad
 {
 public:
     ListLoad(LibraryStore &store, StoreList list)
         : m_store(&store)
         , m_list(list)
-        , m_generation(store.sessionGeneration())
-    {
-        store._beginListLoad(list);
-    }
+        , m_ticket(store._beginListLoad(list))
+    { }
     ~ListLoad()
     {
         if (m_store)
-            m_store->_endListLoad(m_list, m_generation);
+            m_store->_endListLoad(m_list, m_ticket);
     }
     ListLoad(const ListLoad &) = delete;
     ListLoad &operator=(const ListLoad &) = delete;
@@ -347,7 +347,7 @@ public:
 private:
     QPointer<LibraryStore> m_store;
     StoreList m_list;
-    quint64 m_generation;
+    LibraryStore::ListLoadTicket m_ticket;
 };
 
 // Removes, in place, every record whose id is `id`; marks `area` when one went.

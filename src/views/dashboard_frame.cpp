@@ -5,6 +5,7 @@
 #include "theme/keyboard_focus.h"
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/spinner.h"
+#include "views/widgets/store_listener.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -19,15 +20,11 @@ namespace brevanta {
 
 DashboardTab::DashboardTab(QWidget *parent)
     : QWidget(parent)
-    , m_loadedByFrame(s_buildingAfterLoad)
 { }
 
 void DashboardTab::listenTo(LibraryStore *store, StoreAreas areas)
 {
-    connect(store, &LibraryStore::areasChanged, this, [this, areas](StoreAreas changed) {
-        if (changed & areas)
-            storeChanged(changed & areas);
-    });
+    listenToStore(store, areas, this, [this](StoreAreas changed) { storeChanged(changed); });
 }
 
 void DashboardTab::storeChanged(StoreAreas)
@@ -79,6 +76,21 @@ DashboardFrame::DashboardFrame(LibraryStore *store, int selectedIndex, IndexCall
     hostLayout->addWidget(m_column);
     m_refresh->setWidget(host);
     m_refresh->viewport()->installEventFilter(this);
+    m_branchGeneration = store->branchScope().generation;
+    listenToStore(store, StoreArea::Branch, this, [this](StoreAreas) { followBranchScope(); });
+}
+
+void DashboardFrame::followBranchScope()
+{
+    const quint64 generation = m_store->branchScope().generation;
+    if (generation == m_branchGeneration)
+        return;
+    m_branchGeneration = generation;
+    // Every tab's data was the old branch's: each loads again when it is shown, the shown one now. A
+    // load still running notices the switch when it ends.
+    m_loadedTabs.clear();
+    if (!m_loadsInFlight.contains(m_current))
+        loadTab(m_current, true);
 }
 
 DashboardFrame::~DashboardFrame() = default;
@@ -137,23 +149,29 @@ void DashboardFrame::rebuild()
 
 QCoro::Task<> DashboardFrame::_loadTabData(int index)
 {
+    co_await loadTab(index, false);
+}
+
+QCoro::Task<> DashboardFrame::loadTab(int index, bool inPlace)
+{
     if (index < 0 || index >= tabCount() || m_loadedTabs.contains(index))
         co_return;
     QPointer<DashboardFrame> self(this);
     bool completed = false;
     // A copy: the load must not depend on the frame's list once it has started.
     const Loader loader = m_loaders.at(index);
-    bool fetched = false;
+    const quint64 generation = m_store->branchScope().generation;
     try {
         if (loader) {
             auto running = loader();
             // The loading state comes before the tab: a tab whose data is still to come is not built
             // until it has arrived. A load that ended at once fetched nothing and shows no progress.
             if (!running.isReady()) {
-                fetched = true;
                 m_loadsInFlight.insert(index);
-                m_isTabLoading = true;
-                updateContent();
+                if (!inPlace) {
+                    m_isTabLoading = true;
+                    updateContent();
+                }
             }
             co_await running;
         }
@@ -164,13 +182,15 @@ QCoro::Task<> DashboardFrame::_loadTabData(int index)
     if (!self)
         co_return;
     m_loadsInFlight.remove(index);
-    if (completed)
+    // What a load begun before a branch switch brought was dropped: the tab is not loaded.
+    const bool sameBranch = generation == m_store->branchScope().generation;
+    if (completed && sameBranch)
         m_loadedTabs.insert(index);
-    m_isTabLoading = false;
-    // A tab built now follows its own load: its panel need not load the same again.
-    m_freshTab = fetched ? index : -1;
+    if (!inPlace)
+        m_isTabLoading = false;
     updateContent();
-    m_freshTab = -1;
+    if (!sameBranch && index == m_current && !m_loadsInFlight.contains(index))
+        loadTab(index, true);
 }
 
 QCoro::Task<> DashboardFrame::_refreshActiveTab()
@@ -212,9 +232,7 @@ void DashboardFrame::updateContent()
         m_columnLayout->addWidget(box);
         box->show();
     } else {
-        DashboardTab::s_buildingAfterLoad = isLoadedByFrame(m_current);
         DashboardTab *tab = buildTab(m_current);
-        DashboardTab::s_buildingAfterLoad = false;
         tab->setParent(m_column);
         m_tab = tab;
         m_columnLayout->addWidget(tab);

@@ -36,19 +36,10 @@ public:
     virtual bool fillsViewport() const { return false; }
 
 protected:
-    // Whether the frame built this tab right after (or while) running the tab's own first load: a panel
-    // then leaves out its own loads that would repeat the frame's.
-    bool isLoadedByFrame() const { return m_loadedByFrame; }
-    // Calls storeChanged() once per store notification that assigned any of these areas.
+    // Calls storeChanged() once per store notification that assigned any of these areas (listenToStore).
     void listenTo(LibraryStore *store, StoreAreas areas);
     // What a notification of the areas listened to changes; by default, everything.
     virtual void storeChanged(StoreAreas areas);
-
-private:
-    friend class DashboardFrame;
-    // Set by the frame for the tab it is building, for the length of the build.
-    static inline bool s_buildingAfterLoad = false;
-    bool m_loadedByFrame;
 };
 
 // A tab whose content is still to come: its title alone.
@@ -76,11 +67,10 @@ public:
     int tabCount() const { return static_cast<int>(m_loaders.size()); }
     int currentIndex() const { return m_current; }
     int selectedIndex() const { return m_selectedIndex; }
+    // A tab's mark: its load ended for the branch the store holds now. A branch switch clears every
+    // mark, and the tab on screen loads again at once, in place.
     bool isTabLoaded(int index) const { return m_loadedTabs.contains(index); }
     bool isTabLoading() const { return m_isTabLoading; }
-    // Whether the tab being built is shown right after (or while) the frame's own load of it: a panel
-    // then leaves out the loads of its own that repeat the frame's.
-    bool isLoadedByFrame(int index) const { return m_loadsInFlight.contains(index) || m_freshTab == index; }
     bool isShowingProgress() const { return m_shownProgress; }
     DashboardTab *currentTab() const { return m_tab; }
     PullToRefreshArea *refreshArea() const { return m_refresh; }
@@ -123,6 +113,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // `inPlace`: the tab stays on screen while its data loads (after a branch switch), instead of the
+    // progress indicator.
+    QCoro::Task<> loadTab(int index, bool inPlace);
+    void followBranchScope();
     void updateContent();
     // The keyboard's focus while the content it stood in is replaced (a link inside a tab): it waits
     // on the frame, then goes on to the new tab's first control, not to what follows in the window.
@@ -138,8 +132,8 @@ private:
     int m_current = 0;
     QSet<int> m_loadedTabs;
     QSet<int> m_loadsInFlight;
-    int m_freshTab = -1;
     bool m_isTabLoading = false;
+    quint64 m_branchGeneration = 0;
 
     PullToRefreshArea *m_refresh;
     QHBoxLayout *m_hostLayout;

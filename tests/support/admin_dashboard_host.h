@@ -40,9 +40,11 @@ struct AdminDashboardHost
     // With the store's loaders, or with loaders that load nothing (the test fills the store itself).
     enum class Loading { Store, None };
 
-    // `script` prepares the fake's replies before the dashboard starts its first load.
+    // `script` prepares the fake's replies before the dashboard starts its first load; `prepare` then
+    // brings the store to the state the dashboard opens on (its loaders, or a test's own fields).
     explicit AdminDashboardHost(int tab, QSize size = QSize(1280, 900), Loading loading = Loading::None,
-                                const std::function<void(FakeService &)> &script = {})
+                                const std::function<void(FakeService &)> &script = {},
+                                const std::function<void(LibraryStore &)> &prepare = {})
     {
         if (script)
             script(f.fake);
@@ -63,6 +65,8 @@ struct AdminDashboardHost
             // The test owns the store's lists: no screen loads them over what it puts there.
             markListsLoaded(*f.store);
         }
+        if (prepare)
+            prepare(*f.store);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         dashboard = new AdminDashboard(

@@ -87,6 +87,20 @@ FakeReply FakeReply::redirect(int status, const QByteArray &location)
     return reply;
 }
 
+FakeReply FakeReply::held(int status, const QJsonObject &object)
+{
+    FakeReply reply = json(status, object);
+    reply.heldBack = true;
+    return reply;
+}
+
+void FakeService::releaseHeld()
+{
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto &send : held)
+        send();
+}
+
 FakeReply FakeReply::closeAfterRead()
 {
     FakeReply reply;
@@ -173,6 +187,11 @@ QString FakeService::key(const QString &method, const QString &fullPath)
 void FakeService::script(const QString &method, const QString &apiPath, const FakeReply &reply)
 {
     m_scripts[key(method, QStringLiteral("/api") + apiPath)].replies << reply;
+}
+
+void FakeService::rescript(const QString &method, const QString &apiPath, const FakeReply &reply)
+{
+    m_scripts[key(method, QStringLiteral("/api") + apiPath)] = Script {{reply}, 0};
 }
 
 void FakeService::clearScripts()
@@ -268,7 +287,13 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
             responder->writeHeader(name, value);
         responder->writeBody(reply.body);
     };
-    if (reply.delayMs > 0) {
+    if (reply.heldBack) {
+        QPointer<QTcpSocket> guard(socket);
+        m_held.append([guard, send]() {
+            if (guard)
+                send();
+        });
+    } else if (reply.delayMs > 0) {
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(reply.delayMs, this, [guard, send]() {
             if (guard)

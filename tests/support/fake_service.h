@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <functional>
 #include <optional>
 
 namespace brevanta::testing {
@@ -49,6 +50,8 @@ struct FakeReply
     Kind kind = Kind::Normal;
     QList<std::pair<QByteArray, QByteArray>> headers {}; // sent besides Content-Type
     int dripIntervalMs = 0;
+    // Sent when the test calls FakeService::releaseHeld(): an answer as slow as the test needs.
+    bool heldBack = false;
 
     static FakeReply json(int status, const QJsonObject &object, int delayMs = 0);
     static FakeReply json(int status, const QJsonArray &array, int delayMs = 0);
@@ -56,6 +59,7 @@ struct FakeReply
                          int delayMs = 0);
     // A redirect to `location` with a small HTML body, as web servers send them.
     static FakeReply redirect(int status, const QByteArray &location);
+    static FakeReply held(int status, const QJsonObject &object);
     static FakeReply closeAfterRead();
     static FakeReply silent();
     static FakeReply dripping(int status, const QByteArray &body, int intervalMs);
@@ -77,12 +81,16 @@ public:
     QString baseUrl() const;          // rootUrl + "/api"
 
     void script(const QString &method, const QString &apiPath, const FakeReply &reply);
+    // Replaces what a path answers from now on with this one reply.
+    void rescript(const QString &method, const QString &apiPath, const FakeReply &reply);
     void clearScripts();
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &method, const QString &apiPath) const;
     std::optional<RecordedRequest> lastRequest(const QString &method, const QString &apiPath) const;
     void clearRequests() { m_requests.clear(); }
+    // Sends every held reply whose request is still open.
+    void releaseHeld();
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -99,6 +107,7 @@ private:
     quint16 m_port = 0;
     QHash<QString, Script> m_scripts;
     QList<RecordedRequest> m_requests;
+    QList<std::function<void()>> m_held;
 };
 
 // A loopback port with nothing listening on it, for a client that must find no service.

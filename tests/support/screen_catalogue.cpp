@@ -153,32 +153,48 @@ StudentData sampleStudent(ServiceTexts texts)
     return data;
 }
 
+} // namespace
+
+StudentData sampleStudentData(ServiceTexts texts)
+{
+    return sampleStudent(texts);
+}
+
+namespace {
+
 // The student's home layout on a tab, with all the student's data loaded, as after the home layout's
 // refresh.
 class StudentBuilt : public BuiltScreen
 {
 public:
-    StudentBuilt(const StudentData &data, int tab, QSize size)
-        : screen(data, tab, size)
+    StudentBuilt(const StudentData &data, int tab, QSize size, const BeforeScreen &beforeScreen)
+        : screen(data, tab, size, [&beforeScreen](StoreFixture &f) {
+            if (beforeScreen)
+                beforeScreen(*f.store, f.fake);
+        })
     {
         run(screen.f.store->fetchBookings());
         run(screen.f.store->loadSeatsAndPlans());
         screen.settle();
     }
     QWidget *window() const override { return screen.home.get(); }
+    LibraryStore *store() const override { return screen.f.store.get(); }
+    FakeService *fake() const override { return const_cast<FakeService *>(&screen.f.fake); }
 
     Screen screen;
 };
 
-std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> studentTab(int tab)
+using Builder = std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts, const BeforeScreen &)>;
+
+Builder studentTab(int tab)
 {
-    return [tab](QSize size, ServiceTexts texts) -> std::unique_ptr<BuiltScreen> {
-        return std::make_unique<StudentBuilt>(sampleStudent(texts), tab, size);
+    return [tab](QSize size, ServiceTexts texts, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
+        return std::make_unique<StudentBuilt>(sampleStudent(texts), tab, size, before);
     };
 }
 
 // A student without a booking, at the guided booking.
-std::unique_ptr<BuiltScreen> guidedBooking(QSize size, ServiceTexts texts)
+std::unique_ptr<BuiltScreen> guidedBooking(QSize size, ServiceTexts texts, const BeforeScreen &before)
 {
     StudentData data = sampleStudent(texts);
     data.dashboard.remove("active_booking");
@@ -186,15 +202,14 @@ std::unique_ptr<BuiltScreen> guidedBooking(QSize size, ServiceTexts texts)
     QJsonObject student = data.dashboard.value("student").toObject();
     student.remove("gender");
     data.dashboard.insert("student", student);
-    return std::make_unique<StudentBuilt>(data, 2, size);
+    return std::make_unique<StudentBuilt>(data, 2, size, before);
 }
 
 // A sheet or dialog opened from a button of a student tab; `prepare` runs before the click.
-std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)>
-studentOverlay(int tab, const QString &buttonName, std::function<void(Screen &)> prepare = {})
+Builder studentOverlay(int tab, const QString &buttonName, std::function<void(Screen &)> prepare = {})
 {
-    return [=](QSize size, ServiceTexts texts) -> std::unique_ptr<BuiltScreen> {
-        auto built = std::make_unique<StudentBuilt>(sampleStudent(texts), tab, size);
+    return [=](QSize size, ServiceTexts texts, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
+        auto built = std::make_unique<StudentBuilt>(sampleStudent(texts), tab, size, before);
         if (prepare)
             prepare(built->screen);
         if (!openOverlayBy(built->window(), buttonName))
@@ -214,13 +229,17 @@ void loadPlans(Screen &s)
 class AuthBuilt : public BuiltScreen
 {
 public:
-    explicit AuthBuilt(QSize size)
+    AuthBuilt(QSize size, const BeforeScreen &before)
     {
         applyTheme();
+        if (before)
+            before(*f.store, f.fake);
         view = std::make_unique<AuthView>(f.store.get(), [] {});
         showWindow(view.get(), size);
     }
     QWidget *window() const override { return view.get(); }
+    LibraryStore *store() const override { return f.store.get(); }
+    FakeService *fake() const override { return const_cast<FakeService *>(&f.fake); }
 
     // Opens a page through its tab or link, as the user would.
     void goTo(const QString &name)
@@ -234,10 +253,10 @@ public:
     std::unique_ptr<AuthView> view;
 };
 
-std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> authPage(const QString &link, bool otpSent)
+Builder authPage(const QString &link, bool otpSent)
 {
-    return [=](QSize size, ServiceTexts texts) -> std::unique_ptr<BuiltScreen> {
-        auto built = std::make_unique<AuthBuilt>(size);
+    return [=](QSize size, ServiceTexts texts, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
+        auto built = std::make_unique<AuthBuilt>(size, before);
         built->f.store->appName = sampleText(QStringLiteral("Brevanta Library"), texts);
         built->f.store->tagline = sampleText(QStringLiteral("Your seat, your focus"), texts);
         if (!link.isEmpty())
@@ -254,13 +273,22 @@ std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> authPage(const 
 
 // --- the administrators' screens ---
 
+void fillAdminStore(LibraryStore *store, ServiceTexts texts);
+
+// The dashboard on a tab, over a store that holds the sample branch when the dashboard is made.
 class AdminBuilt : public BuiltScreen
 {
 public:
-    AdminBuilt(int tab, QSize size)
-        : host(tab, size)
+    AdminBuilt(int tab, QSize size, ServiceTexts texts, const BeforeScreen &before)
+        : host(tab, size, AdminDashboardHost::Loading::None, {}, [&](LibraryStore &store) {
+            fillAdminStore(&store, texts);
+            if (before)
+                before(store, host.f.fake);
+        })
     { }
     QWidget *window() const override { return const_cast<QWidget *>(&host.window); }
+    LibraryStore *store() const override { return host.store(); }
+    FakeService *fake() const override { return const_cast<FakeService *>(&host.f.fake); }
 
     AdminDashboardHost host;
 };
@@ -367,22 +395,20 @@ void fillAdminStore(LibraryStore *store, ServiceTexts texts)
                                          {"created_at", "2024-03-01"}}};
 }
 
-std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> adminTab(int tab)
+Builder adminTab(int tab)
 {
-    return [tab](QSize size, ServiceTexts texts) -> std::unique_ptr<BuiltScreen> {
-        auto built = std::make_unique<AdminBuilt>(tab, size);
-        fillAdminStore(built->host.store(), texts);
-        built->host.rebuild();
+    return [tab](QSize size, ServiceTexts texts, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
+        auto built = std::make_unique<AdminBuilt>(tab, size, texts, before);
+        built->host.settle();
         return built;
     };
 }
 
 // The collect-fee dialog of the overview's pending fees card.
-std::unique_ptr<BuiltScreen> collectFeeDialog(QSize size, ServiceTexts texts)
+std::unique_ptr<BuiltScreen> collectFeeDialog(QSize size, ServiceTexts texts, const BeforeScreen &before)
 {
-    auto built = std::make_unique<AdminBuilt>(0, size);
-    fillAdminStore(built->host.store(), texts);
-    built->host.rebuild();
+    auto built = std::make_unique<AdminBuilt>(0, size, texts, before);
+    built->host.settle();
     if (!openOverlayBy(built->window(), QStringLiteral("feeCollect")))
         return nullptr;
     return built;
@@ -431,12 +457,13 @@ const QList<CatalogueEntry> &screenCatalogue()
     return entries;
 }
 
-std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size, ServiceTexts texts)
+std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size, ServiceTexts texts,
+                                         const BeforeScreen &beforeScreen)
 {
     for (const CatalogueEntry &entry : screenCatalogue()) {
         if (entry.name != name)
             continue;
-        std::unique_ptr<BuiltScreen> built = entry.build(size, texts);
+        std::unique_ptr<BuiltScreen> built = entry.build(size, texts, beforeScreen);
         // A tab that loads on its first showing (the branch profile) answers from the fake a moment
         // later: the screen is its loaded page, not its spinner, however busy the machine is.
         if (built && built->window()) {

@@ -19,7 +19,16 @@
 //       QVERIFY(built);
 //       ... walk built->window() ...
 //   }
+namespace brevanta {
+class LibraryStore;
+}
+
 namespace brevanta::testing {
+
+class FakeService;
+namespace student {
+struct StudentData;
+}
 
 // How long the texts from the service are: as a library usually has them, or far beyond any real one
 // (a 5,000-character name, a page-long notice), to see that every label wraps or elides.
@@ -28,6 +37,9 @@ enum class ServiceTexts { Usual, Long };
 // A text of the sample data: `usual` itself, or a long text made of it.
 QString sampleText(const QString &usual, ServiceTexts texts);
 
+// What the fake answers for the student the student screens are built on.
+student::StudentData sampleStudentData(ServiceTexts texts = ServiceTexts::Usual);
+
 // A built screen: it owns the store, the fake service and the window, and frees them when it goes.
 class BuiltScreen
 {
@@ -35,21 +47,29 @@ public:
     virtual ~BuiltScreen() = default;
     // The top-level window; the screen's dialogs and sheets are overlays inside it.
     virtual QWidget *window() const = 0;
+    // The store the screen shows and the fake service that store loads from.
+    virtual LibraryStore *store() const = 0;
+    virtual FakeService *fake() const = 0;
 };
+
+// Runs once the store and the fake hold what the screen is built on, right before the screen itself
+// is made: a test starts a load there that is answered while the screen is being built.
+using BeforeScreen = std::function<void(LibraryStore &, FakeService &)>;
 
 struct CatalogueEntry
 {
     // "student_home", "student_plan_change_sheet", "admin_overview", "auth_login", ...
     QString name;
     // Builds the screen at a window size, opens its dialog or sheet if it is one, and lets it settle.
-    std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts)> build;
+    std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts, const BeforeScreen &)> build;
 };
 
 const QList<CatalogueEntry> &screenCatalogue();
 
 // The entry of a name built at a size; none when no entry has the name.
 std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size,
-                                         ServiceTexts texts = ServiceTexts::Usual);
+                                         ServiceTexts texts = ServiceTexts::Usual,
+                                         const BeforeScreen &beforeScreen = {});
 
 // Adds a QString column "screen" and one row per entry, named after it, to the test's data table.
 void addCatalogueRows();

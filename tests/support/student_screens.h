@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // A signed-in student's home layout against the fake service, for the student tabs' tests.
@@ -95,7 +96,9 @@ struct Screen
     std::unique_ptr<HomeLayout> home;
 
     // Opens the home layout on a tab, with the service answering `data`, and waits for the tab's load.
-    explicit Screen(const StudentData &data, int tab = 0, QSize size = QSize(1280, 800))
+    // `beforeHome` runs once the student is signed in, right before the home layout is made.
+    explicit Screen(const StudentData &data, int tab = 0, QSize size = QSize(1280, 800),
+                    const std::function<void(StoreFixture &)> &beforeHome = {})
     {
         applyTheme();
         SnackBar::clearHistory();
@@ -103,6 +106,8 @@ struct Screen
         f.store->api->token = QStringLiteral("token");
         f.store->activeRole = QStringLiteral("student");
         f.store->currentStudent = StudentModel::fromJson(studentJson());
+        if (beforeHome)
+            beforeHome(f);
         home = std::make_unique<HomeLayout>(
             f.store.get(), [] {}, nullptr, std::chrono::hours(1));
         showWindow(home.get(), size);

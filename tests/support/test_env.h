@@ -63,8 +63,7 @@ inline void markListsLoaded(LibraryStore &store)
     for (const StoreList list :
          {StoreList::AdminStudents, StoreList::AdminCatalogue, StoreList::AdminBookings,
           StoreList::RegistrationRequests, StoreList::StudentBookings, StoreList::StudentWallet}) {
-        store._beginListLoad(list);
-        store._endListLoad(list, store.sessionGeneration());
+        store._endListLoad(list, store._beginListLoad(list));
     }
 }
 

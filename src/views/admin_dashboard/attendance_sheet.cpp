@@ -2,6 +2,7 @@
 
 #include "services/library_store.h"
 #include "views/admin_dashboard/day_range.h"
+#include "views/widgets/store_listener.h"
 
 #include <QDate>
 
@@ -13,6 +14,15 @@ AttendanceSheet::AttendanceSheet(LibraryStore *store, QObject *parent)
     , m_date(dayText(QDate::currentDate()))
 {
     takeRecords(store->attendanceRecords);
+    listenToStore(store, StoreArea::Students, this, [this](StoreAreas) { followStore(); });
+}
+
+void AttendanceSheet::followStore()
+{
+    if (!m_store || m_store->attendanceRecords == m_records)
+        return;
+    takeRecords(m_store->attendanceRecords);
+    emit recordsChanged();
 }
 
 std::optional<AdminAttendanceRecord> AttendanceSheet::recordOfKey(const QString &key) const
@@ -35,9 +45,7 @@ QCoro::Task<> AttendanceSheet::load()
     if (!self || !m_loads.isLatest(ticket))
         co_return;
     m_loads.finish(ticket);
-    if (m_store)
-        takeRecords(m_store->attendanceRecords);
-    emit recordsChanged();
+    followStore();
     emit loadingChanged(false);
 }
 

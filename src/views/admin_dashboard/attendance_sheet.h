@@ -18,8 +18,8 @@ namespace brevanta {
 class LibraryStore;
 
 // The day sheet that the attendance panel and the daily attendance dialog show: a day, a search, and
-// the rows of the latest load they started. Loads are not cancelled, so an older load that ends after a
-// later one only writes the store; the rows shown stay those of the latest.
+// the store's sheet, followed whenever the store's Students area changes (the store keeps the sheet
+// asked for last). The loading state lasts until the latest load started here has ended.
 class AttendanceSheet : public QObject
 {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
     std::optional<AdminAttendanceRecord> recordOfKey(const QString &key) const;
     bool isLoading() const { return m_loads.isRunning(); }
 
-    // Loads the day with the search; the rows change only when no later load was started meanwhile.
+    // Loads the day with the search.
     QCoro::Task<> load();
     // Sets a student's status for the day, then loads the sheet again, whatever the outcome (a failure
     // reaches the shell's red snack bar through the store).
@@ -51,6 +51,7 @@ signals:
 
 private:
     void takeRecords(const QList<AdminAttendanceRecord> &records);
+    void followStore();
 
     QPointer<LibraryStore> m_store;
     QString m_date;

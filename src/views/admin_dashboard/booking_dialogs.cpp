@@ -8,6 +8,7 @@
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
+#include "views/widgets/store_listener.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -47,6 +48,19 @@ void setItemsKeepingValue(DropDownField *field, const QList<DropDownField::Item>
         field->setValue(value);
 }
 
+// Once a switch has made another branch the store's, the choices made from the old branch's lists name
+// that branch's records: they are dropped.
+void dropChoicesOfAnotherBranch(const LibraryStore &store, quint64 &seenGeneration,
+                                std::initializer_list<DropDownField *> fields)
+{
+    const quint64 generation = store.branchScope().generation;
+    if (generation == seenGeneration)
+        return;
+    seenGeneration = generation;
+    for (DropDownField *field : fields)
+        field->clearValue();
+}
+
 } // namespace
 
 QList<DropDownField::Item> bookingStatusItems()
@@ -66,6 +80,7 @@ QList<DropDownField::Item> bookingStatusItems()
 NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     : FormDialog(opener, store, QStringLiteral("Manual Seat Booking"), DialogPreset::Standard)
     , m_store(store)
+    , m_branchGeneration(store->branchScope().generation)
 {
     setObjectName(QStringLiteral("newBookingDialog"));
     setTitleIcon(QStringLiteral("bookmark"), AppTheme::primary());
@@ -79,6 +94,13 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
         refillStudents();
     });
 
+    m_loadingChoices = new QLabel(QStringLiteral("Loading students, seats and plans..."), body());
+    m_loadingChoices->setObjectName(QStringLiteral("bookingChoicesLoading"));
+    m_loadingChoices->setTextFormat(Qt::PlainText);
+    m_loadingChoices->setWordWrap(true);
+    AppTheme::setStyleProperty(m_loadingChoices, "tone", QStringLiteral("muted"));
+    addWidget(m_loadingChoices);
+
     m_student = addField(new DropDownField(QStringLiteral("student"), QStringLiteral("Select Student")));
     m_student->setRequiredMessage(kRequired);
     m_seat = addField(new DropDownField(QStringLiteral("seat"), QStringLiteral("Select Available Seat")));
@@ -89,21 +111,34 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     m_plan->setUnlistedShown(false);
     connect(m_seat, &DropDownField::valueChanged, this, &NewBookingDialog::onSeatChosen);
 
-    refillChoices();
-    // The students, seats and plans are the store's: a first visit in the session loads them once.
+    // The students, seats and plans are the store's: loaded when they are not known (a first visit,
+    // a branch switch), followed as they change.
+    followStore();
+    listenToStore(m_store, StoreArea::Students | StoreArea::Catalogue | StoreArea::Branch, this,
+                  [this](StoreAreas) { followStore(); });
     connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::AdminStudents || list == StoreList::AdminCatalogue)
-            refillChoices();
+            followStore();
     });
-    m_store->ensureLoaded(StoreList::AdminStudents);
-    m_store->ensureLoaded(StoreList::AdminCatalogue);
 
     setButtons(QStringLiteral("Close"), QStringLiteral("Book Seat"));
+    setBranchScoped();
     setSubmit(QStringLiteral("Seat booked successfully."), QStringLiteral("Failed to create booking."),
               [this]() {
-                  return m_store->adminAddBooking(m_student->value().toInt(), m_seat->value().toInt(),
-                                                  m_plan->value().toInt());
+                  return m_store->adminAddBooking(branchStamp(), m_student->value().toInt(),
+                                                  m_seat->value().toInt(), m_plan->value().toInt());
               });
+}
+
+void NewBookingDialog::followStore()
+{
+    LibraryStore &store = *m_store;
+    dropChoicesOfAnotherBranch(store, m_branchGeneration, {m_student, m_seat, m_plan});
+    store.ensureLoaded(StoreList::AdminStudents);
+    store.ensureLoaded(StoreList::AdminCatalogue);
+    m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminStudents)
+                                 || !store.hasLoaded(StoreList::AdminCatalogue));
+    refillChoices();
 }
 
 bool NewBookingDialog::planFits(const QString &planSeatType, const QString &seatType)
@@ -230,7 +265,9 @@ QString EditBookingDialog::initialStatus(const QString &status)
 
 void EditBookingDialog::fillChoices()
 {
-    const LibraryStore &store = *m_store;
+    LibraryStore &store = *m_store;
+    dropChoicesOfAnotherBranch(store, m_branchGeneration, {m_seat, m_plan});
+    store.ensureLoaded(StoreList::AdminCatalogue);
     m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminCatalogue) && store.adminSeats.isEmpty()
                                  && store.adminPlans.isEmpty());
     QList<DropDownField::Item> seats;
@@ -259,6 +296,7 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     : FormDialog(opener, store, QStringLiteral("Edit Booking #") + QString::number(booking.id),
                  DialogPreset::Entry)
     , m_store(store)
+    , m_branchGeneration(store->branchScope().generation)
     , m_booking(booking)
 {
     setObjectName(QStringLiteral("editBookingDialog"));
@@ -300,11 +338,12 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     plan->setRequiredMessage(kRequired);
     m_plan = plan;
     fillChoices();
+    listenToStore(store, StoreArea::Catalogue | StoreArea::Branch, this,
+                  [this](StoreAreas) { fillChoices(); });
     connect(store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::AdminCatalogue)
             fillChoices();
     });
-    store->ensureLoaded(StoreList::AdminCatalogue);
 
     // Dates go as typed: the service decides what it accepts.
     const auto required = [](const QString &text) -> std::optional<QString> {
@@ -331,11 +370,13 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     primaryButton()->setBusyText(QStringLiteral("Save Changes"));
     // An earlier failure's line stays until the next answer.
     setKeepsErrorWhileSaving(true);
+    setBranchScoped();
     const int id = booking.id;
     setSubmit(QStringLiteral("Booking updated successfully!"), QStringLiteral("Update failed."),
-              [store, id, seat, plan, start, end, status]() {
-                  return store->adminUpdateBooking(id, seat->value().toInt(), plan->value().toInt(),
-                                                   start->text(), end->text(), status->value().toString());
+              [this, store, id, seat, plan, start, end, status]() {
+                  return store->adminUpdateBooking(branchStamp(), id, seat->value().toInt(),
+                                                   plan->value().toInt(), start->text(), end->text(),
+                                                   status->value().toString());
               });
 }
 

@@ -16,7 +16,8 @@ class LabelledField;
 QList<DropDownField::Item> bookingStatusItems();
 
 // "Manual Seat Booking": a student found by name, mobile or code, a seat, and a plan that suits the
-// seat's type. It works on the store's students, seats and plans as they are when it rebuilds.
+// seat's type. It offers the store's students, seats and plans as they are now, a line saying they load
+// while they are not known, and never what another branch had: a switch drops every choice made.
 class NewBookingDialog : public FormDialog
 {
     Q_OBJECT
@@ -36,12 +37,15 @@ public:
     QString seatType() const;
 
 private:
+    void followStore();
     void refillChoices();
     void refillStudents();
     void onSeatChosen();
     void refillPlans();
 
     LibraryStore *m_store;
+    quint64 m_branchGeneration;
+    QLabel *m_loadingChoices = nullptr;
     QString m_search;
     LabelledField *m_searchField;
     DropDownField *m_student;
@@ -49,7 +53,8 @@ private:
     DropDownField *m_plan;
 };
 
-// "Edit Booking #<id>": the booking's seat, plan, dates and status.
+// "Edit Booking #<id>": the booking's seat, plan, dates and status. The seats and plans offered follow
+// the store's lists; a branch switch drops the seat and plan chosen.
 class EditBookingDialog : public FormDialog
 {
     Q_OBJECT
@@ -67,6 +72,7 @@ private:
     void fillChoices();
 
     LibraryStore *m_store;
+    quint64 m_branchGeneration;
     Booking m_booking;
     QLabel *m_loadingChoices = nullptr;
     DropDownField *m_seat = nullptr;

@@ -18,6 +18,7 @@
 #include "views/widgets/page_heading.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
+#include "views/widgets/store_listener.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -291,11 +292,13 @@ DialogFrame *NoticeBoardTab::_showSendNotificationDialog()
     });
     form->setHeadingVisible(false);
     dialog->bodyLayout()->addWidget(form);
-    // No screen may have loaded the students yet in this session: they come once, and the form takes
-    // them when they arrive.
-    connect(m_store, &LibraryStore::listLoaded, form, [form, store](StoreList list) {
-        if (list == StoreList::AdminStudents && store)
-            form->setStudents(store->adminStudents);
+    // The students offered are the store's as they change; no screen may have loaded them for the branch
+    // yet (a first visit, a switch): they come, and the form takes them when they arrive.
+    listenToStore(m_store, StoreArea::Students, form, [form, store](StoreAreas) {
+        if (!store)
+            return;
+        form->setStudents(store->adminStudents);
+        store->ensureLoaded(StoreList::AdminStudents);
     });
     m_store->ensureLoaded(StoreList::AdminStudents);
     dialog->setInitialFocus(form->findChild<QLineEdit *>(QStringLiteral("studentSearch")));

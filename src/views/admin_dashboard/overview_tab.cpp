@@ -110,16 +110,12 @@ OverviewTab::OverviewTab(AdminDashboard *dashboard)
     updatePadding();
     rebuild();
     listenTo(m_store, StoreArea::Overview | StoreArea::Bookings | StoreArea::Catalogue | StoreArea::Students);
-    // The seat map and the registrations are not this tab's own loads: they come once, when no other
-    // screen has loaded them in this session, rather than showing an empty branch.
     connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::AdminCatalogue)
             m_seatMap->rebuild();
         else if (list == StoreList::RegistrationRequests)
             m_registrations->rebuild();
     });
-    m_store->ensureLoaded(StoreList::AdminCatalogue);
-    m_store->ensureLoaded(StoreList::RegistrationRequests);
 }
 
 void OverviewTab::buildAnnouncements()
@@ -252,6 +248,10 @@ void OverviewTab::buildCounters()
 
 void OverviewTab::rebuild()
 {
+    // The seat map and the registrations are not this tab's own loads: they come when no other screen
+    // has loaded them for the branch (a first visit, a switch), rather than showing an empty branch.
+    m_store->ensureLoaded(StoreList::AdminCatalogue);
+    m_store->ensureLoaded(StoreList::RegistrationRequests);
     const QString line = announcementsLine(m_store->announcements);
     m_announcements->setVisible(!line.isEmpty());
     m_announcementsText->setText(line);

@@ -9,6 +9,7 @@
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/number_field.h"
 #include "views/widgets/snack_bar.h"
+#include "views/widgets/store_listener.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,16 +49,33 @@ PlanFields addPlanFields(FormDialog *dialog, LibraryStore *store, const PlanText
     });
 
     f.shift = dialog->addField(new DropDownField(QStringLiteral("shift"), texts.shiftCaption));
-    QList<DropDownField::Item> shifts {{QVariant(), texts.wholeDay}};
-    for (const QJsonObject &shift : store->shiftList) {
-        shifts.append({_parseInt(shift.value(QLatin1String("id"))),
-                       textOr(shift.value(QLatin1String("name")), {}) + QStringLiteral(" (")
-                           + textOr(shift.value(QLatin1String("formatted_timing")), {}) + QLatin1Char(')')});
-    }
-    f.shift->setItems(shifts);
+    DropDownField *shift = f.shift;
+    const QString wholeDay = texts.wholeDay;
+    const auto fillShifts = [store, shift, wholeDay] {
+        QList<DropDownField::Item> shifts {{QVariant(), wholeDay}};
+        for (const QJsonObject &row : store->shiftList) {
+            shifts.append({_parseInt(row.value(QLatin1String("id"))),
+                           textOr(row.value(QLatin1String("name")), {}) + QStringLiteral(" (")
+                               + textOr(row.value(QLatin1String("formatted_timing")), {})
+                               + QLatin1Char(')')});
+        }
+        const bool had = shift->hasValue();
+        const QVariant value = shift->value();
+        shift->setItems(shifts);
+        if (had)
+            shift->setValue(value);
+    };
+    fillShifts();
     f.shift->setValue(QVariant());
     // A shift that is not loaded shows no choice, and is kept unless another is chosen.
     f.shift->setUnlistedShown(false);
+    // The shifts offered are the branch's own: after a switch the old branch's shift is no choice.
+    const quint64 generation = store->branchScope().generation;
+    listenToStore(store, StoreArea::Catalogue, dialog, [store, shift, fillShifts, generation](StoreAreas) {
+        if (store->branchScope().generation != generation)
+            shift->setValue(QVariant());
+        fillShifts();
+    });
 
     f.seatType = dialog->addField(new DropDownField(QStringLiteral("planSeatType"), texts.seatTypeCaption));
     f.seatType->setItems(seatTypeItems());
@@ -138,10 +156,12 @@ FormDialog *showAddPlanDialog(QWidget *opener, LibraryStore *store)
         {true, QStringLiteral("Plan name is required"), QStringLiteral("Operating Shift & Timings"),
          QStringLiteral("Full Day / All Shifts (24 Hours Access)"), QStringLiteral("Seat Type *")});
     setPlanButtons(dialog, store, QStringLiteral("Create Plan"), QStringLiteral("Creating..."));
-    dialog->setSubmit(QStringLiteral("Library plan created successfully!"), QString(), [store, f]() {
-        return store->createLibraryPlan(f.name->trimmedText(), f.seatType->value().toString(),
-                                        f.price->value().value_or(0), durationOf(f.duration),
-                                        gracePeriodOf(f.grace->text()), shiftIdOf(f.shift));
+    dialog->setBranchScoped();
+    dialog->setSubmit(QStringLiteral("Library plan created successfully!"), QString(), [store, dialog, f]() {
+        return store->createLibraryPlan(dialog->branchStamp(), f.name->trimmedText(),
+                                        f.seatType->value().toString(), f.price->value().value_or(0),
+                                        durationOf(f.duration), gracePeriodOf(f.grace->text()),
+                                        shiftIdOf(f.shift));
     });
     dialog->open();
     return dialog;
@@ -170,13 +190,15 @@ FormDialog *showEditPlanDialog(QWidget *opener, LibraryStore *store, const QJson
     f.status->setValue(textOr(plan.value(QLatin1String("status")), QStringLiteral("active")));
 
     setPlanButtons(dialog, store, QStringLiteral("Save Changes"), QStringLiteral("Saving..."));
+    dialog->setBranchScoped();
     const int id = _parseInt(plan.value(QLatin1String("id")));
-    dialog->setSubmit(QStringLiteral("Library plan updated successfully!"), QString(), [store, f, id]() {
-        return store->updateLibraryPlan(id, f.name->trimmedText(), f.seatType->value().toString(),
-                                        f.price->value().value_or(0), durationOf(f.duration),
-                                        gracePeriodOf(f.grace->text()), shiftIdOf(f.shift),
-                                        f.status->value().toString());
-    });
+    dialog->setSubmit(
+        QStringLiteral("Library plan updated successfully!"), QString(), [store, dialog, f, id]() {
+            return store->updateLibraryPlan(dialog->branchStamp(), id, f.name->trimmedText(),
+                                            f.seatType->value().toString(), f.price->value().value_or(0),
+                                            durationOf(f.duration), gracePeriodOf(f.grace->text()),
+                                            shiftIdOf(f.shift), f.status->value().toString());
+        });
     dialog->open();
     return dialog;
 }

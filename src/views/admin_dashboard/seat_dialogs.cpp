@@ -141,20 +141,21 @@ FormDialog *showAddSeatDialog(QWidget *opener, LibraryStore *store)
     }
 
     setSaveButtons(dialog, QStringLiteral("Create Seat"));
+    dialog->setBranchScoped();
     const auto branchOf = [branch, active]() -> std::optional<int> {
         if (branch && branch->hasValue())
             return branch->value().toInt();
         return active;
     };
     dialog->setSubmit(QStringLiteral("Seat created successfully!"), QStringLiteral("Failed to create seat."),
-                      [store, f, branchOf]() {
+                      [store, dialog, f, branchOf]() {
                           const std::optional<int> branchId = branchOf();
                           // Never a made-up branch: the seat would land in someone else's library.
                           if (!branchId)
                               return refused();
-                          return store->addSeat(f.number->trimmedText(), *branchId, optionalText(f.floor),
-                                                optionalText(f.section), f.type->value().toString(),
-                                                f.gender->value().toString());
+                          return store->addSeat(dialog->branchStamp(), f.number->trimmedText(), *branchId,
+                                                optionalText(f.floor), optionalText(f.section),
+                                                f.type->value().toString(), f.gender->value().toString());
                       });
     dialog->open();
     return dialog;
@@ -182,14 +183,16 @@ FormDialog *showEditSeatDialog(QWidget *opener, LibraryStore *store, const Seat 
     }
 
     setSaveButtons(dialog, QStringLiteral("Save Changes"));
+    dialog->setBranchScoped();
     const int id = seat.id;
     const QString status = seat.status;
     dialog->setSubmit(QStringLiteral("Seat details updated successfully!"),
-                      QStringLiteral("Failed to update seat."), [store, f, id, status]() {
+                      QStringLiteral("Failed to update seat."), [store, dialog, f, id, status]() {
                           // The status is the seat's own: the switch on its card changes it.
-                          return store->updateSeat(id, f.number->trimmedText(), optionalText(f.floor),
-                                                   optionalText(f.section), f.type->value().toString(),
-                                                   status, f.gender->value().toString());
+                          return store->updateSeat(dialog->branchStamp(), id, f.number->trimmedText(),
+                                                   optionalText(f.floor), optionalText(f.section),
+                                                   f.type->value().toString(), status,
+                                                   f.gender->value().toString());
                       });
     dialog->open();
     return dialog;

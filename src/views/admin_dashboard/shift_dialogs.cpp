@@ -131,8 +131,10 @@ FormDialog *showAddShiftDialog(QWidget *opener, LibraryStore *store)
     dialog->setInitialFocus(f.name->control());
 
     setShiftButtons(dialog, QStringLiteral("Create Shift"), QStringLiteral("Creating..."));
-    dialog->setSubmit(QStringLiteral("Shift created successfully!"), QString(), [store, f]() {
-        return store->createShift(f.name->trimmedText(), f.start->trimmedText(), f.end->trimmedText());
+    dialog->setBranchScoped();
+    dialog->setSubmit(QStringLiteral("Shift created successfully!"), QString(), [store, dialog, f]() {
+        return store->createShift(dialog->branchStamp(), f.name->trimmedText(), f.start->trimmedText(),
+                                  f.end->trimmedText());
     });
     dialog->open();
     return dialog;
@@ -155,11 +157,14 @@ FormDialog *showEditShiftDialog(QWidget *opener, LibraryStore *store, const QJso
     status->setValue(textOr(shift.value(QLatin1String("status")), QStringLiteral("active")));
 
     setShiftButtons(dialog, QStringLiteral("Save Changes"), QStringLiteral("Saving..."));
+    dialog->setBranchScoped();
     const int id = _parseInt(shift.value(QLatin1String("id")));
-    dialog->setSubmit(QStringLiteral("Shift updated successfully!"), QString(), [store, f, id, status]() {
-        return store->updateShift(id, f.name->trimmedText(), f.start->trimmedText(), f.end->trimmedText(),
-                                  status->value().toString());
-    });
+    dialog->setSubmit(QStringLiteral("Shift updated successfully!"), QString(),
+                      [store, dialog, f, id, status]() {
+                          return store->updateShift(dialog->branchStamp(), id, f.name->trimmedText(),
+                                                    f.start->trimmedText(), f.end->trimmedText(),
+                                                    status->value().toString());
+                      });
     dialog->open();
     return dialog;
 }

@@ -104,6 +104,7 @@ StudentFormDialog::StudentFormDialog(AdminDashboard *dashboard, std::optional<St
     const DayRange range = pickerDays(parseDay(date), today);
     m_date->setRange(range.first, range.last);
 
+    setBranchScoped();
     if (edit) {
         setButtons(QStringLiteral("Cancel"), QStringLiteral("Update Student"));
         setSubmit(QStringLiteral("Student details updated successfully!"),
@@ -170,15 +171,16 @@ QCoro::Task<ActionOutcome> StudentFormDialog::save()
     const auto password = optionalText(m_password->trimmedText());
     const QString date = m_date->text();
     const QString status = m_status->value().toString();
+    const BranchStamp filledFrom = branchStamp();
     QPointer<LibraryStore> store(m_store);
     if (!store)
         co_return ActionOutcome {};
     if (m_student) {
-        co_return co_await store->adminUpdateStudent(m_student->id, name, email, mobile, address, gender,
-                                                     password, date, status);
+        co_return co_await store->adminUpdateStudent(filledFrom, m_student->id, name, email, mobile, address,
+                                                     gender, password, date, status);
     }
-    co_return co_await store->adminRegisterStudent(name, email, mobile, address, gender, password, date,
-                                                   status);
+    co_return co_await store->adminRegisterStudent(filledFrom, name, email, mobile, address, gender, password,
+                                                   date, status);
 }
 
 void _showAddStudentDialog(AdminDashboard *dashboard)

@@ -374,12 +374,12 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     applyFilter();
     rebuild();
     listenTo(m_store, StoreArea::Students);
-    // The requests are not this tab's own load: they come once when no screen has loaded them yet.
-    m_store->ensureLoaded(StoreList::RegistrationRequests);
 }
 
 void StudentsTab::rebuild()
 {
+    // The requests are not this tab's own load: they come when no screen has loaded them for the branch.
+    m_store->ensureLoaded(StoreList::RegistrationRequests);
     const QList<StudentModel> &students = m_store->adminStudents;
     if (!m_students.isSharedWith(students)) {
         m_students = students;

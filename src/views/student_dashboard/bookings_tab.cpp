@@ -18,11 +18,11 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
 #include "views/widgets/status_colors.h"
+#include "views/widgets/store_listener.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brevanta {
@@ -42,7 +42,17 @@ const QStringList kDetailCaptions = {QStringLiteral("Reserved Seat"), QStringLit
 const QStringList kDetailNames = {QStringLiteral("reservedSeat"), QStringLiteral("reservedPlan"),
                                   QStringLiteral("reservedStart"), QStringLiteral("reservedUntil")};
 
-// The confirmation with the booking's details; it deletes itself once closed.
+QStringList cancelFacts(const Booking &booking)
+{
+    return {
+        QStringLiteral("• Seat Number: Seat ") + seatNumberOr(booking),
+        QStringLiteral("• Current Plan: ") + booking.planName.value_or(QStringLiteral("N/A")),
+        QStringLiteral("• End Date: ") + booking.endDate,
+    };
+}
+
+// The confirmation with the booking's details, as the store holds the booking while it is open; it
+// deletes itself once closed.
 ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
 {
     Confirmation question(QStringLiteral("Cancel Active Booking"),
@@ -59,19 +69,26 @@ ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
     auto *facts = new TintBox(dialog->body(), AppTheme::spaceM, 10);
     facts->setObjectName(QStringLiteral("cancelBookingFacts"));
     facts->setTint(AppTheme::errorColor(), 0.08, 0.3);
-    const QStringList lines = {
-        QStringLiteral("• Seat Number: Seat ") + seatNumberOr(booking),
-        QStringLiteral("• Current Plan: ") + booking.planName.value_or(QStringLiteral("N/A")),
-        QStringLiteral("• End Date: ") + booking.endDate,
-    };
+    const QStringList lines = cancelFacts(booking);
+    QList<ElidedLabel *> shown;
     for (int i = 0; i < lines.size(); ++i) {
         ElidedLabel *line = serviceTextLabel(
             facts, QStringLiteral("cancelBookingFact%1").arg(i), 3,
             {.font = AppTheme::customFont(13, QFont::DemiBold), .color = AppTheme::textColor()});
         line->setText(lines.at(i));
         facts->contentLayout()->addWidget(line);
+        shown << line;
     }
     dialog->bodyLayout()->addWidget(facts);
+    LibraryStore *store = dashboard->store();
+    const int bookingId = booking.id;
+    listenToStore(store, StoreArea::StudentData, dialog, [store, bookingId, shown](StoreAreas) {
+        if (!store->activeBooking || store->activeBooking->id != bookingId)
+            return;
+        const QStringList now = cancelFacts(*store->activeBooking);
+        for (int i = 0; i < shown.size(); ++i)
+            shown.at(i)->setText(now.at(i));
+    });
     QLabel *note = plainLabel(
         QStringLiteral(
             "Upon cancellation, your seat will be released back to the library available inventory."),
@@ -112,20 +129,10 @@ QCoro::Task<> StudentDashboard::_handleCancelBooking(Booking booking, QPointer<B
 void StudentBookingsTab::storeChanged(StoreAreas)
 {
     rebuild();
-    if (!m_dashboard)
-        return;
-    // A cancellation, a payment or an approval shows in the dashboard's data first; the list follows,
-    // so no booking stays listed as it was before.
-    LibraryStore *store = m_dashboard->store();
-    const QString state = StudentDashboard::bookingStateKey(*store);
-    if (state == m_seenBookingState)
-        return;
-    m_seenBookingState = state;
-    QPointer<LibraryStore> target(store);
-    QTimer::singleShot(0, this, [target] {
-        if (target)
-            target->fetchBookings();
-    });
+    // A cancellation, a payment or an approval shows in the dashboard's data first; the store then
+    // counts the bookings as out of date, and they load again while the tab is shown.
+    if (m_dashboard)
+        m_dashboard->store()->ensureLoaded(StoreList::StudentBookings);
 }
 
 StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *parent)
@@ -177,8 +184,9 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
     m_wide = availableWidth() > wideAbove;
     applyWidth();
     rebuild();
-    m_seenBookingState = StudentDashboard::bookingStateKey(*m_dashboard->store());
     listenTo(m_dashboard->store(), StoreArea::StudentData);
+    // Bookings that went out of date while another tab was shown load again now.
+    m_dashboard->store()->ensureLoaded(StoreList::StudentBookings);
 }
 
 QWidget *StudentBookingsTab::buildReservationCard()

@@ -51,7 +51,6 @@ private:
 
     QPointer<StudentDashboard> m_dashboard;
     bool m_wide = false;
-    QString m_seenBookingState;
 
     QWidget *m_noReservation = nullptr;
     QWidget *m_reservation = nullptr;

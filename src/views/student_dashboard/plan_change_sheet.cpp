@@ -13,9 +13,11 @@
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
+#include "views/widgets/store_listener.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -137,11 +139,13 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     m_planBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_planBox->setMinimumContentsLength(8);
     m_planBox->setObjectName(QStringLiteral("planChangeTarget"));
-    for (const LibraryPlan &plan : std::as_const(m_plans)) {
-        m_planBox->addItem(QStringLiteral("%1 — %2 (%3 days)")
-                               .arg(plan.name, rupees(plan.price), QString::number(plan.duration)));
+    fillPlanBox();
+    if (m_dashboard) {
+        listenToStore(m_dashboard->store(), StoreArea::StudentData, this, [this](StoreAreas) {
+            if (m_dashboard)
+                offerPlans(m_dashboard->store()->plans);
+        });
     }
-    m_planBox->setCurrentIndex(m_chosen);
     caption->setBuddy(m_planBox);
     m_planBox->setAccessibleName(caption->text());
     connect(m_planBox, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -181,6 +185,34 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
 
     setInitialFocus(m_planBox);
     refresh();
+}
+
+void PlanChangeSheet::offerPlans(QList<LibraryPlan> plans)
+{
+    // With no plan left to offer the sheet keeps the ones it shows: a change needs a target.
+    if (plans.isEmpty() || plans == m_plans)
+        return;
+    const int chosenId = chosenPlan().id;
+    m_plans = std::move(plans);
+    int chosen = initialChoice(m_booking, m_plans);
+    for (qsizetype i = 0; i < m_plans.size(); ++i) {
+        if (m_plans.at(i).id == chosenId)
+            chosen = static_cast<int>(i);
+    }
+    m_chosen = chosen;
+    fillPlanBox();
+    refresh();
+}
+
+void PlanChangeSheet::fillPlanBox()
+{
+    const QSignalBlocker quiet(m_planBox);
+    m_planBox->clear();
+    for (const LibraryPlan &plan : std::as_const(m_plans)) {
+        m_planBox->addItem(QStringLiteral("%1 — %2 (%3 days)")
+                               .arg(plan.name, rupees(plan.price), QString::number(plan.duration)));
+    }
+    m_planBox->setCurrentIndex(m_chosen);
 }
 
 const LibraryPlan &PlanChangeSheet::chosenPlan() const

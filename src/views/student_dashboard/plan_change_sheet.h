@@ -24,7 +24,8 @@ class PlanChangeSheet : public BottomSheet
 public:
     enum class Difference { Upgrade, Downgrade, Even };
 
-    // `plans` are the plans offered, fixed for the sheet's life; there is at least one.
+    // `plans` are the plans offered when it opens; there is at least one. While it is open the plans
+    // offered follow the store's, and the plan chosen stays chosen while it is offered.
     PlanChangeSheet(StudentDashboard *dashboard, Booking booking, QList<LibraryPlan> plans);
 
     // The plan picked at opening: the first offered one other than the booking's own plan.
@@ -40,6 +41,8 @@ public:
 
 private:
     void refresh();
+    void offerPlans(QList<LibraryPlan> plans);
+    void fillPlanBox();
 
     QPointer<StudentDashboard> m_dashboard;
     Booking m_booking;

@@ -406,11 +406,13 @@ void ProfileTab::rebuild()
                                 booking ? std::optional<QString>(booking->startDate) : std::nullopt),
         AppTheme::amber());
 
-    // The card, here and in an open print dialog (which keeps the student it opened with).
-    m_idCard->setStudent(student, booking);
-    m_idCard->setPickedPhoto(_pickedFilePath);
-    if (m_dialogCard)
-        m_dialogCard->setPickedPhoto(_pickedFilePath);
+    // The card, here and in an open print dialog.
+    for (StudentIdCard *shownCard : {m_idCard, m_dialogCard.data()}) {
+        if (!shownCard)
+            continue;
+        shownCard->setStudent(student, booking);
+        shownCard->setPickedPhoto(_pickedFilePath);
+    }
 
     // The photo's status line.
     const bool picked = _pickedPhotoBytes.has_value() || _pickedFilePath.has_value();

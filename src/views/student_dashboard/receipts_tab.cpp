@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -324,15 +323,23 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     layout->addWidget(m_transactions);
     layout->addStretch(1);
 
-    m_seenDashboard = StudentDashboard::bookingStateKey(*m_store);
     rebuild();
     listenTo(m_store, StoreArea::StudentData);
-    // The receipts are the bookings of the student's own list, which this tab does not load.
     connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::StudentBookings)
             rebuild();
     });
+    ensureLists();
+}
+
+void ReceiptsTab::ensureLists()
+{
+    // The receipts are the bookings of the student's own list, which this tab does not load, and the
+    // wallet's transactions. A payment verified or approved shows in the dashboard's data first (the
+    // status card turns active); the store then counts both as out of date, and they load again while
+    // the tab is shown, so no receipt stays "awaiting approval" beside it.
     m_store->ensureLoaded(StoreList::StudentBookings);
+    m_store->ensureLoaded(StoreList::StudentWallet);
 }
 
 void ReceiptsTab::rebuild()
@@ -384,28 +391,7 @@ void ReceiptsTab::rebuildBookings()
 void ReceiptsTab::storeChanged(StoreAreas)
 {
     rebuild();
-    // A payment verified or approved shows in the dashboard's data first (the status card turns
-    // active); the receipts' own lists follow then, so no receipt stays "awaiting approval" beside it.
-    const QString seen = StudentDashboard::bookingStateKey(*m_store);
-    if (seen == m_seenDashboard)
-        return;
-    m_seenDashboard = seen;
-    // After the notification: the loads must not clear a message the error bar has yet to take.
-    QTimer::singleShot(0, this, [this] { reloadLists(); });
-}
-
-QCoro::Task<> ReceiptsTab::reloadLists()
-{
-    QPointer<ReceiptsTab> self(this);
-    LibraryStore *store = m_store;
-    if (m_reloading)
-        co_return;
-    m_reloading = true;
-    co_await store->fetchBookings();
-    if (self)
-        co_await store->loadStudentWallet();
-    if (self)
-        m_reloading = false;
+    ensureLists();
 }
 
 QString ReceiptsTab::transactionKey(const WalletTransaction &transaction, int position)

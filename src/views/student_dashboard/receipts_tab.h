@@ -56,7 +56,7 @@ protected:
 
 private:
     void rebuildBookings();
-    QCoro::Task<> reloadLists();
+    void ensureLists();
     void rebuildTransactions();
     void onTransactionAction(const QString &key, const QString &actionId);
 
@@ -70,8 +70,6 @@ private:
     QWidget *m_bookingsLoading;
     KeyedWidgetList *m_bookingList;
     QList<Booking> m_shownBookings;
-    QString m_seenDashboard;
-    bool m_reloading = false;
     RecordList *m_transactions;
     QList<WalletTransaction> m_shownTransactions;
     QHash<QString, QString> m_slipAddresses;

@@ -8,6 +8,7 @@
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
+#include "views/widgets/store_listener.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -78,6 +79,7 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     : BottomSheet(opener, 24)
     , m_opener(opener)
     , m_store(store)
+    , m_booking(booking)
     , m_offered(seatChangeOffers(store->seats, booking))
 {
     setObjectName(QStringLiteral("seatChangeSheet"));
@@ -106,32 +108,48 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     m_seats->setObjectName(QStringLiteral("seatChangeSeats"));
     m_seats->setAccessibleName(caption->text());
     caption->setBuddy(m_seats);
-    for (const Seat &seat : std::as_const(m_offered))
-        m_seats->addItem(
-            QStringLiteral("Seat %1 (%2)").arg(formatSeatName(seat.seatNumber), seat.type.toUpper()));
-    m_seats->setEnabled(!m_offered.isEmpty());
     layout->addWidget(m_seats);
 
-    if (m_offered.isEmpty()) {
-        auto *none
-            = new QLabel(QStringLiteral("⚠️ No other available seats found in your branch."), content());
-        none->setObjectName(QStringLiteral("seatChangeNone"));
-        none->setTextFormat(Qt::PlainText);
-        none->setWordWrap(true);
-        AppTheme::setTextColor(none, AppTheme::amberDark());
-        layout->addWidget(none);
-    }
+    m_none = new QLabel(QStringLiteral("⚠️ No other available seats found in your branch."), content());
+    m_none->setObjectName(QStringLiteral("seatChangeNone"));
+    m_none->setTextFormat(Qt::PlainText);
+    m_none->setWordWrap(true);
+    AppTheme::setTextColor(m_none, AppTheme::amberDark());
+    layout->addWidget(m_none);
 
     m_submit = new BusyButton(QStringLiteral("Submit Shift Request"), content());
     m_submit->setObjectName(QStringLiteral("seatChangeSubmit"));
     m_submit->setMinimumHeight(48);
-    m_submit->setEnabled(!m_offered.isEmpty());
     setPrimaryButton(m_submit);
     connect(m_submit, &QPushButton::clicked, this, &SeatChangeSheet::submit);
     layout->addSpacing(AppTheme::spaceS);
     layout->addWidget(m_submit);
 
+    offerSeats(true);
+    listenToStore(store, StoreArea::StudentData, this, [this](StoreAreas) { offerSeats(false); });
     setInitialFocus(m_offered.isEmpty() ? static_cast<QWidget *>(m_submit) : m_seats);
+}
+
+void SeatChangeSheet::offerSeats(bool first)
+{
+    const QList<Seat> offered = seatChangeOffers(m_store->seats, m_booking);
+    if (!first && offered == m_offered)
+        return;
+    const std::optional<Seat> chosen = first ? std::nullopt : chosenSeat();
+    m_offered = offered;
+    m_seats->clear();
+    int keep = 0;
+    for (qsizetype i = 0; i < m_offered.size(); ++i) {
+        const Seat &seat = m_offered.at(i);
+        m_seats->addItem(
+            QStringLiteral("Seat %1 (%2)").arg(formatSeatName(seat.seatNumber), seat.type.toUpper()));
+        if (chosen && seat.id == chosen->id)
+            keep = static_cast<int>(i);
+    }
+    m_seats->setCurrentIndex(m_offered.isEmpty() ? -1 : keep);
+    m_seats->setEnabled(!m_offered.isEmpty());
+    m_none->setVisible(m_offered.isEmpty());
+    m_submit->setEnabled(!m_offered.isEmpty());
 }
 
 std::optional<Seat> SeatChangeSheet::chosenSeat() const

@@ -20,7 +20,8 @@ class LibraryStore;
 QList<Seat> seatChangeOffers(const QList<Seat> &seats, const Booking &booking);
 
 // A bottom sheet in which a student picks another free seat for a booking and sends a seat change
-// request for an administrator to approve. The offered seats are fixed when it opens.
+// request for an administrator to approve. The seats offered follow the store's seats while it is open;
+// the seat chosen stays chosen while it is offered.
 class SeatChangeSheet : public BottomSheet
 {
     Q_OBJECT
@@ -32,11 +33,14 @@ public:
 
 private:
     void submit();
+    void offerSeats(bool first);
 
     QPointer<QWidget> m_opener;
     LibraryStore *m_store;
+    Booking m_booking;
     QList<Seat> m_offered;
     QComboBox *m_seats;
+    QLabel *m_none;
     BusyButton *m_submit;
 };
 

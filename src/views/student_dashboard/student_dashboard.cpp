@@ -132,14 +132,6 @@ DashboardTab *StudentDashboard::buildTab(int index)
     return tab;
 }
 
-QString StudentDashboard::bookingStateKey(const LibraryStore &store)
-{
-    const std::optional<Booking> &active = store.activeBooking;
-    const QString booking
-        = active ? QString::number(active->id) + QLatin1Char(':') + active->status : QString();
-    return booking + QLatin1Char('/') + QString::number(store.pendingFeesTotal, 'f', 2);
-}
-
 int StudentDashboard::contentMaxWidth(int windowWidth) const
 {
     return windowWidth > wideBreakpoint ? maxContentWidth : 0;

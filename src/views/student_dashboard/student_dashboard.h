@@ -137,10 +137,6 @@ public:
     // A tab still to be built: its title alone.
     static DashboardTab *placeholderTab(int index);
 
-    // What a payment, an approval or a cancellation changes of the dashboard's data (the active booking
-    // and the fees due): a shown tab that lists the student's bookings loads them again when it changes.
-    static QString bookingStateKey(const LibraryStore &store);
-
 protected:
     void _onTabChanged() override;
     DashboardTab *buildTab(int index) override;

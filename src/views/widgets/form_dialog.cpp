@@ -10,11 +10,19 @@
 
 namespace brevanta {
 
-FormDialog::FormDialog(QWidget *opener, LibraryStore *, const QString &title, DialogPreset preset)
+FormDialog::FormDialog(QWidget *opener, LibraryStore *store, const QString &title, DialogPreset preset)
     : DialogFrame(opener, title, preset)
     , m_opener(opener)
+    , m_store(store)
 {
     setObjectName(QStringLiteral("formDialog"));
+}
+
+void FormDialog::setBranchScoped()
+{
+    m_branchScoped = true;
+    if (m_store)
+        m_branchStamp = m_store->branchStamp();
 }
 
 void FormDialog::addFormField(FormField *field)
@@ -126,7 +134,10 @@ QCoro::Task<> FormDialog::runSubmit()
         co_return;
     }
     setSaving(false);
-    if (m_showsBanner) {
+    if (outcome.refused && m_branchScoped && m_store && !m_store->branchScope().switching)
+        m_branchStamp = m_store->branchStamp();
+    // A refusal is the dialog's own news: it shows even where failures are left to the red bar.
+    if (m_showsBanner || outcome.refused) {
         const std::optional<QString> &text = outcome.failureText;
         setErrorText(text && !text->isEmpty() ? *text : m_fallbackText);
     }

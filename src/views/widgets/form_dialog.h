@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/store_areas.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/form_field.h"
 #include "views/widgets/snack_bar.h"
@@ -22,12 +23,15 @@ struct ActionOutcome;
 // the banner and keeps every value. A click outside or Escape closes it at any time, also while saving.
 //
 //     auto *dialog = new FormDialog(this, m_store, QStringLiteral("Add Student Manually"));
-//     auto *name = dialog->addField(new LabelledField(QStringLiteral("name"), QStringLiteral("Student Name
-//     *"))); dialog->setButtons(QStringLiteral("Close"), QStringLiteral("Add Student"));
+//     auto *name = dialog->addField(
+//         new LabelledField(QStringLiteral("name"), QStringLiteral("Student Name *")));
+//     dialog->setButtons(QStringLiteral("Close"), QStringLiteral("Add Student"));
+//     dialog->setBranchScoped();
 //     dialog->setSubmit(QStringLiteral("Student registered successfully."),
-//                       QStringLiteral("Failed to register student."),
-//                       [store = m_store, name] { return store->adminRegisterStudent(name->trimmedText(),
-//                       ...); });
+//                       QStringLiteral("Failed to register student."), [store = m_store, dialog, name] {
+//                           return store->adminRegisterStudent(dialog->branchStamp(), name->trimmedText(),
+//                           ...);
+//                       });
 //     dialog->open();
 class FormDialog : public DialogFrame
 {
@@ -73,6 +77,17 @@ public:
     // Whether the banner of an earlier failure stays while the next attempt runs (default: cleared).
     void setKeepsErrorWhileSaving(bool keeps) { m_keepsErrorWhileSaving = keeps; }
 
+    // A form over one branch's data: it remembers the branch it was filled from (the store's active
+    // branch when this is called), and its action hands branchStamp() to the store's action, which
+    // refuses a save of any other branch and of one started while a switch runs. The banner then says
+    // why and every value stays; after a refusal for another branch the form belongs to the active one,
+    // as the user has been told to check the details before saving again.
+    //
+    //     dialog->setBranchScoped();
+    //     dialog->setSubmit(..., [store, dialog, f] { return store->addSeat(dialog->branchStamp(), ...); });
+    void setBranchScoped();
+    BranchStamp branchStamp() const { return m_branchStamp; }
+
     // Validates and, when every field passes, runs the action. Does nothing while saving.
     void submit();
     bool isSubmitting() const { return isSaving(); }
@@ -86,6 +101,9 @@ private:
     QCoro::Task<> runSubmit();
 
     QPointer<QWidget> m_opener;
+    QPointer<LibraryStore> m_store;
+    bool m_branchScoped = false;
+    BranchStamp m_branchStamp;
     Form m_form;
     BusyButton *m_secondary = nullptr;
     Action m_action;

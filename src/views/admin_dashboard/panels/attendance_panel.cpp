@@ -144,13 +144,8 @@ AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
 
     updateCompact();
     showSheet();
-    // The frame's first load of the tab already fetched today's sheet without a search.
-    if (isLoadedByFrame()) {
-        m_dateButton->setText(QStringLiteral("Date: ") + m_sheet->date());
-        m_body->setCurrentIndex(1);
-    } else {
-        _loadData();
-    }
+    // Its own load of today's sheet, besides the frame's load of the tab.
+    _loadData();
 }
 
 bool AttendancePanel::isShowingProgress() const

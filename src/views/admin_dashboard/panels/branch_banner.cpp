@@ -16,12 +16,15 @@
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/snack_bar.h"
+#include "views/widgets/store_listener.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace brevanta {
 
@@ -162,15 +165,19 @@ QCoro::Task<> BranchSettingsPanel::_pickAndUploadBanner(bool camera)
             co_return;
         // A named argument: GCC 12 destroys a braced temporary passed to a coroutine twice.
         const ApiService::ImageFile file {picked->path, picked->bytes};
-        const bool uploaded = co_await m_store->uploadBannerImage(file);
+        // The banner goes to the branch the form shows, never to one that became active meanwhile.
+        const ActionOutcome outcome = co_await m_store->uploadBannerImage(m_filledFrom, file);
         if (!self)
             co_return;
-        if (uploaded) {
+        if (outcome) {
             SnackBar::show(this, QStringLiteral("Banner updated successfully!"), SnackKind::Success);
             if (m_store->branchProfile)
                 m_bannerImage = m_store->branchProfile->bannerImage;
         } else {
-            SnackBar::show(this, failureTextOr(m_store->errorMessage(), QStringLiteral("Upload failed.")),
+            SnackBar::show(this,
+                           outcome.refused
+                               ? outcome.failureText.value_or(QString())
+                               : failureTextOr(m_store->errorMessage(), QStringLiteral("Upload failed.")),
                            SnackKind::Failure);
         }
     } catch (const ImagePickError &error) {
@@ -203,13 +210,25 @@ void BranchSettingsPanel::_showBannerUrlDialog()
                                    QStringLiteral("saveBannerButton"));
     AppTheme::setStyleProperty(save, "tone", QStringLiteral("success"));
     Icons::setLeadingIcon(save, QStringLiteral("check"), Qt::white, 18);
-    // The banner is saved with the form, which a running switch makes the old branch's.
-    save->setEnabled(!isSwitching());
-    connect(this, &BranchSettingsPanel::switchingChanged, save,
-            [save](bool switching) { save->setEnabled(!switching); });
     connect(cancel, &QPushButton::clicked, dialog, &Overlay::reject);
+    // The field starts with the banner of the branch the form was filled from: once the store holds the
+    // new branch's profile it holds that one's instead, and a save during a switch says why it waits.
+    auto filledFrom = std::make_shared<BranchStamp>(m_filledFrom);
     QPointer<BranchSettingsPanel> self(this);
-    connect(save, &QPushButton::clicked, dialog, [self, dialog, field] {
+    listenToStore(m_store, StoreArea::Branch, dialog,
+                  [self, store = m_store, dialog, field, filledFrom](StoreAreas) {
+                      if (!self || !self->isOfAnotherBranch(*filledFrom))
+                          return;
+                      *filledFrom = store->branchStamp();
+                      const std::optional<Branch> branch = self->_panelBranch();
+                      field->setText(branch ? branch->bannerImage : QString());
+                      dialog->setErrorText(QString());
+                  });
+    connect(save, &QPushButton::clicked, dialog, [self, store = m_store, dialog, field, filledFrom] {
+        if (const auto refusal = store->branchSaveRefusal(*filledFrom)) {
+            dialog->setErrorText(*refusal);
+            return;
+        }
         if (self)
             self->m_bannerImage = field->trimmedText();
         dialog->accept();

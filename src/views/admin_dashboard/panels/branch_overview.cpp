@@ -206,25 +206,18 @@ void BranchSettingsPanel::rebuildSideColumn(const std::optional<Branch> &branch)
 QCoro::Task<> BranchSettingsPanel::_switchBranch(Branch branch)
 {
     QPointer<BranchSettingsPanel> self(this);
-    if (m_switchesRunning++ == 0)
-        emit switchingChanged(true);
-    m_save->setEnabled(false);
     bool switched = false;
     try {
         switched = co_await m_store->switchAdminBranch(branch);
     } catch (...) { }
     if (!self)
         co_return;
-    if (--m_switchesRunning == 0)
-        emit switchingChanged(false);
     try {
-        if (!switched) {
-            rebuild();
-            co_return;
-        }
-        _updateControllersFromBranch(m_store->branchProfile.value_or(branch));
+        // The form has followed the store: filled again from the new branch once the switch ended.
         rebuild();
-        SnackBar::show(this, QStringLiteral("Switched active branch to ") + branch.name, SnackKind::Success);
+        if (switched)
+            SnackBar::show(this, QStringLiteral("Switched active branch to ") + branch.name,
+                           SnackKind::Success);
     } catch (...) { }
 }
 

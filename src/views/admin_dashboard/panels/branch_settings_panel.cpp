@@ -110,12 +110,17 @@ BranchSettingsPanel::BranchSettingsPanel(LibraryStore *store, QWidget *parent)
     updateMargins();
     loadProfile();
     listenTo(m_store, StoreArea::Branch | StoreArea::Catalogue | StoreArea::Bookings | StoreArea::Students);
-    // The counts read lists this panel does not load: each comes once when no screen has loaded it in
-    // this session, so a first visit does not show a branch of 28 seats as having none.
     connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList) {
         if (!m_isLoadingProfile)
             rebuildSideColumn(_panelBranch());
     });
+    ensureCountedLists();
+}
+
+void BranchSettingsPanel::ensureCountedLists()
+{
+    // The counts read lists this panel does not load: each comes when no screen has loaded it for the
+    // branch (a first visit, a switch), so a branch of 28 seats is never shown as having none.
     for (const StoreList list :
          {StoreList::AdminCatalogue, StoreList::AdminBookings, StoreList::AdminStudents})
         m_store->ensureLoaded(list);
@@ -306,6 +311,11 @@ QWidget *BranchSettingsPanel::buildFormCard()
                      {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("error")});
     layout->addWidget(m_unknownBranch);
 
+    m_saveError = plainLabel({}, card, QStringLiteral("branchSaveError"), true,
+                             {.style = AppTheme::TextStyle::BodyMedium, .tone = QStringLiteral("error")});
+    m_saveError->hide();
+    layout->addWidget(m_saveError);
+
     m_save = new BusyButton(QStringLiteral("Save Branch Changes"), card);
     m_save->setObjectName(QStringLiteral("saveBranchButton"));
     m_save->setBusyText(QStringLiteral("Saving Changes..."));
@@ -367,6 +377,9 @@ QCoro::Task<> BranchSettingsPanel::loadProfile()
 void BranchSettingsPanel::_updateControllersFromBranch(const Branch &branch)
 {
     m_filled = true;
+    // The panel's branch is the active one's: the form now belongs to the branch the store names.
+    m_filledFrom = m_store->branchStamp();
+    m_saveError->hide();
     m_name->setText(branch.name);
     m_address->setText(branch.address.value_or(QString()));
     m_description = branch.description.value_or(QString());
@@ -399,20 +412,33 @@ void BranchSettingsPanel::_updateControllersFromBranch(const Branch &branch)
 
 void BranchSettingsPanel::rebuild()
 {
+    ensureCountedLists();
     m_loadingView->setVisible(m_isLoadingProfile);
     m_page->setVisible(!m_isLoadingProfile);
     if (m_isLoadingProfile)
         return;
     const std::optional<Branch> branch = _panelBranch();
-    // A branch that became known after a failed load fills the form that could not be filled before.
-    if (branch && !m_filled)
+    // A form filled from another branch holds nothing of this one's; one that could not be filled
+    // before is filled once the branch is known.
+    if (branch && (!m_filled || isOfAnotherBranch(m_filledFrom)))
         _updateControllersFromBranch(*branch);
     m_code->setText(branch ? branch->libraryCode : QString());
     m_unknownBranch->setVisible(!branch);
-    m_save->setEnabled(branch.has_value() && !isSwitching());
+    m_save->setEnabled(branch.has_value());
     updateUpiPreview();
     rebuildBanner(branch);
     rebuildSideColumn(branch);
+}
+
+bool BranchSettingsPanel::isOfAnotherBranch(BranchStamp filledFrom) const
+{
+    const BranchScope scope = m_store->branchScope();
+    if (filledFrom == scope.stamp())
+        return false;
+    // The new branch's own profile, or the switch has ended (and the profile could not be had): until
+    // then the form would be filled from its entry in the branch list, which lacks half the profile.
+    return !scope.switching
+        || (m_store->branchProfile && BranchStamp {m_store->branchProfile->id} == scope.stamp());
 }
 
 void BranchSettingsPanel::updateUpiPreview()
@@ -428,20 +454,22 @@ void BranchSettingsPanel::updateUpiPreview()
 QCoro::Task<> BranchSettingsPanel::_handleSave()
 {
     QPointer<BranchSettingsPanel> self(this);
-    if (!_panelBranch() || isSwitching())
+    if (!_panelBranch())
         co_return;
     if (!m_form.validateAll()) {
         m_form.focusFirstInvalid();
         co_return;
     }
-    const bool saved = co_await m_store->updateBranchProfile(
-        m_name->trimmedText(), m_address->trimmedText(), m_contact->trimmedText(), m_description.trimmed(),
-        m_headName.trimmed(), m_headDesignation.trimmed(), m_mapUrl->trimmedText(), m_wifiIp->trimmedText(),
-        m_upiId->trimmedText(), m_payeeName->trimmedText(), m_bannerImage.trimmed(), parseDecimal(m_lat),
-        parseDecimal(m_lng), selectedAmenities(), m_isPublic->isChecked());
+    const ActionOutcome outcome = co_await m_store->updateBranchProfile(
+        m_filledFrom, m_name->trimmedText(), m_address->trimmedText(), m_contact->trimmedText(),
+        m_description.trimmed(), m_headName.trimmed(), m_headDesignation.trimmed(), m_mapUrl->trimmedText(),
+        m_wifiIp->trimmedText(), m_upiId->trimmedText(), m_payeeName->trimmedText(), m_bannerImage.trimmed(),
+        parseDecimal(m_lat), parseDecimal(m_lng), selectedAmenities(), m_isPublic->isChecked());
     if (!self)
         co_return;
-    if (saved) {
+    m_saveError->setText(outcome.refused ? outcome.failureText.value_or(QString()) : QString());
+    m_saveError->setVisible(outcome.refused);
+    if (outcome) {
         SnackBar::show(this, QStringLiteral("Branch profile & payment settings updated successfully!"),
                        SnackKind::Success);
     } else if (const QString error = failureTextOr(m_store->errorMessage(), {}); !error.isEmpty()) {

@@ -54,14 +54,11 @@ public:
     QCoro::Task<> _addBranch(QString name, QString contact, QString address, QString code);
 
     bool isLoadingProfile() const { return m_isLoadingProfile; }
-    // While a switch runs the form still holds the old branch's values and the store already names the
-    // new one as the working branch: nothing may be saved then.
-    bool isSwitching() const { return m_switchesRunning > 0; }
+    // The branch the form's values were filled from. Its saves name it, so the store refuses them
+    // while a switch runs and once another branch is active; a form filled from another branch fills
+    // itself again from the active one as soon as the store holds that branch's profile.
+    BranchStamp filledFrom() const { return m_filledFrom; }
 
-signals:
-    void switchingChanged(bool switching);
-
-public:
     QStringList facilityOptions() const { return m_facilityOptions; }
     QStringList selectedAmenities() const;
     QString bannerImageText() const { return m_bannerImage; }
@@ -71,6 +68,10 @@ protected:
 
 private:
     QCoro::Task<> loadProfile();
+    void ensureCountedLists();
+    // Whether values filled from that branch belong to another one than the store's active branch, and
+    // the active one is known well enough to fill the form instead.
+    bool isOfAnotherBranch(BranchStamp filledFrom) const;
     QWidget *buildFormCard();
     QWidget *buildBannerBlock();
     QWidget *buildSideColumn();
@@ -84,7 +85,7 @@ private:
     LibraryStore *m_store;
     bool m_isLoadingProfile = true;
     bool m_filled = false;
-    int m_switchesRunning = 0;
+    BranchStamp m_filledFrom;
     QStringList m_facilityOptions;
 
     // The branch's values the form carries through a save without a field of their own.
@@ -115,6 +116,8 @@ private:
     ChoiceChipsField *m_amenities = nullptr;
     SwitchField *m_isPublic = nullptr;
     QLabel *m_unknownBranch = nullptr;
+    // Why a save was refused; the typed values stay.
+    QLabel *m_saveError = nullptr;
     BusyButton *m_save = nullptr;
 
     // Banner block.

@@ -125,9 +125,8 @@ PhotoGalleryPanel::PhotoGalleryPanel(LibraryStore *store, QWidget *parent)
     rebuildSelection();
     rebuild();
     listenTo(m_store, StoreArea::StaffMedia);
-    // The frame's first load of the tab already fetched the gallery in the remembered order.
-    if (!isLoadedByFrame())
-        m_store->loadGalleryPhotos();
+    // Its own load, besides the frame's load of the tab.
+    m_store->loadGalleryPhotos();
 }
 
 QWidget *PhotoGalleryPanel::buildUploadCard()

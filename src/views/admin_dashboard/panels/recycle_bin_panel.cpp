@@ -123,8 +123,8 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
     resizeEvent(nullptr);
     rebuild();
     listenTo(m_store, StoreArea::Students);
-    if (!isLoadedByFrame())
-        _fetch();
+    // Its own load, besides the frame's load of the tab.
+    _fetch();
 }
 
 void RecycleBinPanel::rebuild()

@@ -196,8 +196,8 @@ RegistrationRequestsPanel::RegistrationRequestsPanel(AdminDashboard *dashboard)
     setStatusFilter(_statusFilter);
     rebuild();
     listenTo(m_store, StoreArea::Students);
-    if (!isLoadedByFrame())
-        loadRequests(m_store);
+    // Its own load, besides the frame's load of the tab.
+    loadRequests(m_store);
 }
 
 void RegistrationRequestsPanel::setStatusFilter(const QString &filter)

@@ -189,8 +189,8 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
 
     rebuild();
     listenTo(m_store, StoreArea::StaffMedia);
-    if (!isLoadedByFrame())
-        m_store->loadStaff();
+    // Its own load, besides the frame's load of the tab.
+    m_store->loadStaff();
 }
 
 void StaffManagementPanel::resizeEvent(QResizeEvent *event)

@@ -185,8 +185,8 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
 
     rebuild();
     listenTo(m_store, StoreArea::StaffMedia);
-    if (!isLoadedByFrame())
-        m_store->loadAdminRatings();
+    // Its own load, besides the frame's load of the tab.
+    m_store->loadAdminRatings();
 }
 
 void StudentRatingsPanel::resizeEvent(QResizeEvent *event)

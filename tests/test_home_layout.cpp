@@ -534,40 +534,96 @@ private slots:
         h.shot(QStringLiteral("drawer_scrolled_360x550"));
     }
 
-    void tabGoesSidebarTopBarContent_data()
+    // Signed in from the keyboard, the focus shows on the selected navigation item (on the menu button
+    // of a compact window); Tab walks the navigation, then the page, then the top bar's actions, and round.
+    void signInFocusesTheNavigationAndTabWalksOn_data()
     {
+        QTest::addColumn<QString>("role");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<QStringList>("start");
-        QTest::newRow("wide") << QSize(1200, 800)
-                              << QStringList {"navTile0",   "navTile1",    "navTile2",
-                                              "navTile3",   "navTile4",    "navTile5",
-                                              "navTile6",   "navTile7",    "sidebarLogoutButton",
-                                              "syncButton", "logoutButton"};
-        QTest::newRow("compact") << QSize(700, 800)
-                                 << QStringList {"menuButton", "syncButton", "logoutButton"};
+        QTest::addColumn<QStringList>("navigation"); // the stops before the page
+        QTest::addColumn<QStringList>("actions"); // the stops after it
+        const auto tiles = [](int count) {
+            QStringList names;
+            for (int i = 0; i < count; ++i)
+                names << QStringLiteral("navTile%1").arg(i);
+            return names;
+        };
+        const QStringList topBar {"syncButton", "logoutButton"};
+        QTest::newRow("student, wide")
+            << "student" << QSize(1200, 800) << tiles(8) << topBar + QStringList {"sidebarLogoutButton"};
+        QTest::newRow("administrator, wide")
+            << "admin" << QSize(1200, 800) << tiles(17) << topBar + QStringList {"sidebarLogoutButton"};
+        QTest::newRow("student, compact")
+            << "student" << QSize(700, 800) << QStringList {"menuButton"} << topBar;
+        QTest::newRow("staff, compact") << "staff" << QSize(700, 800) << QStringList {"menuButton"} << topBar;
     }
-    void tabGoesSidebarTopBarContent()
+    void signInFocusesTheNavigationAndTabWalksOn()
     {
+        QFETCH(QString, role);
         QFETCH(QSize, size);
-        QFETCH(QStringList, start);
-        HomeHarness h(QStringLiteral("student"), size);
-        BREVANTA_FIND(first, QWidget, h.home.get(), start.first());
-        // The window may have focused it by itself, quietly.
-        first->clearFocus();
-        first->setFocus(Qt::TabFocusReason);
+        QFETCH(QStringList, navigation);
+        QFETCH(QStringList, actions);
+        applyTheme();
+        StoreFixture f;
+        markListsLoaded(*f.store);
+        RootView root(f.store.get());
+        showWindow(&root, size);
+        const auto edit = [&root](const char *name) { return testing::findChild<QLineEdit>(&root, name); };
+        if (role == QLatin1String("student")) {
+            f.fake.script(
+                "POST", "/auth/student/login",
+                FakeReply::json(
+                    200,
+                    QJsonObject {{"token", "stu"}, {"student", QJsonObject {{"id", 7}, {"name", "Asha"}}}}));
+            typeInto(edit("student_mobile_field"), "9000000001");
+            typeInto(edit("student_password_field"), "secret");
+            QTest::keyClick(edit("student_password_field"), Qt::Key_Return);
+        } else {
+            f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject {}));
+            f.fake.script(
+                "POST", "/auth/admin/login",
+                FakeReply::json(
+                    200, QJsonObject {{"token", "adm"}, {"admin", QJsonObject {{"id", 2}, {"role", role}}}}));
+            click(testing::findChild<QWidget>(&root, "staffAdminTab"));
+            typeInto(edit("admin_email_field"), "ravi@library.in");
+            QTest::keyClick(edit("admin_email_field"), Qt::Key_Return);
+            QTRY_VERIFY(edit("otp_field") && edit("otp_field")->isVisible());
+            typeInto(edit("otp_field"), "123456");
+            QTest::keyClick(edit("otp_field"), Qt::Key_Return);
+        }
+        QTRY_VERIFY(qobject_cast<HomeLayout *>(root.currentScreen()));
+        auto *home = qobject_cast<HomeLayout *>(root.currentScreen());
+        QCOMPARE(f.store->activeRole, role);
+        QTRY_VERIFY(home->dashboard() && !home->dashboard()->isTabLoading());
+        QVERIFY(waitUntilStill(home));
+
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY(first);
+        QCOMPARE(first->objectName(), navigation.first());
+        QVERIFY(KeyboardFocus::showsRing(first));
+        saveScreenshot(&root, QStringLiteral("home_focus_after_sign_in_") + QTest::currentDataTag());
         QStringList visited;
-        for (int i = 0; i < start.size(); ++i) {
+        QStringList page;
+        for (int i = 0; i < 200 && (i == 0 || QApplication::focusWidget() != first); ++i) {
             QWidget *focus = QApplication::focusWidget();
             QVERIFY(focus);
             QVERIFY2(focus->isVisible(), qPrintable(focus->objectName()));
             QVERIFY2(KeyboardFocus::showsRing(focus), qPrintable(focus->objectName()));
-            visited << focus->objectName();
+            if (home->dashboard()->isAncestorOf(focus)) {
+                page << focus->objectName();
+                if (visited.isEmpty() || visited.last() != QLatin1String("(page)"))
+                    visited << QStringLiteral("(page)");
+            } else {
+                visited << focus->objectName();
+            }
             QTest::keyClick(focus, Qt::Key_Tab);
         }
-        QCOMPARE(visited, start);
-        // Then the dashboard's own controls.
-        QVERIFY(h.home->dashboard()->isAncestorOf(QApplication::focusWidget()));
-        h.shot(QStringLiteral("focus_order_") + QTest::currentDataTag());
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(visited, navigation + QStringList {"(page)"} + actions);
+        QVERIFY(!page.isEmpty());
+        // Shift+Tab goes back: from the first stop to the last.
+        QTest::keyClick(first, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), actions.last());
     }
 
     void snackBarsKeepClearOfTheLogOut_data()

@@ -13,6 +13,7 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
 
+#include "theme/app_theme.h"
 #include "theme/keyboard_focus.h"
 
 #include <QAccessible>
@@ -1102,9 +1103,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *root = qobject_cast<RootView *>(window->centralWidget());
         QVERIFY(root->isRestoring());
+        // The first frame is the sign-in screen's backdrop with the application's name in its middle.
+        const QImage restoring = root->grab().toImage();
         f.stores.credentials->releaseReads();
         QTRY_VERIFY(qobject_cast<AuthView *>(root->currentScreen()));
         QVERIFY(!root->isRestoring());
+        const QImage signIn = root->grab().toImage();
+        for (const QPoint corner : {QPoint(2, 2), QPoint(2, signIn.height() - 3)})
+            QCOMPARE(restoring.pixelColor(corner), signIn.pixelColor(corner));
+        const QPoint middle = restoring.rect().center();
+        const QColor name = AppTheme::textColor();
+        bool nameShown = false;
+        for (int x = middle.x() - 60; x < middle.x() + 60 && !nameShown; ++x)
+            for (int y = middle.y() - 15; y < middle.y() + 15 && !nameShown; ++y)
+                nameShown = restoring.pixelColor(x, y) == name;
+        QVERIFY(nameShown);
         QVERIFY(!f.store->api->token);
         QTRY_VERIFY(requested(f.fake, "/app-config"));
         QTRY_COMPARE(shown.names, QStringList({"restoringScreen", "signIn"}));

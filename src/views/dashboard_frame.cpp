@@ -18,7 +18,7 @@
 namespace brevanta {
 
 DashboardTab::DashboardTab(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent ? parent : s_buildParent)
     , m_loadedByFrame(s_buildingAfterLoad)
 { }
 
@@ -213,7 +213,9 @@ void DashboardFrame::updateContent()
         box->show();
     } else {
         DashboardTab::s_buildingAfterLoad = isLoadedByFrame(m_current);
+        DashboardTab::s_buildParent = m_column;
         DashboardTab *tab = buildTab(m_current);
+        DashboardTab::s_buildParent = nullptr;
         DashboardTab::s_buildingAfterLoad = false;
         tab->setParent(m_column);
         m_tab = tab;

@@ -48,6 +48,10 @@ private:
     friend class DashboardFrame;
     // Set by the frame for the tab it is building, for the length of the build.
     static inline bool s_buildingAfterLoad = false;
+    // Where the frame places the tab it is building: a tab made without a parent is made there, so that
+    // its widgets are made in the window. Moved into it when finished, the whole tab would be polished by
+    // the style sheet once more.
+    static inline QWidget *s_buildParent = nullptr;
     bool m_loadedByFrame;
 };
 

@@ -39,6 +39,8 @@
 #include <QVBoxLayout>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtTest>
+
+#include <functional>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
@@ -488,6 +490,41 @@ private slots:
                      qPrintable(line));
         QVERIFY(below->geometry().top()
                 >= label->geometry().top() + lines * label->fontMetrics().lineSpacing());
+    }
+
+    // The height a width needs follows every change that moves the lines: the text, the line limit, the
+    // font and the margins, asked again at a width asked before.
+    void elidedLabelHeightFollowsItsText()
+    {
+        ElidedLabel label;
+        label.setMaximumLines(ElidedLabel::allLines);
+        label.setFullText(QStringLiteral("Seat"));
+        const int oneLine = label.heightForWidth(120);
+        const QString longText = QStringLiteral("A seat by the window of the reading room ").repeated(4);
+        const QList<std::function<void()>> changes {
+            [&] { label.setFullText(longText); },
+            [&] { label.setMaximumLines(2); },
+            [&] { label.setMaximumLines(ElidedLabel::allLines); },
+            [&] { label.setFont(AppTheme::customFont(20)); },
+            [&] { label.setContentsMargins(0, 10, 0, 10); },
+        };
+        int previous = oneLine;
+        for (const auto &change : changes) {
+            label.heightForWidth(120); // asked once before the change
+            change();
+            const int height = label.heightForWidth(120);
+            const int fresh = [&] {
+                ElidedLabel twin;
+                twin.setFont(label.font());
+                twin.setContentsMargins(label.contentsMargins());
+                twin.setMaximumLines(label.maximumLines());
+                twin.setFullText(label.fullText());
+                return twin.heightForWidth(120);
+            }();
+            QCOMPARE(height, fresh);
+            QVERIFY(height != previous);
+            previous = height;
+        }
     }
 
     // A facility's name from the service can be longer than the window: its chip keeps to the row and

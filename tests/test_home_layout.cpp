@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
@@ -1050,6 +1051,20 @@ private slots:
         QCOMPARE(root->currentScreen()->objectName(), QString("restoringScreen"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         saveScreenshot(window.get(), QStringLiteral("start_restoring"));
+        // Meanwhile the window shows the sign-in screen's backdrop with the application's name.
+        const QImage restoring = root->grab().toImage();
+        QImage backdrop(restoring.size(), restoring.format());
+        QPainter painter(&backdrop);
+        AuthView::paintBackdrop(painter, backdrop.rect());
+        painter.end();
+        for (const QPoint corner : {QPoint(2, 2), QPoint(2, backdrop.height() - 3)})
+            QCOMPARE(restoring.pixelColor(corner), backdrop.pixelColor(corner));
+        const QPoint middle = restoring.rect().center();
+        bool nameShown = false;
+        for (int x = middle.x() - 60; x < middle.x() + 60 && !nameShown; ++x)
+            for (int y = middle.y() - 15; y < middle.y() + 15 && !nameShown; ++y)
+                nameShown = restoring.pixelColor(x, y) == AppTheme::textColor();
+        QVERIFY(nameShown);
 
         f.stores.credentials->releaseReads();
         QTRY_VERIFY(qobject_cast<HomeLayout *>(root->currentScreen()));
@@ -1066,6 +1081,7 @@ private slots:
         applyTheme();
         StoreFixture f;
         f.stores.credentials->values.insert("auth_token", "saved");
+        f.stores.keyValues->values.insert("active_role", "student");
         f.stores.credentials->holdReads();
         RootScreensShown shown;
         std::unique_ptr<QMainWindow> window(startMainWindow(f.store.get(), 20ms));
@@ -1083,44 +1099,39 @@ private slots:
         QCOMPARE(shown.names, QStringList({"restoringScreen", "signIn", "home"}));
     }
 
+    // Without a saved session's records the sign-in screen is the first screen, while the keychain is
+    // still being read; a token whose records were lost still brings its home once it has been read.
     void startWithoutSavedSessionShowsSignIn_data()
     {
         QTest::addColumn<bool>("storageAvailable");
-        QTest::newRow("nothing saved") << true;
-        QTest::newRow("storage failing") << false;
+        QTest::addColumn<QString>("token"); // in the credential storage
+        QTest::addColumn<QStringList>("screens");
+        QTest::newRow("nothing saved") << true << QString() << QStringList {"signIn"};
+        QTest::newRow("storage failing") << false << "unreachable" << QStringList {"signIn"};
+        QTest::newRow("a token without its records") << true << "saved" << QStringList {"signIn", "home"};
     }
     void startWithoutSavedSessionShowsSignIn()
     {
         QFETCH(bool, storageAvailable);
+        QFETCH(QString, token);
+        QFETCH(QStringList, screens);
         applyTheme();
         StoreFixture f;
-        if (!storageAvailable)
-            f.stores.credentials->values.insert("auth_token", "unreachable");
+        if (!token.isEmpty())
+            f.stores.credentials->values.insert("auth_token", token);
         f.stores.credentials->available = storageAvailable;
         f.stores.credentials->holdReads();
         RootScreensShown shown;
         std::unique_ptr<QMainWindow> window(startMainWindow(f.store.get(), 1h));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *root = qobject_cast<RootView *>(window->centralWidget());
-        QVERIFY(root->isRestoring());
-        // The first frame is the sign-in screen's backdrop with the application's name in its middle.
-        const QImage restoring = root->grab().toImage();
-        f.stores.credentials->releaseReads();
-        QTRY_VERIFY(qobject_cast<AuthView *>(root->currentScreen()));
         QVERIFY(!root->isRestoring());
-        const QImage signIn = root->grab().toImage();
-        for (const QPoint corner : {QPoint(2, 2), QPoint(2, signIn.height() - 3)})
-            QCOMPARE(restoring.pixelColor(corner), signIn.pixelColor(corner));
-        const QPoint middle = restoring.rect().center();
-        const QColor name = AppTheme::textColor();
-        bool nameShown = false;
-        for (int x = middle.x() - 60; x < middle.x() + 60 && !nameShown; ++x)
-            for (int y = middle.y() - 15; y < middle.y() + 15 && !nameShown; ++y)
-                nameShown = restoring.pixelColor(x, y) == name;
-        QVERIFY(nameShown);
-        QVERIFY(!f.store->api->token);
+        QVERIFY(qobject_cast<AuthView *>(root->currentScreen()));
+        QVERIFY(!requested(f.fake, "/app-config"));
+        f.stores.credentials->releaseReads();
         QTRY_VERIFY(requested(f.fake, "/app-config"));
-        QTRY_COMPARE(shown.names, QStringList({"restoringScreen", "signIn"}));
+        QTRY_COMPARE(shown.names, screens);
+        QCOMPARE(bool(f.store->api->token), screens.contains("home"));
     }
 
     void signInShowsHomeAndLogoutReturns()

@@ -826,7 +826,7 @@ private slots:
         // rows the reload replaced.
         QCoreApplication::processEvents();
         const quint64 beforeMarker = OffThreadJob::releasedCount();
-        OffThreadJob::release([] {});
+        OffThreadJob::release([] { });
         QTRY_VERIFY_WITH_TIMEOUT(OffThreadJob::releasedCount() > beforeMarker, longListWaitMs);
         const quint64 released = OffThreadJob::releasedCount();
         model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);

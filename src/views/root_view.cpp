@@ -174,7 +174,11 @@ QMainWindow *startMainWindow(LibraryStore *store, std::chrono::milliseconds rest
     // The keychain's answer can take a while (a bus to reach, a keyring to open): the window opens
     // meanwhile, and a restored session then goes straight to its home.
     QCoro::Task<void> restore = store->initPersistence();
-    QMainWindow *window = createMainWindow(store, RootView::Start::RestoringSession, restoreLimit);
+    // Without a saved session's records the sign-in screen is what the window shows, from its first frame;
+    // a token whose records were lost still brings its home once read, as after a slow read.
+    const auto start
+        = store->hasSavedSessionRecords() ? RootView::Start::RestoringSession : RootView::Start::Ready;
+    QMainWindow *window = createMainWindow(store, start, restoreLimit);
     showMainWindow(window);
     configureAfterRestore(store, qobject_cast<RootView *>(window->centralWidget()), std::move(restore));
     return window;

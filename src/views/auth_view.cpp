@@ -192,6 +192,8 @@ AuthView::AuthView(LibraryStore *store, std::function<void()> onLoginSuccess, QW
     , m_store(store)
     , m_onLoginSuccess(std::move(onLoginSuccess))
 {
+    // Built before the window's first frame: each widget is matched by the style sheet once, when shown.
+    const AppTheme::PolishLater polishLater;
     setObjectName(QStringLiteral("authView"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -417,6 +419,7 @@ void AuthView::ensurePage(Page page)
     QWidget *place = m_pager->page(page);
     if (page == LoginPage || !place || place->layout())
         return;
+    const AppTheme::PolishLater polishLater;
     auto *layout = new QVBoxLayout(place);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page == RegisterPage ? _buildStudentRegisterPanel(place)

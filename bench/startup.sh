@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Times the program's start against a bare Qt window (a QWidget with a QLabel) built with the same Qt
-# and the same build type: from the start of the process to its first mapped top-level window, on a
-# private virtual display, the two started alternately. Prints every run, both medians and their
-# ratio. A measurement, not a test: run it on a machine that is otherwise idle (on a shared one,
-# inside its build slot).
+# and the same build type: from the start of the process to the first frame of the sign-in form (the
+# card with the role switch and the login page), against the bare window's first frame of content.
+# Both are watched by the same probe, a Qt plugin loaded into each (startup/first_paint_probe.cpp),
+# which also tells what the program's first frame painted. The two start alternately, on a private
+# virtual display where Xvfb is installed, offscreen otherwise. Prints every run, the medians and the
+# ratio. A measurement, not a test: run it on a machine that is otherwise idle (on a shared one, inside
+# its build slot).
 #
 #   bash bench/startup.sh              builds the program in build-rel/ (Release, static libraries) for a
 #                                      service on a closed loopback port, then times it
@@ -33,10 +36,8 @@ program_build="${BREVANTA_BUILD_DIR:-$root/build-rel}"
 bench_build="$program_build/startup-bench"
 
 need=()
-command -v Xvfb >/dev/null 2>&1 || need+=(xvfb)
 command -v dbus-run-session >/dev/null 2>&1 || need+=(dbus-daemon)
 [ "$profile" = 0 ] || command -v strace >/dev/null 2>&1 || need+=(strace)
-[ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
 if [ ${#need[@]} -gt 0 ]; then
     echo "startup.sh: needs the Debian packages ${need[*]}: apt-get install ${need[*]}" >&2
     exit 1
@@ -75,50 +76,64 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private display; Xvfb writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-[ -s "$scratch/display" ] || { echo "startup.sh: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+# A private display where Xvfb is installed (Xvfb writes its number once it accepts clients); offscreen
+# otherwise, which leaves the display server's share out of both.
+platform=offscreen
+if command -v Xvfb >/dev/null 2>&1; then
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do
+        [ -s "$scratch/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$scratch/display" ] || { echo "startup.sh: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+    platform=xcb
+    export DISPLAY=":$(cat "$scratch/display")"
+    unset QT_QPA_PLATFORM
+else
+    export QT_QPA_PLATFORM=offscreen
+fi
+unset WAYLAND_DISPLAY
 
 mkdir -p "$scratch/config" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
-export DISPLAY=":$(cat "$scratch/display")" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export STARTUP_WAITER="$bench_build/wait_for_window" STARTUP_BARE="$bench_build/bare_window"
+export XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" QT_PLUGIN_PATH="$bench_build/plugins"
+export STARTUP_WAITER="$bench_build/time_first_paint" STARTUP_BARE="$bench_build/bare_window"
 export STARTUP_PROGRAM="$program" STARTUP_RUNS="$runs" STARTUP_SCRATCH="$scratch" STARTUP_PROFILE="$profile"
 
-# One run of each first, not counted, so that both start from a warm file cache.
+# One run of each first, not counted, so that both start from a warm file cache. The bare window's
+# content is its first frame; the program's target is the sign-in form's card.
 dbus-run-session -- bash -c '
     set -euo pipefail
-    "$STARTUP_WAITER" "$STARTUP_BARE" >/dev/null
-    "$STARTUP_WAITER" "$STARTUP_PROGRAM" >/dev/null
+    bare() { STARTUP_PROBE_TARGET= "$STARTUP_WAITER" "$@" "$STARTUP_BARE"; }
+    program() { STARTUP_PROBE_TARGET=authCard "$STARTUP_WAITER" "$@" "$STARTUP_PROGRAM"; }
+    bare >/dev/null
+    program >/dev/null
     for ((i = 1; i <= STARTUP_RUNS; i++)); do
-        b="$("$STARTUP_WAITER" "$STARTUP_BARE")"
-        p="$("$STARTUP_WAITER" "$STARTUP_PROGRAM")"
-        echo "run $i: bare window $b s, program $p s"
+        read -r _ b _ < <(bare)
+        read -r f p names < <(program)
+        echo "run $i: bare window $b s, program first frame $f s ($names), sign-in form $p s"
         echo "$b" >>"$STARTUP_SCRATCH/bare"
+        echo "$f" >>"$STARTUP_SCRATCH/frame"
         echo "$p" >>"$STARTUP_SCRATCH/program"
     done
     [ "$STARTUP_PROFILE" = 1 ] || exit 0
     for who in bare program; do
-        exe="$STARTUP_BARE"
-        [ "$who" = program ] && exe="$STARTUP_PROGRAM"
-        "$STARTUP_WAITER" strace -f -ttt -o "$STARTUP_SCRATCH/$who.strace" "$exe" >/dev/null
-        "$STARTUP_WAITER" strace -f -c -o "$STARTUP_SCRATCH/$who.summary" "$exe" >/dev/null
-        LD_DEBUG=statistics LD_DEBUG_OUTPUT="$STARTUP_SCRATCH/$who.ld" "$STARTUP_WAITER" "$exe" >/dev/null
+        run="$who"
+        "$run" strace -f -ttt -o "$STARTUP_SCRATCH/$who.strace" >/dev/null
+        "$run" strace -f -c -o "$STARTUP_SCRATCH/$who.summary" >/dev/null
+        LD_DEBUG=statistics LD_DEBUG_OUTPUT="$STARTUP_SCRATCH/$who.ld" "$run" >/dev/null
     done
 '
 
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 bare_median="$(median "$scratch/bare")"
+frame_median="$(median "$scratch/frame")"
 program_median="$(median "$scratch/program")"
-echo "bare window: median $bare_median s of $runs runs (${build_type:-Release})"
-echo "program:     median $program_median s of $runs runs ($program)"
-awk -v p="$program_median" -v b="$bare_median" 'BEGIN { printf "ratio:       %.2fx\n", p / b }'
+echo "bare window, first frame:  median $bare_median s of $runs runs (${build_type:-Release}, $platform)"
+echo "program, first frame:      median $frame_median s"
+echo "program, sign-in form:     median $program_median s ($program)"
+awk -v p="$program_median" -v b="$bare_median" 'BEGIN { printf "ratio, form to bare:       %.2fx\n", p / b }'
 
 if [ "$profile" = 1 ]; then
     for who in bare program; do
@@ -126,7 +141,7 @@ if [ "$profile" = 1 ]; then
         echo "== $who: files opened before it was stopped: $(grep -c 'openat(' "$scratch/$who.strace")," \
             "of them fonts: $(grep 'openat(' "$scratch/$who.strace" | grep -v ENOENT | grep -ci -E '\.(ttf|otf|pcf|pfb)')," \
             "shared libraries: $(grep 'openat(' "$scratch/$who.strace" | grep -v ENOENT | grep -c '\.so')"
-        echo "== $who: system calls (strace -c, to the stop after the window)"
+        echo "== $who: system calls (strace -c, to the stop after the painted target)"
         head -n 14 "$scratch/$who.summary"
         echo "== $who: dynamic linker (LD_DEBUG=statistics, at start)"
         # One file per process, the waiter's too: the program's is the one with the most relocations.

@@ -300,6 +300,7 @@ private slots:
         const QList<QJsonObject> requests {{{"id", 41}, {"name", "Applicant"}, {"mobile", "9800000001"}}};
         StudentsScreen s(branchStudents(), QSize(1100, 760), requests);
         s.dashboard->rebuild();
+        waitUntilStill(s.dashboard.get());
         s.f.fake.script("PATCH", "/admin/registration-requests/41/approve",
                         FakeReply::json(200, QJsonObject {}, 400));
         s.f.fake.script("GET", "/admin/registration-requests",

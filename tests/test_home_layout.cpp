@@ -13,6 +13,7 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
 
+#include "theme/app_theme.h"
 #include "theme/keyboard_focus.h"
 
 #include <QAccessible>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
@@ -541,40 +543,96 @@ private slots:
         h.shot(QStringLiteral("drawer_scrolled_360x550"));
     }
 
-    void tabGoesSidebarTopBarContent_data()
+    // Signed in from the keyboard, the focus shows on the selected navigation item (on the menu button
+    // of a compact window); Tab walks the navigation, then the page, then the top bar's actions, and round.
+    void signInFocusesTheNavigationAndTabWalksOn_data()
     {
+        QTest::addColumn<QString>("role");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<QStringList>("start");
-        QTest::newRow("wide") << QSize(1200, 800)
-                              << QStringList {"navTile0",   "navTile1",    "navTile2",
-                                              "navTile3",   "navTile4",    "navTile5",
-                                              "navTile6",   "navTile7",    "sidebarLogoutButton",
-                                              "syncButton", "logoutButton"};
-        QTest::newRow("compact") << QSize(700, 800)
-                                 << QStringList {"menuButton", "syncButton", "logoutButton"};
+        QTest::addColumn<QStringList>("navigation"); // the stops before the page
+        QTest::addColumn<QStringList>("actions"); // the stops after it
+        const auto tiles = [](int count) {
+            QStringList names;
+            for (int i = 0; i < count; ++i)
+                names << QStringLiteral("navTile%1").arg(i);
+            return names;
+        };
+        const QStringList topBar {"syncButton", "logoutButton"};
+        QTest::newRow("student, wide")
+            << "student" << QSize(1200, 800) << tiles(8) << topBar + QStringList {"sidebarLogoutButton"};
+        QTest::newRow("administrator, wide")
+            << "admin" << QSize(1200, 800) << tiles(17) << topBar + QStringList {"sidebarLogoutButton"};
+        QTest::newRow("student, compact")
+            << "student" << QSize(700, 800) << QStringList {"menuButton"} << topBar;
+        QTest::newRow("staff, compact") << "staff" << QSize(700, 800) << QStringList {"menuButton"} << topBar;
     }
-    void tabGoesSidebarTopBarContent()
+    void signInFocusesTheNavigationAndTabWalksOn()
     {
+        QFETCH(QString, role);
         QFETCH(QSize, size);
-        QFETCH(QStringList, start);
-        HomeHarness h(QStringLiteral("student"), size);
-        BREVANTA_FIND(first, QWidget, h.home.get(), start.first());
-        // The window may have focused it by itself, quietly.
-        first->clearFocus();
-        first->setFocus(Qt::TabFocusReason);
+        QFETCH(QStringList, navigation);
+        QFETCH(QStringList, actions);
+        applyTheme();
+        StoreFixture f;
+        markListsLoaded(*f.store);
+        RootView root(f.store.get());
+        showWindow(&root, size);
+        const auto edit = [&root](const char *name) { return testing::findChild<QLineEdit>(&root, name); };
+        if (role == QLatin1String("student")) {
+            f.fake.script(
+                "POST", "/auth/student/login",
+                FakeReply::json(
+                    200,
+                    QJsonObject {{"token", "stu"}, {"student", QJsonObject {{"id", 7}, {"name", "Asha"}}}}));
+            typeInto(edit("student_mobile_field"), "9000000001");
+            typeInto(edit("student_password_field"), "secret");
+            QTest::keyClick(edit("student_password_field"), Qt::Key_Return);
+        } else {
+            f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject {}));
+            f.fake.script(
+                "POST", "/auth/admin/login",
+                FakeReply::json(
+                    200, QJsonObject {{"token", "adm"}, {"admin", QJsonObject {{"id", 2}, {"role", role}}}}));
+            click(testing::findChild<QWidget>(&root, "staffAdminTab"));
+            typeInto(edit("admin_email_field"), "ravi@library.in");
+            QTest::keyClick(edit("admin_email_field"), Qt::Key_Return);
+            QTRY_VERIFY(edit("otp_field") && edit("otp_field")->isVisible());
+            typeInto(edit("otp_field"), "123456");
+            QTest::keyClick(edit("otp_field"), Qt::Key_Return);
+        }
+        QTRY_VERIFY(qobject_cast<HomeLayout *>(root.currentScreen()));
+        auto *home = qobject_cast<HomeLayout *>(root.currentScreen());
+        QCOMPARE(f.store->activeRole, role);
+        QTRY_VERIFY(home->dashboard() && !home->dashboard()->isTabLoading());
+        QVERIFY(waitUntilStill(home));
+
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY(first);
+        QCOMPARE(first->objectName(), navigation.first());
+        QVERIFY(KeyboardFocus::showsRing(first));
+        saveScreenshot(&root, QStringLiteral("home_focus_after_sign_in_") + QTest::currentDataTag());
         QStringList visited;
-        for (int i = 0; i < start.size(); ++i) {
+        QStringList page;
+        for (int i = 0; i < 200 && (i == 0 || QApplication::focusWidget() != first); ++i) {
             QWidget *focus = QApplication::focusWidget();
             QVERIFY(focus);
             QVERIFY2(focus->isVisible(), qPrintable(focus->objectName()));
             QVERIFY2(KeyboardFocus::showsRing(focus), qPrintable(focus->objectName()));
-            visited << focus->objectName();
+            if (home->dashboard()->isAncestorOf(focus)) {
+                page << focus->objectName();
+                if (visited.isEmpty() || visited.last() != QLatin1String("(page)"))
+                    visited << QStringLiteral("(page)");
+            } else {
+                visited << focus->objectName();
+            }
             QTest::keyClick(focus, Qt::Key_Tab);
         }
-        QCOMPARE(visited, start);
-        // Then the dashboard's own controls.
-        QVERIFY(h.home->dashboard()->isAncestorOf(QApplication::focusWidget()));
-        h.shot(QStringLiteral("focus_order_") + QTest::currentDataTag());
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(visited, navigation + QStringList {"(page)"} + actions);
+        QVERIFY(!page.isEmpty());
+        // Shift+Tab goes back: from the first stop to the last.
+        QTest::keyClick(first, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), actions.last());
     }
 
     void snackBarsKeepClearOfTheLogOut_data()
@@ -1000,6 +1058,20 @@ private slots:
         QCOMPARE(root->currentScreen()->objectName(), QString("restoringScreen"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         saveScreenshot(window.get(), QStringLiteral("start_restoring"));
+        // Meanwhile the window shows the sign-in screen's backdrop with the application's name.
+        const QImage restoring = root->grab().toImage();
+        QImage backdrop(restoring.size(), restoring.format());
+        QPainter painter(&backdrop);
+        AuthView::paintBackdrop(painter, backdrop.rect());
+        painter.end();
+        for (const QPoint corner : {QPoint(2, 2), QPoint(2, backdrop.height() - 3)})
+            QCOMPARE(restoring.pixelColor(corner), backdrop.pixelColor(corner));
+        const QPoint middle = restoring.rect().center();
+        bool nameShown = false;
+        for (int x = middle.x() - 60; x < middle.x() + 60 && !nameShown; ++x)
+            for (int y = middle.y() - 15; y < middle.y() + 15 && !nameShown; ++y)
+                nameShown = restoring.pixelColor(x, y) == AppTheme::textColor();
+        QVERIFY(nameShown);
 
         f.stores.credentials->releaseReads();
         QTRY_VERIFY(qobject_cast<HomeLayout *>(root->currentScreen()));
@@ -1016,6 +1088,7 @@ private slots:
         applyTheme();
         StoreFixture f;
         f.stores.credentials->values.insert("auth_token", "saved");
+        f.stores.keyValues->values.insert("active_role", "student");
         f.stores.credentials->holdReads();
         RootScreensShown shown;
         std::unique_ptr<QMainWindow> window(startMainWindow(f.store.get(), 20ms));
@@ -1033,32 +1106,39 @@ private slots:
         QCOMPARE(shown.names, QStringList({"restoringScreen", "signIn", "home"}));
     }
 
+    // Without a saved session's records the sign-in screen is the first screen, while the keychain is
+    // still being read; a token whose records were lost still brings its home once it has been read.
     void startWithoutSavedSessionShowsSignIn_data()
     {
         QTest::addColumn<bool>("storageAvailable");
-        QTest::newRow("nothing saved") << true;
-        QTest::newRow("storage failing") << false;
+        QTest::addColumn<QString>("token"); // in the credential storage
+        QTest::addColumn<QStringList>("screens");
+        QTest::newRow("nothing saved") << true << QString() << QStringList {"signIn"};
+        QTest::newRow("storage failing") << false << "unreachable" << QStringList {"signIn"};
+        QTest::newRow("a token without its records") << true << "saved" << QStringList {"signIn", "home"};
     }
     void startWithoutSavedSessionShowsSignIn()
     {
         QFETCH(bool, storageAvailable);
+        QFETCH(QString, token);
+        QFETCH(QStringList, screens);
         applyTheme();
         StoreFixture f;
-        if (!storageAvailable)
-            f.stores.credentials->values.insert("auth_token", "unreachable");
+        if (!token.isEmpty())
+            f.stores.credentials->values.insert("auth_token", token);
         f.stores.credentials->available = storageAvailable;
         f.stores.credentials->holdReads();
         RootScreensShown shown;
         std::unique_ptr<QMainWindow> window(startMainWindow(f.store.get(), 1h));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *root = qobject_cast<RootView *>(window->centralWidget());
-        QVERIFY(root->isRestoring());
-        f.stores.credentials->releaseReads();
-        QTRY_VERIFY(qobject_cast<AuthView *>(root->currentScreen()));
         QVERIFY(!root->isRestoring());
-        QVERIFY(!f.store->api->token);
+        QVERIFY(qobject_cast<AuthView *>(root->currentScreen()));
+        QVERIFY(!requested(f.fake, "/app-config"));
+        f.stores.credentials->releaseReads();
         QTRY_VERIFY(requested(f.fake, "/app-config"));
-        QTRY_COMPARE(shown.names, QStringList({"restoringScreen", "signIn"}));
+        QTRY_COMPARE(shown.names, screens);
+        QCOMPARE(bool(f.store->api->token), screens.contains("home"));
     }
 
     void signInShowsHomeAndLogoutReturns()

@@ -14,6 +14,7 @@
 
 using namespace brevanta;
 using namespace brevanta::testing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -239,21 +240,53 @@ private slots:
         QVERIFY(!checkout.isListening());
     }
 
-    void reportsWhenTheBrowserCannotOpenThePage()
+    // Whether the page reached a browser: a launcher that fails is reported at once (from the event loop),
+    // one that starts nothing after the time a browser may take; either way the page stays served for
+    // opening by hand, and its first fetch is reported too.
+    void reportsWhetherThePageReachedABrowser_data()
     {
+        QTest::addColumn<bool>("launcherWorks");
+        QTest::addColumn<QString>("before"); // reported before the page is fetched
+        QTest::newRow("the browser cannot be started") << false << "browser failed";
+        QTest::newRow("the browser never fetches the page") << true << "not fetched";
+    }
+    void reportsWhetherThePageReachedABrowser()
+    {
+        QFETCH(bool, launcherWorks);
+        QFETCH(QString, before);
         CapturingOpener opener;
-        opener.accept = false;
-        OnlineCheckout checkout(opener.opener());
-        QVERIFY(!checkout.open(sampleOptions()));
-        QVERIFY(!checkout.errorString().isEmpty());
-        QCOMPARE(opener.urls.size(), 1);
-        QVERIFY(!checkout.isListening());
-        QVERIFY(!acceptsConnections(quint16(opener.urls.first().port())));
-
-        // The next launch starts clean.
-        opener.accept = true;
+        opener.accept = launcherWorks;
+        // A failing launcher is told at once, long before this.
+        const auto timeout = launcherWorks ? 50ms : std::chrono::milliseconds(1h);
+        OnlineCheckout checkout(opener.opener(), nullptr, timeout);
+        QStringList events;
+        checkout.setPageHandler([&events](OnlineCheckout::PageEvent event) {
+            events << (event == OnlineCheckout::PageEvent::BrowserFailed    ? "browser failed"
+                           : event == OnlineCheckout::PageEvent::NotFetched ? "not fetched"
+                                                                            : "fetched");
+        });
         QVERIFY(checkout.open(sampleOptions()));
         QVERIFY(checkout.errorString().isEmpty());
+        QVERIFY(events.isEmpty());
+        QTRY_COMPARE(events, QStringList {before});
+        QVERIFY(checkout.isListening());
+        QCOMPARE(checkout.pageUrl(), opener.urls.constFirst());
+
+        QCOMPARE(fetchCheckoutPage(checkout.pageUrl()).status, 200);
+        QTRY_COMPARE(events, (QStringList {before, "fetched"}));
+        // A second fetch, a reload, is no news.
+        QCOMPARE(fetchCheckoutPage(checkout.pageUrl()).status, 200);
+        settle();
+        QCOMPARE(events.size(), 2);
+
+        // A launch closed before its time reports nothing.
+        events.clear();
+        opener.accept = true;
+        checkout.setPageTimeout(50ms);
+        QVERIFY(checkout.open(sampleOptions()));
+        checkout.close();
+        QTest::qWait(100);
+        QVERIFY(events.isEmpty());
     }
 
     void reportsEachOutcome_data()

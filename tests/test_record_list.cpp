@@ -1027,7 +1027,7 @@ private slots:
 
     // A list as tall as its rows in a page that scrolls as a whole (the students' cards): the list takes
     // the mouse's press, yet a drag on it moves the page, and at the page's top a drag down or the wheel
-    // refreshes. A wheel pull left short, here by a refresh that ended before the last notch, goes again.
+    // refreshes, once per wheel gesture.
     void pullOverAListAsTallAsItsRows()
     {
         ListInArea w(60, true);
@@ -1044,8 +1044,8 @@ private slots:
         for (int notch = 0; notch < 4; ++notch)
             sendWheel(view->viewport(), 120);
         QCOMPARE(w.refreshes, 2);
-        QVERIFY(indicator->isVisible());
-        QTRY_VERIFY(!indicator->isVisible());
+        // The notch after the refresh belongs to the same gesture: no new pull starts.
+        QVERIFY(!indicator->isVisible());
 
         drag(view->viewport(), -200);
         QVERIFY(w.area.verticalScrollBar()->value() > 0);

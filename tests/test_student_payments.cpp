@@ -1,6 +1,7 @@
 #include "support/student_screen.h"
 
 #include "services/library_store.h"
+#include "views/student_dashboard/checkout_page_dialog.h"
 #include "views/student_dashboard/direct_qr_payment_dialog.h"
 #include "views/student_dashboard/seat_change_sheet.h"
 #include "views/student_dashboard/wallet_recharge_dialog.h"
@@ -11,7 +12,9 @@
 #include "views/widgets/payment_qr_view.h"
 #include "views/widgets/qr_code_view.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -22,6 +25,7 @@
 
 using namespace brevanta;
 using namespace brevanta::testing;
+using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(brevanta::testing::FakeReply)
 
@@ -134,30 +138,25 @@ private slots:
     void checkoutOrderFailuresOpenNothing_data()
     {
         QTest::addColumn<FakeReply>("reply");
-        QTest::addColumn<bool>("launcherWorks");
         QTest::addColumn<QString>("shown");
         QTest::newRow("refused with a message") << FakeReply::json(
             422, QJsonObject {{"success", false}, {"message", "Booking #42 has nothing left to pay."}})
-                                                << true << "Booking #42 has nothing left to pay.";
-        QTest::newRow("success false") << FakeReply::json(200, QJsonObject {{"success", false}}) << true
+                                                << "Booking #42 has nothing left to pay.";
+        QTest::newRow("success false") << FakeReply::json(200, QJsonObject {{"success", false}})
                                        << "Failed to initialize Razorpay payment.";
-        QTest::newRow("not JSON") << FakeReply::raw(200, "<html>oops</html>") << true << "";
+        QTest::newRow("not JSON") << FakeReply::raw(200, "<html>oops</html>") << "";
         QTest::newRow("service unreachable")
-            << FakeReply::closeAfterRead() << true
+            << FakeReply::closeAfterRead()
             << "Unable to connect to server. Please check your internet connection and try again.";
         QTest::newRow("transaction id of the wrong kind")
-            << FakeReply::json(200, orderReply({{"transaction_id", QJsonObject {}}})) << true
+            << FakeReply::json(200, orderReply({{"transaction_id", QJsonObject {}}}))
             << "The payment order carries an invalid transaction id.";
-        QTest::newRow("no browser") << FakeReply::json(200, orderReply()) << false
-                                    << "The payment page could not be opened in your browser.";
     }
     void checkoutOrderFailuresOpenNothing()
     {
         QFETCH(FakeReply, reply);
-        QFETCH(bool, launcherWorks);
         QFETCH(QString, shown);
         StudentScreen s;
-        s.platform.launcher->launchSucceeds = launcherWorks;
         s.f.fake.script("POST", "/student/razorpay/create-order", reply);
         run(s.dashboard->_launchRazorpayCheckout(800, 3));
         const auto last = SnackBar::last();
@@ -170,6 +169,74 @@ private slots:
             QVERIFY(!last->text.isEmpty());
         QVERIFY(!s.dashboard->checkout()->isListening());
         QVERIFY(s.dashboard->pendingPayments().isEmpty());
+    }
+
+    // No browser opened the page: one that cannot be started is told at once, one that shows nothing
+    // after a while. The dialog offers the page's address, selectable and copied by its button, and
+    // Cancel; the launch listens meanwhile, so the address opened by hand closes the dialog and the
+    // payment goes on, while Cancel ends the launch and forgets its order.
+    void checkoutOffersThePageWhenNoBrowserOpensIt_data()
+    {
+        QTest::addColumn<bool>("launcherWorks");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("browser cannot start, opened by hand")
+            << false << QSize(360, 640)
+            << "Your browser could not be started. Open this address in a browser on this computer to pay:"
+            << false;
+        QTest::newRow("browser shows nothing, cancelled")
+            << true << QSize(1280, 800)
+            << "The payment page has not opened in your browser. Open this address in a browser on this "
+               "computer to pay:"
+            << true;
+    }
+    void checkoutOffersThePageWhenNoBrowserOpensIt()
+    {
+        QFETCH(bool, launcherWorks);
+        QFETCH(QSize, size);
+        QFETCH(QString, message);
+        QFETCH(bool, cancel);
+        StudentScreen s(2, size);
+        s.platform.launcher->launchSucceeds = launcherWorks;
+        // A launcher that fails is told at once, long before this.
+        s.dashboard->checkout()->setPageTimeout(launcherWorks ? 50ms : std::chrono::milliseconds(1h));
+        s.f.fake.script("POST", "/student/razorpay/create-order", FakeReply::json(200, orderReply()));
+        s.f.fake.script("POST", "/student/razorpay/verify",
+                        FakeReply::json(200, QJsonObject {{"success", true}}));
+        run(s.dashboard->_launchRazorpayCheckout(1500, 42));
+        QCOMPARE(s.dashboard->pendingPayments().size(), 1);
+        QTRY_VERIFY(s.openOverlay<CheckoutPageDialog>());
+        auto *dialog = s.openOverlay<CheckoutPageDialog>();
+        BREVANTA_FIND(text, QLabel, dialog, "checkoutPageMessage");
+        QCOMPARE(text->text(), message);
+        const QUrl page = s.platform.launcher->launched.constFirst();
+        QCOMPARE(page.host(), QString("127.0.0.1"));
+        QCOMPARE(dialog->address(), page.toString());
+        BREVANTA_FIND(address, QLineEdit, dialog, "checkoutPageAddress");
+        QVERIFY(address->isReadOnly());
+        click(testing::findChild<QWidget>(dialog, "checkoutPageCopy"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), page.toString());
+        s.shot(&s.window, QStringLiteral("checkout_page_not_opened_%1").arg(size.width()));
+        QVERIFY(s.snackTexts().isEmpty());
+
+        if (cancel) {
+            click(testing::findChild<QWidget>(dialog, "checkoutPageCancel"));
+            QTRY_VERIFY(!s.openOverlay<CheckoutPageDialog>());
+            QVERIFY(!s.dashboard->checkout()->isListening());
+            QVERIFY(s.dashboard->pendingPayments().isEmpty());
+            QVERIFY(s.snackTexts().isEmpty());
+            return;
+        }
+        const FetchedCheckoutPage fetched = fetchCheckoutPage(page);
+        QCOMPARE(fetched.status, 200);
+        QTRY_VERIFY(!s.openOverlay<CheckoutPageDialog>());
+        QVERIFY(s.dashboard->checkout()->isListening());
+        postCheckoutOutcome(page, fetched.token(), "payment.success", successPayload());
+        QTRY_COMPARE(
+            s.snackTexts(),
+            QStringList {QStringLiteral("Payment Successful! Fee credited & verified immediately.")});
+        QCOMPARE(s.f.fake.requestsTo("POST", "/student/razorpay/verify").size(), 1);
     }
 
     // Each outcome posted back to the real page, as the stand-in checkout would.

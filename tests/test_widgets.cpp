@@ -39,6 +39,8 @@
 #include <QVBoxLayout>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtTest>
+
+#include <functional>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
@@ -488,6 +490,41 @@ private slots:
                      qPrintable(line));
         QVERIFY(below->geometry().top()
                 >= label->geometry().top() + lines * label->fontMetrics().lineSpacing());
+    }
+
+    // The height a width needs follows every change that moves the lines: the text, the line limit, the
+    // font and the margins, asked again at a width asked before.
+    void elidedLabelHeightFollowsItsText()
+    {
+        ElidedLabel label;
+        label.setMaximumLines(ElidedLabel::allLines);
+        label.setFullText(QStringLiteral("Seat"));
+        const int oneLine = label.heightForWidth(120);
+        const QString longText = QStringLiteral("A seat by the window of the reading room ").repeated(4);
+        const QList<std::function<void()>> changes {
+            [&] { label.setFullText(longText); },
+            [&] { label.setMaximumLines(2); },
+            [&] { label.setMaximumLines(ElidedLabel::allLines); },
+            [&] { label.setFont(AppTheme::customFont(20)); },
+            [&] { label.setContentsMargins(0, 10, 0, 10); },
+        };
+        int previous = oneLine;
+        for (const auto &change : changes) {
+            label.heightForWidth(120); // asked once before the change
+            change();
+            const int height = label.heightForWidth(120);
+            const int fresh = [&] {
+                ElidedLabel twin;
+                twin.setFont(label.font());
+                twin.setContentsMargins(label.contentsMargins());
+                twin.setMaximumLines(label.maximumLines());
+                twin.setFullText(label.fullText());
+                return twin.heightForWidth(120);
+            }();
+            QCOMPARE(height, fresh);
+            QVERIFY(height != previous);
+            previous = height;
+        }
     }
 
     // A facility's name from the service can be longer than the window: its chip keeps to the row and
@@ -1178,6 +1215,103 @@ private slots:
         QCoreApplication::processEvents();
         drag(-200);
         QCOMPARE(area->verticalScrollBar()->value(), 200);
+        QCOMPARE(runs, 3);
+    }
+
+    // The wheel refreshes once per gesture: a touchpad's runs from ScrollBegin to ScrollEnd, a mouse's
+    // until it pauses. Scrolling up to the top and on is no pull; a gesture begun at the top refreshes
+    // once however far it turns, and none that meets a refresh does.
+    void wheelRefreshesOncePerGesture_data()
+    {
+        QTest::addColumn<bool>("phases");
+        QTest::newRow("mouse without phases") << false;
+        QTest::newRow("touchpad with phases") << true;
+    }
+    void wheelRefreshesOncePerGesture()
+    {
+        QFETCH(bool, phases);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *area = new PullToRefreshArea;
+        auto *content = new QLabel(QStringLiteral("Long content"));
+        content->setMinimumHeight(3000);
+        area->setWidget(content);
+        layout->addWidget(area);
+        int runs = 0;
+        std::chrono::milliseconds delay = 0ms;
+        area->setRefreshHandler([&runs, &delay] { return countAfterDelay(&runs, delay); });
+        QVERIFY(showWindow(&window, QSize(400, 500)));
+        QScrollBar *bar = area->verticalScrollBar();
+        BREVANTA_FIND(indicator, QWidget, area, "refreshIndicator");
+
+        const auto send = [area](Qt::ScrollPhase phase, int dy) {
+            const QPoint p(200, 40);
+            QWheelEvent e(p, area->viewport()->mapToGlobal(p), QPoint(), QPoint(0, dy), Qt::NoButton,
+                          Qt::NoModifier, phase, false);
+            QCoreApplication::sendEvent(area->viewport(), &e);
+        };
+        const auto begin = [&] {
+            if (phases)
+                send(Qt::ScrollBegin, 0);
+        };
+        const auto turn = [&](int notches, Qt::ScrollPhase phase = Qt::ScrollUpdate) {
+            for (int i = 0; i < notches; ++i)
+                send(phases ? phase : Qt::NoScrollPhase, 120);
+        };
+        const auto end = [&] {
+            if (phases)
+                send(Qt::ScrollEnd, 0);
+            else
+                QTest::qWait(int((PullToRefreshArea::wheelPause + 100ms).count()));
+        };
+
+        bar->setValue(300);
+        begin();
+        turn(15);
+        end();
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(runs, 0);
+
+        begin();
+        turn(15);
+        end();
+        QCOMPARE(runs, 1);
+        QTRY_VERIFY(!area->isRefreshing());
+
+        // A pull left short shows, and goes with its gesture.
+        begin();
+        turn(2);
+        QVERIFY(indicator->isVisible());
+        end();
+        QVERIFY(!indicator->isVisible());
+        QCOMPARE(runs, 1);
+
+        if (phases) {
+            // The momentum of a flick that ended at the top.
+            turn(6, Qt::ScrollMomentum);
+            end();
+            QCOMPARE(runs, 1);
+        }
+
+        // A refresh that starts during a gesture, here by F5, ends its pulling.
+        area->setFocus(Qt::OtherFocusReason);
+        begin();
+        turn(1);
+        QTest::keyClick(area, Qt::Key_F5);
+        QCOMPARE(runs, 2);
+        turn(5);
+        end();
+        QCOMPARE(runs, 2);
+        QTRY_VERIFY(!area->isRefreshing());
+
+        // A whole gesture while a refresh runs.
+        delay = 5s;
+        QTest::keyClick(area, Qt::Key_F5);
+        QCOMPARE(runs, 3);
+        begin();
+        turn(6);
+        end();
+        QVERIFY(area->isRefreshing());
         QCOMPARE(runs, 3);
     }
 

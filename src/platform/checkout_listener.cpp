@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace brevanta {
@@ -182,6 +183,8 @@ void CheckoutListener::serve(QTcpSocket *socket, const HttpRequest &request)
                             {"Cache-Control", "no-store"},
                             {"X-Content-Type-Options", "nosniff"}},
                            m_html));
+        if (!std::exchange(m_pageFetched, true) && m_onFetched)
+            m_onFetched();
         return;
     }
     if (request.method != "POST") {

@@ -25,6 +25,8 @@ public:
     enum class Event { Success, Error, ExternalWallet };
     // Called once the reply to an accepted outcome has been queued.
     using OutcomeCallback = std::function<void(Event, const QJsonObject &payload)>;
+    // Called once, when the page has first been served.
+    using FetchedCallback = std::function<void()>;
 
     CheckoutListener(OutcomeCallback onOutcome, QObject *parent = nullptr);
     ~CheckoutListener() override;
@@ -33,10 +35,13 @@ public:
     bool listen();
     // The page, given once listen() succeeded: its HTML and its security policy.
     void setPage(const QByteArray &html, const QByteArray &contentSecurityPolicy);
+    void setFetchedCallback(FetchedCallback onFetched) { m_onFetched = std::move(onFetched); }
     // Stops listening and aborts every connection; nothing is accepted afterwards.
     void shutdown();
 
     bool isListening() const;
+    // Whether a client has fetched the page (a browser opened it).
+    bool isPageFetched() const { return m_pageFetched; }
     QUrl pageUrl() const;
     QByteArray path() const { return m_path; }
     QByteArray token() const { return m_token; }
@@ -51,6 +56,7 @@ private:
     static void reply(QTcpSocket *socket, const QByteArray &response);
 
     OutcomeCallback m_onOutcome;
+    FetchedCallback m_onFetched;
     QTcpServer *m_server = nullptr;
     QByteArray m_path;
     QByteArray m_token;
@@ -59,6 +65,7 @@ private:
     QByteArray m_html;
     QByteArray m_contentSecurityPolicy;
     bool m_finished = false;
+    bool m_pageFetched = false;
     int m_connections = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/checkout_page.h"
 
 #include <QJsonValue>
+#include <QPointer>
 
 #include <cmath>
 #include <limits>
@@ -75,10 +76,17 @@ void setCheckoutScriptUrlSetting(const QUrl &url)
     scriptUrlStorage() = url;
 }
 
-OnlineCheckout::OnlineCheckout(Opener opener, QObject *parent)
+OnlineCheckout::OnlineCheckout(Opener opener, QObject *parent, std::chrono::milliseconds pageTimeout)
     : QObject(parent)
     , m_opener(std::move(opener))
-{ }
+    , m_pageTimeout(pageTimeout)
+{
+    m_pageTimer.setSingleShot(true);
+    connect(&m_pageTimer, &QTimer::timeout, this, [this]() {
+        if (m_listener && !m_listener->isPageFetched())
+            reportPage(PageEvent::NotFetched);
+    });
+}
 
 OnlineCheckout::~OnlineCheckout()
 {
@@ -100,11 +108,17 @@ void OnlineCheckout::setExternalWalletHandler(std::function<void(const CheckoutE
     m_onExternalWallet = std::move(handler);
 }
 
+void OnlineCheckout::setPageHandler(std::function<void(PageEvent)> handler)
+{
+    m_onPage = std::move(handler);
+}
+
 void OnlineCheckout::clearHandlers()
 {
     m_onSuccess = nullptr;
     m_onError = nullptr;
     m_onExternalWallet = nullptr;
+    m_onPage = nullptr;
     close();
 }
 
@@ -130,20 +144,27 @@ bool OnlineCheckout::open(const OrderedJson &options)
     const CheckoutPage page
         = buildCheckoutPage(options, scriptUrl, listener->token(), listener->path(), randomHex(16));
     listener->setPage(page.html, page.contentSecurityPolicy);
+    listener->setFetchedCallback([this]() {
+        m_pageTimer.stop();
+        reportPage(PageEvent::Fetched);
+    });
     m_listener = listener;
 
-    if (!m_opener || !m_opener(listener->pageUrl())) {
-        // The opener may have replaced or closed the launch itself; only this one is ended here.
-        if (m_listener == listener)
-            close();
-        m_errorString = QStringLiteral("The payment page could not be opened in your browser.");
+    const bool started = m_opener && m_opener(listener->pageUrl());
+    // The opener may have replaced or closed the launch itself.
+    if (m_listener != listener)
         return false;
-    }
-    return m_listener == listener;
+    // A browser that did not start, or never comes to the page, leaves the page to be opened by hand.
+    if (!started)
+        reportPage(PageEvent::BrowserFailed);
+    else if (!listener->isPageFetched())
+        m_pageTimer.start(m_pageTimeout);
+    return true;
 }
 
 void OnlineCheckout::close()
 {
+    m_pageTimer.stop();
     if (!m_listener)
         return;
     // Outcomes are reported through a queued call, so no socket of this listener is inside a
@@ -161,6 +182,21 @@ bool OnlineCheckout::isListening() const
 QUrl OnlineCheckout::pageUrl() const
 {
     return m_listener ? m_listener->pageUrl() : QUrl();
+}
+
+void OnlineCheckout::reportPage(PageEvent event)
+{
+    // From the event loop, as the outcomes; only while the launch it is about is still the current one.
+    const QPointer<CheckoutListener> launch(m_listener);
+    QMetaObject::invokeMethod(
+        this,
+        [this, launch, event]() {
+            if (!launch || launch != m_listener)
+                return;
+            if (const auto onPage = m_onPage)
+                onPage(event);
+        },
+        Qt::QueuedConnection);
 }
 
 void OnlineCheckout::report(CheckoutListener::Event event, const QJsonObject &payload)

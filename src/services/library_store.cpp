@@ -334,6 +334,11 @@ QCoro::Task<void> LibraryStore::persistSession()
     }
 }
 
+bool LibraryStore::hasSavedSessionRecords() const
+{
+    return keyValueStore()->value(roleKey).has_value();
+}
+
 QCoro::Task<void> LibraryStore::initPersistence()
 {
     const QPointer<LibraryStore> self(this);

@@ -116,6 +116,10 @@ public:
 
     QCoro::Task<void> persistSession();
     QCoro::Task<void> initPersistence();
+    // Whether the key-value store holds a saved session's records (written only once its token was
+    // saved, cleared at logout): without them there is no session for initPersistence to restore,
+    // short of a token whose records were lost.
+    bool hasSavedSessionRecords() const;
     QCoro::Task<void> loadAppConfig();
     QCoro::Task<ActionOutcome> sendAdminOtp(QString email);
     void resetOtpState();

@@ -206,6 +206,8 @@ void AppTheme::setStyleProperty(QWidget *widget, const char *name, const QVarian
     if (!widget)
         return;
     widget->setProperty(name, value);
+    if (s_polishLater > 0 && !widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     // Property selectors are matched at polish time only.
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);

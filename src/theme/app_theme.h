@@ -174,6 +174,20 @@ public:
     static void setTextStyle(QWidget *widget, TextStyle style);
     // Sets a dynamic property the style sheet matches and re-polishes the widget so the change shows.
     static void setStyleProperty(QWidget *widget, const char *name, const QVariant &value);
+    // While one lives, setStyleProperty leaves a widget that is not polished yet to be matched once, when
+    // it is first shown or measured, instead of polishing it at every property: for the screen the window
+    // opens on, built before its first frame. A widget whose font is set again after its look keeps the
+    // later font then (a polish in between would have put the earlier one back), so a screen using it
+    // checks that its pictures stay the same.
+    //     AppTheme::PolishLater later; // for the length of the constructor
+    class PolishLater
+    {
+    public:
+        PolishLater() { ++s_polishLater; }
+        ~PolishLater() { --s_polishLater; }
+        PolishLater(const PolishLater &) = delete;
+        PolishLater &operator=(const PolishLater &) = delete;
+    };
     // A text for setToolTip that shows as typed: Qt renders a tool tip that looks like HTML as rich text.
     static QString plainToolTip(const QString &text);
     // Marks a widget as a page: it paints the translucent page background.
@@ -201,6 +215,9 @@ public:
     // The system's fixed-width font at a size, for ids and references.
     static QFont monospaceFont(int pixelSize, QFont::Weight weight = QFont::Normal);
     // --- end ---
+
+private:
+    static inline int s_polishLater = 0;
 };
 
 } // namespace brevanta

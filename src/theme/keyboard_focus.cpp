@@ -132,7 +132,11 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
             this, [this] { m_hiddenFocusQuiet.reset(); }, Qt::QueuedConnection);
         break;
     }
+    case QEvent::MouseButtonPress:
+        s_keyboardInput = false;
+        break;
     case QEvent::KeyPress: {
+        s_keyboardInput = true;
         // A widget hidden while its row was hidden keeps the focus (Qt moves the focus only off a widget
         // that was shown): its keys go to the nearest shown widget around it instead, so Enter in a
         // dialog whose step changed runs the dialog's primary button, not the hidden one.

@@ -33,6 +33,9 @@ public:
     // Whether the widget's focus is to be shown: it has focus, moved there by the keyboard or the program.
     static bool showsRing(const QWidget *widget);
     static qreal ringRadius(const QWidget *widget);
+    // Whether the user's last press was a key rather than a mouse button: a screen that places the
+    // focus by itself after the user's action (a sign-in) shows it only when the keyboard is in use.
+    static bool lastInputWasKeyboard() { return s_keyboardInput; }
 
     // A custom tab order, for a screen whose widgets are made in another order than they are walked (Qt's
     // own setTabOrder cannot move the last widget of a window's chain). A screen overrides
@@ -57,6 +60,7 @@ protected:
 private:
     using QObject::QObject;
 
+    static inline bool s_keyboardInput = false;
     QWidget *m_painting = nullptr;
     // Set while Qt moves the focus away from a widget being hidden: whether that widget's was quiet.
     std::optional<bool> m_hiddenFocusQuiet;

@@ -22,10 +22,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace brevanta {
 
@@ -170,15 +172,16 @@ void RoleTab::paintEvent(QPaintEvent *)
 
 // --- AuthView ---
 
-QScrollArea *AuthView::scrollingPage(QWidget *content, const QString &name)
+QScrollArea *AuthView::scrollingPage(QWidget *parent, const QString &name)
 {
-    auto *scroll = new QScrollArea;
+    auto *scroll = new QScrollArea(parent);
     scroll->setObjectName(name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // No tab stop of its own: Tab goes through the fields and buttons inside.
     scroll->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget(scroll->viewport());
     content->setProperty("scrollContent", true);
     scroll->setWidget(content);
     return scroll;
@@ -189,31 +192,33 @@ AuthView::AuthView(LibraryStore *store, std::function<void()> onLoginSuccess, QW
     , m_store(store)
     , m_onLoginSuccess(std::move(onLoginSuccess))
 {
+    // Built before the window's first frame: each widget is matched by the style sheet once, when shown.
+    const AppTheme::PolishLater polishLater;
     setObjectName(QStringLiteral("authView"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
     // The form pane: the card centred in a vertical scroll view.
-    auto *formHost = new QWidget;
+    m_formScroll = scrollingPage(this, QStringLiteral("authFormScroll"));
+    QWidget *formHost = m_formScroll->widget();
     auto *formLayout = new QVBoxLayout(formHost);
     formLayout->setContentsMargins(16, 12, 16, 12);
     formLayout->addStretch(1);
     // The card takes the width up to its maximum; the stretches either side then centre it.
     auto *cardRow = new QHBoxLayout;
     cardRow->addStretch(1);
-    cardRow->addWidget(_buildFormCard(), 100);
+    cardRow->addWidget(_buildFormCard(formHost), 100);
     cardRow->addStretch(1);
     formLayout->addLayout(cardRow);
     formLayout->addStretch(1);
-    m_formScroll = scrollingPage(formHost, QStringLiteral("authFormScroll"));
     row->addWidget(m_formScroll, 4);
 
     m_bannerPane = _buildBanner();
     row->addWidget(m_bannerPane, 6);
 
     connect(store, &LibraryStore::changed, this, &AuthView::rebuild);
-    holdFieldHeights();
+    holdFieldHeights(this);
     updateLayoutMode();
     rebuild();
 }
@@ -286,31 +291,32 @@ QWidget *AuthView::_buildBanner()
     return pane;
 }
 
-QWidget *AuthView::_buildFormCard()
+QWidget *AuthView::_buildFormCard(QWidget *parent)
 {
-    m_card = new Card(nullptr);
+    m_card = new Card(parent);
     m_card->setObjectName(QStringLiteral("authCard"));
     m_card->setMaximumWidth(cardMaxWidth);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QVBoxLayout *layout = m_card->contentLayout();
     layout->setSpacing(0);
-    layout->addWidget(_buildRoleTabs());
+    layout->addWidget(_buildRoleTabs(m_card));
     layout->addSpacing(4);
 
     m_pager = new Pager(m_card);
     m_pager->setObjectName(QStringLiteral("authPager"));
-    m_pager->addPage(_buildStudentLoginPanel());
-    m_pager->addPage(_buildStudentRegisterPanel());
-    m_pager->addPage(_buildAdminLoginPanel());
+    m_pager->addPage(_buildStudentLoginPanel(m_pager));
+    // Places for the pages built later.
+    for (int page = RegisterPage; page <= AdminPage; ++page)
+        m_pager->addPage(new QWidget(m_pager));
     connect(m_pager, &Pager::currentChanged, this, &AuthView::onPageReported);
     connect(m_pager, &Pager::animationFinished, this, &AuthView::onPagerSettled);
     layout->addWidget(m_pager);
     return m_card;
 }
 
-QWidget *AuthView::_buildRoleTabs()
+QWidget *AuthView::_buildRoleTabs(QWidget *parent)
 {
-    auto *bar = new QFrame;
+    auto *bar = new QFrame(parent);
     bar->setObjectName(QStringLiteral("roleTabs"));
     AccessibleRole::markTabList(bar);
     AppTheme::setStyleProperty(bar, "segmented", true);
@@ -335,9 +341,10 @@ QWidget *AuthView::_buildRoleTabs()
     return bar;
 }
 
-QWidget *AuthView::_buildStudentLoginPanel()
+QWidget *AuthView::_buildStudentLoginPanel(QWidget *parent)
 {
-    auto *content = new QWidget;
+    QScrollArea *page = scrollingPage(parent, QStringLiteral("loginPage"));
+    QWidget *content = page->widget();
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 16, 0, 8);
     layout->setSpacing(0);
@@ -404,7 +411,23 @@ QWidget *AuthView::_buildStudentLoginPanel()
     });
     layout->addWidget(m_signUpLink);
     layout->addStretch(1);
-    return scrollingPage(content, QStringLiteral("loginPage"));
+    return page;
+}
+
+void AuthView::ensurePage(Page page)
+{
+    QWidget *place = m_pager->page(page);
+    if (page == LoginPage || !place || place->layout())
+        return;
+    const AppTheme::PolishLater polishLater;
+    auto *layout = new QVBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page == RegisterPage ? _buildStudentRegisterPanel(place)
+                                           : _buildAdminLoginPanel(place));
+    holdFieldHeights(place);
+    // The pager places its pages itself: the card's layout must hear that its hints have grown.
+    m_pager->updateGeometry();
+    rebuild();
 }
 
 // --- shared pieces ---
@@ -442,10 +465,10 @@ QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, QLabel **te
     return box;
 }
 
-void AuthView::holdFieldHeights()
+void AuthView::holdFieldHeights(QWidget *root)
 {
     // Inside a scroll area a field would otherwise be squeezed to its minimum before the area scrolls.
-    for (auto *edit : findChildren<QLineEdit *>()) {
+    for (auto *edit : root->findChildren<QLineEdit *>()) {
         edit->ensurePolished();
         edit->setMinimumHeight(edit->sizeHint().height());
     }
@@ -521,6 +544,10 @@ bool AuthView::isBusy() const
 
 void AuthView::goToPage(Page page)
 {
+    // The pages the move slides past show on the way.
+    for (int passed = std::min<int>(page, m_currentPage); passed <= std::max<int>(page, m_currentPage);
+         ++passed)
+        ensurePage(static_cast<Page>(passed));
     const bool moving = page != m_currentPage;
     if (moving)
         prefillPage(page);
@@ -578,6 +605,8 @@ void AuthView::clearPage(Page page)
         m_registerForm.clearErrors();
         break;
     case AdminPage:
+        if (!m_adminEmailField)
+            break;
         m_adminEmailField->setText(m_adminEmail);
         m_adminEmailField->setErrorText(QString());
         m_otpField->setText(QString());
@@ -631,15 +660,20 @@ void AuthView::rebuild()
     updateErrorBox(m_loginErrorBox, m_loginErrorText);
     updateMainButton(m_loginButton, QStringLiteral("Student Login"), QStringLiteral("login"));
 
-    // Registration.
-    for (LabelledField *field : {m_regPasswordField, m_regConfirmField})
-        field->lineEdit()->setEchoMode(m_obscureRegisterPassword ? QLineEdit::Password : QLineEdit::Normal);
-    updateEyeButton(m_registerEye, m_obscureRegisterPassword);
-    updateMainButton(m_registerButton, QStringLiteral("Create Account & Sign In"), QString());
+    // Registration, once built.
+    if (m_registerButton) {
+        for (LabelledField *field : {m_regPasswordField, m_regConfirmField})
+            field->lineEdit()->setEchoMode(m_obscureRegisterPassword ? QLineEdit::Password
+                                                                     : QLineEdit::Normal);
+        updateEyeButton(m_registerEye, m_obscureRegisterPassword);
+        updateMainButton(m_registerButton, QStringLiteral("Create Account & Sign In"), QString());
+    }
 
-    // Staff and admin.
-    updateAdminStep();
-    updateErrorBox(m_adminErrorBox, m_adminErrorText);
+    // Staff and admin, once built.
+    if (m_adminButton) {
+        updateAdminStep();
+        updateErrorBox(m_adminErrorBox, m_adminErrorText);
+    }
 
     // Banner.
     m_bannerTitle->setText(m_store->appName);
@@ -665,17 +699,34 @@ void AuthView::updateLayoutMode()
     const int inner = compact ? 16 : 22;
     m_card->contentLayout()->setContentsMargins(inner, inner, inner, inner);
     m_pager->setFixedHeight(compact ? compactPagerHeight : pagerHeight);
+    // Beside the banner the card is narrow enough for every page's width to count, from the first frame.
+    if (wide) {
+        ensurePage(RegisterPage);
+        ensurePage(AdminPage);
+    }
+}
+
+void AuthView::paintBackdrop(QPainter &painter, const QRect &rect)
+{
+    QLinearGradient gradient(0, rect.top(), 0, rect.bottom() + 1);
+    QColor bottom = AppTheme::pageBackground();
+    bottom.setAlpha(255);
+    gradient.setColorAt(0, AppTheme::surface());
+    gradient.setColorAt(1, bottom);
+    painter.fillRect(rect, gradient);
 }
 
 void AuthView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    QColor bottom = AppTheme::pageBackground();
-    bottom.setAlpha(255);
-    gradient.setColorAt(0, AppTheme::surface());
-    gradient.setColorAt(1, bottom);
-    p.fillRect(rect(), gradient);
+    paintBackdrop(p, rect());
+    // Once the first frame is out, while the user reads it.
+    if (!std::exchange(m_pagesScheduled, true)) {
+        QTimer::singleShot(0, this, [this]() {
+            ensurePage(RegisterPage);
+            ensurePage(AdminPage);
+        });
+    }
 }
 
 void AuthView::resizeEvent(QResizeEvent *event)

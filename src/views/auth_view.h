@@ -10,6 +10,7 @@
 
 class QFrame;
 class QLabel;
+class QPainter;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -78,6 +79,9 @@ public:
 
     AuthView(LibraryStore *store, std::function<void()> onLoginSuccess, QWidget *parent = nullptr);
 
+    // The screen's dark gradient, which the window shows also while the saved session is read.
+    static void paintBackdrop(QPainter &painter, const QRect &rect);
+
     void rebuild();
 
     int currentPage() const { return m_currentPage; }
@@ -95,15 +99,22 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Each part is made inside its parent, never moved into it when finished: a finished subtree that
+    // moves is polished by the style sheet anew, which made up most of the screen's first frame.
     QWidget *_buildBanner();
-    QWidget *_buildFormCard();
-    QWidget *_buildRoleTabs();
-    QWidget *_buildStudentLoginPanel();
-    QWidget *_buildStudentRegisterPanel();
-    QWidget *_buildAdminLoginPanel();
+    QWidget *_buildFormCard(QWidget *parent);
+    QWidget *_buildRoleTabs(QWidget *parent);
+    QWidget *_buildStudentLoginPanel(QWidget *parent);
+    QWidget *_buildStudentRegisterPanel(QWidget *parent);
+    QWidget *_buildAdminLoginPanel(QWidget *parent);
+    // The registration and the staff and admin pages are built once the login page has been painted, or
+    // before when a move to them (or past them) starts or the banner shows: hidden at first, they would only
+    // delay the first frame of the login page.
+    void ensurePage(Page page);
 
     // Shared pieces of the pages.
-    static QScrollArea *scrollingPage(QWidget *content, const QString &name);
+    // A vertically scrolling page in its parent; its content widget, widget(), is in place already.
+    static QScrollArea *scrollingPage(QWidget *parent, const QString &name);
     // The looks of a page's title and of the line under it (plainLabel's look).
     static LabelLook titleLook();
     static LabelLook subtitleLook();
@@ -113,7 +124,7 @@ private:
     QAction *addEyeButton(LabelledField *field, std::function<void()> toggled);
     void updateEyeButton(QAction *eye, bool obscured);
     void updateErrorBox(QFrame *box, QLabel *text);
-    void holdFieldHeights();
+    void holdFieldHeights(QWidget *root);
     void updateMainButton(BusyButton *button, const QString &text, const QString &icon);
 
     void goToPage(Page page);
@@ -149,6 +160,7 @@ private:
     bool m_wideLayout = false;
     bool m_compactCard = false;
     bool m_focusPlaced = false;
+    bool m_pagesScheduled = false;
 
     // Frame.
     QScrollArea *m_formScroll = nullptr;

@@ -24,9 +24,10 @@ bool isValidAddress(const QString &email)
 }
 } // namespace
 
-QWidget *AuthView::_buildAdminLoginPanel()
+QWidget *AuthView::_buildAdminLoginPanel(QWidget *parent)
 {
-    auto *content = new QWidget;
+    QScrollArea *page = scrollingPage(parent, QStringLiteral("adminPage"));
+    QWidget *content = page->widget();
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 16, 0, 8);
     layout->setSpacing(0);
@@ -125,8 +126,7 @@ QWidget *AuthView::_buildAdminLoginPanel()
         connect(field, &LabelledField::submitted, m_adminButton, &QPushButton::click);
     layout->addWidget(m_adminButton);
     layout->addStretch(1);
-
-    return scrollingPage(content, QStringLiteral("adminPage"));
+    return page;
 }
 
 void AuthView::updateAdminStep()

@@ -32,9 +32,9 @@ std::optional<QString> unlessEmpty(const QString &text)
 
 } // namespace
 
-QWidget *AuthView::_buildStudentRegisterPanel()
+QWidget *AuthView::_buildStudentRegisterPanel(QWidget *parent)
 {
-    auto *page = new QWidget;
+    auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("registerPage"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 10, 0, 4);
@@ -67,7 +67,8 @@ QWidget *AuthView::_buildStudentRegisterPanel()
         page, QStringLiteral("registerSubtitle"), true, subtitleLook()));
     layout->addSpacing(12);
 
-    auto *fields = new QWidget;
+    QScrollArea *fieldsPage = scrollingPage(page, QStringLiteral("registerFields"));
+    QWidget *fields = fieldsPage->widget();
     auto *fieldsLayout = new QVBoxLayout(fields);
     fieldsLayout->setContentsMargins(0, 0, 6, 0);
     fieldsLayout->setSpacing(12);
@@ -142,7 +143,7 @@ QWidget *AuthView::_buildStudentRegisterPanel()
     m_registerForm = Form {m_regNameField,     m_regMobileField,  m_regEmailField,
                            m_regPasswordField, m_regConfirmField, m_regAddressField};
 
-    layout->addWidget(scrollingPage(fields, QStringLiteral("registerFields")), 1);
+    layout->addWidget(fieldsPage, 1);
     layout->addSpacing(12);
 
     m_registerButton

@@ -19,7 +19,7 @@
 namespace brevanta {
 
 DashboardTab::DashboardTab(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent ? parent : s_buildParent)
 { }
 
 void DashboardTab::listenTo(LibraryStore *store, StoreAreas areas)
@@ -232,7 +232,9 @@ void DashboardFrame::updateContent()
         m_columnLayout->addWidget(box);
         box->show();
     } else {
+        DashboardTab::s_buildParent = m_column;
         DashboardTab *tab = buildTab(m_current);
+        DashboardTab::s_buildParent = nullptr;
         tab->setParent(m_column);
         m_tab = tab;
         m_columnLayout->addWidget(tab);

@@ -40,6 +40,13 @@ protected:
     void listenTo(LibraryStore *store, StoreAreas areas);
     // What a notification of the areas listened to changes; by default, everything.
     virtual void storeChanged(StoreAreas areas);
+
+private:
+    friend class DashboardFrame;
+    // Where the frame places the tab it is building: a tab made without a parent is made there, so that
+    // its widgets are made in the window. Moved into it when finished, the whole tab would be polished by
+    // the style sheet once more.
+    static inline QWidget *s_buildParent = nullptr;
 };
 
 // A tab whose content is still to come: its title alone.

@@ -241,15 +241,47 @@ void HomeLayout::rebuild()
     m_rebuilding = false;
 }
 
+QList<QWidget *> HomeLayout::tabOrder() const
+{
+    // The navigation (the sidebar's tiles, or the menu button that opens them), the page, then the top
+    // bar's actions; the sidebar's log-out comes last, as the other actions do.
+    QList<QWidget *> order;
+    const bool sidebar = m_sidebar->isVisible();
+    if (sidebar) {
+        for (QWidget *stop : m_sidebarContents->tabStops()) {
+            if (stop != m_sidebarContents->logoutButton())
+                order.append(stop);
+        }
+    }
+    const QList<QWidget *> topBar = KeyboardFocus::tabStops(m_topBar);
+    if (topBar.contains(m_menuButton))
+        order.append(m_menuButton);
+    order += KeyboardFocus::tabStops(m_body);
+    for (QWidget *stop : topBar) {
+        if (stop != m_menuButton)
+            order.append(stop);
+    }
+    if (sidebar)
+        order.append(m_sidebarContents->logoutButton());
+    return order;
+}
+
 bool HomeLayout::focusNextPrevChild(bool next)
 {
-    // Tab walks the sidebar, then the top bar, then the dashboard.
-    QList<QWidget *> order;
-    if (m_sidebar->isVisible())
-        order += m_sidebarContents->tabStops();
-    order += KeyboardFocus::tabStops(m_topBar);
-    order += KeyboardFocus::tabStops(m_body);
-    return KeyboardFocus::moveFocus(order, next) || QWidget::focusNextPrevChild(next);
+    return KeyboardFocus::moveFocus(tabOrder(), next) || QWidget::focusNextPrevChild(next);
+}
+
+void HomeLayout::focusNavigation()
+{
+    QWidget *focus = window()->focusWidget();
+    if (focus && isAncestorOf(focus) && focus->isVisible())
+        return;
+    QWidget *start = isWide() ? static_cast<QWidget *>(m_sidebarContents->selectedTile()) : m_menuButton;
+    if (!start)
+        return;
+    // Signed in from the keyboard, the focus shows where the keyboard goes on; after a click, or in a
+    // window that opened on a saved session, it waits there quietly.
+    start->setFocus(KeyboardFocus::lastInputWasKeyboard() ? Qt::TabFocusReason : Qt::MouseFocusReason);
 }
 
 void HomeLayout::updateRoleView()
@@ -466,6 +498,11 @@ void HomeLayout::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateWidthMode();
+    // Once: afterwards the focus is the user's.
+    if (!m_focusPlaced) {
+        m_focusPlaced = true;
+        focusNavigation();
+    }
 }
 
 } // namespace brevanta

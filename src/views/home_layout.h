@@ -80,6 +80,10 @@ private:
     void updateWidthMode();
     void updateRoleView();
     void chooseItem(int index, bool fromDrawer);
+    // The order Tab walks the frame in.
+    QList<QWidget *> tabOrder() const;
+    // The first focus of the frame: the selected navigation item, or the menu button of compact windows.
+    void focusNavigation();
     QWidget *buildTopBar();
 
     LibraryStore *m_store;
@@ -95,6 +99,7 @@ private:
     bool m_rebuilding = false;
     bool m_rebuildAgain = false;
     bool m_wide = false;
+    bool m_focusPlaced = false;
 
     QFrame *m_sidebar = nullptr;
     SidebarContents *m_sidebarContents = nullptr;

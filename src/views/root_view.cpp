@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -15,6 +16,38 @@
 #include <algorithm>
 
 namespace brevanta {
+
+namespace {
+
+// What the window shows while the saved session is read: the sign-in screen's backdrop with the
+// application's name, drawn by itself, so the first frame comes before any screen has been built.
+class RestoringScreen : public QWidget
+{
+public:
+    RestoringScreen(const LibraryStore *store, QWidget *parent)
+        : QWidget(parent)
+        , m_store(store)
+    {
+        setObjectName(QStringLiteral("restoringScreen"));
+        setAccessibleName(QStringLiteral("Loading"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        AuthView::paintBackdrop(p, rect());
+        p.setFont(AppTheme::customFont(28, QFont::Bold));
+        p.setPen(AppTheme::textColor());
+        p.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, m_store->appName);
+    }
+
+private:
+    const LibraryStore *m_store;
+};
+
+} // namespace
 
 RootView::RootView(LibraryStore *store, QWidget *parent)
     : RootView(store, Start::Ready, defaultRestoreLimit, parent)
@@ -68,11 +101,8 @@ void RootView::rebuild()
             m_store, [this]() { rebuild(); }, this);
         break;
     case Screen::Restoring:
-        // The page background alone: neither screen's controls, so nothing to flash or to focus.
-        next = new QWidget(this);
-        next->setObjectName(QStringLiteral("restoringScreen"));
-        next->setAccessibleName(QStringLiteral("Loading"));
-        AppTheme::markPage(next);
+        // Neither screen's controls, so nothing to flash or to focus.
+        next = new RestoringScreen(m_store, this);
         break;
     }
     if (m_screen) {
@@ -144,7 +174,11 @@ QMainWindow *startMainWindow(LibraryStore *store, std::chrono::milliseconds rest
     // The keychain's answer can take a while (a bus to reach, a keyring to open): the window opens
     // meanwhile, and a restored session then goes straight to its home.
     QCoro::Task<void> restore = store->initPersistence();
-    QMainWindow *window = createMainWindow(store, RootView::Start::RestoringSession, restoreLimit);
+    // Without a saved session's records the sign-in screen is what the window shows, from its first frame;
+    // a token whose records were lost still brings its home once read, as after a slow read.
+    const auto start
+        = store->hasSavedSessionRecords() ? RootView::Start::RestoringSession : RootView::Start::Ready;
+    QMainWindow *window = createMainWindow(store, start, restoreLimit);
     showMainWindow(window);
     configureAfterRestore(store, qobject_cast<RootView *>(window->centralWidget()), std::move(restore));
     return window;

@@ -70,8 +70,9 @@ QMainWindow *createMainWindow(LibraryStore *store, RootView::Start start = RootV
 void showMainWindow(QMainWindow *window);
 
 // The program's start once the application and its store exist: starts reading the saved session,
-// opens the window meanwhile (RootView::Start::RestoringSession, for at most restoreLimit) and, once
-// the read has ended, fetches the application configuration. Returns the shown window.
+// opens the window meanwhile (RootView::Start::RestoringSession, for at most restoreLimit, when the
+// key-value store holds a session's records; the sign-in screen at once otherwise) and, once the read
+// has ended, fetches the application configuration. Returns the shown window.
 QMainWindow *startMainWindow(LibraryStore *store,
                              std::chrono::milliseconds restoreLimit = RootView::defaultRestoreLimit);
 

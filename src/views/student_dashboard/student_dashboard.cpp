@@ -1,9 +1,9 @@
 #include "views/student_dashboard/student_dashboard.h"
 
-#include "platform/online_checkout.h"
 #include "platform/url_launcher.h"
 #include "services/background_attendance_service.h"
 #include "services/library_store.h"
+#include "views/student_dashboard/checkout_page_dialog.h"
 
 #include <QTimer>
 
@@ -81,6 +81,7 @@ StudentDashboard::StudentDashboard(LibraryStore *store, int selectedIndex, Index
     _razorpay->setErrorHandler([this](const CheckoutError &payload) { _handleRazorpayError(payload); });
     _razorpay->setExternalWalletHandler(
         [this](const CheckoutExternalWallet &payload) { _handleRazorpayExternalWallet(payload); });
+    _razorpay->setPageHandler([this](OnlineCheckout::PageEvent event) { _handleCheckoutPage(event); });
     start(selectedIndex);
     // The presence ping starts with the first student dashboard of the run and is never stopped; the
     // service ignores later starts, so a dashboard built again after a new login starts no second timer.
@@ -91,6 +92,9 @@ StudentDashboard::~StudentDashboard()
 {
     // An outcome that arrives after the dashboard has gone is heard by nobody; the listener closes.
     _razorpay->clearHandlers();
+    // The page's dialog closes as its opener goes, later than this: it cancels nothing here any more.
+    if (_checkoutPageDialog)
+        disconnect(_checkoutPageDialog, nullptr, this, nullptr);
 }
 
 void StudentDashboard::setSelectedIndex(int index)

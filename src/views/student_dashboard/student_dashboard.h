@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/models.h"
+#include "platform/online_checkout.h"
 #include "views/dashboard_frame.h"
 #include "views/navigation.h"
 
@@ -12,10 +13,7 @@
 
 namespace brevanta {
 
-class OnlineCheckout;
-struct CheckoutSuccess;
-struct CheckoutError;
-struct CheckoutExternalWallet;
+class CheckoutPageDialog;
 class BusyButton;
 class SeatChangeSheet;
 
@@ -76,6 +74,10 @@ public:
     QCoro::Task<> _handleRazorpaySuccess(CheckoutSuccess payload);
     void _handleRazorpayError(const CheckoutError &payload);
     void _handleRazorpayExternalWallet(const CheckoutExternalWallet &payload);
+    // Whether the checkout's page reached a browser: when none could be started or none fetched the
+    // page in time, the student gets its address to open by hand, or cancels the payment.
+    void _handleCheckoutPage(OnlineCheckout::PageEvent event);
+    CheckoutPageDialog *checkoutPageDialog() const;
     // The wallet recharge and fee payment dialog.
     void _showRequestRechargeDialog();
     // The seat change request sheet for a booking; returns once it is open. One sheet at a time: while
@@ -147,6 +149,8 @@ private:
     // --- payments (private) ---
     OnlineCheckout *_razorpay = nullptr;
     QList<PendingPayment> _pendingPayments;
+    QPointer<CheckoutPageDialog> _checkoutPageDialog;
+    void _dismissCheckoutPageDialog();
     QCoro::Task<> _openActiveSeatShiftSheet();
     bool _seatShiftSheetLoading = false;
     QPointer<SeatChangeSheet> _seatShiftSheet;

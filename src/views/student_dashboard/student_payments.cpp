@@ -4,6 +4,7 @@
 #include "models/ordered_json.h"
 #include "platform/online_checkout.h"
 #include "services/library_store.h"
+#include "views/student_dashboard/checkout_page_dialog.h"
 #include "views/student_dashboard/direct_qr_payment_dialog.h"
 #include "views/student_dashboard/seat_change_sheet.h"
 #include "views/student_dashboard/wallet_recharge_dialog.h"
@@ -95,6 +96,8 @@ QCoro::Task<> StudentDashboard::_launchRazorpayCheckout(double amount, std::opti
             co_return;
         PendingPayment pending {orderIdText(order.value(QStringLiteral("order_id"))), transactionIdOf(order),
                                 std::move(onSuccess)};
+        // The new launch replaces the one whose page the dialog offers.
+        _dismissCheckoutPageDialog();
         if (_razorpay->open(checkoutOptions(order))) {
             // Outcomes arrive from the event loop, never inside open(), so recording it now is in time.
             _pendingPayments.append(std::move(pending));
@@ -117,6 +120,7 @@ QCoro::Task<> StudentDashboard::_launchRazorpayCheckout(double amount, std::opti
 
 QCoro::Task<> StudentDashboard::_handleRazorpaySuccess(CheckoutSuccess payload)
 {
+    _dismissCheckoutPageDialog();
     const QString paymentId = payload.paymentId.value_or(QString());
     QString orderId = payload.orderId.value_or(QString());
     const QString signature = payload.signature.value_or(QString());
@@ -168,6 +172,7 @@ QCoro::Task<> StudentDashboard::_handleRazorpaySuccess(CheckoutSuccess payload)
 
 void StudentDashboard::_handleRazorpayError(const CheckoutError &payload)
 {
+    _dismissCheckoutPageDialog();
     const QString detail = payload.message ? *payload.message
                                            : QStringLiteral("Error code ")
             + (payload.code ? QString::number(*payload.code) : QStringLiteral("unknown"));
@@ -181,6 +186,40 @@ void StudentDashboard::_handleRazorpayExternalWallet(const CheckoutExternalWalle
 {
     // The order stays pending: the payment goes on in the wallet.
     SnackBar::show(this, QStringLiteral("External wallet chosen: ") + payload.wallet, SnackKind::Info);
+}
+
+void StudentDashboard::_handleCheckoutPage(OnlineCheckout::PageEvent event)
+{
+    if (event == OnlineCheckout::PageEvent::Fetched) {
+        _dismissCheckoutPageDialog();
+        return;
+    }
+    const auto reason = event == OnlineCheckout::PageEvent::BrowserFailed
+        ? CheckoutPageDialog::Reason::BrowserFailed
+        : CheckoutPageDialog::Reason::NotFetched;
+    if (_checkoutPageDialog && _checkoutPageDialog->isOpen()) {
+        _checkoutPageDialog->setReason(reason);
+        return;
+    }
+    _checkoutPageDialog = new CheckoutPageDialog(this, reason, _razorpay->pageUrl());
+    connect(_checkoutPageDialog, &CheckoutPageDialog::cancelled, this, [this]() {
+        // The page stops answering, so the order can no longer report: it is forgotten.
+        _razorpay->close();
+        if (!_pendingPayments.isEmpty())
+            _pendingPayments.removeLast();
+    });
+    _checkoutPageDialog->open();
+}
+
+CheckoutPageDialog *StudentDashboard::checkoutPageDialog() const
+{
+    return _checkoutPageDialog;
+}
+
+void StudentDashboard::_dismissCheckoutPageDialog()
+{
+    if (_checkoutPageDialog)
+        _checkoutPageDialog->dismiss();
 }
 
 void StudentDashboard::_showRequestRechargeDialog()

@@ -32,9 +32,13 @@ void boxBlur(QImage &image, bool horizontal)
     const int length = horizontal ? w : h;
     const int window = 2 * kBoxRadius + 1;
     std::vector<int> values(length);
+    // Addressed through the bits once: scanLine() would check for a detach at every pixel, and this runs
+    // while the first frame with a card is painted.
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int line = 0; line < lines; ++line) {
         auto at = [&](int i) -> uchar & {
-            return horizontal ? image.scanLine(line)[i] : image.scanLine(i)[line];
+            return horizontal ? bits[line * stride + i] : bits[i * stride + line];
         };
         for (int i = 0; i < length; ++i)
             values[i] = at(i);

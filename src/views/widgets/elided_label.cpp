@@ -29,6 +29,7 @@ void ElidedLabel::setFullText(const QString &text)
     if (text == m_fullText)
         return;
     m_fullText = text;
+    forgetHeights();
     setAccessibleName(text);
     updateShown();
     updateGeometry();
@@ -40,6 +41,7 @@ void ElidedLabel::setMaximumLines(int lines)
     if (lines == m_maxLines)
         return;
     m_maxLines = lines;
+    forgetHeights();
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(lines > 1);
     setSizePolicy(policy);
@@ -114,8 +116,17 @@ bool ElidedLabel::hasHeightForWidth() const
     return m_maxLines > 1;
 }
 
+void ElidedLabel::forgetHeights()
+{
+    m_heights.fill(Height {});
+}
+
 int ElidedLabel::heightForWidth(int width) const
 {
+    for (const Height &known : m_heights) {
+        if (known.width == width && known.margin == margin())
+            return known.height;
+    }
     const QFontMetrics metrics(font());
     const int frame = height() - contentsRect().height() + 2 * margin();
     if (m_maxLines <= 1)
@@ -126,7 +137,10 @@ int ElidedLabel::heightForWidth(int width) const
     const QStringList lines = wrapLines(m_fullText, font(), room, m_maxLines);
     const QRect block = metrics.boundingRect(QRect(0, 0, std::max(room, 1), QWIDGETSIZE_MAX), Qt::AlignLeft,
                                              lines.join(QLatin1Char('\n')));
-    return std::max(block.height(), metrics.height()) + frame;
+    const int height = std::max(block.height(), metrics.height()) + frame;
+    m_heights[m_nextHeight] = {width, margin(), height};
+    m_nextHeight = (m_nextHeight + 1) % m_heights.size();
+    return height;
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)
@@ -138,7 +152,10 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 void ElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
+    if (event->type() == QEvent::ContentsRectChange)
+        forgetHeights();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        forgetHeights();
         updateShown();
         updateGeometry();
     }

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <array>
+
 namespace brevanta {
 
 // A plain-text label that cuts its text with an ellipsis when it does not fit the room it gets: one line
@@ -54,10 +56,22 @@ protected:
 private:
     void updateShown();
     int textRoom(int width) const;
+    void forgetHeights();
 
     QString m_fullText;
     bool m_elided = false;
     int m_maxLines = 1;
+    // The heights of the last widths asked, until the text, the font, the line limit or the margins
+    // change: nested layouts ask the same few widths over and over while they settle, and each answer
+    // lays the whole text out.
+    struct Height
+    {
+        int width = -1;
+        int margin = 0;
+        int height = 0;
+    };
+    mutable std::array<Height, 8> m_heights;
+    mutable size_t m_nextHeight = 0;
 };
 
 } // namespace brevanta

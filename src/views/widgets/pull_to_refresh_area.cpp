@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kIndicatorSize = 40;
 constexpr int kIndicatorRest = 16; // distance from the top while refreshing
-constexpr int kWheelPauseMs = 500;
 
 // The area scrolls by keyboard (arrows, Page Down) and refreshes by F5 once it has the focus, so Tab stops
 // on it; its content covers its own face, so the ring is drawn by a child standing over the content.
@@ -74,12 +73,8 @@ PullToRefreshArea::PullToRefreshArea(QWidget *parent)
     m_indicator->hide();
 
     m_wheelPause.setSingleShot(true);
-    m_wheelPause.setInterval(kWheelPauseMs);
-    connect(&m_wheelPause, &QTimer::timeout, this, [this] {
-        m_wheelPull = 0;
-        if (!m_pressed)
-            showPull(0);
-    });
+    m_wheelPause.setInterval(wheelPause);
+    connect(&m_wheelPause, &QTimer::timeout, this, &PullToRefreshArea::endWheelGesture);
 }
 
 void PullToRefreshArea::setRefreshHandler(Handler handler)
@@ -98,6 +93,8 @@ QCoro::Task<> PullToRefreshArea::refresh()
         co_return;
     QPointer<PullToRefreshArea> self(this);
     m_refreshing = true;
+    // A wheel gesture under way when the refresh starts, by whatever means, refreshes nothing more.
+    m_wheelSpent = true;
     m_spinner->setProgress(std::nullopt);
     placeIndicator(kIndicatorRest + kIndicatorSize);
     m_indicator->show();
@@ -197,19 +194,34 @@ bool PullToRefreshArea::atTop(QScrollBar *bar) const
 
 bool PullToRefreshArea::handleWheel(QWheelEvent *event, QScrollBar *bar)
 {
+    const Qt::ScrollPhase phase = event->phase();
+    if (phase == Qt::ScrollBegin || !m_wheelGesture) {
+        m_wheelGesture = true;
+        m_wheelSpent = false;
+        m_wheelPull = 0;
+    }
+    // Also ends a gesture whose ScrollEnd never came.
+    m_wheelPause.start();
+    if (phase == Qt::ScrollEnd) {
+        endWheelGesture();
+        return false;
+    }
     const int dy = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y() * 2;
-    // Only turning further up while already at the top counts; any scrolling of the content resets it,
-    // so a fast scroll that merely reaches the top does not refresh.
-    if (dy <= 0 || !atTop(bar)) {
-        m_wheelPause.stop();
+    if (dy == 0)
+        return false;
+    if (dy < 0 || !atTop(bar)) {
+        // The content scrolls: this gesture is scrolling, and reaching the top does not make it a pull.
+        m_wheelSpent = true;
         m_wheelPull = 0;
         showPull(0);
         return false;
     }
-    if (m_refreshing)
+    // Further up at the top: nothing to scroll. Only a gesture that began at rest pulls, once; a flick's
+    // momentum is no deliberate pull.
+    if (m_refreshing || phase == Qt::ScrollMomentum)
+        m_wheelSpent = true;
+    if (m_wheelSpent)
         return true;
-    // A pull the wheel leaves short (or starts again after a quick refresh) goes after a pause.
-    m_wheelPause.start();
     m_wheelPull += dy;
     if (m_wheelPull >= wheelThreshold) {
         m_wheelPull = 0;
@@ -218,6 +230,16 @@ bool PullToRefreshArea::handleWheel(QWheelEvent *event, QScrollBar *bar)
         showPull(m_wheelPull * pullThreshold / wheelThreshold);
     }
     return true;
+}
+
+void PullToRefreshArea::endWheelGesture()
+{
+    m_wheelPause.stop();
+    m_wheelGesture = false;
+    m_wheelPull = 0;
+    // A pull the wheel left short goes.
+    if (!m_pressed)
+        showPull(0);
 }
 
 void PullToRefreshArea::addNestedScroller(QAbstractScrollArea *scroller)

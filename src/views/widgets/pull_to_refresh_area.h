@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 namespace brevanta {
@@ -18,6 +19,12 @@ class PanelSurface;
 // drag, by turning the wheel further up while already at the top, by F5 while it has focus, or by a call
 // to refresh(). A spinner shows at the top while the refresh runs; a pull during a refresh does nothing.
 // The content can always be pulled, also when it is shorter than the area.
+//
+// The wheel pulls once per gesture: from a ScrollBegin to its ScrollEnd where the device sends phases (a
+// touchpad), otherwise a run of wheel events with less than wheelPause between them (a mouse). A gesture
+// pulls only while the content rested at the top when it began: one that scrolled the content (up to
+// the top, too), met a refresh or already refreshed pulls no more, and a flick's momentum never pulls.
+// So scrolling up to the top and on refreshes nothing; a pause, then turning on, does.
 //
 // A list inside the content (a QListView or QTableView) is attached with attachToEnclosing(view), which
 // RecordList and RecordTable do when shown: then the wheel turned further up at the list's top, a drag
@@ -31,6 +38,8 @@ public:
 
     static constexpr int pullThreshold = 80;
     static constexpr int wheelThreshold = 360; // three notches past the top
+    // The pause that ends a wheel gesture of a device without phases.
+    static constexpr std::chrono::milliseconds wheelPause {500};
 
     explicit PullToRefreshArea(QWidget *parent = nullptr);
 
@@ -64,6 +73,7 @@ private:
     void hideIndicator();
     void placeIndicator(int distance);
     bool handleWheel(class QWheelEvent *event, QScrollBar *bar);
+    void endWheelGesture();
     // Drag and wheel over the area's viewport (bar: its own) or a nested scroller's (bar: the scroller's).
     bool handlePointer(QEvent *event, QScrollBar *bar, bool nested);
     struct Nested;
@@ -83,7 +93,10 @@ private:
     int m_pull = 0;
     // The bar a drag moves: the area's own or a nested scroller's, chosen at the press.
     QPointer<QScrollBar> m_dragBar;
-    // Wheel over-scroll state; a pause in the wheel lets the pull go.
+    // The wheel gesture running, if any: whether it may still pull, and how far it pulled. A pause in
+    // the wheel ends it and lets a short pull go.
+    bool m_wheelGesture = false;
+    bool m_wheelSpent = false;
     int m_wheelPull = 0;
     QTimer m_wheelPause;
     // A nested scroller is known by its objects alone, never through a call on it: events reach the

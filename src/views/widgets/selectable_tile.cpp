@@ -90,11 +90,7 @@ SelectableTile::SelectableTile(Orientation orientation, Look look, QWidget *pare
     , m_look(look)
     , m_accent(AppTheme::primary())
     , m_icon(new TileGlyph(this))
-    , m_mark(new TileGlyph(this))
     , m_title(new ElidedLabel(this))
-    , m_subtitle(new ElidedLabel(this))
-    , m_highlight(new ElidedLabel(this))
-    , m_badge(new StatusBadge(this))
 {
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -103,60 +99,117 @@ SelectableTile::SelectableTile(Orientation orientation, Look look, QWidget *pare
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     m_title->setObjectName(QStringLiteral("tileTitle"));
-    m_subtitle->setObjectName(QStringLiteral("tileSubtitle"));
-    m_highlight->setObjectName(QStringLiteral("tileHighlight"));
-    m_badge->setObjectName(QStringLiteral("tileBadge"));
     makePassive(m_title, kTitleLines);
-    makePassive(m_subtitle, 4);
-    makePassive(m_highlight, 2);
-    m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_subtitle->hide();
-    m_highlight->hide();
-    m_badge->hide();
     m_icon->hide();
-    QSizePolicy keep = m_mark->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_mark->setSizePolicy(keep);
-    m_mark->hide();
 
     if (orientation == Orientation::Row) {
         m_title->setFont(AppTheme::customFont(14, QFont::Bold));
-        m_subtitle->setFont(AppTheme::customFont(12));
-        m_highlight->setFont(AppTheme::customFont(18, QFont::Bold));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(AppTheme::spaceL, AppTheme::spaceM, AppTheme::spaceL, AppTheme::spaceM);
         row->setSpacing(AppTheme::spaceM);
         row->addWidget(m_icon, 0, Qt::AlignVCenter);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(m_title);
-        texts->addWidget(m_highlight);
-        texts->addWidget(m_subtitle);
-        texts->addWidget(m_badge, 0, Qt::AlignLeft);
-        row->addLayout(texts, 1);
-        row->addWidget(m_mark, 0, Qt::AlignVCenter);
+        m_texts = new QVBoxLayout;
+        m_texts->setSpacing(2);
+        m_texts->addWidget(m_title);
+        row->addLayout(m_texts, 1);
+        // Its room at the row's end is kept also while it is hidden, so every row lines its texts up alike.
+        mark();
     } else {
         m_icon->setSide(20);
         m_title->setFont(AppTheme::customFont(11, QFont::Bold));
-        m_subtitle->setFont(AppTheme::customFont(8, QFont::Bold));
-        m_highlight->setFont(AppTheme::customFont(12, QFont::Bold));
-        for (QLabel *label : {m_title, m_subtitle, m_highlight})
-            label->setAlignment(Qt::AlignHCenter);
+        m_title->setAlignment(Qt::AlignHCenter);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(AppTheme::spaceXs, AppTheme::spaceS, AppTheme::spaceXs, AppTheme::spaceS);
         column->setSpacing(2);
         column->addStretch(1);
         column->addWidget(m_icon, 0, Qt::AlignHCenter);
         column->addWidget(m_title);
-        column->addWidget(m_highlight);
-        column->addWidget(m_subtitle);
-        column->addWidget(m_badge, 0, Qt::AlignHCenter);
         column->addStretch(1);
-        m_mark->setParent(this);
-        m_mark->setSide(16);
+        m_texts = column;
     }
     connect(this, &QAbstractButton::toggled, this, &SelectableTile::refreshLook);
     refreshLook();
+}
+
+ElidedLabel *SelectableTile::makeText(Part part, const QString &objectName, int lines, const QFont &rowFont,
+                                      const QFont &stackedFont) const
+{
+    auto *label = new ElidedLabel(const_cast<SelectableTile *>(this));
+    label->setObjectName(objectName);
+    makePassive(label, lines);
+    label->hide();
+    if (m_orientation == Orientation::Row) {
+        label->setFont(rowFont);
+    } else {
+        label->setFont(stackedFont);
+        label->setAlignment(Qt::AlignHCenter);
+    }
+    placeUnderTitle(label, part);
+    return label;
+}
+
+void SelectableTile::placeUnderTitle(QWidget *widget, Part part) const
+{
+    int at = m_texts->indexOf(m_title) + 1;
+    if (part > Part::Highlight && m_highlight)
+        ++at;
+    if (part > Part::Subtitle && m_subtitle)
+        ++at;
+    if (part == Part::Badge)
+        m_texts->insertWidget(at, widget, 0,
+                              m_orientation == Orientation::Row ? Qt::AlignLeft : Qt::AlignHCenter);
+    else
+        m_texts->insertWidget(at, widget);
+}
+
+ElidedLabel *SelectableTile::subtitleLabel() const
+{
+    if (!m_subtitle) {
+        m_subtitle = makeText(Part::Subtitle, QStringLiteral("tileSubtitle"), 4, AppTheme::customFont(12),
+                              AppTheme::customFont(8, QFont::Bold));
+        const_cast<SelectableTile *>(this)->refreshLook();
+    }
+    return m_subtitle;
+}
+
+ElidedLabel *SelectableTile::highlightLabel() const
+{
+    if (!m_highlight) {
+        m_highlight = makeText(Part::Highlight, QStringLiteral("tileHighlight"), 2,
+                               AppTheme::customFont(18, QFont::Bold), AppTheme::customFont(12, QFont::Bold));
+        const_cast<SelectableTile *>(this)->refreshLook();
+    }
+    return m_highlight;
+}
+
+StatusBadge *SelectableTile::badge() const
+{
+    if (!m_badge) {
+        m_badge = new StatusBadge(const_cast<SelectableTile *>(this));
+        m_badge->setObjectName(QStringLiteral("tileBadge"));
+        m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_badge->hide();
+        placeUnderTitle(m_badge, Part::Badge);
+    }
+    return m_badge;
+}
+
+TileGlyph *SelectableTile::mark()
+{
+    if (m_mark)
+        return m_mark;
+    m_mark = new TileGlyph(this);
+    // Drawn under the texts, as it always was.
+    m_mark->stackUnder(m_title);
+    QSizePolicy keep = m_mark->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_mark->setSizePolicy(keep);
+    m_mark->hide();
+    if (m_orientation == Orientation::Row)
+        static_cast<QBoxLayout *>(layout())->addWidget(m_mark, 0, Qt::AlignVCenter);
+    else
+        m_mark->setSide(16);
+    return m_mark;
 }
 
 void SelectableTile::setIcon(const QString &iconName)
@@ -246,29 +299,37 @@ bool SelectableTile::eventFilter(QObject *watched, QEvent *event)
 
 void SelectableTile::setSubtitle(const QString &subtitle)
 {
-    m_subtitle->setText(subtitle);
+    if (subtitle.isEmpty() && !m_subtitle)
+        return;
+    subtitleLabel()->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
     refreshAccessibleText();
 }
 
 void SelectableTile::setHighlight(const QString &text, const QColor &color)
 {
-    m_highlight->setText(text);
-    m_highlight->setVisible(!text.isEmpty());
     m_highlightColor = color;
+    if (!text.isEmpty() || m_highlight) {
+        highlightLabel()->setText(text);
+        m_highlight->setVisible(!text.isEmpty());
+    }
     refreshLook();
     refreshAccessibleText();
 }
 
 void SelectableTile::setBadge(const QString &text, const QColor &color)
 {
-    m_badge->setBadge(text, color);
+    if (text.isEmpty() && !m_badge)
+        return;
+    badge()->setBadge(text, color);
     m_badge->setVisible(!text.isEmpty());
     refreshAccessibleText();
 }
 
 void SelectableTile::clearBadge()
 {
+    if (!m_badge)
+        return;
     m_badge->setBadge({}, m_badge->color());
     m_badge->hide();
     refreshAccessibleText();
@@ -330,7 +391,9 @@ void SelectableTile::changeEvent(QEvent *event)
 void SelectableTile::refreshAccessibleText()
 {
     QStringList parts;
-    for (const QString &part : {m_highlight->fullText(), m_subtitle->fullText(), m_badge->text()})
+    for (const QString &part :
+         {m_highlight ? m_highlight->fullText() : QString(), m_subtitle ? m_subtitle->fullText() : QString(),
+          m_badge ? m_badge->text() : QString()})
         if (!part.isEmpty())
             parts << part;
     setAccessibleDescription(parts.join(QStringLiteral(", ")));
@@ -387,32 +450,35 @@ void SelectableTile::refreshLook()
     // Labels inside a button draw in the button's text role, not the window's: the theme's setter sets
     // every text role and keeps it across re-polishes.
     AppTheme::setTextColor(m_title, titleColor);
-    AppTheme::setTextColor(m_subtitle, enabled ? muted : AppTheme::withAlpha(muted, 0.6));
-    AppTheme::setTextColor(m_highlight, enabled ? m_highlightColor : AppTheme::withAlpha(muted, 0.7));
+    if (m_subtitle)
+        AppTheme::setTextColor(m_subtitle, enabled ? muted : AppTheme::withAlpha(muted, 0.6));
+    if (m_highlight)
+        AppTheme::setTextColor(m_highlight, enabled ? m_highlightColor : AppTheme::withAlpha(muted, 0.7));
 
     switch (m_indicator) {
     case Indicator::None:
-        m_mark->hide();
+        if (m_mark)
+            m_mark->hide();
         break;
     case Indicator::Check:
-        m_mark->setGlyph(QStringLiteral("check_circle"), m_accent);
+        mark()->setGlyph(QStringLiteral("check_circle"), m_accent);
         m_mark->setVisible(selected);
         break;
     case Indicator::Radio:
-        m_mark->setGlyph(selected ? QStringLiteral("radio_button_checked")
+        mark()->setGlyph(selected ? QStringLiteral("radio_button_checked")
                                   : QStringLiteral("radio_button_unchecked"),
                          selected ? m_accent : muted);
         m_mark->show();
         break;
     }
-    if (m_orientation == Orientation::Stacked)
+    if (m_mark && m_orientation == Orientation::Stacked)
         m_mark->move(width() - m_mark->width() - 4, 4);
     update();
 }
 
 void SelectableTile::paintEvent(QPaintEvent *)
 {
-    if (m_orientation == Orientation::Stacked)
+    if (m_mark && m_orientation == Orientation::Stacked)
         m_mark->move(width() - m_mark->width() - 4, 4);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -61,11 +61,12 @@ public:
     void setDeselectable(bool deselectable);
     void setRadius(int radius);
 
-    // Wrapping labels: fullText() is the text set, text() the lines shown.
+    // Wrapping labels: fullText() is the text set, text() the lines shown. The subtitle, the highlight and
+    // the badge are made when first set or asked for: a seat grid's tiles have none of them.
     ElidedLabel *titleLabel() const { return m_title; }
-    ElidedLabel *subtitleLabel() const { return m_subtitle; }
-    ElidedLabel *highlightLabel() const { return m_highlight; }
-    StatusBadge *badge() const { return m_badge; }
+    ElidedLabel *subtitleLabel() const;
+    ElidedLabel *highlightLabel() const;
+    StatusBadge *badge() const;
 
     Orientation orientation() const { return m_orientation; }
     Look look() const { return m_look; }
@@ -80,6 +81,13 @@ protected:
 private:
     void refreshLook();
     void showTitle();
+    // The optional parts, made on first use in their places under the title: the highlight, the subtitle,
+    // then the badge.
+    enum class Part { Highlight, Subtitle, Badge };
+    ElidedLabel *makeText(Part part, const QString &objectName, int lines, const QFont &rowFont,
+                          const QFont &stackedFont) const;
+    void placeUnderTitle(QWidget *widget, Part part) const;
+    TileGlyph *mark();
     void refreshAccessibleText();
     qreal borderWidth() const;
     QColor borderColor() const;
@@ -96,15 +104,16 @@ private:
     bool m_deselectable = false;
     int m_radius = 12;
     TileGlyph *m_icon;
-    TileGlyph *m_mark;
+    TileGlyph *m_mark = nullptr;
     ElidedLabel *m_title;
     QString m_titleText;
     bool m_fitTitle = false;
     // The title's font before fitting: the largest it is drawn at.
     QFont m_titleFont;
-    ElidedLabel *m_subtitle;
-    ElidedLabel *m_highlight;
-    StatusBadge *m_badge;
+    QBoxLayout *m_texts = nullptr; // the title's layout, where the optional texts go
+    mutable ElidedLabel *m_subtitle = nullptr;
+    mutable ElidedLabel *m_highlight = nullptr;
+    mutable StatusBadge *m_badge = nullptr;
 };
 
 } // namespace brevanta

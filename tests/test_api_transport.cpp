@@ -504,6 +504,40 @@ private slots:
         QVERIFY(doneWhenDestroyed);
     }
 
+    // A reply the client stopped itself (too large, past its deadline) ends its caller even when the
+    // client goes before the stop's queued resumption runs: nothing is left waiting, nothing leaks.
+    void destroyingTheClientRightAfterItsOwnStopEndsTheRequest_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<bool>("deadline");
+        QTest::newRow("too large") << FakeReply::raw(200, R"({"students":[)" + QByteArray(5000, ' ') + "]}",
+                                                     "application/json")
+                                   << false;
+        QTest::newRow("past its deadline") << FakeReply::silent() << true;
+    }
+    void destroyingTheClientRightAfterItsOwnStopEndsTheRequest()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(bool, deadline);
+        m_fake.script("GET", "/admin/students", reply);
+        auto api = std::make_unique<ApiService>(m_fake.baseUrl(), QStringLiteral("tok"));
+        api->maxReplyBytes = 1000;
+        if (deadline)
+            api->requestDeadline = 100ms;
+        bool done = false;
+        listAndMark(api.get(), &done);
+        auto *networkReply = api->findChild<QNetworkReply *>();
+        QVERIFY(networkReply);
+        bool doneWhenDestroyed = false;
+        AheadOfQueuedCalls destroy([&]() {
+            api.reset();
+            doneWhenDestroyed = done;
+        });
+        QObject::connect(networkReply, &QNetworkReply::finished, &destroy, &AheadOfQueuedCalls::post);
+        QTRY_VERIFY(!api);
+        QVERIFY(doneWhenDestroyed);
+    }
+
     // Logout ends the session's requests, in flight or queued behind the connection limit: none
     // reaches the service afterwards with the token it cleared, and the busy flag is down at once.
     void logoutEndsTheSessionsRequests()

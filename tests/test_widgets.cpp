@@ -1305,7 +1305,7 @@ private slots:
         QTRY_VERIFY(!area->isRefreshing());
 
         // A whole gesture while a refresh runs.
-        delay = 5s;
+        delay = 2s;
         QTest::keyClick(area, Qt::Key_F5);
         QCOMPARE(runs, 3);
         begin();
@@ -1313,6 +1313,8 @@ private slots:
         end();
         QVERIFY(area->isRefreshing());
         QCOMPARE(runs, 3);
+        // The refresh ends before the test does: one still sleeping at exit is a leak to the sanitizers.
+        QTRY_VERIFY_WITH_TIMEOUT(!area->isRefreshing(), 10000);
     }
 
     void networkImageSendsNoCredentials()

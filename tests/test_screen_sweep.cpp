@@ -308,10 +308,6 @@ private slots:
         QFETCH(double, number);
         const std::unique_ptr<BuiltScreen> built
             = buildScreen(screen, QSize(360, 640), Sample {.everyNumber = number});
-        // The student's dashboard refuses counts beyond an integer as a malformed reply, so the overlays
-        // opened from its booking card have no opener to click.
-        if (!built && screen.startsWith(QLatin1String("student_")))
-            QSKIP("the overlay's opener is not shown: the dashboard's reply was refused");
         QVERIFY(built);
         QWidget *window = built->window();
         waitUntilStill(window);

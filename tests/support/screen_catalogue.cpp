@@ -74,12 +74,15 @@ QJsonObject sampleBooking(ServiceTexts texts, const QString &status = QStringLit
 
 // A student with something in every list: a booking with fees due, notices, notifications, receipts,
 // attendance, ratings and seats to change to.
-bool isIdKey(const QString &key)
+// The numbers the sample keeps: ids, and the counts the student's dashboard refuses whole when out of
+// range, so that every screen still reaches the state it shows.
+bool keepsItsNumber(const QString &key)
 {
-    return key == QLatin1String("id") || key.endsWith(QLatin1String("_id"));
+    return key == QLatin1String("id") || key.endsWith(QLatin1String("_id"))
+        || key.endsWith(QLatin1String("_count"));
 }
 
-// `value` with every number in it but the ids replaced by `number`.
+// `value` with every number in it but the ones kept replaced by `number`.
 QJsonValue withEveryNumber(const QJsonValue &value, double number)
 {
     if (value.isDouble())
@@ -87,7 +90,7 @@ QJsonValue withEveryNumber(const QJsonValue &value, double number)
     if (value.isObject()) {
         QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (!isIdKey(it.key()))
+            if (!keepsItsNumber(it.key()))
                 *it = withEveryNumber(*it, number);
         }
         return object;

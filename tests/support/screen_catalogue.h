@@ -35,11 +35,11 @@ struct StudentData;
 // (a 5,000-character name, a page-long notice), to see that every label wraps or elides.
 enum class ServiceTexts { Usual, Long };
 
-// What the sample data holds: its texts, and its numbers as a library has them or every one of them but
-// the ids (amounts, counts, ratings, durations) replaced by `everyNumber`, a figure far beyond any real
-// one (1e300, -1e300), to see that no screen converts one unchecked or shows it unbounded. The ids stay,
-// so that each screen still reaches the state it shows (an id the parsers refuse leaves a row without
-// its actions).
+// What the sample data holds: its texts, and its numbers as a library has them or each of them
+// (amounts, prices, ratings, totals, durations) replaced by `everyNumber`, a figure far beyond any real
+// one (1e300, -1e300), to see that no screen converts one unchecked or shows it unbounded. Ids and the
+// dashboard's counts stay, so that each screen still reaches the state it shows (an id the parsers
+// refuse leaves a row without its actions; a count out of range fails the whole dashboard).
 struct Sample
 {
     ServiceTexts texts = ServiceTexts::Usual;

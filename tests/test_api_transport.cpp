@@ -483,39 +483,20 @@ private slots:
         QCOMPARE(m_fake.requests().size(), 6);
     }
 
-    // A reply that has just ended, whose caller the event loop has not resumed yet, still ends its
-    // caller when the client goes in that moment (at the program's exit, say).
-    void destroyingTheClientAsAReplyEndsResumesItsCaller()
-    {
-        m_fake.script("GET", "/admin/students",
-                      FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}));
-        auto api = std::make_unique<ApiService>(m_fake.baseUrl(), QStringLiteral("tok"));
-        bool done = false;
-        listAndMark(api.get(), &done);
-        auto *reply = api->findChild<QNetworkReply *>();
-        QVERIFY(reply);
-        bool doneWhenDestroyed = false;
-        AheadOfQueuedCalls destroy([&]() {
-            api.reset();
-            doneWhenDestroyed = done;
-        });
-        QObject::connect(reply, &QNetworkReply::finished, &destroy, &AheadOfQueuedCalls::post);
-        QTRY_VERIFY(!api);
-        QVERIFY(doneWhenDestroyed);
-    }
-
-    // A reply the client stopped itself (too large, past its deadline) ends its caller even when the
-    // client goes before the stop's queued resumption runs: nothing is left waiting, nothing leaks.
-    void destroyingTheClientRightAfterItsOwnStopEndsTheRequest_data()
+    // A reply that has just ended, or that the client stopped itself (too large, past its deadline),
+    // whose caller the event loop has not resumed yet, still ends its caller when the client goes in
+    // that moment (at the program's exit, say): nothing is left waiting, nothing leaks.
+    void destroyingTheClientBeforeTheQueuedResumptionEndsItsCaller_data()
     {
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<bool>("deadline");
+        QTest::newRow("ended") << FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}) << false;
         QTest::newRow("too large") << FakeReply::raw(200, R"({"students":[)" + QByteArray(5000, ' ') + "]}",
                                                      "application/json")
                                    << false;
         QTest::newRow("past its deadline") << FakeReply::silent() << true;
     }
-    void destroyingTheClientRightAfterItsOwnStopEndsTheRequest()
+    void destroyingTheClientBeforeTheQueuedResumptionEndsItsCaller()
     {
         QFETCH(FakeReply, reply);
         QFETCH(bool, deadline);

@@ -5,8 +5,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-tests"
 # --sanitize: the same under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included (CTest sets
 # the options), in a build folder of its own; with line tables, so that a report names its lines.
-# --sanitize --data-layer: only the tests of the data layer (no screens), in a third of the time; CI runs
-# this.
+# --sanitize --data-layer: only the tests of the data layer (no screens), in a third of the time. CI runs
+# the whole suite under the sanitizers (.ci/run).
 targets=()
 labels=()
 if [ "${1:-}" = "--sanitize" ]; then

@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/root_view.h"
+#include "views/widgets/accessible_role.h"
 #include "views/widgets/image_file_dialog.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
 
     brevanta::AppTheme::setTextScale(brevanta::clampTextScale(platformTextScale()));
     brevanta::AppTheme::apply(app);
+    brevanta::AccessibleRole::installInterfaces();
     brevanta::installDesktopImagePicker();
     brevanta::setCheckoutScriptUrlSetting(QUrl(QStringLiteral(BREVANTA_CHECKOUT_SCRIPT_URL)));
 

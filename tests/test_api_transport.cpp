@@ -483,23 +483,38 @@ private slots:
         QCOMPARE(m_fake.requests().size(), 6);
     }
 
-    // A reply that has just ended, whose caller the event loop has not resumed yet, still ends its
-    // caller when the client goes in that moment (at the program's exit, say).
-    void destroyingTheClientAsAReplyEndsResumesItsCaller()
+    // A reply that has just ended, or that the client stopped itself (too large, past its deadline),
+    // whose caller the event loop has not resumed yet, still ends its caller when the client goes in
+    // that moment (at the program's exit, say): nothing is left waiting, nothing leaks.
+    void destroyingTheClientBeforeTheQueuedResumptionEndsItsCaller_data()
     {
-        m_fake.script("GET", "/admin/students",
-                      FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}));
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<bool>("deadline");
+        QTest::newRow("ended") << FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}) << false;
+        QTest::newRow("too large") << FakeReply::raw(200, R"({"students":[)" + QByteArray(5000, ' ') + "]}",
+                                                     "application/json")
+                                   << false;
+        QTest::newRow("past its deadline") << FakeReply::silent() << true;
+    }
+    void destroyingTheClientBeforeTheQueuedResumptionEndsItsCaller()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(bool, deadline);
+        m_fake.script("GET", "/admin/students", reply);
         auto api = std::make_unique<ApiService>(m_fake.baseUrl(), QStringLiteral("tok"));
+        api->maxReplyBytes = 1000;
+        if (deadline)
+            api->requestDeadline = 100ms;
         bool done = false;
         listAndMark(api.get(), &done);
-        auto *reply = api->findChild<QNetworkReply *>();
-        QVERIFY(reply);
+        auto *networkReply = api->findChild<QNetworkReply *>();
+        QVERIFY(networkReply);
         bool doneWhenDestroyed = false;
         AheadOfQueuedCalls destroy([&]() {
             api.reset();
             doneWhenDestroyed = done;
         });
-        QObject::connect(reply, &QNetworkReply::finished, &destroy, &AheadOfQueuedCalls::post);
+        QObject::connect(networkReply, &QNetworkReply::finished, &destroy, &AheadOfQueuedCalls::post);
         QTRY_VERIFY(!api);
         QVERIFY(doneWhenDestroyed);
     }

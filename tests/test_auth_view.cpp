@@ -14,6 +14,7 @@
 #include "views/widgets/spinner.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,8 +72,8 @@ struct AuthHarness
     bool errorBoxShows(const QString &box, const QString &text) const
     {
         auto *frame = find<QFrame>(box);
-        auto *label = find<QLabel>(box + QStringLiteral("Text"));
-        return frame && label && frame->isVisible() && label->text() == text;
+        auto *label = find<ElidedLabel>(box + QStringLiteral("Text"));
+        return frame && label && frame->isVisible() && label->fullText() == text;
     }
     // A banner at an address nothing answers, so it never loads.
     void showBanner(const QString &appName)
@@ -153,12 +154,79 @@ private slots:
         }
         if (!signedIn) {
             QVERIFY2(h.errorBoxShows("loginErrorBox", shown),
-                     qPrintable(h.find<QLabel>("loginErrorBoxText")->text()));
+                     qPrintable(h.find<ElidedLabel>("loginErrorBoxText")->fullText()));
             // The typed values stay for another attempt.
             QCOMPARE(h.edit("student_mobile_field")->text(), QString("  9000000001 "));
             QCOMPARE(h.edit("student_password_field")->text(), QString(" secret "));
             h.shot(QStringLiteral("login_failed_") + QTest::currentDataTag());
         }
+    }
+
+    // A refusal of any length shows as the service sent it, on both sign-in pages, inside the window and
+    // at once: a long link breaks inside itself, and a huge text is laid out only as far as it can show.
+    void refusalTextsStayInTheWindow_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("message");
+        const QString link
+            = QStringLiteral("https://library.example.com/help/") + QString(87, QLatin1Char('x'));
+        const QString withLink = QStringLiteral("Your account is on hold. See ") + link
+            + QStringLiteral(" for what to do next.");
+        const QString oneWord(1024, QLatin1Char('W'));
+        QString huge = QStringLiteral("Refused ").repeated(10 * 1024 * 1024 / 8);
+        huge.chop(1); // the store trims a message
+        for (const QString &page : {QStringLiteral("student"), QStringLiteral("staff")}) {
+            for (const QSize size : {QSize(360, 640), QSize(1280, 800)}) {
+                const QString at = QStringLiteral("%1 at %2 ").arg(page).arg(size.width());
+                QTest::newRow(qPrintable(at + QStringLiteral("with a long link")))
+                    << page << size << withLink;
+                QTest::newRow(qPrintable(at + QStringLiteral("one word of 1 KiB")))
+                    << page << size << oneWord;
+                QTest::newRow(qPrintable(at + QStringLiteral("10 MiB"))) << page << size << huge;
+            }
+        }
+    }
+    void refusalTextsStayInTheWindow()
+    {
+        QFETCH(QString, page);
+        QFETCH(QSize, size);
+        QFETCH(QString, message);
+        AuthHarness h(size);
+        if (page == QLatin1String("staff"))
+            h.goTo("staffAdminTab");
+        const QString box = page == QLatin1String("staff") ? QStringLiteral("adminErrorBox")
+                                                           : QStringLiteral("loginErrorBox");
+        QElapsedTimer shown;
+        shown.start();
+        h.f.store->setErrorMessage(message);
+        h.f.store->notifyListeners();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        (void)h.view->grab();
+        // Well within a frame without the sanitizers; they slow text layout down some tenfold.
+        QVERIFY2(shown.elapsed() < 1500,
+                 qPrintable(QString::number(shown.elapsed()) + QStringLiteral(" ms")));
+        QVERIFY(h.errorBoxShows(box, message));
+        h.shot(QStringLiteral("refusal_%1_%2_%3").arg(page).arg(size.width()).arg(message.size()));
+
+        QCOMPARE(h.view->size(), size);
+        for (const QScrollArea *area : h.view->findChildren<QScrollArea *>()) {
+            if (area->isVisible() && area->widget())
+                QVERIFY2(area->widget()->width() <= area->viewport()->width(),
+                         qPrintable(QStringLiteral("%1 > %2")
+                                        .arg(area->widget()->width())
+                                        .arg(area->viewport()->width())));
+        }
+        const QString buttonName = page == QLatin1String("staff") ? QStringLiteral("adminSubmitButton")
+                                                                  : QStringLiteral("studentLoginButton");
+        for (const QString &name : {box + QStringLiteral("Text"), buttonName}) {
+            auto *widget = h.find<QWidget>(name);
+            QVERIFY(widget);
+            const QPoint at = widget->mapTo(h.view.get(), QPoint());
+            QVERIFY2(at.x() >= 0 && at.x() + widget->width() <= size.width(), qPrintable(name));
+        }
+        // The accessible name carries what is shown, not megabytes.
+        QVERIFY(h.find<QWidget>(box + QStringLiteral("Text"))->accessibleName().size() <= 4001);
     }
 
     void loginValidators_data()

@@ -4,6 +4,7 @@
 #include "services/off_thread_job.h"
 #include "theme/app_theme.h"
 #include "views/dashboard_frame.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/record_delegate.h"
 #include "views/widgets/record_list.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -678,6 +680,33 @@ private slots:
         QCOMPARE(QToolTip::text(),
                  Qt::convertFromPlainText(QStringLiteral("<i>Pay</i> & more"), Qt::WhiteSpaceNormal));
         QToolTip::hideText();
+    }
+
+    // A service text of megabytes in a row (a review, a message) is laid out only as far as the kit's
+    // labels go: the list shows at once, its head ends in an ellipsis, and the search still finds its end.
+    void aHugeTextIsLaidOutOnlyAsFarAsItShows()
+    {
+        QList<RecordRow> rows = studentRows(1);
+        const QString huge
+            = QStringLiteral("Refused ").repeated(10 * 1024 * 1024 / 8) + QStringLiteral("end");
+        rows[0].title = huge;
+        rows[0].titleLines = RecordRow::allLines;
+        rows[0].body = huge;
+        rows[0].bodyLines = RecordRow::allLines;
+        rows[0].searchText = huge;
+        QElapsedTimer shown;
+        shown.start();
+        ListWindow w(QSize(360, 640), rows);
+        (void)w.window.grab();
+        // Well within a frame without the sanitizers; they slow text layout down some tenfold.
+        QVERIFY2(shown.elapsed() < 1500,
+                 qPrintable(QString::number(shown.elapsed()) + QStringLiteral(" ms")));
+        const RecordRow &row = w.list->model()->row(0);
+        QCOMPARE(row.title, ElidedLabel::laidOutText(huge));
+        QVERIFY(row.body.size() <= ElidedLabel::laidOutLength + 1 && row.body.endsWith(QChar(0x2026)));
+        QVERIFY(w.view()->viewport()->width() <= 360);
+        w.list->proxy()->setSearchText(QStringLiteral("end"));
+        QCOMPARE(w.list->proxy()->rowCount(), 1);
     }
 
     // --- layout ---

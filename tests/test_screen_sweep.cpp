@@ -287,6 +287,35 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
     }
 
+    // Every number the service sends far beyond any real figure, of either sign (amounts, counts,
+    // ratings, ids): each screen shows it in a bounded form and converts none unchecked (which the
+    // sanitizers stop). The sign-in pages show no number from the service.
+    void hugeNumbersStayBounded_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<double>("number");
+        for (const CatalogueEntry &entry : screenCatalogue()) {
+            if (entry.name.startsWith(QLatin1String("auth_")))
+                continue;
+            for (const double number : {1e300, -1e300})
+                QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(entry.name).arg(number)))
+                    << entry.name << number;
+        }
+    }
+    void hugeNumbersStayBounded()
+    {
+        QFETCH(QString, screen);
+        QFETCH(double, number);
+        const std::unique_ptr<BuiltScreen> built
+            = buildScreen(screen, QSize(360, 640), Sample {.everyNumber = number});
+        QVERIFY(built);
+        QWidget *window = built->window();
+        waitUntilStill(window);
+        saveScreenshot(window, QStringLiteral("huge_%1_%2").arg(screen).arg(number > 0 ? "plus" : "minus"));
+        const QStringList found = sweepFaults(window);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
+    }
+
     // With everyday texts a large window (a maximised one on a desktop monitor) has room to spare below
     // most pages: it stays below them.
     void spareRoomStaysBelowThePage_data()

@@ -519,6 +519,7 @@ private slots:
         QTest::newRow("zero") << QJsonValue(0) << QJsonValue(0);
         QTest::newRow("text") << QJsonValue("3") << QJsonValue("3");
         QTest::newRow("fraction") << QJsonValue(2.5) << QJsonValue(2.5);
+        QTest::newRow("beyond any count") << QJsonValue(1e300) << QJsonValue(1e300);
         QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QJsonValue::Undefined);
     }
     void deleteRatingLowersTheCount()

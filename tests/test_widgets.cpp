@@ -1,3 +1,4 @@
+#include "support/accessibility_bridge.h"
 #include "support/fake_platform.h"
 #include "support/fake_service.h"
 #include "support/widget_helpers.h"
@@ -37,12 +38,9 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtGui/private/qguiapplication_p.h>
 #include <QtTest>
 
 #include <functional>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <chrono>
 #include <memory>
@@ -86,28 +84,13 @@ struct WindowWithButton
     }
 };
 
-// Stands in for a screen reader's bridge while it lives: hears the alerts and what each said then. Qt
-// sends accessibility events only while the platform's bridge is active, which it never is offscreen,
-// and only the platform's own interface can switch it on.
+// Stands in for a screen reader's bridge while it lives: hears the alerts and what each said then.
 struct AlertListener
 {
     static inline QStringList heard;
-    QAccessible::UpdateHandler previous = nullptr;
-    QPlatformAccessibility *bridge = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    const AccessibilityBridgeOn bridge {&AlertListener::hear};
 
-    AlertListener()
-    {
-        heard.clear();
-        previous = QAccessible::installUpdateHandler(&AlertListener::hear);
-        if (bridge)
-            bridge->setActive(true);
-    }
-    ~AlertListener()
-    {
-        if (bridge)
-            bridge->setActive(false);
-        QAccessible::installUpdateHandler(previous);
-    }
+    AlertListener() { heard.clear(); }
     static void hear(QAccessibleEvent *event)
     {
         if (event->type() != QAccessible::Alert)
@@ -385,7 +368,7 @@ private slots:
     void snackBarIsAnAlertNamedByItsText()
     {
         AlertListener listener;
-        QVERIFY(listener.bridge);
+        QVERIFY(AccessibilityBridgeOn::available());
         QWidget window;
         QVERIFY(showWindow(&window, QSize(400, 300)));
         const QString failure = QStringLiteral(
@@ -1305,7 +1288,7 @@ private slots:
         QTRY_VERIFY(!area->isRefreshing());
 
         // A whole gesture while a refresh runs.
-        delay = 5s;
+        delay = 2s;
         QTest::keyClick(area, Qt::Key_F5);
         QCOMPARE(runs, 3);
         begin();
@@ -1313,6 +1296,8 @@ private slots:
         end();
         QVERIFY(area->isRefreshing());
         QCOMPARE(runs, 3);
+        // The refresh ends before the test does: one still sleeping at exit is a leak to the sanitizers.
+        QTRY_VERIFY_WITH_TIMEOUT(!area->isRefreshing(), 10000);
     }
 
     void networkImageSendsNoCredentials()

@@ -154,9 +154,16 @@ public:
 
     void stop(ApiService::RawReply::Stop why)
     {
-        if (m_resumed || stopped != ApiService::RawReply::Stop::None)
+        if (m_resumed)
             return;
         const bool cancelled = why == ApiService::RawReply::Stop::Cancelled;
+        if (stopped != ApiService::RawReply::Stop::None) {
+            // Stopped already by the reader itself (too large, too slow), its resumption queued: the
+            // client may be gone before that runs, so a cancellation resumes it now, with its reason.
+            if (cancelled)
+                resume();
+            return;
+        }
         // A reply that has ended keeps its outcome, unless it is cancelled before its queued resumption
         // runs: the client may be gone by then, and its coroutine would never resume.
         const bool ended = m_enough || m_reply->isFinished();

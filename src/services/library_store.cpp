@@ -40,7 +40,7 @@ QCoro::Task<bool> saveToken(std::shared_ptr<CredentialStore> credentials, std::o
     co_return co_await credentials->remove(tokenKey);
 }
 
-bool containsAny(const QString &text, std::initializer_list<const char *> words)
+bool containsAny(QStringView text, std::initializer_list<const char *> words)
 {
     for (const char *word : words) {
         if (text.contains(QLatin1String(word)))
@@ -272,16 +272,20 @@ QString LibraryStore::_friendlyError(const QString &errorText)
     else if (text.startsWith(QStringLiteral("ClientException: ")))
         text = text.mid(17);
     text = text.trimmed();
+    // The transport's own texts are short; a service's message of megabytes is searched at its head
+    // only, so that showing it stalls nothing.
+    const QStringView head = QStringView(text).left(4000);
 
     if (text == QStringLiteral("Server Error") || text == QStringLiteral("Internal Server Error"))
         return QStringLiteral("Server error occurred. Please try again or contact support.");
-    if (containsAny(text, {"SocketException", "host lookup", "No address associated", "Connection refused",
-                           "Network is unreachable", "Connection reset", "reset by peer", "errno = 104",
-                           "connection abort"}))
+    if (containsAny(head,
+                    {"SocketException", "host lookup", "No address associated", "Connection refused",
+                     "Network is unreachable", "Connection reset", "reset by peer", "errno = 104",
+                     "connection abort"}))
         return QStringLiteral("Unable to connect to server. Please check your internet connection and try again.");
-    if (containsAny(text, {"TimeoutException", "timed out"}))
+    if (containsAny(head, {"TimeoutException", "timed out"}))
         return QStringLiteral("Server is taking too long to respond. Please try again.");
-    if (containsAny(text, {"HandshakeException", "CERTIFICATE_VERIFY_FAILED"}))
+    if (containsAny(head, {"HandshakeException", "CERTIFICATE_VERIFY_FAILED"}))
         return QStringLiteral("Secure connection failed. Please check your network settings.");
     if (text.isEmpty())
         return QStringLiteral("An unexpected error occurred. Please try again.");

@@ -255,10 +255,11 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteStudentRating(int ratingId)
         store_support::removeById(*this, kStaffMediaArea, adminRatings, ratingId);
         if (!adminRatingsData)
             return;
-        // Only a whole count above zero is lowered; the summary is the service's to correct.
+        // Only a whole count above zero is lowered, and only one a double holds exactly (converting a
+        // larger one to an integer is undefined); the summary is the service's to correct.
         const QJsonValue total = adminRatingsData->value(QStringLiteral("total_ratings"));
         const double count = total.toDouble();
-        if (total.isDouble() && count > 0 && count == std::floor(count)) {
+        if (total.isDouble() && count > 0 && count <= 9007199254740992.0 && count == std::floor(count)) {
             adminRatingsData->insert(QStringLiteral("total_ratings"), qint64(count) - 1);
             markChanged(kStaffMediaArea);
         }

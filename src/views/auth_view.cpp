@@ -442,7 +442,7 @@ LabelLook AuthView::subtitleLook()
     return {.font = AppTheme::customFont(13), .tone = QStringLiteral("muted")};
 }
 
-QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, QLabel **textLabel)
+QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, ElidedLabel **textLabel)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(name);
@@ -453,12 +453,11 @@ QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, QLabel **te
     auto *icon = new QLabel(Icons::glyph(QStringLiteral("error")), box);
     icon->setFont(Icons::font(20));
     layout->addWidget(icon, 0, Qt::AlignTop);
-    auto *text = new QLabel(box);
-    text->setObjectName(name + QStringLiteral("Text"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
+    // The service's refusal as it stands, which may be of any length and hold unbroken runs (a link).
+    ElidedLabel *text
+        = serviceTextLabel(box, name + QStringLiteral("Text"), ElidedLabel::allLines,
+                           {.font = AppTheme::customFont(13, QFont::Bold)}, LabelWidth::FillsRoom);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setFont(AppTheme::customFont(13, QFont::Bold));
     layout->addWidget(text, 1);
     box->hide();
     *textLabel = text;
@@ -514,7 +513,7 @@ void AuthView::updateEyeButton(QAction *eye, bool obscured)
     }
 }
 
-void AuthView::updateErrorBox(QFrame *box, QLabel *text)
+void AuthView::updateErrorBox(QFrame *box, ElidedLabel *text)
 {
     const auto &message = m_store->errorMessage();
     text->setText(message.value_or(QString()));

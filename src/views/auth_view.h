@@ -118,12 +118,12 @@ private:
     // The looks of a page's title and of the line under it (plainLabel's look).
     static LabelLook titleLook();
     static LabelLook subtitleLook();
-    QFrame *makeErrorBox(const QString &name, QWidget *parent, QLabel **textLabel);
+    QFrame *makeErrorBox(const QString &name, QWidget *parent, ElidedLabel **textLabel);
     BusyButton *makeMainButton(const QString &text, const QString &name, QWidget *parent);
     // An eye button at the end of a password field; it calls `toggled` on each click.
     QAction *addEyeButton(LabelledField *field, std::function<void()> toggled);
     void updateEyeButton(QAction *eye, bool obscured);
-    void updateErrorBox(QFrame *box, QLabel *text);
+    void updateErrorBox(QFrame *box, ElidedLabel *text);
     void holdFieldHeights(QWidget *root);
     void updateMainButton(BusyButton *button, const QString &text, const QString &icon);
 
@@ -179,7 +179,7 @@ private:
     LabelledField *m_loginPasswordField = nullptr;
     QAction *m_loginEye = nullptr;
     QFrame *m_loginErrorBox = nullptr;
-    QLabel *m_loginErrorText = nullptr;
+    ElidedLabel *m_loginErrorText = nullptr;
     BusyButton *m_loginButton = nullptr;
     QPushButton *m_signUpLink = nullptr;
 
@@ -205,7 +205,7 @@ private:
     LabelledField *m_otpField = nullptr;
     QPushButton *m_resendOtp = nullptr;
     QFrame *m_adminErrorBox = nullptr;
-    QLabel *m_adminErrorText = nullptr;
+    ElidedLabel *m_adminErrorText = nullptr;
     BusyButton *m_adminButton = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace brevanta::testing {
 
@@ -73,8 +74,64 @@ QJsonObject sampleBooking(ServiceTexts texts, const QString &status = QStringLit
 
 // A student with something in every list: a booking with fees due, notices, notifications, receipts,
 // attendance, ratings and seats to change to.
-StudentData sampleStudent(ServiceTexts texts)
+// The numbers the sample keeps: ids, and the counts the student's dashboard refuses whole when out of
+// range, so that every screen still reaches the state it shows.
+bool keepsItsNumber(const QString &key)
 {
+    return key == QLatin1String("id") || key.endsWith(QLatin1String("_id"))
+        || key.endsWith(QLatin1String("_count"));
+}
+
+// `value` with every number in it but the ones kept replaced by `number`.
+QJsonValue withEveryNumber(const QJsonValue &value, double number)
+{
+    if (value.isDouble())
+        return number;
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!keepsItsNumber(it.key()))
+                *it = withEveryNumber(*it, number);
+        }
+        return object;
+    }
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (auto it = array.begin(); it != array.end(); ++it)
+            *it = withEveryNumber(*it, number);
+        return array;
+    }
+    return value;
+}
+
+template<typename Json> Json numbersOf(const Json &json, const Sample &sample)
+{
+    if (!sample.everyNumber)
+        return json;
+    const QJsonValue replaced = withEveryNumber(json, *sample.everyNumber);
+    if constexpr (std::is_same_v<Json, QJsonObject>)
+        return replaced.toObject();
+    else if constexpr (std::is_same_v<Json, QJsonArray>)
+        return replaced.toArray();
+    else
+        return replaced;
+}
+
+template<typename Json> void replaceNumbers(QList<Json> &list, const Sample &sample)
+{
+    for (Json &json : list)
+        json = numbersOf(json, sample);
+}
+
+// A record of the sample data, its numbers as the sample has them.
+template<typename Record> Record from(const Sample &sample, const QJsonObject &json)
+{
+    return Record::fromJson(numbersOf(json, sample));
+}
+
+StudentData sampleStudent(const Sample &sample)
+{
+    const ServiceTexts texts = sample.texts;
     StudentData data;
     QJsonObject student = student::studentJson(sampleText(QStringLiteral("Aarav Sharma"), texts));
     student.insert("branch_name", sampleText(QStringLiteral("Koramangala Reading Room"), texts));
@@ -150,6 +207,12 @@ StudentData sampleStudent(ServiceTexts texts)
                                               {"rating", 5},
                                               {"review", sampleText(QStringLiteral("Great Wi-Fi."), texts)},
                                               {"created_at", "2024-02-20"}}}}};
+    if (sample.everyNumber) {
+        for (QJsonObject *object : {&data.dashboard, &data.attendance, &data.notifications, &data.ratings})
+            *object = numbersOf(*object, sample);
+        for (QJsonArray *array : {&data.bookings, &data.plans, &data.seats, &data.transactions})
+            *array = numbersOf(*array, sample);
+    }
     return data;
 }
 
@@ -157,7 +220,7 @@ StudentData sampleStudent(ServiceTexts texts)
 
 StudentData sampleStudentData(ServiceTexts texts)
 {
-    return sampleStudent(texts);
+    return sampleStudent(Sample {.texts = texts});
 }
 
 namespace {
@@ -184,19 +247,20 @@ public:
     Screen screen;
 };
 
-using Builder = std::function<std::unique_ptr<BuiltScreen>(QSize, ServiceTexts, const BeforeScreen &)>;
+using Builder = std::function<std::unique_ptr<BuiltScreen>(QSize, const Sample &, const BeforeScreen &)>;
 
 Builder studentTab(int tab)
 {
-    return [tab](QSize size, ServiceTexts texts, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
-        return std::make_unique<StudentBuilt>(sampleStudent(texts), tab, size, before);
-    };
+    return
+        [tab](QSize size, const Sample &sample, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
+            return std::make_unique<StudentBuilt>(sampleStudent(sample), tab, size, before);
+        };
 }
 
 // A student without a booking, at the guided booking.
-std::unique_ptr<BuiltScreen> guidedBooking(QSize size, ServiceTexts texts, const BeforeScreen &before)
+std::unique_ptr<BuiltScreen> guidedBooking(QSize size, const Sample &sample, const BeforeScreen &before)
 {
-    StudentData data = sampleStudent(texts);
+    StudentData data = sampleStudent(sample);
     data.dashboard.remove("active_booking");
     data.dashboard.remove("pending_fees_total");
     QJsonObject student = data.dashboard.value("student").toObject();
@@ -208,8 +272,8 @@ std::unique_ptr<BuiltScreen> guidedBooking(QSize size, ServiceTexts texts, const
 // A sheet or dialog opened from a button of a student tab; `prepare` runs before the click.
 Builder studentOverlay(int tab, const QString &buttonName, std::function<void(Screen &)> prepare = {})
 {
-    return [=](QSize size, ServiceTexts texts, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
-        auto built = std::make_unique<StudentBuilt>(sampleStudent(texts), tab, size, before);
+    return [=](QSize size, const Sample &sample, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
+        auto built = std::make_unique<StudentBuilt>(sampleStudent(sample), tab, size, before);
         if (prepare)
             prepare(built->screen);
         if (!openOverlayBy(built->window(), buttonName))
@@ -255,7 +319,8 @@ public:
 
 Builder authPage(const QString &link, bool otpSent)
 {
-    return [=](QSize size, ServiceTexts texts, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
+    return [=](QSize size, const Sample &sample, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
+        const ServiceTexts texts = sample.texts;
         auto built = std::make_unique<AuthBuilt>(size, before);
         built->f.store->appName = sampleText(QStringLiteral("Brevanta Library"), texts);
         built->f.store->tagline = sampleText(QStringLiteral("Your seat, your focus"), texts);
@@ -273,15 +338,15 @@ Builder authPage(const QString &link, bool otpSent)
 
 // --- the administrators' screens ---
 
-void fillAdminStore(LibraryStore *store, ServiceTexts texts);
+void fillAdminStore(LibraryStore *store, const Sample &sample);
 
 // The dashboard on a tab, over a store that holds the sample branch when the dashboard is made.
 class AdminBuilt : public BuiltScreen
 {
 public:
-    AdminBuilt(int tab, QSize size, ServiceTexts texts, const BeforeScreen &before)
+    AdminBuilt(int tab, QSize size, const Sample &sample, const BeforeScreen &before)
         : host(tab, size, AdminDashboardHost::Loading::None, {}, [&](LibraryStore &store) {
-            fillAdminStore(&store, texts);
+            fillAdminStore(&store, sample);
             if (before)
                 before(store, host.f.fake);
         })
@@ -294,24 +359,27 @@ public:
 };
 
 // A branch with a few records in each of the lists the administrators' tabs show.
-void fillAdminStore(LibraryStore *store, ServiceTexts texts)
+void fillAdminStore(LibraryStore *store, const Sample &sample)
 {
+    const ServiceTexts texts = sample.texts;
     const QString name = sampleText(QStringLiteral("Asha Verma"), texts);
-    store->adminStudents = {
-        StudentModel::fromJson({{"id", 14}, {"name", name}, {"mobile", "9876543210"}, {"status", "active"}})};
-    store->adminBookings = {Booking::fromJson(sampleBooking(texts))};
+    store->adminStudents = {from<StudentModel>(
+        sample, {{"id", 14}, {"name", name}, {"mobile", "9876543210"}, {"status", "active"}})};
+    store->adminBookings = {from<Booking>(sample, sampleBooking(texts))};
     store->adminSeats
-        = {Seat::fromJson(sampleSeat(12, "A12")), Seat::fromJson(sampleSeat(14, "P1", "premium"))};
-    store->adminShifts = {Shift::fromJson({{"id", 1},
-                                           {"name", sampleText(QStringLiteral("Morning"), texts)},
-                                           {"start_time", "06:00"},
-                                           {"end_time", "12:00"}})};
-    store->adminPlans = {LibraryPlan::fromJson(
-        student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000))};
-    store->adminNotices = {Notice::fromJson({{"id", 1},
-                                             {"title", sampleText(QStringLiteral("Closed Sunday"), texts)},
-                                             {"content", sampleText(QStringLiteral("For cleaning."), texts)},
-                                             {"is_active", true}})};
+        = {from<Seat>(sample, sampleSeat(12, "A12")), from<Seat>(sample, sampleSeat(14, "P1", "premium"))};
+    store->adminShifts = {from<Shift>(sample,
+                                      {{"id", 1},
+                                       {"name", sampleText(QStringLiteral("Morning"), texts)},
+                                       {"start_time", "06:00"},
+                                       {"end_time", "12:00"}})};
+    store->adminPlans = {from<LibraryPlan>(
+        sample, student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000))};
+    store->adminNotices = {from<Notice>(sample,
+                                        {{"id", 1},
+                                         {"title", sampleText(QStringLiteral("Closed Sunday"), texts)},
+                                         {"content", sampleText(QStringLiteral("For cleaning."), texts)},
+                                         {"is_active", true}})};
     const QJsonObject recharge {{"id", 31},
                                 {"amount", 750},
                                 {"type", "credit"},
@@ -319,13 +387,14 @@ void fillAdminStore(LibraryStore *store, ServiceTexts texts)
                                 {"student_name", name},
                                 {"utr_number", "UTR1234567"},
                                 {"created_at", "2024-03-02 10:00:00"}};
-    store->pendingRecharges = {WalletTransaction::fromJson(recharge)};
-    store->allWalletTransactions = {WalletTransaction::fromJson(recharge)};
-    store->expenses = {ExpenseEntry::fromJson({{"id", 3},
-                                               {"title", sampleText(QStringLiteral("Electricity"), texts)},
-                                               {"type", "expense"},
-                                               {"amount", 1200},
-                                               {"date", "2024-03-01"}})};
+    store->pendingRecharges = {from<WalletTransaction>(sample, recharge)};
+    store->allWalletTransactions = {from<WalletTransaction>(sample, recharge)};
+    store->expenses = {from<ExpenseEntry>(sample,
+                                          {{"id", 3},
+                                           {"title", sampleText(QStringLiteral("Electricity"), texts)},
+                                           {"type", "expense"},
+                                           {"amount", 1200},
+                                           {"date", "2024-03-01"}})};
     store->studentsWithPendingFees = {QJsonObject {{"student_name", name},
                                                    {"mobile", "98765 43210"},
                                                    {"seat_number", "Seat 12"},
@@ -335,10 +404,11 @@ void fillAdminStore(LibraryStore *store, ServiceTexts texts)
                                                    {"days_left", -3},
                                                    {"student_id", 14}}};
     store->registrationRequests = {QJsonObject {{"id", 8}, {"name", name}, {"mobile", "9876500002"}}};
-    store->attendanceRecords = {AdminAttendanceRecord::fromJson(
+    store->attendanceRecords = {from<AdminAttendanceRecord>(
+        sample,
         {{"student_id", 14}, {"student_name", name}, {"status", "present"}, {"in_time", "09:00:00"}})};
     store->recycleBinStudents
-        = {StudentModel::fromJson({{"id", 15}, {"name", name}, {"mobile", "9876500003"}})};
+        = {from<StudentModel>(sample, {{"id", 15}, {"name", name}, {"mobile", "9876500003"}})};
     store->staffList = {QJsonObject {{"id", 4}, {"name", name}, {"email", "ravi@library.in"}}};
     store->adminRatings = {QJsonObject {{"id", 2},
                                         {"student_name", name},
@@ -357,19 +427,20 @@ void fillAdminStore(LibraryStore *store, ServiceTexts texts)
                               {"amenities", QJsonArray {sampleText(QStringLiteral("Rooftop"), texts)}},
                               {"upi_id", sampleText(QStringLiteral("library@upi"), texts)},
                               {"payee_name", name}};
-    store->branchProfile = Branch::fromJson(branch);
+    store->branchProfile = from<Branch>(sample, branch);
     store->activeBranch = store->branchProfile;
-    store->branches = {*store->branchProfile, Branch::fromJson({{"id", 2}, {"name", name}})};
+    store->branches = {*store->branchProfile, from<Branch>(sample, {{"id", 2}, {"name", name}})};
     store->dashboardStats = {{"total_students", 1},  {"total_seats", 2},           {"available_seats", 1},
                              {"active_bookings", 1}, {"pending_fees_total", 1200}, {"occupancy_rate", 50}};
     store->announcements
         = {QJsonObject {{"message", sampleText(QStringLiteral("Closed on Sunday."), texts)}}};
     store->expiringStudents = store->studentsWithPendingFees;
-    store->pendingShiftRequests = {SeatShiftRequest::fromJson({{"id", 5},
-                                                               {"student_name", name},
-                                                               {"old_seat_id", 12},
-                                                               {"new_seat_id", 14},
-                                                               {"status", "pending"}})};
+    store->pendingShiftRequests = {from<SeatShiftRequest>(sample,
+                                                          {{"id", 5},
+                                                           {"student_name", name},
+                                                           {"old_seat_id", 12},
+                                                           {"new_seat_id", 14},
+                                                           {"status", "pending"}})};
     store->adminRatingsData = QJsonObject {{"avg_rating", 4.0}, {"total_ratings", 1}, {"branch_name", name}};
     store->staffList = {QJsonObject {{"id", 4}, {"name", name}, {"email", email}, {"status", "active"}},
                         QJsonObject {{"id", 5},
@@ -393,21 +464,32 @@ void fillAdminStore(LibraryStore *store, ServiceTexts texts)
                                          {"caption", sampleText(QStringLiteral("Reading Zone"), texts)},
                                          {"sort_order", 1},
                                          {"created_at", "2024-03-01"}}};
+    if (!sample.everyNumber)
+        return;
+    for (QList<QJsonObject> *list : {&store->registrationRequests, &store->adminRatings, &store->staffList,
+                                     &store->shiftList, &store->libraryPlanList, &store->galleryPhotos})
+        replaceNumbers(*list, sample);
+    for (QList<QJsonValue> *list :
+         {&store->announcements, &store->studentsWithPendingFees, &store->expiringStudents})
+        replaceNumbers(*list, sample);
+    store->dashboardStats = numbersOf(store->dashboardStats, sample);
+    store->adminRatingsData = numbersOf(*store->adminRatingsData, sample);
 }
 
 Builder adminTab(int tab)
 {
-    return [tab](QSize size, ServiceTexts texts, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
-        auto built = std::make_unique<AdminBuilt>(tab, size, texts, before);
-        built->host.settle();
-        return built;
-    };
+    return
+        [tab](QSize size, const Sample &sample, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
+            auto built = std::make_unique<AdminBuilt>(tab, size, sample, before);
+            built->host.settle();
+            return built;
+        };
 }
 
 // The collect-fee dialog of the overview's pending fees card.
-std::unique_ptr<BuiltScreen> collectFeeDialog(QSize size, ServiceTexts texts, const BeforeScreen &before)
+std::unique_ptr<BuiltScreen> collectFeeDialog(QSize size, const Sample &sample, const BeforeScreen &before)
 {
-    auto built = std::make_unique<AdminBuilt>(0, size, texts, before);
+    auto built = std::make_unique<AdminBuilt>(0, size, sample, before);
     built->host.settle();
     if (!openOverlayBy(built->window(), QStringLiteral("feeCollect")))
         return nullptr;
@@ -460,10 +542,16 @@ const QList<CatalogueEntry> &screenCatalogue()
 std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size, ServiceTexts texts,
                                          const BeforeScreen &beforeScreen)
 {
+    return buildScreen(name, size, Sample {.texts = texts}, beforeScreen);
+}
+
+std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size, const Sample &sample,
+                                         const BeforeScreen &beforeScreen)
+{
     for (const CatalogueEntry &entry : screenCatalogue()) {
         if (entry.name != name)
             continue;
-        std::unique_ptr<BuiltScreen> built = entry.build(size, texts, beforeScreen);
+        std::unique_ptr<BuiltScreen> built = entry.build(size, sample, beforeScreen);
         // A tab that loads on its first showing (the branch profile) answers from the fake a moment
         // later: the screen is its loaded page, not its spinner, however busy the machine is.
         if (built && built->window()) {

@@ -1,6 +1,7 @@
 #include "support/widget_helpers.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/accessible_role.h"
 
 #include <QAbstractAnimation>
 #include <QAccessible>
@@ -62,6 +63,7 @@ void applyTheme()
     applied = true;
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         AppTheme::apply(*app);
+    AccessibleRole::installInterfaces();
 }
 
 bool showWindow(QWidget *window, QSize size)

@@ -16,7 +16,8 @@
 
 namespace brevanta::testing {
 
-// Applies the application theme once per test program (style, palette, fonts, style sheet).
+// Applies the application theme once per test program (style, palette, fonts, style sheet), and installs
+// the kit's accessible interfaces as main does.
 void applyTheme();
 
 // Shows a top-level widget at a size and waits until it is exposed.

@@ -1,5 +1,6 @@
 #include "views/student_dashboard/direct_qr_payment_dialog.h"
 
+#include "models/formatting.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
@@ -33,8 +34,8 @@ DirectQrPaymentDialog::DirectQrPaymentDialog(QWidget *anyWidgetInWindow, Library
     QVBoxLayout *body = bodyLayout();
     body->setSpacing(AppTheme::spaceM);
 
-    auto *fee = plainLabel(QStringLiteral("Fee Amount: ₹") + QString::number(amount, 'f', 2), this->body(),
-                           QStringLiteral("qrFeeAmount"), true,
+    auto *fee = plainLabel(QStringLiteral("Fee Amount: ₹") + NumFormatting::fixedAmount(amount, 2),
+                           this->body(), QStringLiteral("qrFeeAmount"), true,
                            {.font = AppTheme::customFont(18, QFont::Bold),
                             .tone = QStringLiteral("success"),
                             .alignment = Qt::AlignCenter});

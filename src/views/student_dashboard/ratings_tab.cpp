@@ -210,7 +210,9 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     auto *figures = new QHBoxLayout;
     figures->setSpacing(AppTheme::spaceL);
     figures->addStretch(1);
-    m_average = plainLabel({}, overall, QStringLiteral("ratingsAverage"), false,
+    // Cut rather than widen the page, should the service send a figure beyond any average.
+    m_average
+        = serviceTextLabel(overall, QStringLiteral("ratingsAverage"), 1,
                            {.font = AppTheme::customFont(40, QFont::Black), .color = AppTheme::amber()});
     figures->addWidget(m_average);
     auto *starsColumn = new QVBoxLayout;

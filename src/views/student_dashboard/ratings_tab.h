@@ -57,7 +57,7 @@ private:
     ElidedLabel *m_branchName;
     ElidedLabel *m_city;
     StatusBadge *m_code;
-    QLabel *m_average;
+    ElidedLabel *m_average;
     StarRow *m_averageStars;
     QLabel *m_count;
     DecoratedBox *m_mine;

@@ -1,8 +1,10 @@
 #include "views/widgets/accessible_role.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace brevanta {
@@ -52,6 +54,70 @@ private:
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
+// A scroll area's children as Qt's own interface for it gives them (the viewport, then the shown scroll
+// bars' containers and the corner widget), but asked for by an index it no longer has, none: Qt's reads
+// past its list (Qt 6.4), and a screen reader that asks by an index it read before a scroll bar hid
+// (a tab switched, a page scrolled) takes the program down.
+class AccessibleScrollArea : public QAccessibleWidget
+{
+public:
+    explicit AccessibleScrollArea(QAbstractScrollArea *area)
+        : QAccessibleWidget(area, QAccessible::Client)
+    { }
+
+    int childCount() const override { return int(children().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QWidgetList list = children();
+        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index))
+                                                 : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return int(children().indexOf(static_cast<QWidget *>(child->object())));
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        if (!widget()->isVisible())
+            return nullptr;
+        for (QWidget *child : children()) {
+            if (QRect(child->mapToGlobal(QPoint(0, 0)), child->size()).contains(x, y))
+                return QAccessible::queryAccessibleInterface(child);
+        }
+        return nullptr;
+    }
+
+private:
+    QWidgetList children() const
+    {
+        const auto *area = static_cast<const QAbstractScrollArea *>(widget());
+        QWidgetList list;
+        if (QWidget *viewport = area->viewport())
+            list.append(viewport);
+        for (const QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            if (bar && bar->isVisible() && bar->parentWidget())
+                list.append(bar->parentWidget());
+        }
+        if (QWidget *corner = area->cornerWidget(); corner && corner->isVisible())
+            list.append(corner);
+        return list;
+    }
+};
+
+// Qt's names for the plain scroll areas; item views and text fields have interfaces of their own.
+QAccessibleInterface *scrollAreaFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("QScrollArea") && className != QLatin1String("QAbstractScrollArea"))
+        return nullptr;
+    auto *area = qobject_cast<QAbstractScrollArea *>(object);
+    return area ? new AccessibleScrollArea(area) : nullptr;
+}
+
 QAccessible::Role accessibleRoleOf(MarkedAccessibleRole role)
 {
     switch (role) {
@@ -83,11 +149,7 @@ QAccessibleInterface *markedRoleFactory(const QString &, QObject *object)
 
 void markAccessibleRole(QWidget *widget, MarkedAccessibleRole role)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(markedRoleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AccessibleRole::installInterfaces();
     widget->setProperty(kAccessibleRoleProperty, int(role));
     // Qt keeps the interface it made the first time anything told the accessibility layer about the
     // widget; one made before the mark is dropped, so that the next query makes the marked one.
@@ -99,6 +161,17 @@ void markAccessibleRole(QWidget *widget, MarkedAccessibleRole role)
 } // namespace
 
 namespace AccessibleRole {
+
+void installInterfaces()
+{
+    static const bool installed = [] {
+        // The last installed is asked first, ahead of Qt's own.
+        QAccessible::installFactory(scrollAreaFactory);
+        QAccessible::installFactory(markedRoleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 void markTab(QAbstractButton *button)
 {

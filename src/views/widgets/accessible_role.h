@@ -19,6 +19,11 @@ namespace brevanta {
 // afterwards has to drop it.
 namespace AccessibleRole {
 
+// The kit's own accessible interfaces: the marked roles, and scroll areas whose children a screen reader
+// may ask for by an index that has gone. Once, before the first window shows (main and the tests do it;
+// marking a widget does it too); an interface Qt made before keeps its kind.
+void installInterfaces();
+
 void markTab(QAbstractButton *button);
 void markTabList(QWidget *widget);
 void markAlert(QWidget *widget);

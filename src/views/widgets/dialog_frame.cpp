@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/keyboard_focus.h"
+#include "views/widgets/build_helpers.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
 
@@ -132,11 +133,9 @@ DialogFrame::DialogFrame(QWidget *anyWidgetInWindow, const QString &title, Dialo
     errorIcon->setPixmap(Icons::icon(QStringLiteral("error_outline"), AppTheme::errorColor(), 20)
                              .pixmap(QSize(20, 20), devicePixelRatioF()));
     errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
-    m_errorLabel = new QLabel(m_errorBanner);
-    m_errorLabel->setObjectName(QStringLiteral("dialogErrorText"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setFont(AppTheme::customFont(13));
+    // Often the service's refusal as it stands: any length, unbroken runs (a link) included.
+    m_errorLabel = serviceTextLabel(m_errorBanner, QStringLiteral("dialogErrorText"), ElidedLabel::allLines,
+                                    {.font = AppTheme::customFont(13)}, LabelWidth::FillsRoom);
     errorLayout->addWidget(m_errorLabel, 1);
     m_errorBanner->hide();
     m_bodyLayout->addWidget(m_errorBanner);
@@ -314,7 +313,7 @@ void DialogFrame::setErrorText(const QString &text)
 
 QString DialogFrame::errorText() const
 {
-    return m_errorBanner->isHidden() ? QString() : m_errorLabel->text();
+    return m_errorBanner->isHidden() ? QString() : m_errorLabel->fullText();
 }
 
 bool DialogFrame::isErrorShown() const

@@ -161,7 +161,7 @@ private:
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
     QFrame *m_errorBanner;
-    QLabel *m_errorLabel;
+    ElidedLabel *m_errorLabel;
     QWidget *m_actions;
     QHBoxLayout *m_actionsLayout;
     QList<BusyButton *> m_buttons;

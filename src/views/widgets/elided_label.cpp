@@ -29,8 +29,9 @@ void ElidedLabel::setFullText(const QString &text)
     if (text == m_fullText)
         return;
     m_fullText = text;
+    m_laidOut = laidOutText(text);
     forgetHeights();
-    setAccessibleName(text);
+    setAccessibleName(m_laidOut);
     updateShown();
     updateGeometry();
 }
@@ -49,9 +50,17 @@ void ElidedLabel::setMaximumLines(int lines)
     updateGeometry();
 }
 
-QStringList ElidedLabel::wrapLines(const QString &text, const QFont &font, int width, int maxLines,
+QString ElidedLabel::laidOutText(const QString &text)
+{
+    if (text.size() <= laidOutLength)
+        return text;
+    return text.left(laidOutLength) + QChar(0x2026);
+}
+
+QStringList ElidedLabel::wrapLines(const QString &whole, const QFont &font, int width, int maxLines,
                                    bool *elided)
 {
+    const QString text = laidOutText(whole);
     const QFontMetrics metrics(font);
     width = std::max(width, 0);
     QStringList lines;
@@ -78,7 +87,7 @@ QStringList ElidedLabel::wrapLines(const QString &text, const QFont &font, int w
     }
     layout.endLayout();
     if (elided)
-        *elided = cut;
+        *elided = cut || text.size() != whole.size();
     return lines;
 }
 
@@ -106,7 +115,7 @@ QSize ElidedLabel::sizeHint() const
     const QFontMetrics metrics(font());
     const QMargins margins = contentsMargins();
     // Advances are fractional; rounding down would cut the last letter.
-    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_fullText))) + 1;
+    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_laidOut))) + 1;
     return {textWidth + margins.left() + margins.right() + 2 * margin(),
             metrics.height() + margins.top() + margins.bottom() + 2 * margin()};
 }
@@ -134,7 +143,7 @@ int ElidedLabel::heightForWidth(int width) const
     // Measured as QLabel lays the lines out: whole lines of fractional height, so a count of rounded
     // line heights would cut the last line's descenders.
     const int room = textRoom(width);
-    const QStringList lines = wrapLines(m_fullText, font(), room, m_maxLines);
+    const QStringList lines = wrapLines(m_laidOut, font(), room, m_maxLines);
     const QRect block = metrics.boundingRect(QRect(0, 0, std::max(room, 1), QWIDGETSIZE_MAX), Qt::AlignLeft,
                                              lines.join(QLatin1Char('\n')));
     const int height = std::max(block.height(), metrics.height()) + frame;
@@ -166,12 +175,13 @@ void ElidedLabel::updateShown()
     const int room = textRoom(width());
     QString shown;
     if (m_maxLines > 1) {
-        shown = wrapLines(m_fullText, font(), room, m_maxLines, &m_elided).join(QLatin1Char('\n'));
+        shown = wrapLines(m_laidOut, font(), room, m_maxLines, &m_elided).join(QLatin1Char('\n'));
     } else {
-        shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, std::max(room, 0));
-        m_elided = shown != m_fullText;
+        shown = fontMetrics().elidedText(m_laidOut, Qt::ElideRight, std::max(room, 0));
+        m_elided = shown != m_laidOut;
     }
-    setToolTip(m_elided ? AppTheme::plainToolTip(m_fullText) : QString());
+    m_elided = m_elided || m_laidOut.size() != m_fullText.size();
+    setToolTip(m_elided ? AppTheme::plainToolTip(m_laidOut) : QString());
     if (QLabel::text() != shown) {
         const bool linesChanged = QLabel::text().count(QLatin1Char('\n')) != shown.count(QLatin1Char('\n'));
         QLabel::setText(shown);

@@ -11,7 +11,9 @@ namespace brevanta {
 // by default, or up to setMaximumLines lines wrapped at word boundaries, the last one cut. fullText()
 // keeps the whole text and text() the lines shown; the accessible name and the tool tip carry the whole
 // text. A run too long for a line (an address without blanks) breaks anywhere, so the label never widens
-// its window; with allLines a text from the service shows whole, on as many lines as it needs:
+// its window; with allLines a text from the service shows whole, on as many lines as it needs, up to
+// laidOutLength characters (the head of a longer one ends in "...", and so do its accessible name and
+// tool tip: laying out megabytes would stall the window):
 //
 //     auto *name = new ElidedLabel(this);
 //     name->setMaximumLines(2);      // a long name takes two lines, then ends in "..."
@@ -24,6 +26,10 @@ public:
     static constexpr int allLines = 100000;
     // What a person's name from the service may take; the tool tip holds the rest.
     static constexpr int nameLines = 3;
+    // The most of a text that is laid out, far beyond any real message and a few pages in a window.
+    static constexpr qsizetype laidOutLength = 4000;
+    // `text`, or its first laidOutLength characters followed by an ellipsis.
+    static QString laidOutText(const QString &text);
 
     explicit ElidedLabel(QWidget *parent = nullptr);
     explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
@@ -59,6 +65,8 @@ private:
     void forgetHeights();
 
     QString m_fullText;
+    // laidOutText(m_fullText): what is measured, wrapped and shown.
+    QString m_laidOut;
     bool m_elided = false;
     int m_maxLines = 1;
     // The heights of the last widths asked, until the text, the font, the line limit or the margins

@@ -1,6 +1,7 @@
 #include "views/widgets/record_list_model.h"
 
 #include "services/off_thread_job.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/keyed_rows.h"
 
 #include <QHash>
@@ -11,6 +12,18 @@
 namespace brevanta {
 
 namespace {
+
+// A row's texts from the service as the kit's labels lay them out: a message of megabytes is measured
+// and painted as its head (ended with an ellipsis); the search still matches the whole of it.
+void capTexts(RecordRow &row)
+{
+    row.title = ElidedLabel::laidOutText(row.title);
+    row.body = ElidedLabel::laidOutText(row.body);
+    for (QList<RecordLine> *lines : {&row.subtitles, &row.footer}) {
+        for (RecordLine &line : *lines)
+            line.text = ElidedLabel::laidOutText(line.text);
+    }
+}
 
 // What a screen reader says for a row: every text it shows, in reading order.
 QString accessibleText(const RecordRow &row)
@@ -103,8 +116,10 @@ void RecordListModel::setRows(QList<RecordRow> rows)
     m_lastRecords.reset();
     QList<Entry> next;
     next.reserve(rows.size());
-    for (RecordRow &row : rows)
+    for (RecordRow &row : rows) {
+        capTexts(row);
         next.append(Entry {std::move(row), {}, false, {}});
+    }
     ++m_preparation;
     m_preparing = false;
     applyEntries(std::move(next));
@@ -112,6 +127,7 @@ void RecordListModel::setRows(QList<RecordRow> rows)
 
 RecordListModel::Entry RecordListModel::preparedEntry(RecordRow row, const RowMeasurer &measurer)
 {
+    capTexts(row);
     Entry entry {std::move(row), {}, true, {}};
     entry.search = foldCase(entry.row.searchText);
     if (measurer)

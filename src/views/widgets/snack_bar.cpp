@@ -2,6 +2,8 @@
 
 #include "theme/app_theme.h"
 #include "views/widgets/accessible_role.h"
+#include "views/widgets/build_helpers.h"
+#include "views/widgets/elided_label.h"
 
 #include <QAccessible>
 #include <QChildEvent>
@@ -21,6 +23,7 @@ constexpr int kSideMargin = 15;
 constexpr int kBottomMargin = 10;
 constexpr int kPadH = 16;
 constexpr int kPadV = 14;
+constexpr int kMaxLines = 8;
 
 QList<SnackMessage> &historyList()
 {
@@ -43,11 +46,9 @@ SnackBarHost::SnackBarHost(QWidget *window)
     AccessibleRole::markAlert(this);
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_TranslucentBackground);
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("snackBarText"));
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
-    m_label->setFont(AppTheme::baseFont());
+    // A message may be the service's text, of any length: a passing note shows a few lines of it.
+    m_label = serviceTextLabel(this, QStringLiteral("snackBarText"), kMaxLines,
+                               {.font = AppTheme::baseFont()}, LabelWidth::FillsRoom);
     AppTheme::setStyleProperty(m_label, "tone", QStringLiteral("text"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
@@ -132,14 +133,13 @@ void SnackBarHost::showNext()
 {
     if (m_queue.isEmpty()) {
         m_current.reset();
-        m_label->clear();
+        m_label->setText(QString());
         QWidget::hide();
         return;
     }
     m_current = m_queue.takeFirst();
     m_label->setText(m_current->text);
-    m_label->setAccessibleName(m_current->text);
-    setAccessibleName(m_current->text);
+    setAccessibleName(m_label->accessibleName());
     setProperty("kind", kindName(m_current->kind));
     relayout();
     keepOnTop();

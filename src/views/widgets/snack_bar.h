@@ -9,9 +9,9 @@
 
 #include <optional>
 
-class QLabel;
-
 namespace brevanta {
+
+class ElidedLabel;
 
 // Success green, Failure red, Info the primary colour; Warning the orange of a successful rejection or
 // denial, WarningAccent the orange accent of a debit, StandardGreen and StandardRed the toolkit's own
@@ -83,7 +83,7 @@ private:
     void keepOnTop();
 
     QWidget *m_window;
-    QLabel *m_label;
+    ElidedLabel *m_label;
     QList<SnackMessage> m_queue;
     std::optional<SnackMessage> m_current;
     QTimer m_timer;

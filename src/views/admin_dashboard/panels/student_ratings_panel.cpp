@@ -31,8 +31,9 @@ std::optional<int> exactWholeNumber(const QJsonValue &value)
 {
     if (!value.isDouble())
         return std::nullopt;
+    // A fraction is no id or rating; _parseNullableInt range-checks the rest before converting.
     const double number = value.toDouble();
-    if (number != static_cast<double>(static_cast<long long>(number)))
+    if (std::trunc(number) != number)
         return std::nullopt;
     return _parseNullableInt(value);
 }

@@ -1133,6 +1133,28 @@ private slots:
         QCOMPARE(view->currentIndex().data(RecordTableModel::KeyRole).toString(), QString("43"));
         QCOMPARE(view->currentIndex().column(), 1);
     }
+
+    // A service text of any length in a cell: the column fits it only up to a width, and what is measured
+    // and drawn of it is its head, so the other columns stay in the window and nothing stalls.
+    void tableCellsHoldLongServiceText()
+    {
+        applyTheme();
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *table = new RecordTable(&window);
+        layout->addWidget(table);
+        table->setColumns({"#", "Student Name", "Amount"});
+        QVERIFY(showWindow(&window, QSize(700, 400)));
+        const QString huge = QString(1 << 20, QLatin1Char('W'));
+        table->setRows({{QStringLiteral("1"), {{QStringLiteral("#1")}, {huge, {}, true}, {QStringLiteral("₹5")}}}});
+        const QString shown = table->model()->index(0, 1).data().toString();
+        QVERIFY(shown.size() <= ElidedLabel::laidOutLength + 1);
+        QVERIFY(shown.startsWith(QStringLiteral("WWW")));
+        RecordTableView *view = table->view();
+        QVERIFY2(view->columnWidth(1) <= 420, qPrintable(QString::number(view->columnWidth(1))));
+        QVERIFY(view->columnViewportPosition(2) + view->columnWidth(2) <= view->viewport()->width());
+        saveScreenshot(&window, "record_table_long_text");
+    }
 };
 
 QTEST_MAIN(RecordListTest)

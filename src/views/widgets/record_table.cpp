@@ -1,6 +1,7 @@
 #include "views/widgets/record_table.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/elided_label.h"
 #include "views/widgets/keyed_rows.h"
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/record_delegate.h"
@@ -18,6 +19,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace brevanta {
 
 namespace {
@@ -26,6 +29,7 @@ constexpr int kRowHeight = 44;
 constexpr int kCellPad = 8; // as the header's padding, so that cells line up with their headings
 // Column widths are measured on this many rows, not on all of them.
 constexpr int kMeasuredRows = 200;
+constexpr int kMaxColumnWidth = 420;
 
 QFont cellFont(const TableCell &cell)
 {
@@ -55,6 +59,14 @@ void RecordTableModel::setColumns(QStringList headers)
 
 void RecordTableModel::setRows(QList<TableRow> rows)
 {
+    // A cell is one line: what is measured and drawn of a service text of any length is its head, as in
+    // the kit's labels, so that a megabyte name stalls nothing.
+    for (TableRow &row : rows) {
+        for (TableCell &cell : row.cells) {
+            if (cell.text.size() > ElidedLabel::laidOutLength)
+                cell.text = ElidedLabel::laidOutText(cell.text);
+        }
+    }
     detail::applyKeyedRows(
         m_rows, std::move(rows), [](const TableRow &r) -> const QString & { return r.key; },
         [](const TableRow &a, const TableRow &b) { return a == b; }, [](TableRow &) {}, keyedSignals());
@@ -314,6 +326,10 @@ void RecordTable::updateShown()
     if (rows > 0 && rows != m_sizedRows) {
         m_sizedRows = rows;
         m_view->resizeColumnsToContents();
+        // A column fits its content up to a width and cuts longer texts with an ellipsis (the tool tip
+        // holds them), so that one long name does not push the other columns out of the window.
+        for (int column = 0; column < m_model->columnCount(); ++column)
+            m_view->setColumnWidth(column, std::min(m_view->columnWidth(column), kMaxColumnWidth));
         // Measuring sized the last column to its content too; it stretches over the rest again.
         m_view->horizontalHeader()->setStretchLastSection(false);
         m_view->horizontalHeader()->setStretchLastSection(true);

@@ -620,7 +620,10 @@ private slots:
         const auto gate = std::make_shared<QSemaphore>();
         OffThreadJob::release([gate] { gate->acquire(); });
         const auto open = qScopeGuard([gate] { gate->release(); });
-        QSignalSpy students(f.store.get(), &LibraryStore::studentsChanged);
+        int students = 0;
+        QObject::connect(f.store.get(), &LibraryStore::areasChanged, [&students](StoreAreas areas) {
+            students += areas.testFlag(StoreArea::Students) ? 1 : 0;
+        });
         f.notifications = 0;
         auto reload = f.store->loadAdminStudents();
         QTRY_VERIFY(!f.store->api->findChildren<OffThreadJob *>().isEmpty());
@@ -633,11 +636,11 @@ private slots:
 
         if (change == "same") {
             QVERIFY(f.store->adminStudents.isSharedWith(first));
-            QCOMPARE(students.size(), 0);
+            QCOMPARE(students, 0);
         } else if (change == "renamed") {
             QCOMPARE(f.store->adminStudents.size(), count);
             QCOMPARE(f.store->adminStudents.first().name, QString("Renamed"));
-            QCOMPARE(students.size(), 1);
+            QCOMPARE(students, 1);
         } else {
             QVERIFY(f.store->adminStudents.isEmpty());
             QCOMPARE(f.notifications, 0);

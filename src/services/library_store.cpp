@@ -92,23 +92,6 @@ void LibraryStore::notifyListeners()
     if (!areas)
         return;
     emit areasChanged(areas);
-    const std::pair<StoreArea, void (LibraryStore::*)()> perArea[] = {
-        {StoreArea::Session, &LibraryStore::sessionChanged},
-        {StoreArea::Busy, &LibraryStore::busyChanged},
-        {StoreArea::StudentData, &LibraryStore::studentDataChanged},
-        {StoreArea::Students, &LibraryStore::studentsChanged},
-        {StoreArea::Bookings, &LibraryStore::bookingsChanged},
-        {StoreArea::Catalogue, &LibraryStore::catalogueChanged},
-        {StoreArea::Money, &LibraryStore::moneyChanged},
-        {StoreArea::Overview, &LibraryStore::overviewChanged},
-        {StoreArea::Branch, &LibraryStore::branchChanged},
-        {StoreArea::StaffMedia, &LibraryStore::staffMediaChanged},
-        {StoreArea::Notifications, &LibraryStore::notificationsChanged},
-    };
-    for (const auto &[area, signal] : perArea) {
-        if (areas.testFlag(area))
-            emit(this->*signal)();
-    }
 }
 
 void LibraryStore::_setLoading(bool value)

@@ -42,9 +42,9 @@ template<typename T> struct ActionResult : std::optional<T>
 };
 
 // The one observable store of application state. Screens read its fields and call its operations; they
-// never talk to the service themselves. Every notification emits changed(), then, for the areas whose
-// data was assigned a new value since the last one, areasChanged() and each area's own signal: a screen
-// listens to the areas it shows and updates in place. Operations live in library_store_*.cpp, one file
+// never talk to the service themselves. Every notification emits changed(), then, when data was
+// assigned a new value since the last one, areasChanged() with the areas it belongs to: a screen listens
+// to the areas it shows and updates in place. Operations live in library_store_*.cpp, one file
 // per family, and go through the runners of store_support.h.
 class LibraryStore : public QObject
 {
@@ -364,17 +364,6 @@ public:
 signals:
     void changed();
     void areasChanged(brevanta::StoreAreas areas);
-    void sessionChanged();
-    void busyChanged();
-    void studentDataChanged();
-    void studentsChanged();
-    void bookingsChanged();
-    void catalogueChanged();
-    void moneyChanged();
-    void overviewChanged();
-    void branchChanged();
-    void staffMediaChanged();
-    void notificationsChanged();
     void listLoaded(brevanta::StoreList list);
 
 private:

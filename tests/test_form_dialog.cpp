@@ -76,9 +76,15 @@ struct StudentDialog
                               QStringLiteral("Failed to register student."),
                               [store, dialog = dialog, name = name, mobile = mobile] {
                                   return store->adminRegisterStudent(
-                                      dialog->branchStamp(), name->trimmedText(), std::nullopt,
-                                      mobile->trimmedText(), std::nullopt, QStringLiteral("male"),
-                                      std::nullopt, QStringLiteral("2025-01-08"), QStringLiteral("active"));
+                                      dialog->branchStamp(),
+                                      {.name = name->trimmedText(),
+                                       .email = std::nullopt,
+                                       .mobile = mobile->trimmedText(),
+                                       .address = std::nullopt,
+                                       .gender = QStringLiteral("male"),
+                                       .password = std::nullopt,
+                                       .registrationDate = QStringLiteral("2025-01-08"),
+                                       .status = QStringLiteral("active")});
                               });
         }
     }

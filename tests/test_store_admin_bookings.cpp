@@ -32,7 +32,9 @@ QList<ActionCase> actionCases()
          QJsonObject {{"booking", QJsonObject {{"id", 11}}}},
          bookingLists,
          {},
-         [](LibraryStore &s) { return s.adminAddBooking(s.branchStamp(), 7, 3, 2); }},
+         [](LibraryStore &s) {
+             return s.adminAddBooking(s.branchStamp(), {.studentId = 7, .seatId = 3, .planId = 2});
+         }},
         {"update booking",
          "PUT",
          "/admin/bookings/11",
@@ -46,7 +48,12 @@ QList<ActionCase> actionCases()
          bookingLists,
          {},
          [](LibraryStore &s) {
-             return s.adminUpdateBooking(s.branchStamp(), 11, 3, 2, "2024-05-01", "2024-05-31", "active");
+             return s.adminUpdateBooking(s.branchStamp(), 11,
+                                         {.seatId = 3,
+                                          .planId = 2,
+                                          .startDate = "2024-05-01",
+                                          .endDate = "2024-05-31",
+                                          .status = "active"});
          }},
         {"cancel booking",
          "POST",
@@ -99,7 +106,12 @@ QList<ActionCase> actionCases()
          assets,
          {},
          [](LibraryStore &s) {
-             return s.addSeat(s.branchStamp(), "A-3", 1, std::nullopt, QString("Quiet"), "premium", "female");
+             return s.addSeat(s.branchStamp(), 1,
+                              {.seatNumber = "A-3",
+                               .floor = std::nullopt,
+                               .section = QString("Quiet"),
+                               .type = QString("premium"),
+                               .allowedGender = QString("female")});
          }},
         {"update seat",
          "PUT",
@@ -115,8 +127,13 @@ QList<ActionCase> actionCases()
          assets,
          {},
          [](LibraryStore &s) {
-             return s.updateSeat(s.branchStamp(), 3, "A-3", QString("2"), std::nullopt, "general",
-                                 "maintenance", "male");
+             return s.updateSeat(s.branchStamp(), 3,
+                                 {.seatNumber = "A-3",
+                                  .floor = QString("2"),
+                                  .section = std::nullopt,
+                                  .type = QString("general"),
+                                  .allowedGender = QString("male")},
+                                 "maintenance");
          }},
         {"seat status",
          "PATCH",
@@ -144,7 +161,10 @@ QList<ActionCase> actionCases()
          {},
          QStringList {"GET /admin/shifts"} + assets,
          {},
-         [](LibraryStore &s) { return s.createShift(s.branchStamp(), "Morning", "06:00", "12:00"); }},
+         [](LibraryStore &s) {
+             return s.createShift(s.branchStamp(),
+                                  {.name = "Morning", .startTime = "06:00", .endTime = "12:00"});
+         }},
         {"update shift",
          "PUT",
          "/admin/shifts/2",
@@ -155,7 +175,8 @@ QList<ActionCase> actionCases()
          QStringList {"GET /admin/shifts"} + assets,
          {},
          [](LibraryStore &s) {
-             return s.updateShift(s.branchStamp(), 2, "Morning", "06:30", "12:00", "inactive");
+             return s.updateShift(s.branchStamp(), 2,
+                                  {.name = "Morning", .startTime = "06:30", .endTime = "12:00"}, "inactive");
          }},
         {"delete shift",
          "DELETE",
@@ -180,7 +201,13 @@ QList<ActionCase> actionCases()
          QStringList {"GET /admin/library-plans"} + assets,
          {},
          [](LibraryStore &s) {
-             return s.createLibraryPlan(s.branchStamp(), "Monthly", "premium", 1200, 30, 3, 2);
+             return s.createLibraryPlan(s.branchStamp(),
+                                        {.name = "Monthly",
+                                         .seatType = "premium",
+                                         .price = 1200,
+                                         .duration = 30,
+                                         .gracePeriod = 3,
+                                         .shiftId = 2});
          }},
         {"update plan",
          "PUT",
@@ -197,7 +224,13 @@ QList<ActionCase> actionCases()
          QStringList {"GET /admin/library-plans"} + assets,
          {},
          [](LibraryStore &s) {
-             return s.updateLibraryPlan(s.branchStamp(), 4, "Monthly", "general", 999.5, 31, 2, std::nullopt,
+             return s.updateLibraryPlan(s.branchStamp(), 4,
+                                        {.name = "Monthly",
+                                         .seatType = "general",
+                                         .price = 999.5,
+                                         .duration = 31,
+                                         .gracePeriod = 2,
+                                         .shiftId = std::nullopt},
                                         "inactive");
          }},
         {"delete plan",
@@ -375,7 +408,8 @@ private slots:
             FakeReply::json(200,
                             QJsonObject {{"shifts", QJsonArray {QJsonObject {{"id", 2}, {"name", "New"}}}}}));
         f.fake.script("GET", "/admin/shifts", FakeReply::json(200, QJsonObject {{"shifts", QJsonArray {}}}));
-        QVERIFY(run(f.store->updateShift(f.store->branchStamp(), 2, "New", "06:00", "12:00", "active"))
+        QVERIFY(run(f.store->updateShift(f.store->branchStamp(), 2,
+                                         {.name = "New", .startTime = "06:00", .endTime = "12:00"}, "active"))
                     .value.value());
         QCOMPARE(f.store->shiftList.first().value("name").toString(), QString("New"));
         QCOMPARE(f.store->adminShifts.size(), 0);

@@ -249,11 +249,23 @@ private slots:
             "POST", "/admin/branch",
             FakeReply::json(200, QJsonObject {{"branch", branchJson(1, "North Hall", "other@upi")}}));
         const QStringList amenities {"AC", "Lockers"};
-        QVERIFY(
-            run(f.store->updateBranchProfile(f.store->branchStamp(), "North Hall", "Road 1", "900", "Quiet",
-                                             "Meera", "Head", "https://m", "10.0.0.2", "typed@upi",
-                                             "Typed Payee", "b.jpg", 12.9, std::nullopt, amenities, false))
-                .value.value());
+        QVERIFY(run(f.store->updateBranchProfile(f.store->branchStamp(),
+                                                 {.name = "North Hall",
+                                                  .address = "Road 1",
+                                                  .contact = "900",
+                                                  .description = "Quiet",
+                                                  .headName = "Meera",
+                                                  .headDesignation = "Head",
+                                                  .googleMapUrl = "https://m",
+                                                  .wifiIp = "10.0.0.2",
+                                                  .upiId = "typed@upi",
+                                                  .payeeName = "Typed Payee",
+                                                  .bannerImage = "b.jpg",
+                                                  .lat = 12.9,
+                                                  .lng = std::nullopt,
+                                                  .amenities = amenities,
+                                                  .isPublic = false}))
+                    .value.value());
         QCOMPARE(f.store->branchProfile->name, QString("North Hall"));
         QCOMPARE(f.store->branchUpiId, std::optional<QString>("typed@upi"));
         QCOMPARE(f.store->branchPayeeName, std::optional<QString>("Typed Payee"));
@@ -406,32 +418,45 @@ private slots:
         const auto save = [&](BranchStamp stamp) -> QCoro::Task<ActionOutcome> {
             LibraryStore &s = *f.store;
             const ApiService::ImageFile banner {QStringLiteral("front.png"), QByteArray("PNG")};
+            const StudentDetails student {.name = "Asha",
+                                          .mobile = "9000000001",
+                                          .gender = "female",
+                                          .registrationDate = "2025-01-01",
+                                          .status = "active"};
             if (op == "updateBranchProfile")
-                return s.updateBranchProfile(stamp, "N", "A", "900", "", "", "", "", "", "", "", "", {}, {},
-                                             {}, true);
+                return s.updateBranchProfile(
+                    stamp, {.name = "N", .address = "A", .contact = "900", .isPublic = true});
             if (op == "uploadBannerImage")
                 return s.uploadBannerImage(stamp, banner);
             if (op == "addSeat")
-                return s.addSeat(stamp, "A-1", 2, {}, {}, "general", "all");
+                return s.addSeat(stamp, 2, {.seatNumber = "A-1", .type = "general", .allowedGender = "all"});
             if (op == "updateSeat")
-                return s.updateSeat(stamp, 3, "A-1", {}, {}, "general", "active", "all");
+                return s.updateSeat(
+                    stamp, 3, {.seatNumber = "A-1", .type = "general", .allowedGender = "all"}, "active");
             if (op == "createShift")
-                return s.createShift(stamp, "Morning", "06:00", "12:00");
+                return s.createShift(stamp, {.name = "Morning", .startTime = "06:00", .endTime = "12:00"});
             if (op == "updateShift")
-                return s.updateShift(stamp, 4, "Morning", "06:00", "12:00", "active");
+                return s.updateShift(stamp, 4, {.name = "Morning", .startTime = "06:00", .endTime = "12:00"},
+                                     "active");
             if (op == "createLibraryPlan")
-                return s.createLibraryPlan(stamp, "Monthly", "general", 900, 30, 0, {});
+                return s.createLibraryPlan(
+                    stamp, {.name = "Monthly", .seatType = "general", .price = 900, .duration = 30});
             if (op == "updateLibraryPlan")
-                return s.updateLibraryPlan(stamp, 5, "Monthly", "general", 900, 30, 0, {}, "active");
+                return s.updateLibraryPlan(
+                    stamp, 5, {.name = "Monthly", .seatType = "general", .price = 900, .duration = 30},
+                    "active");
             if (op == "adminAddBooking")
-                return s.adminAddBooking(stamp, 7, 3, 5);
+                return s.adminAddBooking(stamp, {.studentId = 7, .seatId = 3, .planId = 5});
             if (op == "adminUpdateBooking")
-                return s.adminUpdateBooking(stamp, 8, 3, 5, "2025-01-01", "2025-01-31", "active");
+                return s.adminUpdateBooking(stamp, 8,
+                                            {.seatId = 3,
+                                             .planId = 5,
+                                             .startDate = "2025-01-01",
+                                             .endDate = "2025-01-31",
+                                             .status = "active"});
             if (op == "adminRegisterStudent")
-                return s.adminRegisterStudent(stamp, "Asha", {}, "9000000001", {}, "female", {}, "2025-01-01",
-                                              "active");
-            return s.adminUpdateStudent(stamp, 7, "Asha", {}, "9000000001", {}, "female", {}, "2025-01-01",
-                                        "active");
+                return s.adminRegisterStudent(stamp, student);
+            return s.adminUpdateStudent(stamp, 7, student);
         };
         const auto outcome = run(save(BranchStamp {1})).value.value();
         QVERIFY(!outcome.succeeded && outcome.refused);
@@ -563,9 +588,12 @@ private slots:
         AdminStoreFixture f;
         f.fake.script("POST", "/admin/notifications/send", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject {}));
-        QVERIFY(
-            run(f.store->sendNotification(studentId, type, "Fees due", std::nullopt, QString("2024-06-01")))
-                .value.value());
+        QVERIFY(run(f.store->sendNotification({.studentId = studentId,
+                                               .type = type,
+                                               .message = "Fees due",
+                                               .startAt = std::nullopt,
+                                               .endAt = QString("2024-06-01")}))
+                    .value.value());
         QCOMPARE(f.fake.requestsTo("GET", "/admin/notices").size(), reloads ? 1 : 0);
         QCOMPARE(f.fake.lastRequest("POST", "/admin/notifications/send")->jsonKeys(), keys);
     }

@@ -51,7 +51,8 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
 {
     const QStringList amenities {QStringLiteral("AC")};
     if (op == "collectFee")
-        co_return co_await store->collectFee(7, 1500, "cash", 1, std::nullopt);
+        co_return co_await store->collectFee(
+            {.studentId = 7, .amount = 1500, .paymentMethod = "cash", .months = 1, .notes = std::nullopt});
     if (op == "refundStudentFee")
         co_return co_await store->refundStudentFee(7, QString("Left"), 300);
     if (op == "manualRechargeStudent")
@@ -67,9 +68,22 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
     if (op == "rejectRechargeRequest")
         co_return co_await store->rejectRechargeRequest(5);
     if (op == "updateBranchProfile")
-        co_return co_await store->updateBranchProfile(store->branchStamp(), "North", "Road", "900", "Quiet",
-                                                      "Meera", "Head", "", "", "n@upi", "North Lib", "",
-                                                      std::nullopt, std::nullopt, amenities, true);
+        co_return co_await store->updateBranchProfile(store->branchStamp(),
+                                                      {.name = "North",
+                                                       .address = "Road",
+                                                       .contact = "900",
+                                                       .description = "Quiet",
+                                                       .headName = "Meera",
+                                                       .headDesignation = "Head",
+                                                       .googleMapUrl = "",
+                                                       .wifiIp = "",
+                                                       .upiId = "n@upi",
+                                                       .payeeName = "North Lib",
+                                                       .bannerImage = "",
+                                                       .lat = std::nullopt,
+                                                       .lng = std::nullopt,
+                                                       .amenities = amenities,
+                                                       .isPublic = true});
     if (op == "addAdminBranch")
         co_return co_await store->addAdminBranch("South", "901", "Lane", "");
     if (op == "switchAdminBranch") {
@@ -96,7 +110,11 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
     if (op == "deleteNotice")
         co_return co_await store->deleteNotice(6);
     if (op == "sendNotification")
-        co_return co_await store->sendNotification(std::nullopt, "web", "Hello", std::nullopt, std::nullopt);
+        co_return co_await store->sendNotification({.studentId = std::nullopt,
+                                                    .type = "web",
+                                                    .message = "Hello",
+                                                    .startAt = std::nullopt,
+                                                    .endAt = std::nullopt});
     qFatal("unknown action %s", qPrintable(op));
     co_return false;
 }
@@ -239,7 +257,11 @@ private slots:
         AdminStoreFixture f;
         scriptOwnLoaders(f.fake);
         f.fake.script("POST", "/admin/students/7/collect-fee", FakeReply::json(200, QJsonObject {}));
-        run(f.store->collectFee(7, 1500, "cash", 2, QString("April")));
+        run(f.store->collectFee({.studentId = 7,
+                                 .amount = 1500,
+                                 .paymentMethod = "cash",
+                                 .months = 2,
+                                 .notes = QString("April")}));
         QCOMPARE(f.fake.lastRequest("POST", "/admin/students/7/collect-fee")->body,
                  QByteArray(R"({"amount":1500,"payment_method":"cash","months":2,"notes":"April"})"));
         f.fake.script("POST", "/admin/students/7/refund", FakeReply::json(200, QJsonObject {}));

@@ -101,9 +101,15 @@ QList<ActionCase> actionCases()
          students,
          {},
          [](LibraryStore &s) {
-             return s.adminRegisterStudent(s.branchStamp(), "Asha", QString("a@x.in"), "9000000001",
-                                           QString("Pune"), "female", QString("pw1234"), "2024-05-01",
-                                           "active");
+             return s.adminRegisterStudent(s.branchStamp(),
+                                           {.name = "Asha",
+                                            .email = QString("a@x.in"),
+                                            .mobile = "9000000001",
+                                            .address = QString("Pune"),
+                                            .gender = "female",
+                                            .password = QString("pw1234"),
+                                            .registrationDate = "2024-05-01",
+                                            .status = "active"});
          }},
         {"update student",
          "PUT",
@@ -118,8 +124,15 @@ QList<ActionCase> actionCases()
          students,
          {},
          [](LibraryStore &s) {
-             return s.adminUpdateStudent(s.branchStamp(), 7, "Asha", std::nullopt, "9000000001", std::nullopt,
-                                         "female", std::nullopt, "2024-05-02", "inactive");
+             return s.adminUpdateStudent(s.branchStamp(), 7,
+                                         {.name = "Asha",
+                                          .email = std::nullopt,
+                                          .mobile = "9000000001",
+                                          .address = std::nullopt,
+                                          .gender = "female",
+                                          .password = std::nullopt,
+                                          .registrationDate = "2024-05-02",
+                                          .status = "inactive"});
          }},
         {"student status",
          "PATCH",
@@ -165,7 +178,9 @@ QList<ActionCase> actionCases()
          {},
          staff,
          {},
-         [](LibraryStore &s) { return s.createStaffMember("Ravi", "r@x.in", "9111111111"); }},
+         [](LibraryStore &s) {
+             return s.createStaffMember({.name = "Ravi", .email = "r@x.in", .mobile = "9111111111"});
+         }},
         {"update staff member",
          "PUT",
          "/admin/staff/5",
@@ -175,7 +190,10 @@ QList<ActionCase> actionCases()
          {},
          staff,
          {},
-         [](LibraryStore &s) { return s.updateStaffMember(5, "Ravi", "r@x.in", "9111111111", "suspended"); }},
+         [](LibraryStore &s) {
+             return s.updateStaffMember(5, {.name = "Ravi", .email = "r@x.in", .mobile = "9111111111"},
+                                        "suspended");
+         }},
         {"staff permissions",
          "POST",
          "/admin/staff/5/permissions",
@@ -574,7 +592,7 @@ private slots:
         f.store->api->token = "adm";
         f.fake.script("POST", "/admin/staff", FakeReply::json(422, QJsonObject {{"message", "Late"}}, 150));
         f.fake.script("DELETE", "/admin/ratings/3", FakeReply::json(200, QJsonObject {}, 150));
-        auto create = f.store->createStaffMember("Ravi", "r@x.in", "");
+        auto create = f.store->createStaffMember({.name = "Ravi", .email = "r@x.in", .mobile = ""});
         auto remove = f.store->deleteStudentRating(3);
         f.store->logout();
         f.store->adminRatings = {QJsonObject {{"id", 3}}}; // loaded by the next session

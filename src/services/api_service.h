@@ -3,6 +3,7 @@
 #include "models/api_error.h"
 #include "models/models.h"
 #include "models/ordered_json.h"
+#include "models/requests.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -234,14 +235,8 @@ public:
     // --- administrator: students, registrations, staff, attendance, recycle bin, ratings
     //     (api_service_admin_people.cpp) ---
     QCoro::Task<QList<StudentModel>> adminListStudents();
-    QCoro::Task<StudentModel> adminAddStudent(QString name, std::optional<QString> email, QString mobile,
-                                              std::optional<QString> address, QString gender,
-                                              std::optional<QString> password, QString registrationDate,
-                                              QString status);
-    QCoro::Task<StudentModel> adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
-                                                 QString mobile, std::optional<QString> address,
-                                                 QString gender, std::optional<QString> password,
-                                                 QString registrationDate, QString status);
+    QCoro::Task<StudentModel> adminAddStudent(StudentDetails student);
+    QCoro::Task<StudentModel> adminUpdateStudent(int studentId, StudentDetails student);
     QCoro::Task<StudentModel> adminUpdateStudentStatus(int studentId, QString status);
     QCoro::Task<void> deleteStudent(int studentId);
     QCoro::Task<QJsonObject> fetchStudentProfile(int studentId);
@@ -251,9 +246,8 @@ public:
     QCoro::Task<void> rejectRegistration(int requestId);
 
     QCoro::Task<QList<QJsonObject>> fetchStaffList();
-    QCoro::Task<bool> createStaffMember(QString email, QString mobile, QString name);
-    QCoro::Task<bool> updateStaffMember(QString email, int staffId, QString mobile, QString name,
-                                        QString status);
+    QCoro::Task<bool> createStaffMember(StaffDetails staff);
+    QCoro::Task<bool> updateStaffMember(int staffId, StaffDetails staff, QString status);
     QCoro::Task<bool> deleteStaffMember(int staffId);
     QCoro::Task<User> updateStaffPermissions(int staffId, QStringList permissions);
 
@@ -273,9 +267,8 @@ public:
 
     // --- administrator: bookings, shift requests, seats, shifts, plans (api_service_admin_bookings.cpp) ---
     QCoro::Task<QList<Booking>> adminGetBookings();
-    QCoro::Task<Booking> adminAddBooking(int studentId, int seatId, int planId);
-    QCoro::Task<void> adminUpdateBooking(int bookingId, QString endDate, int planId, int seatId,
-                                         QString startDate, QString status);
+    QCoro::Task<Booking> adminAddBooking(NewBooking booking);
+    QCoro::Task<void> adminUpdateBooking(int bookingId, BookingChange change);
     QCoro::Task<void> adminCancelBooking(int bookingId, bool refund);
     QCoro::Task<void> adminDeleteBooking(int bookingId);
     QCoro::Task<QList<SeatShiftRequest>> adminGetShiftRequests();
@@ -283,30 +276,21 @@ public:
     QCoro::Task<void> adminRejectShift(int requestId);
 
     QCoro::Task<QList<Seat>> adminGetSeats();
-    QCoro::Task<Seat> adminAddSeat(QString seatNumber, int branchId, std::optional<QString> floor,
-                                   std::optional<QString> section, std::optional<QString> type,
-                                   std::optional<QString> allowedGender);
-    QCoro::Task<Seat> adminUpdateSeat(int seatId, std::optional<QString> seatNumber,
-                                      std::optional<QString> floor, std::optional<QString> section,
-                                      std::optional<QString> type, std::optional<QString> status,
-                                      std::optional<QString> allowedGender);
+    QCoro::Task<Seat> adminAddSeat(int branchId, SeatDetails seat);
+    QCoro::Task<Seat> adminUpdateSeat(int seatId, SeatDetails seat, std::optional<QString> status);
     QCoro::Task<Seat> adminUpdateSeatStatus(int seatId, QString status);
     QCoro::Task<void> adminDeleteSeat(int seatId);
 
     QCoro::Task<QList<Shift>> adminGetShifts();
     QCoro::Task<QList<QJsonObject>> fetchShifts();
-    QCoro::Task<bool> createShift(QString endTime, QString name, QString startTime);
-    QCoro::Task<Shift> adminUpdateShift(int shiftId, QString name, QString startTime, QString endTime,
-                                        QString status);
+    QCoro::Task<bool> createShift(ShiftDetails shift);
+    QCoro::Task<Shift> adminUpdateShift(int shiftId, ShiftDetails shift, QString status);
     QCoro::Task<void> deleteShift(int shiftId);
 
     QCoro::Task<QList<LibraryPlan>> adminGetPlans();
     QCoro::Task<QList<QJsonObject>> fetchLibraryPlansList();
-    QCoro::Task<bool> createLibraryPlan(int duration, int gracePeriod, QString name, QString seatType,
-                                        std::optional<int> shiftId, double price);
-    QCoro::Task<bool> updateLibraryPlan(int duration, int gracePeriod, int planId, QString name,
-                                        QString seatType, double price, std::optional<int> shiftId,
-                                        QString status);
+    QCoro::Task<bool> createLibraryPlan(PlanDetails plan);
+    QCoro::Task<bool> updateLibraryPlan(int planId, PlanDetails plan, QString status);
     QCoro::Task<bool> deleteLibraryPlan(int planId);
 
     // --- administrator bookings end ---
@@ -321,8 +305,7 @@ public:
     QCoro::Task<QList<WalletTransaction>> adminGetWalletTransactions();
     QCoro::Task<void> adminConfirmRecharge(int transactionId, std::optional<QString> utrNumber);
     QCoro::Task<void> adminRejectRecharge(int transactionId);
-    QCoro::Task<QJsonObject> adminCollectFee(int months, std::optional<QString> notes, QString paymentMethod,
-                                             int studentId, double amount);
+    QCoro::Task<QJsonObject> adminCollectFee(FeeCollection fee);
     QCoro::Task<void> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
     // The student's new balance, when the reply gives it as a number.
     QCoro::Task<std::optional<double>> manualRecharge(int studentId, QString type, QString remarks,
@@ -360,11 +343,7 @@ public:
 
     QCoro::Task<AdminDashboard> fetchAdminDashboard();
     QCoro::Task<BranchProfile> fetchBranchProfile();
-    QCoro::Task<Branch> updateBranchProfile(QString address, QStringList amenities, QString bannerImage,
-                                            QString contact, QString description, QString googleMapUrl,
-                                            QString headDesignation, QString headName, bool isPublic,
-                                            std::optional<double> lat, std::optional<double> lng,
-                                            QString name, QString payeeName, QString upiId, QString wifiIp);
+    QCoro::Task<Branch> updateBranchProfile(BranchProfileUpdate profile);
     QCoro::Task<Branch> addBranch(QString name, QString contact, QString address, QString libraryCode);
     // None when the service switched without sending the branch's record.
     QCoro::Task<std::optional<Branch>> switchBranch(int branchId);
@@ -379,10 +358,7 @@ public:
     QCoro::Task<void> adminUpdateNotice(int noticeId, OrderedJson fields);
     QCoro::Task<void> adminToggleNotification(int noticeId);
     QCoro::Task<void> adminDeleteNotice(int noticeId);
-    // Without a student id the notification goes to every student.
-    QCoro::Task<void> adminSendNotification(std::optional<QString> endAt, QString message,
-                                            std::optional<QString> startAt, std::optional<int> studentId,
-                                            QString type);
+    QCoro::Task<void> adminSendNotification(OutgoingNotification notification);
 
     // The body-to-result steps of the overview and the branch profile, apart from the transport.
     static AdminDashboard _adminDashboardFrom(const QJsonObject &body);

@@ -83,15 +83,14 @@ QCoro::Task<void> ApiService::adminRejectRecharge(int transactionId)
 
 // --- student fees and wallet ---
 
-QCoro::Task<QJsonObject> ApiService::adminCollectFee(int months, std::optional<QString> notes,
-                                                     QString paymentMethod, int studentId, double amount)
+QCoro::Task<QJsonObject> ApiService::adminCollectFee(FeeCollection fee)
 {
-    OrderedJson body {{QStringLiteral("amount"), amount},
-                      {QStringLiteral("payment_method"), paymentMethod},
-                      {QStringLiteral("months"), months}};
-    if (notes)
-        body.insert(QStringLiteral("notes"), *notes);
-    const Response response = co_await _post(studentPath(studentId, QStringLiteral("collect-fee")), body);
+    OrderedJson body {{QStringLiteral("amount"), fee.amount},
+                      {QStringLiteral("payment_method"), fee.paymentMethod},
+                      {QStringLiteral("months"), fee.months}};
+    if (fee.notes)
+        body.insert(QStringLiteral("notes"), *fee.notes);
+    const Response response = co_await _post(studentPath(fee.studentId, QStringLiteral("collect-fee")), body);
     _actionShape(response, QStringLiteral("Fee collection failed."));
     co_return _bodyObject(response);
 }

@@ -254,23 +254,15 @@ public:
 
     // The actions that save a branch-scoped form take the stamp of the branch it was filled from and
     // refuse (sending nothing) when branchSaveRefusal names a reason.
-    QCoro::Task<ActionOutcome> adminRegisterStudent(BranchStamp filledFrom, QString name,
-                                                    std::optional<QString> email, QString mobile,
-                                                    std::optional<QString> address, QString gender,
-                                                    std::optional<QString> password, QString registrationDate,
-                                                    QString status);
-    QCoro::Task<ActionOutcome> adminUpdateStudent(BranchStamp filledFrom, int studentId, QString name,
-                                                  std::optional<QString> email, QString mobile,
-                                                  std::optional<QString> address, QString gender,
-                                                  std::optional<QString> password, QString registrationDate,
-                                                  QString status);
+    QCoro::Task<ActionOutcome> adminRegisterStudent(BranchStamp filledFrom, StudentDetails student);
+    QCoro::Task<ActionOutcome> adminUpdateStudent(BranchStamp filledFrom, int studentId,
+                                                  StudentDetails student);
     QCoro::Task<ActionOutcome> adminUpdateStudentStatus(int studentId, QString status);
     QCoro::Task<ActionOutcome> deleteStudent(int studentId);
     QCoro::Task<ActionOutcome> approveRegistrationRequest(int requestId);
     QCoro::Task<ActionOutcome> rejectRegistrationRequest(int requestId);
-    QCoro::Task<ActionOutcome> createStaffMember(QString name, QString email, QString mobile);
-    QCoro::Task<ActionOutcome> updateStaffMember(int staffId, QString name, QString email, QString mobile,
-                                                 QString status);
+    QCoro::Task<ActionOutcome> createStaffMember(StaffDetails staff);
+    QCoro::Task<ActionOutcome> updateStaffMember(int staffId, StaffDetails staff, QString status);
     QCoro::Task<ActionOutcome> updateStaffPermissions(int staffId, QStringList permissions);
     QCoro::Task<ActionOutcome> deleteStaffMember(int staffId);
     QCoro::Task<ActionOutcome> updateAttendance(int studentId, QString date, QString status);
@@ -278,33 +270,25 @@ public:
     QCoro::Task<ActionOutcome> forceDeleteStudentFromRecycleBin(int studentId);
     QCoro::Task<ActionOutcome> deleteStudentRating(int ratingId);
 
-    QCoro::Task<ActionOutcome> adminAddBooking(BranchStamp filledFrom, int studentId, int seatId, int planId);
-    QCoro::Task<ActionOutcome> adminUpdateBooking(BranchStamp filledFrom, int bookingId, int seatId,
-                                                  int planId, QString startDate, QString endDate,
-                                                  QString status);
+    QCoro::Task<ActionOutcome> adminAddBooking(BranchStamp filledFrom, NewBooking booking);
+    QCoro::Task<ActionOutcome> adminUpdateBooking(BranchStamp filledFrom, int bookingId,
+                                                  BookingChange change);
     QCoro::Task<ActionOutcome> adminCancelBooking(int bookingId, bool refund);
     QCoro::Task<ActionOutcome> adminDeleteBooking(int bookingId);
     QCoro::Task<ActionOutcome> approveShiftRequest(int requestId);
     QCoro::Task<ActionOutcome> rejectShiftRequest(int requestId);
-    QCoro::Task<ActionOutcome> addSeat(BranchStamp filledFrom, QString seatNumber, int branchId,
-                                       std::optional<QString> floor, std::optional<QString> section,
-                                       QString type, QString allowedGender);
-    QCoro::Task<ActionOutcome> updateSeat(BranchStamp filledFrom, int seatId, QString seatNumber,
-                                          std::optional<QString> floor, std::optional<QString> section,
-                                          QString type, QString status, QString allowedGender);
+    QCoro::Task<ActionOutcome> addSeat(BranchStamp filledFrom, int branchId, SeatDetails seat);
+    QCoro::Task<ActionOutcome> updateSeat(BranchStamp filledFrom, int seatId, SeatDetails seat,
+                                          QString status);
     QCoro::Task<ActionOutcome> updateSeatStatus(int seatId, QString status);
     QCoro::Task<ActionOutcome> deleteSeat(int seatId);
-    QCoro::Task<ActionOutcome> createShift(BranchStamp filledFrom, QString name, QString startTime,
-                                           QString endTime);
-    QCoro::Task<ActionOutcome> updateShift(BranchStamp filledFrom, int shiftId, QString name,
-                                           QString startTime, QString endTime, QString status);
+    QCoro::Task<ActionOutcome> createShift(BranchStamp filledFrom, ShiftDetails shift);
+    QCoro::Task<ActionOutcome> updateShift(BranchStamp filledFrom, int shiftId, ShiftDetails shift,
+                                           QString status);
     QCoro::Task<ActionOutcome> deleteShift(int shiftId);
-    QCoro::Task<ActionOutcome> createLibraryPlan(BranchStamp filledFrom, QString name, QString seatType,
-                                                 double price, int duration, int gracePeriod,
-                                                 std::optional<int> shiftId);
-    QCoro::Task<ActionOutcome> updateLibraryPlan(BranchStamp filledFrom, int planId, QString name,
-                                                 QString seatType, double price, int duration,
-                                                 int gracePeriod, std::optional<int> shiftId, QString status);
+    QCoro::Task<ActionOutcome> createLibraryPlan(BranchStamp filledFrom, PlanDetails plan);
+    QCoro::Task<ActionOutcome> updateLibraryPlan(BranchStamp filledFrom, int planId, PlanDetails plan,
+                                                 QString status);
     QCoro::Task<ActionOutcome> deleteLibraryPlan(int planId);
 
     // --- administrator people and bookings operations end ---
@@ -320,8 +304,7 @@ public:
     QCoro::Task<void> loadBranchProfile();
 
     // Finance and fees (library_store_admin_money.cpp).
-    QCoro::Task<ActionOutcome> collectFee(int studentId, double amount, QString paymentMethod, int months,
-                                          std::optional<QString> notes);
+    QCoro::Task<ActionOutcome> collectFee(FeeCollection fee);
     QCoro::Task<ActionOutcome> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
     QCoro::Task<ActionOutcome> manualRechargeStudent(int studentId, QString type, QString remarks,
                                                      double amount);
@@ -333,13 +316,7 @@ public:
     QCoro::Task<ActionOutcome> rejectRechargeRequest(int transactionId);
 
     // Branch, gallery, notices and notifications (library_store_admin_branch.cpp).
-    QCoro::Task<ActionOutcome> updateBranchProfile(BranchStamp filledFrom, QString name, QString address,
-                                                   QString contact, QString description, QString headName,
-                                                   QString headDesignation, QString googleMapUrl,
-                                                   QString wifiIp, QString upiId, QString payeeName,
-                                                   QString bannerImage, std::optional<double> lat,
-                                                   std::optional<double> lng, QStringList amenities,
-                                                   bool isPublic);
+    QCoro::Task<ActionOutcome> updateBranchProfile(BranchStamp filledFrom, BranchProfileUpdate profile);
     // An empty library code sends none.
     QCoro::Task<ActionOutcome> addAdminBranch(QString name, QString contact, QString address,
                                               QString libraryCode);
@@ -355,9 +332,7 @@ public:
     QCoro::Task<ActionOutcome> deleteNotice(int noticeId);
     // Raises no busy flag; a failure leaves its text for the caller without notifying.
     QCoro::Task<ActionOutcome> toggleNoticeStatus(int noticeId);
-    // No student id sends to every student.
-    QCoro::Task<ActionOutcome> sendNotification(std::optional<int> studentId, QString type, QString message,
-                                                std::optional<QString> startAt, std::optional<QString> endAt);
+    QCoro::Task<ActionOutcome> sendNotification(OutgoingNotification notification);
 
     // --- administrator money and branch operations end ---
 

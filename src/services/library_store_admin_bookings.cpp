@@ -56,25 +56,22 @@ QCoro::Task<void> LibraryStore::loadLibraryPlans()
 
 // --- bookings and seat change requests ---
 
-QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(BranchStamp filledFrom, int studentId, int seatId,
-                                                         int planId)
+QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(BranchStamp filledFrom, NewBooking booking)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto add = store_support::runAction(*this, api->adminAddBooking(studentId, seatId, planId),
-                                        store_support::noEdit, {[this] { return loadAdminBookings(); }});
+    auto add = store_support::runAction(*this, api->adminAddBooking(booking), store_support::noEdit,
+                                        {[this] { return loadAdminBookings(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(BranchStamp filledFrom, int bookingId, int seatId,
-                                                            int planId, QString startDate, QString endDate,
-                                                            QString status)
+QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(BranchStamp filledFrom, int bookingId,
+                                                            BookingChange change)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto update = store_support::runAction(
-        *this, api->adminUpdateBooking(bookingId, endDate, planId, seatId, startDate, status), store_support::noEdit,
-        {[this] { return loadAdminBookings(); }});
+    auto update = store_support::runAction(*this, api->adminUpdateBooking(bookingId, change),
+                                           store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await update;
 }
 
@@ -114,28 +111,22 @@ QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(int requestId)
 
 // --- seats ---
 
-QCoro::Task<ActionOutcome> LibraryStore::addSeat(BranchStamp filledFrom, QString seatNumber, int branchId,
-                                                 std::optional<QString> floor, std::optional<QString> section,
-                                                 QString type, QString allowedGender)
+QCoro::Task<ActionOutcome> LibraryStore::addSeat(BranchStamp filledFrom, int branchId, SeatDetails seat)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto add = store_support::runAction(
-        *this, api->adminAddSeat(seatNumber, branchId, floor, section, type, allowedGender), store_support::noEdit,
-        {[this] { return loadAdminAssets(); }});
+    auto add = store_support::runAction(*this, api->adminAddSeat(branchId, seat), store_support::noEdit,
+                                        {[this] { return loadAdminAssets(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateSeat(BranchStamp filledFrom, int seatId, QString seatNumber,
-                                                    std::optional<QString> floor,
-                                                    std::optional<QString> section, QString type,
-                                                    QString status, QString allowedGender)
+QCoro::Task<ActionOutcome> LibraryStore::updateSeat(BranchStamp filledFrom, int seatId, SeatDetails seat,
+                                                    QString status)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto update = store_support::runAction(
-        *this, api->adminUpdateSeat(seatId, seatNumber, floor, section, type, status, allowedGender), store_support::noEdit,
-        {[this] { return loadAdminAssets(); }});
+    auto update = store_support::runAction(*this, api->adminUpdateSeat(seatId, seat, status),
+                                           store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
@@ -156,24 +147,23 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(int seatId)
 // --- shifts ---
 
 // The shift panel reads shiftList, so every change of a shift reloads it as well as the typed lists.
-QCoro::Task<ActionOutcome> LibraryStore::createShift(BranchStamp filledFrom, QString name, QString startTime,
-                                                     QString endTime)
+QCoro::Task<ActionOutcome> LibraryStore::createShift(BranchStamp filledFrom, ShiftDetails shift)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto create
-        = store_support::runAction(*this, api->createShift(endTime, name, startTime), store_support::noEdit,
+        = store_support::runAction(*this, api->createShift(shift), store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp filledFrom, int shiftId, QString name,
-                                                     QString startTime, QString endTime, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp filledFrom, int shiftId, ShiftDetails shift,
+                                                     QString status)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto update = store_support::runAction(
-        *this, api->adminUpdateShift(shiftId, name, startTime, endTime, status), store_support::noEdit,
+        *this, api->adminUpdateShift(shiftId, shift, status), store_support::noEdit,
         {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
@@ -188,28 +178,24 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteShift(int shiftId)
 
 // --- library plans ---
 
-QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(BranchStamp filledFrom, QString name,
-                                                           QString seatType, double price, int duration,
-                                                           int gracePeriod, std::optional<int> shiftId)
+QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(BranchStamp filledFrom, PlanDetails plan)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto create = store_support::runAction(
-        *this, api->createLibraryPlan(duration, gracePeriod, name, seatType, shiftId, price), store_support::noEdit,
+        *this, api->createLibraryPlan(plan), store_support::noEdit,
         {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(BranchStamp filledFrom, int planId, QString name,
-                                                           QString seatType, double price, int duration,
-                                                           int gracePeriod, std::optional<int> shiftId,
-                                                           QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(BranchStamp filledFrom, int planId,
+                                                           PlanDetails plan, QString status)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto update = store_support::runAction(
-        *this, api->updateLibraryPlan(duration, gracePeriod, planId, name, seatType, price, shiftId, status),
-        store_support::noEdit, {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
+        *this, api->updateLibraryPlan(planId, plan, status), store_support::noEdit,
+        {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 

@@ -94,22 +94,16 @@ QCoro::Task<void> LibraryStore::loadBranchProfile()
 
 // --- branch ---
 
-QCoro::Task<ActionOutcome>
-LibraryStore::updateBranchProfile(BranchStamp filledFrom, QString name, QString address, QString contact,
-                                  QString description, QString headName, QString headDesignation,
-                                  QString googleMapUrl, QString wifiIp, QString upiId, QString payeeName,
-                                  QString bannerImage, std::optional<double> lat, std::optional<double> lng,
-                                  QStringList amenities, bool isPublic)
+QCoro::Task<ActionOutcome> LibraryStore::updateBranchProfile(BranchStamp filledFrom,
+                                                             BranchProfileUpdate profile)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     const quint64 branchGeneration = branchScope().generation;
+    const QString upiId = profile.upiId;
+    const QString payeeName = profile.payeeName;
     auto update = store_support::runAction(
-        *this,
-        api->updateBranchProfile(address, amenities, bannerImage, contact, description, googleMapUrl,
-                                 headDesignation, headName, isPublic, lat, lng, name, payeeName, upiId,
-                                 wifiIp),
-        [this, upiId, payeeName, branchGeneration](Branch &branch) {
+        *this, api->updateBranchProfile(profile), [this, upiId, payeeName, branchGeneration](Branch &branch) {
             // A switch meanwhile made another branch the store's: the answer is not its profile.
             if (branchScope().generation != branchGeneration)
                 return;
@@ -233,16 +227,14 @@ QCoro::Task<ActionOutcome> LibraryStore::toggleNoticeStatus(int noticeId)
     co_return co_await toggle;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::sendNotification(std::optional<int> studentId, QString type,
-                                                          QString message, std::optional<QString> startAt,
-                                                          std::optional<QString> endAt)
+QCoro::Task<ActionOutcome> LibraryStore::sendNotification(OutgoingNotification notification)
 {
     // Only a web notice to everybody appears on the notice board.
     QList<store_support::Step> reloads;
-    if (type == QStringLiteral("web") && !studentId)
+    if (notification.type == QStringLiteral("web") && !notification.studentId)
         reloads.append([this] { return loadAdminNotices(); });
-    auto send = store_support::runAction(
-        *this, api->adminSendNotification(endAt, message, startAt, studentId, type), store_support::noEdit, reloads);
+    auto send = store_support::runAction(*this, api->adminSendNotification(notification),
+                                         store_support::noEdit, reloads);
     co_return co_await send;
 }
 

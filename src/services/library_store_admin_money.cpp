@@ -50,12 +50,10 @@ QCoro::Task<void> LibraryStore::loadExpenses()
 
 // --- student fees and wallet ---
 
-QCoro::Task<ActionOutcome> LibraryStore::collectFee(int studentId, double amount, QString paymentMethod,
-                                                    int months, std::optional<QString> notes)
+QCoro::Task<ActionOutcome> LibraryStore::collectFee(FeeCollection fee)
 {
-    auto collect = store_support::runAction(
-        *this, api->adminCollectFee(months, notes, paymentMethod, studentId, amount), store_support::noEdit,
-        {[this] { return loadAdminDashboard(); }});
+    auto collect = store_support::runAction(*this, api->adminCollectFee(fee), store_support::noEdit,
+                                            {[this] { return loadAdminDashboard(); }});
     co_return co_await collect;
 }
 

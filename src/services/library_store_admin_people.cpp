@@ -131,33 +131,22 @@ QCoro::Task<std::optional<QJsonObject>> LibraryStore::fetchStudentProfile(int st
 
 // --- students ---
 
-QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(BranchStamp filledFrom, QString name,
-                                                              std::optional<QString> email, QString mobile,
-                                                              std::optional<QString> address, QString gender,
-                                                              std::optional<QString> password,
-                                                              QString registrationDate, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(BranchStamp filledFrom, StudentDetails student)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto add = store_support::runAction(
-        *this, api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate, status),
-        store_support::noEdit, {[this] { return loadAdminStudents(); }});
+    auto add = store_support::runAction(*this, api->adminAddStudent(student), store_support::noEdit,
+                                        {[this] { return loadAdminStudents(); }});
     co_return co_await add;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudent(BranchStamp filledFrom, int studentId,
-                                                            QString name, std::optional<QString> email,
-                                                            QString mobile, std::optional<QString> address,
-                                                            QString gender, std::optional<QString> password,
-                                                            QString registrationDate, QString status)
+                                                            StudentDetails student)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto update
-        = store_support::runAction(*this,
-                                   api->adminUpdateStudent(studentId, name, email, mobile, address, gender,
-                                                           password, registrationDate, status),
-                                   store_support::noEdit, {[this] { return loadAdminStudents(); }});
+    auto update = store_support::runAction(*this, api->adminUpdateStudent(studentId, student),
+                                           store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await update;
 }
 
@@ -193,19 +182,17 @@ QCoro::Task<ActionOutcome> LibraryStore::rejectRegistrationRequest(int requestId
 
 // --- staff ---
 
-QCoro::Task<ActionOutcome> LibraryStore::createStaffMember(QString name, QString email, QString mobile)
+QCoro::Task<ActionOutcome> LibraryStore::createStaffMember(StaffDetails staff)
 {
-    auto create = store_support::runAction(*this, api->createStaffMember(email, mobile, name), store_support::noEdit,
+    auto create = store_support::runAction(*this, api->createStaffMember(staff), store_support::noEdit,
                                            {[this] { return loadStaff(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateStaffMember(int staffId, QString name, QString email,
-                                                           QString mobile, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateStaffMember(int staffId, StaffDetails staff, QString status)
 {
-    auto update
-        = store_support::runAction(*this, api->updateStaffMember(email, staffId, mobile, name, status),
-                                   store_support::noEdit, {[this] { return loadStaff(); }});
+    auto update = store_support::runAction(*this, api->updateStaffMember(staffId, staff, status),
+                                           store_support::noEdit, {[this] { return loadStaff(); }});
     co_return co_await update;
 }
 

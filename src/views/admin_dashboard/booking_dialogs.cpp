@@ -125,8 +125,10 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     setBranchScoped();
     setSubmit(QStringLiteral("Seat booked successfully."), QStringLiteral("Failed to create booking."),
               [this]() {
-                  return m_store->adminAddBooking(branchStamp(), m_student->value().toInt(),
-                                                  m_seat->value().toInt(), m_plan->value().toInt());
+                  return m_store->adminAddBooking(branchStamp(),
+                                                  {.studentId = m_student->value().toInt(),
+                                                   .seatId = m_seat->value().toInt(),
+                                                   .planId = m_plan->value().toInt()});
               });
 }
 
@@ -374,9 +376,12 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     const int id = booking.id;
     setSubmit(QStringLiteral("Booking updated successfully!"), QStringLiteral("Update failed."),
               [this, store, id, seat, plan, start, end, status]() {
-                  return store->adminUpdateBooking(branchStamp(), id, seat->value().toInt(),
-                                                   plan->value().toInt(), start->text(), end->text(),
-                                                   status->value().toString());
+                  return store->adminUpdateBooking(branchStamp(), id,
+                                                   {.seatId = seat->value().toInt(),
+                                                    .planId = plan->value().toInt(),
+                                                    .startDate = start->text(),
+                                                    .endDate = end->text(),
+                                                    .status = status->value().toString()});
               });
 }
 

@@ -146,6 +146,18 @@ int gracePeriodOf(const QString &text)
     return int(*value);
 }
 
+namespace {
+PlanDetails planOf(const PlanFields &f)
+{
+    return {.name = f.name->trimmedText(),
+            .seatType = f.seatType->value().toString(),
+            .price = f.price->value().value_or(0),
+            .duration = durationOf(f.duration),
+            .gracePeriod = gracePeriodOf(f.grace->text()),
+            .shiftId = shiftIdOf(f.shift)};
+}
+} // namespace
+
 FormDialog *showAddPlanDialog(QWidget *opener, LibraryStore *store)
 {
     auto *dialog = new FormDialog(opener, store, QStringLiteral("Create Library Membership Plan"),
@@ -158,10 +170,7 @@ FormDialog *showAddPlanDialog(QWidget *opener, LibraryStore *store)
     setPlanButtons(dialog, store, QStringLiteral("Create Plan"), QStringLiteral("Creating..."));
     dialog->setBranchScoped();
     dialog->setSubmit(QStringLiteral("Library plan created successfully!"), QString(), [store, dialog, f]() {
-        return store->createLibraryPlan(dialog->branchStamp(), f.name->trimmedText(),
-                                        f.seatType->value().toString(), f.price->value().value_or(0),
-                                        durationOf(f.duration), gracePeriodOf(f.grace->text()),
-                                        shiftIdOf(f.shift));
+        return store->createLibraryPlan(dialog->branchStamp(), planOf(f));
     });
     dialog->open();
     return dialog;
@@ -192,13 +201,11 @@ FormDialog *showEditPlanDialog(QWidget *opener, LibraryStore *store, const QJson
     setPlanButtons(dialog, store, QStringLiteral("Save Changes"), QStringLiteral("Saving..."));
     dialog->setBranchScoped();
     const int id = _parseInt(plan.value(QLatin1String("id")));
-    dialog->setSubmit(
-        QStringLiteral("Library plan updated successfully!"), QString(), [store, dialog, f, id]() {
-            return store->updateLibraryPlan(dialog->branchStamp(), id, f.name->trimmedText(),
-                                            f.seatType->value().toString(), f.price->value().value_or(0),
-                                            durationOf(f.duration), gracePeriodOf(f.grace->text()),
-                                            shiftIdOf(f.shift), f.status->value().toString());
-        });
+    dialog->setSubmit(QStringLiteral("Library plan updated successfully!"), QString(),
+                      [store, dialog, f, id]() {
+                          return store->updateLibraryPlan(dialog->branchStamp(), id, planOf(f),
+                                                          f.status->value().toString());
+                      });
     dialog->open();
     return dialog;
 }

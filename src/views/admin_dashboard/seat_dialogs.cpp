@@ -153,9 +153,12 @@ FormDialog *showAddSeatDialog(QWidget *opener, LibraryStore *store)
                           // Never a made-up branch: the seat would land in someone else's library.
                           if (!branchId)
                               return refused();
-                          return store->addSeat(dialog->branchStamp(), f.number->trimmedText(), *branchId,
-                                                optionalText(f.floor), optionalText(f.section),
-                                                f.type->value().toString(), f.gender->value().toString());
+                          return store->addSeat(dialog->branchStamp(), *branchId,
+                                                {.seatNumber = f.number->trimmedText(),
+                                                 .floor = optionalText(f.floor),
+                                                 .section = optionalText(f.section),
+                                                 .type = f.type->value().toString(),
+                                                 .allowedGender = f.gender->value().toString()});
                       });
     dialog->open();
     return dialog;
@@ -189,10 +192,13 @@ FormDialog *showEditSeatDialog(QWidget *opener, LibraryStore *store, const Seat 
     dialog->setSubmit(QStringLiteral("Seat details updated successfully!"),
                       QStringLiteral("Failed to update seat."), [store, dialog, f, id, status]() {
                           // The status is the seat's own: the switch on its card changes it.
-                          return store->updateSeat(dialog->branchStamp(), id, f.number->trimmedText(),
-                                                   optionalText(f.floor), optionalText(f.section),
-                                                   f.type->value().toString(), status,
-                                                   f.gender->value().toString());
+                          return store->updateSeat(dialog->branchStamp(), id,
+                                                   {.seatNumber = f.number->trimmedText(),
+                                                    .floor = optionalText(f.floor),
+                                                    .section = optionalText(f.section),
+                                                    .type = f.type->value().toString(),
+                                                    .allowedGender = f.gender->value().toString()},
+                                                   status);
                       });
     dialog->open();
     return dialog;

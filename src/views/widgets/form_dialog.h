@@ -29,8 +29,8 @@ struct ActionOutcome;
 //     dialog->setBranchScoped();
 //     dialog->setSubmit(QStringLiteral("Student registered successfully."),
 //                       QStringLiteral("Failed to register student."), [store = m_store, dialog, name] {
-//                           return store->adminRegisterStudent(dialog->branchStamp(), name->trimmedText(),
-//                           ...);
+//                           return store->adminRegisterStudent(dialog->branchStamp(),
+//                                                              {.name = name->trimmedText(), ...});
 //                       });
 //     dialog->open();
 class FormDialog : public DialogFrame

@@ -460,11 +460,23 @@ QCoro::Task<> BranchSettingsPanel::_handleSave()
         m_form.focusFirstInvalid();
         co_return;
     }
-    const ActionOutcome outcome = co_await m_store->updateBranchProfile(
-        m_filledFrom, m_name->trimmedText(), m_address->trimmedText(), m_contact->trimmedText(),
-        m_description.trimmed(), m_headName.trimmed(), m_headDesignation.trimmed(), m_mapUrl->trimmedText(),
-        m_wifiIp->trimmedText(), m_upiId->trimmedText(), m_payeeName->trimmedText(), m_bannerImage.trimmed(),
-        parseDecimal(m_lat), parseDecimal(m_lng), selectedAmenities(), m_isPublic->isChecked());
+    const ActionOutcome outcome
+        = co_await m_store->updateBranchProfile(m_filledFrom,
+                                                {.name = m_name->trimmedText(),
+                                                 .address = m_address->trimmedText(),
+                                                 .contact = m_contact->trimmedText(),
+                                                 .description = m_description.trimmed(),
+                                                 .headName = m_headName.trimmed(),
+                                                 .headDesignation = m_headDesignation.trimmed(),
+                                                 .googleMapUrl = m_mapUrl->trimmedText(),
+                                                 .wifiIp = m_wifiIp->trimmedText(),
+                                                 .upiId = m_upiId->trimmedText(),
+                                                 .payeeName = m_payeeName->trimmedText(),
+                                                 .bannerImage = m_bannerImage.trimmed(),
+                                                 .lat = parseDecimal(m_lat),
+                                                 .lng = parseDecimal(m_lng),
+                                                 .amenities = selectedAmenities(),
+                                                 .isPublic = m_isPublic->isChecked()});
     if (!self)
         co_return;
     m_saveError->setText(outcome.refused ? outcome.failureText.value_or(QString()) : QString());

@@ -321,11 +321,13 @@ void StaffManagementPanel::_showAddStaffDialog()
     dialog->setButtons(QStringLiteral("Cancel"), QStringLiteral("Create Staff Member"));
     Icons::setLeadingIcon(dialog->primaryButton(), QStringLiteral("check"), AppTheme::onPrimary(), 18);
     dialog->primaryButton()->setBusyText(QStringLiteral("Creating..."));
-    dialog->setSubmit(
-        QStringLiteral("Staff member created successfully!"),
-        QStringLiteral("Failed to create staff member."), [store = m_store, name, email, mobile] {
-            return store->createStaffMember(name->trimmedText(), email->trimmedText(), mobile->trimmedText());
-        });
+    dialog->setSubmit(QStringLiteral("Staff member created successfully!"),
+                      QStringLiteral("Failed to create staff member."),
+                      [store = m_store, name, email, mobile] {
+                          return store->createStaffMember({.name = name->trimmedText(),
+                                                           .email = email->trimmedText(),
+                                                           .mobile = mobile->trimmedText()});
+                      });
     dialog->open();
 }
 
@@ -365,8 +367,11 @@ void StaffManagementPanel::_showEditStaffDialog(const QJsonObject &staff)
     dialog->setSubmit(QStringLiteral("Staff details updated successfully!"),
                       QStringLiteral("Failed to update staff details."),
                       [store = m_store, staffId = *id, name, email, mobile, status] {
-                          return store->updateStaffMember(staffId, name->trimmedText(), email->trimmedText(),
-                                                          mobile->trimmedText(), status->value().toString());
+                          return store->updateStaffMember(staffId,
+                                                          {.name = name->trimmedText(),
+                                                           .email = email->trimmedText(),
+                                                           .mobile = mobile->trimmedText()},
+                                                          status->value().toString());
                       });
     dialog->open();
 }

@@ -1,3 +1,4 @@
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -201,8 +202,8 @@ private slots:
     {
         applyTheme();
         StoreFixture f;
-        f.store->api->token = QStringLiteral("token");
-        f.store->activeRole = QStringLiteral("admin");
+        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).session().activeRole = QStringLiteral("admin");
         f.fake.script("GET", "/admin/bookings",
                       FakeReply::json(200, QJsonObject {{"bookings", QJsonArray {}}}));
         auto frame = std::make_unique<AdminDashboard>(f.store.get(), 11, [](int) {});
@@ -257,7 +258,7 @@ private slots:
         applyTheme();
         BackgroundAttendanceService::_resetInstance();
         StoreFixture f;
-        f.store->api->token = QStringLiteral("token");
+        f.store->api()->token = QStringLiteral("token");
         auto frame = std::make_unique<StudentDashboard>(f.store.get(), 6, [](int) {});
         // The first student dashboard of the run starts the presence ping.
         QVERIFY(BackgroundAttendanceService::instance().isRunning());

@@ -1,4 +1,5 @@
 #include "services/library_store.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 
 #include <QSignalSpy>
@@ -55,7 +56,7 @@ private slots:
     {
         StoreFixture f;
         f.store->setErrorMessage(QString("first"));
-        f.store->isSilentRefresh = true;
+        f.store->setSilentRefresh(true);
         f.store->setErrorMessage(QString("second"));
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("first"));
         f.store->setErrorMessage(std::nullopt);
@@ -68,8 +69,8 @@ private slots:
         f.stores.credentials->values.insert("auth_token", "");
         f.stores.keyValues->values.insert("active_role", "admin");
         run(f.store->initPersistence());
-        QVERIFY(!f.store->api->token);
-        QCOMPARE(f.store->activeRole, QString("student"));
+        QVERIFY(!f.store->api()->token);
+        QCOMPARE(f.store->session().activeRole, QString("student"));
         QCOMPARE(f.notifications, 0);
     }
 
@@ -81,11 +82,11 @@ private slots:
         f.stores.keyValues->values.insert("current_student", QString::fromUtf8(QJsonDocument(studentJson()).toJson()));
         f.stores.keyValues->values.insert("active_branch", R"({"id":3,"name":"North","amenities_json":[1]})");
         run(f.store->initPersistence());
-        QCOMPARE(f.store->api->token, std::optional<QString>("saved"));
-        QCOMPARE(f.store->activeRole, QString("student"));
-        QVERIFY(!f.store->currentUser);
-        QCOMPARE(f.store->currentStudent->name, QString("Asha"));
-        QVERIFY(!f.store->activeBranch);
+        QCOMPARE(f.store->api()->token, std::optional<QString>("saved"));
+        QCOMPARE(f.store->session().activeRole, QString("student"));
+        QVERIFY(!f.store->session().currentUser);
+        QCOMPARE(f.store->studentData().currentStudent->name, QString("Asha"));
+        QVERIFY(!f.store->branch().activeBranch);
         QCOMPARE(f.notifications, 1);
     }
 
@@ -104,9 +105,9 @@ private slots:
         const int notificationsBefore = f.notifications;
         f.stores.credentials->releaseReads();
         QVERIFY(run(std::move(restore)).done);
-        QCOMPARE(f.store->api->token, std::optional<QString>("stu"));
-        QCOMPARE(f.store->activeRole, QString("student"));
-        QVERIFY(!f.store->currentUser);
+        QCOMPARE(f.store->api()->token, std::optional<QString>("stu"));
+        QCOMPARE(f.store->session().activeRole, QString("student"));
+        QVERIFY(!f.store->session().currentUser);
         QCOMPARE(f.notifications, notificationsBefore);
     }
 
@@ -126,9 +127,9 @@ private slots:
 
         LibraryStore restored;
         run(restored.initPersistence());
-        QCOMPARE(restored.api->token, std::optional<QString>("adm"));
-        QCOMPARE(restored.activeRole, QString("admin"));
-        QCOMPARE(restored.currentUser, f.store->currentUser);
+        QCOMPARE(restored.api()->token, std::optional<QString>("adm"));
+        QCOMPARE(restored.session().activeRole, QString("admin"));
+        QCOMPARE(restored.session().currentUser, f.store->session().currentUser);
     }
 
     void adminRoles_data()
@@ -147,15 +148,15 @@ private slots:
         StoreFixture f;
         f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{}));
         QVERIFY(run(f.store->sendAdminOtp("r@x.in")).value.value());
-        QVERIFY(f.store->isOtpSent);
-        QCOMPARE(f.store->otpEmail, std::optional<QString>("r@x.in"));
+        QVERIFY(f.store->session().isOtpSent);
+        QCOMPARE(f.store->session().otpEmail, std::optional<QString>("r@x.in"));
         f.fake.script("POST", "/auth/admin/login",
                       FakeReply::json(200, QJsonObject{{"token", "adm"}, {"admin", adminJson(role)}}));
         QVERIFY(run(f.store->loginAsAdmin("r@x.in", "123456")).value.value());
-        QCOMPARE(f.store->activeRole, activeRole);
-        QVERIFY(!f.store->isOtpSent);
-        QVERIFY(!f.store->currentStudent);
-        QVERIFY(!f.store->isLoading);
+        QCOMPARE(f.store->session().activeRole, activeRole);
+        QVERIFY(!f.store->session().isOtpSent);
+        QVERIFY(!f.store->studentData().currentStudent);
+        QVERIFY(!f.store->busy().isLoading);
     }
 
     void adminSignInFailureKeepsTheOtpStep()
@@ -166,28 +167,29 @@ private slots:
         f.fake.script("POST", "/auth/admin/login", FakeReply::json(401, QJsonObject{{"message", "Wrong code"}}));
         QCOMPARE(run(f.store->loginAsAdmin("r@x.in", "000000")).value, std::optional<bool>(false));
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Wrong code"));
-        QVERIFY(f.store->isOtpSent);
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(f.store->session().isOtpSent);
+        QVERIFY(!f.store->busy().isLoading);
         f.store->resetOtpState();
-        QVERIFY(!f.store->isOtpSent && !f.store->otpEmail && !f.store->errorMessage());
+        QVERIFY(!f.store->session().isOtpSent && !f.store->session().otpEmail && !f.store->errorMessage());
     }
 
     void studentSignInAppliesTheOutcomeBeforeTheFlagDrops()
     {
         StoreFixture f;
-        f.store->activeRole = "admin";
+        seed(f.store).session().activeRole = "admin";
         f.fake.script("POST", "/auth/student/login",
                       FakeReply::json(200, QJsonObject{{"token", "stu"}, {"student", studentJson()}}));
         // Every notification after the request sees either the busy flag or the student's session.
         bool sawStaleRole = false;
         QObject::connect(f.store.get(), &LibraryStore::changed, [&]() {
-            if (!f.store->isLoading && f.store->api->token && f.store->activeRole != "student")
+            if (!f.store->busy().isLoading && f.store->api()->token
+                && f.store->session().activeRole != "student")
                 sawStaleRole = true;
         });
         const auto result = run(f.store->loginAsStudent("9000000001", "pw")).value;
         QVERIFY(result->success);
         QVERIFY(!sawStaleRole);
-        QCOMPARE(f.store->currentStudent->id, 7);
+        QCOMPARE(f.store->studentData().currentStudent->id, 7);
         QCOMPARE(f.stores.credentials->values.value("auth_token"), QString("stu"));
     }
 
@@ -200,7 +202,7 @@ private slots:
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Wrong password"));
 
         LibraryStore unreachable;
-        unreachable.api->baseUrl = "http://127.0.0.1:1/api";
+        unreachable.api()->baseUrl = "http://127.0.0.1:1/api";
         result = run(unreachable.loginAsStudent("9000000001", "pw")).value;
         QVERIFY(!result->success);
         QCOMPARE(result->message,
@@ -210,28 +212,28 @@ private slots:
     void deactivatedAccountSignsOutAndShowsTheServiceMessage()
     {
         StoreFixture f;
-        f.store->api->token = "old";
-        f.store->currentUser = User::fromJson(adminJson("admin"));
+        f.store->api()->token = "old";
+        seed(f.store).session().currentUser = User::fromJson(adminJson("admin"));
         f.fake.script("POST", "/auth/student/login",
                       FakeReply::json(403, QJsonObject{{"account_status", "inactive"}, {"message", "Account blocked"}}));
         const auto result = run(f.store->loginAsStudent("9000000001", "pw")).value;
         QVERIFY(!result->success);
-        QVERIFY(!f.store->api->token);
-        QVERIFY(!f.store->currentUser);
+        QVERIFY(!f.store->api()->token);
+        QVERIFY(!f.store->session().currentUser);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Account blocked"));
     }
 
     void registration()
     {
         StoreFixture f;
-        f.store->activeRole = "admin";
+        seed(f.store).session().activeRole = "admin";
         f.fake.script("POST", "/auth/student/register",
                       FakeReply::json(201, QJsonObject{{"message", "Welcome aboard"}, {"token", "new"}}));
         QVERIFY(run(f.store->registerAsStudent(std::nullopt, 1, std::nullopt, "9", "Meena", QString("pw1234")))
                     .value.value());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Welcome aboard"));
-        QCOMPARE(f.store->activeRole, QString("student"));
-        QVERIFY(!f.store->isLoading);
+        QCOMPARE(f.store->session().activeRole, QString("student"));
+        QVERIFY(!f.store->busy().isLoading);
 
         f.fake.script("POST", "/auth/student/register", FakeReply::json(422, QJsonObject{{"message", "Mobile taken"}}));
         QVERIFY(!run(f.store->registerAsStudent(std::nullopt, 1, std::nullopt, "9", "Meena", std::nullopt))
@@ -245,24 +247,25 @@ private slots:
         f.fake.script("POST", "/auth/admin/login",
                       FakeReply::json(200, QJsonObject{{"token", "adm"}, {"admin", adminJson("staff")}}));
         run(f.store->loginAsAdmin("r@x.in", "123456"));
-        f.store->adminStudents = {StudentModel::fromJson(studentJson())};
-        f.store->expenses = {ExpenseEntry::fromJson(QJsonObject{{"id", 1}})};
-        f.store->walletTransactions = {WalletTransaction::fromJson(QJsonObject{{"id", 1}})};
-        f.store->totalIncome = 50;
-        f.store->galleryOrder = "asc";
-        f.store->appName = "Reading Hub";
-        f.store->loginBannerUrl = "https://x/banner.png";
+        seed(f.store).students().adminStudents = {StudentModel::fromJson(studentJson())};
+        seed(f.store).money().expenses = {ExpenseEntry::fromJson(QJsonObject {{"id", 1}})};
+        seed(f.store).studentData().walletTransactions
+            = {WalletTransaction::fromJson(QJsonObject {{"id", 1}})};
+        seed(f.store).money().totalIncome = 50;
+        seed(f.store).staffMedia().galleryOrder = "asc";
+        seed(f.store).app().appName = "Reading Hub";
+        seed(f.store).session().loginBannerUrl = "https://x/banner.png";
         f.store->logout();
-        QVERIFY(!f.store->api->token);
-        QVERIFY(!f.store->currentUser);
-        QVERIFY(f.store->adminStudents.isEmpty() && f.store->expenses.isEmpty());
-        QVERIFY(f.store->walletTransactions.isEmpty());
-        QCOMPARE(f.store->totalIncome, 0.0);
-        QCOMPARE(f.store->activeRole, QString("staff"));
-        QCOMPARE(f.store->galleryOrder, QString("asc"));
-        QCOMPARE(f.store->appName, QString("Reading Hub"));
+        QVERIFY(!f.store->api()->token);
+        QVERIFY(!f.store->session().currentUser);
+        QVERIFY(f.store->students().adminStudents.isEmpty() && f.store->money().expenses.isEmpty());
+        QVERIFY(f.store->studentData().walletTransactions.isEmpty());
+        QCOMPARE(f.store->money().totalIncome, 0.0);
+        QCOMPARE(f.store->session().activeRole, QString("staff"));
+        QCOMPARE(f.store->staffMedia().galleryOrder, QString("asc"));
+        QCOMPARE(f.store->app().appName, QString("Reading Hub"));
         // The sign-in screen shows no banner until the configuration is loaded again.
-        QVERIFY(!f.store->loginBannerUrl);
+        QVERIFY(!f.store->session().loginBannerUrl);
         QTRY_VERIFY(!f.stores.credentials->values.contains("auth_token"));
         QVERIFY(f.stores.keyValues->values.isEmpty());
     }
@@ -271,8 +274,8 @@ private slots:
     {
         StoreFixture f;
         f.stores.credentials->writeDelay = std::chrono::milliseconds(50);
-        f.store->api->token = "tok";
-        f.store->currentStudent = StudentModel::fromJson(studentJson());
+        f.store->api()->token = "tok";
+        seed(f.store).studentData().currentStudent = StudentModel::fromJson(studentJson());
         auto persisting = f.store->persistSession();
         f.store->logout();
         run(std::move(persisting));
@@ -281,10 +284,10 @@ private slots:
         QVERIFY(!f.stores.credentials->values.contains("auth_token"));
 
         // Signed in again meanwhile: the new session's token is the one kept, never the old one.
-        f.store->api->token = "first";
+        f.store->api()->token = "first";
         persisting = f.store->persistSession();
         f.store->logout();
-        f.store->api->token = "second";
+        f.store->api()->token = "second";
         run(std::move(persisting));
         QCOMPARE(f.stores.credentials->values.value("auth_token"), QString("second"));
     }
@@ -309,8 +312,8 @@ private slots:
         StoreFixture f;
         f.fake.script("GET", "/app-config", FakeReply::json(200, config));
         run(f.store->loadAppConfig());
-        QCOMPARE(f.store->appName, appName);
-        QCOMPARE(f.store->loginBannerUrl.has_value(), hasBanner);
+        QCOMPARE(f.store->app().appName, appName);
+        QCOMPARE(f.store->session().loginBannerUrl.has_value(), hasBanner);
         QCOMPARE(f.notifications, 1);
     }
 };

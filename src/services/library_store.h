@@ -3,6 +3,7 @@
 #include "models/models.h"
 #include "services/api_service.h"
 #include "services/store_areas.h"
+#include "services/store_state.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -15,10 +16,15 @@
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 
 namespace brevanta {
 
 class NotificationSocketService;
+class StoreSeed;
+namespace store_support {
+template<typename State, typename T> class Into;
+}
 
 // What an action ended with: success, or the failure text it put into the error channel (after the
 // friendly mapping; set also when a silent refresh kept it out of the channel). It reads as the success
@@ -41,11 +47,13 @@ template<typename T> struct ActionResult : std::optional<T>
     std::optional<QString> failureText;
 };
 
-// The one observable store of application state. Screens read its fields and call its operations; they
-// never talk to the service themselves. Every notification emits changed(), then, when data was
-// assigned a new value since the last one, areasChanged() with the areas it belongs to: a screen listens
-// to the areas it shows and updates in place. Operations live in library_store_*.cpp, one file
-// per family, and go through the runners of store_support.h.
+// The one observable store of application state. Its fields are declared once each, grouped by area
+// (store_state.h), and read through const accessors; only its operations write them, through one writer
+// that marks the area written. Screens call its operations and never talk to the service themselves.
+// Every notification emits changed(), then, when data was assigned a new value since the last one,
+// areasChanged() with the areas it belongs to: a screen listens to the areas it shows and updates in
+// place. Operations live in library_store_*.cpp, one file per family, and go through the runners of
+// store_support.h.
 class LibraryStore : public QObject
 {
     Q_OBJECT
@@ -55,8 +63,20 @@ public:
 
     // Silent once the store is being destroyed: operations it ends then must not reach the screens.
     void notifyListeners();
-    // An area's data was assigned a new value; its signals go out with the next notification.
-    void markChanged(StoreAreas areas) { m_pendingAreas |= areas; }
+
+    // The state, one struct per area.
+    const AppState &app() const { return std::get<AppState>(m_state); }
+    const SessionState &session() const { return std::get<SessionState>(m_state); }
+    const BusyState &busy() const { return std::get<BusyState>(m_state); }
+    const StudentDataState &studentData() const { return std::get<StudentDataState>(m_state); }
+    const NotificationsState &notifications() const { return std::get<NotificationsState>(m_state); }
+    const StudentsState &students() const { return std::get<StudentsState>(m_state); }
+    const BookingsState &bookings() const { return std::get<BookingsState>(m_state); }
+    const CatalogueState &catalogue() const { return std::get<CatalogueState>(m_state); }
+    const MoneyState &money() const { return std::get<MoneyState>(m_state); }
+    const OverviewState &overview() const { return std::get<OverviewState>(m_state); }
+    const BranchState &branch() const { return std::get<BranchState>(m_state); }
+    const StaffMediaState &staffMedia() const { return std::get<StaffMediaState>(m_state); }
 
     // Whether a load of the list ended (well or not) since it last went out of date (a new session, a
     // branch switch, a change of the student's booking), and whether one runs now.
@@ -90,19 +110,14 @@ public:
     quint64 dataGeneration() const { return m_dataGeneration; }
 
     // --- session (library_store.cpp) ---
-    ApiService *api = nullptr;
-    NotificationSocketService *socketService = nullptr;
-    QString appName;
-    QString tagline;
-    std::optional<QString> loginBannerUrl;
-    std::optional<User> currentUser;
-    std::optional<StudentModel> currentStudent;
-    QString activeRole = QStringLiteral("student");
-    std::optional<Branch> activeBranch;
-    bool isLoading = false;
-    bool isSilentRefresh = false;
-    bool isOtpSent = false;
-    std::optional<QString> otpEmail;
+    ApiService *api() const { return m_api; }
+    NotificationSocketService *socketService() const { return m_socket; }
+    // Whether a session's token is held: signed in, or restored from the keychain.
+    bool hasToken() const;
+
+    // While the home layout's silent refresh runs, failures stay out of the error channel.
+    bool isSilentRefresh() const { return m_silentRefresh; }
+    void setSilentRefresh(bool silent) { m_silentRefresh = silent; }
 
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     // Maps the text through the friendly-message table; dropped while a silent refresh runs
@@ -130,37 +145,16 @@ public:
                                                  std::optional<QString> email, QString mobile, QString name,
                                                  std::optional<QString> password);
     void logout();
+    // Shows the dashboard under the staff role's labels; nothing is sent and the saved sign-in keeps its
+    // role.
+    void switchToStaffRole();
+    // The branch of a library code, which becomes the active branch; none when the service does not
+    // know the code or cannot be asked.
+    QCoro::Task<std::optional<Branch>> lookUpLibraryCode(QString code);
 
     // A generation of the signed-in session: operations read it before they await and drop their
     // reply when a logout (or a new sign-in) happened meanwhile.
     quint64 sessionGeneration() const { return m_sessionGeneration; }
-
-    // --- student fields ---
-    std::optional<QString> clientIp;
-    std::optional<QString> branchIp;
-    std::optional<QJsonObject> ratingsSummary;
-    double averageRating = 5.0;
-    int totalRatings = 0;
-    std::optional<QJsonObject> myRating;
-    QList<QJsonObject> reviews;
-    QList<Seat> seats;
-    QList<LibraryPlan> plans;
-    QList<Booking> bookings;
-    QList<WalletTransaction> walletTransactions;
-    QList<Notice> activeNotices;
-    std::optional<Booking> activeBooking;
-    double pendingFeesTotal = 0.0;
-    int unreadNotificationCount = 0;
-    std::optional<QString> paymentQrCode;
-    std::optional<QString> paymentUpiLink;
-    std::optional<QString> paymentUpiId;
-    std::optional<QString> paymentPayeeName;
-    std::optional<WalletTransaction> pendingRechargeTransaction;
-    std::optional<QJsonObject> todayAttendance;
-    QList<QJsonValue> attendanceHistory;
-    std::optional<QJsonObject> feeExpiryWarning;
-    bool isWifiConnected = false;
-    QList<QJsonObject> studentNotifications;
 
     // --- student operations (library_store_student.cpp) ---
     QCoro::Task<void> loadStudentDashboard();
@@ -191,48 +185,7 @@ public:
     QCoro::Task<ActionOutcome> submitPaymentProof(int transactionId, QString utrNumber);
     QCoro::Task<ActionOutcome> submitStudentRating(int rating, std::optional<QString> review);
 
-    // The field updates of the loaders, apart from the transport. Each writes in order and throws
-    // ApiError at the first value of an unexpected kind, keeping what it wrote before.
-    void _applyStudentDashboard(const ApiService::StudentDashboard &dashboard);
-    void _applyAttendancePing(const QJsonObject &reply);
-    void _applyStudentAttendance(const QJsonObject &reply);
-    void _applyStudentNotifications(const QJsonObject &reply);
-    void _applyStudentRatings(const QJsonObject &reply);
-
     // --- student operations end ---
-
-    // --- administrator fields ---
-    QList<StudentModel> adminStudents;
-    QList<Shift> adminShifts;
-    QList<Seat> adminSeats;
-    QList<LibraryPlan> adminPlans;
-    QList<Booking> adminBookings;
-    QList<SeatShiftRequest> pendingShiftRequests;
-    QList<WalletTransaction> pendingRecharges;
-    QList<WalletTransaction> allWalletTransactions;
-    QList<Branch> branches;
-    QJsonObject dashboardStats;
-    QList<Notice> adminNotices;
-    QList<QJsonObject> registrationRequests;
-    std::optional<QString> branchUpiId;
-    std::optional<QString> branchPayeeName;
-    QList<ExpenseEntry> expenses;
-    double totalIncome = 0.0;
-    double totalExpense = 0.0;
-    double netBalance = 0.0;
-    QList<QJsonValue> announcements;
-    QList<QJsonValue> studentsWithPendingFees;
-    QList<QJsonValue> expiringStudents;
-    QList<AdminAttendanceRecord> attendanceRecords;
-    QList<StudentModel> recycleBinStudents;
-    std::optional<Branch> branchProfile;
-    QList<QJsonObject> galleryPhotos;
-    QString galleryOrder = QStringLiteral("desc");
-    std::optional<QJsonObject> adminRatingsData;
-    QList<QJsonObject> adminRatings;
-    QList<QJsonObject> staffList;
-    QList<QJsonObject> shiftList;
-    QList<QJsonObject> libraryPlanList;
 
     // --- administrator operations on students, registrations, staff, attendance, recycle bin, ratings,
     //     bookings, shift requests, seats, shifts and plans (library_store_admin_people.cpp,
@@ -248,9 +201,6 @@ public:
     QCoro::Task<void> loadAdminBookings();
     QCoro::Task<void> loadShifts();
     QCoro::Task<void> loadLibraryPlans();
-
-    // The staff accounts of `staffList` as records; loadStaff writes both, deleteStaffMember only the list.
-    QList<User> staffUsers;
 
     // The actions that save a branch-scoped form take the stamp of the branch it was filled from and
     // refuse (sending nothing) when branchSaveRefusal names a reason.
@@ -342,10 +292,40 @@ signals:
     void listLoaded(brevanta::StoreList list);
 
 private:
+    friend class StoreSeed;
+    template<typename State, typename T> friend class store_support::Into;
+
+    // The one writer: hands out an area's struct to change and marks the area for the next
+    // notification.
+    template<typename State> State &_write()
+    {
+        _touch<State>();
+        return std::get<State>(m_state);
+    }
+    // Marks an area whose data went out of date without a field of it changing (a branch switch began,
+    // the lists it holds must be loaded again).
+    template<typename State> void _touch() { m_pendingAreas |= State::area; }
+    // Assigns a field; an equal value changes nothing and marks nothing (store_support.h).
+    template<typename State, typename T, typename U> void _assign(T State::*field, U &&value);
+    // The usual assignment step of a load: assigns what arrived to the field (store_support.h).
+    template<typename State, typename T> store_support::Into<State, T> _into(T State::*field);
+    // Removes, in place, every record whose id is `id`; marks the area when one went (store_support.h).
+    template<typename State, typename T> void _removeById(QList<T> State::*list, int id);
+
+    // The field updates of the loaders, apart from the transport. Each writes in order and throws
+    // ApiError at the first value of an unexpected kind, keeping what it wrote before.
+    void _applyStudentDashboard(const ApiService::StudentDashboard &dashboard);
+    void _applyAttendancePing(const QJsonObject &reply);
+    void _applyStudentAttendance(const QJsonObject &reply);
+    void _applyStudentNotifications(const QJsonObject &reply);
+    void _applyStudentRatings(const QJsonObject &reply);
+    // Marks the first inbox row with the id read and lowers a positive unread count, then notifies;
+    // false, with nothing changed, at a row before it whose id is present but not a number.
+    bool _markInboxRowRead(int notificationId);
+
     void _onAccountDeactivated();
-    void _resetUserState();
-    // Empties every list and figure that belongs to one branch (not the branches, the profile or its
-    // UPI settings), marking their areas.
+    // Puts every area that belongs to one branch back to its default (not the branches, the profile or
+    // its UPI settings), marking the areas.
     void _resetBranchData();
     // A new session: its lists start unloaded.
     void _beginSession();
@@ -370,6 +350,12 @@ private:
     const ListState &listState(StoreList list) const { return m_lists.at(static_cast<int>(list)); }
     ListState &listState(StoreList list) { return m_lists[static_cast<int>(list)]; }
 
+    ApiService *m_api = nullptr;
+    NotificationSocketService *m_socket = nullptr;
+    std::tuple<AppState, SessionState, BusyState, StudentDataState, NotificationsState, StudentsState,
+               BookingsState, CatalogueState, MoneyState, OverviewState, BranchState, StaffMediaState>
+        m_state;
+    bool m_silentRefresh = false;
     std::optional<QString> m_errorMessage;
     quint64 m_sessionGeneration = 0;
     quint64 m_dataGeneration = 0;

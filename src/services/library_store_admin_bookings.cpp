@@ -3,12 +3,6 @@
 
 namespace brevanta {
 
-
-namespace {
-constexpr StoreArea kBookingsArea = StoreArea::Bookings;
-constexpr StoreArea kCatalogueArea = StoreArea::Catalogue;
-} // namespace
-
 // --- loaders ---
 
 QCoro::Task<void> LibraryStore::loadAdminAssets()
@@ -17,14 +11,14 @@ QCoro::Task<void> LibraryStore::loadAdminAssets()
     // Each list is taken as soon as it arrives: a later failure keeps the earlier ones.
     constexpr auto step = store_support::quietStep(store_support::plainLoad);
     auto shifts
-        = store_support::runLoad(*this, api->adminGetShifts(), store_support::into(*this, kCatalogueArea, adminShifts), step);
+        = store_support::runLoad(*this, m_api->adminGetShifts(), _into(&CatalogueState::adminShifts), step);
     if (!co_await shifts)
         co_return;
     auto seatList
-        = store_support::runLoad(*this, api->adminGetSeats(), store_support::into(*this, kCatalogueArea, adminSeats), step);
+        = store_support::runLoad(*this, m_api->adminGetSeats(), _into(&CatalogueState::adminSeats), step);
     if (!co_await seatList)
         co_return;
-    auto planList = store_support::runLoad(*this, api->adminGetPlans(), store_support::into(*this, kCatalogueArea, adminPlans));
+    auto planList = store_support::runLoad(*this, m_api->adminGetPlans(), _into(&CatalogueState::adminPlans));
     co_await planList;
 }
 
@@ -32,25 +26,25 @@ QCoro::Task<void> LibraryStore::loadAdminBookings()
 {
     const store_support::ListLoad tracking(*this, StoreList::AdminBookings);
     auto bookingList
-        = store_support::runLoad(*this, api->adminGetBookings(), store_support::into(*this, kBookingsArea, adminBookings),
+        = store_support::runLoad(*this, m_api->adminGetBookings(), _into(&BookingsState::adminBookings),
                                  store_support::quietStep(store_support::plainLoad));
     if (!co_await bookingList)
         co_return;
-    auto requests = store_support::runLoad(*this, api->adminGetShiftRequests(),
-                                           store_support::into(*this, kBookingsArea, pendingShiftRequests));
+    auto requests = store_support::runLoad(*this, m_api->adminGetShiftRequests(),
+                                           _into(&BookingsState::pendingShiftRequests));
     co_await requests;
 }
 
 QCoro::Task<void> LibraryStore::loadShifts()
 {
-    auto load = store_support::runLoad(*this, api->fetchShifts(), store_support::into(*this, kCatalogueArea, shiftList));
+    auto load = store_support::runLoad(*this, m_api->fetchShifts(), _into(&CatalogueState::shiftList));
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadLibraryPlans()
 {
-    auto load = store_support::runLoad(*this, api->fetchLibraryPlansList(),
-                                       store_support::into(*this, kCatalogueArea, libraryPlanList));
+    auto load = store_support::runLoad(*this, m_api->fetchLibraryPlansList(),
+                                       _into(&CatalogueState::libraryPlanList));
     co_await load;
 }
 
@@ -60,7 +54,7 @@ QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(BranchStamp filledFrom,
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto add = store_support::runAction(*this, api->adminAddBooking(booking), store_support::noEdit,
+    auto add = store_support::runAction(*this, m_api->adminAddBooking(booking), store_support::noEdit,
                                         {[this] { return loadAdminBookings(); }});
     co_return co_await add;
 }
@@ -70,22 +64,22 @@ QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(BranchStamp filledFr
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto update = store_support::runAction(*this, api->adminUpdateBooking(bookingId, change),
+    auto update = store_support::runAction(*this, m_api->adminUpdateBooking(bookingId, change),
                                            store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminCancelBooking(int bookingId, bool refund)
 {
-    auto cancel = store_support::runAction(*this, api->adminCancelBooking(bookingId, refund), store_support::noEdit,
-                                           {[this] { return loadAdminBookings(); }});
+    auto cancel = store_support::runAction(*this, m_api->adminCancelBooking(bookingId, refund),
+                                           store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await cancel;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminDeleteBooking(int bookingId)
 {
-    auto remove = store_support::runAction(*this, api->adminDeleteBooking(bookingId), [this, bookingId] {
-        store_support::removeById(*this, kBookingsArea, adminBookings, bookingId);
+    auto remove = store_support::runAction(*this, m_api->adminDeleteBooking(bookingId), [this, bookingId] {
+        _removeById(&BookingsState::adminBookings, bookingId);
     });
     co_return co_await remove;
 }
@@ -94,8 +88,8 @@ QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(int requestId)
 {
     // Decided requests leave the list at once, even when the reload fails.
     auto approve = store_support::runAction(
-        *this, api->adminApproveShift(requestId),
-        [this, requestId] { store_support::removeById(*this, kBookingsArea, pendingShiftRequests, requestId); },
+        *this, m_api->adminApproveShift(requestId),
+        [this, requestId] { _removeById(&BookingsState::pendingShiftRequests, requestId); },
         {[this] { return loadAdminBookings(); }});
     co_return co_await approve;
 }
@@ -103,8 +97,8 @@ QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(int requestId)
 QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(int requestId)
 {
     auto reject = store_support::runAction(
-        *this, api->adminRejectShift(requestId),
-        [this, requestId] { store_support::removeById(*this, kBookingsArea, pendingShiftRequests, requestId); },
+        *this, m_api->adminRejectShift(requestId),
+        [this, requestId] { _removeById(&BookingsState::pendingShiftRequests, requestId); },
         {[this] { return loadAdminBookings(); }});
     co_return co_await reject;
 }
@@ -115,7 +109,7 @@ QCoro::Task<ActionOutcome> LibraryStore::addSeat(BranchStamp filledFrom, int bra
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto add = store_support::runAction(*this, api->adminAddSeat(branchId, seat), store_support::noEdit,
+    auto add = store_support::runAction(*this, m_api->adminAddSeat(branchId, seat), store_support::noEdit,
                                         {[this] { return loadAdminAssets(); }});
     co_return co_await add;
 }
@@ -125,21 +119,21 @@ QCoro::Task<ActionOutcome> LibraryStore::updateSeat(BranchStamp filledFrom, int 
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto update = store_support::runAction(*this, api->adminUpdateSeat(seatId, seat, status),
+    auto update = store_support::runAction(*this, m_api->adminUpdateSeat(seatId, seat, status),
                                            store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateSeatStatus(int seatId, QString status)
 {
-    auto update = store_support::runAction(*this, api->adminUpdateSeatStatus(seatId, status), store_support::noEdit,
-                                           {[this] { return loadAdminAssets(); }});
+    auto update = store_support::runAction(*this, m_api->adminUpdateSeatStatus(seatId, status),
+                                           store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(int seatId)
 {
-    auto remove = store_support::runAction(*this, api->adminDeleteSeat(seatId), store_support::noEdit,
+    auto remove = store_support::runAction(*this, m_api->adminDeleteSeat(seatId), store_support::noEdit,
                                            {[this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }
@@ -152,7 +146,7 @@ QCoro::Task<ActionOutcome> LibraryStore::createShift(BranchStamp filledFrom, Shi
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto create
-        = store_support::runAction(*this, api->createShift(shift), store_support::noEdit,
+        = store_support::runAction(*this, m_api->createShift(shift), store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
@@ -163,7 +157,7 @@ QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp filledFrom, int
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto update = store_support::runAction(
-        *this, api->adminUpdateShift(shiftId, shift, status), store_support::noEdit,
+        *this, m_api->adminUpdateShift(shiftId, shift, status), store_support::noEdit,
         {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
@@ -171,7 +165,7 @@ QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp filledFrom, int
 QCoro::Task<ActionOutcome> LibraryStore::deleteShift(int shiftId)
 {
     auto remove
-        = store_support::runAction(*this, api->deleteShift(shiftId), store_support::noEdit,
+        = store_support::runAction(*this, m_api->deleteShift(shiftId), store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }
@@ -183,7 +177,7 @@ QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(BranchStamp filledFro
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto create = store_support::runAction(
-        *this, api->createLibraryPlan(plan), store_support::noEdit,
+        *this, m_api->createLibraryPlan(plan), store_support::noEdit,
         {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
@@ -194,7 +188,7 @@ QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(BranchStamp filledFro
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto update = store_support::runAction(
-        *this, api->updateLibraryPlan(planId, plan, status), store_support::noEdit,
+        *this, m_api->updateLibraryPlan(planId, plan, status), store_support::noEdit,
         {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
@@ -202,8 +196,8 @@ QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(BranchStamp filledFro
 QCoro::Task<ActionOutcome> LibraryStore::deleteLibraryPlan(int planId)
 {
     auto remove = store_support::runAction(
-        *this, api->deleteLibraryPlan(planId),
-        [this, planId](bool) { store_support::removeById(*this, kCatalogueArea, libraryPlanList, planId); },
+        *this, m_api->deleteLibraryPlan(planId),
+        [this, planId](bool) { _removeById(&CatalogueState::libraryPlanList, planId); },
         {[this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }

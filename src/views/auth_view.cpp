@@ -537,7 +537,7 @@ void AuthView::updateMainButton(BusyButton *button, const QString &text, const Q
 
 bool AuthView::isBusy() const
 {
-    return m_store->isLoading || m_actionRunning;
+    return m_store->busy().isLoading || m_actionRunning;
 }
 
 // --- frame ---
@@ -574,7 +574,7 @@ void AuthView::focusPageStart(Page page)
         first = m_regNameField->lineEdit();
         break;
     case AdminPage:
-        first = m_store->isOtpSent ? m_otpField->lineEdit() : m_adminEmailField->lineEdit();
+        first = m_store->session().isOtpSent ? m_otpField->lineEdit() : m_adminEmailField->lineEdit();
         break;
     }
     first->setFocus(Qt::OtherFocusReason);
@@ -585,7 +585,7 @@ void AuthView::prefillPage(Page page)
     // A page shows the values its fields were last saved with.
     if (page == LoginPage)
         m_loginMobile->setText(m_mobile);
-    if (page == AdminPage && !m_store->isOtpSent)
+    if (page == AdminPage && !m_store->session().isOtpSent)
         m_adminEmailField->setText(m_adminEmail);
 }
 
@@ -676,18 +676,19 @@ void AuthView::rebuild()
     }
 
     // Banner.
-    m_bannerTitle->setText(m_store->appName);
-    m_bannerTagline->setText(m_store->tagline);
+    m_bannerTitle->setText(m_store->app().appName);
+    m_bannerTagline->setText(m_store->app().tagline);
     updateLayoutMode();
 }
 
 void AuthView::updateLayoutMode()
 {
     const QSize windowSize = window()->size();
-    const bool hasBanner = m_store->loginBannerUrl.has_value() && !m_store->loginBannerUrl->isEmpty();
+    const bool hasBanner
+        = m_store->session().loginBannerUrl.has_value() && !m_store->session().loginBannerUrl->isEmpty();
     const bool wide = windowSize.width() > wideBreakpoint && hasBanner;
     if (hasBanner) {
-        const QUrl url(*m_store->loginBannerUrl);
+        const QUrl url(*m_store->session().loginBannerUrl);
         if (m_bannerImage->url() != url)
             m_bannerImage->setUrl(url);
     }

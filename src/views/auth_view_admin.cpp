@@ -117,7 +117,7 @@ QWidget *AuthView::_buildAdminLoginPanel(QWidget *parent)
 
     m_adminButton = makeMainButton(QString(), QStringLiteral("adminSubmitButton"), content);
     connect(m_adminButton, &QPushButton::clicked, this, [this]() {
-        if (m_store->isOtpSent)
+        if (m_store->session().isOtpSent)
             _handleAdminLogin();
         else
             _handleAdminSendOtp();
@@ -131,7 +131,7 @@ QWidget *AuthView::_buildAdminLoginPanel(QWidget *parent)
 
 void AuthView::updateAdminStep()
 {
-    const bool otpStep = m_store->isOtpSent;
+    const bool otpStep = m_store->session().isOtpSent;
     if (otpStep != m_shownOtpStep) {
         m_shownOtpStep = otpStep;
         if (otpStep) {
@@ -142,7 +142,7 @@ void AuthView::updateAdminStep()
             m_adminEmailField->setText(m_adminEmail);
         }
     }
-    const QString address = m_store->otpEmail.value_or(m_adminEmail);
+    const QString address = m_store->session().otpEmail.value_or(m_adminEmail);
     m_adminTitle->setText(otpStep ? QStringLiteral("Enter Your OTP") : QStringLiteral("Staff & Admin Login"));
     m_adminSubtitle->setFullText(
         otpStep ? QStringLiteral("A 6-digit OTP was sent to ") + address
@@ -166,7 +166,7 @@ QCoro::Task<> AuthView::_handleAdminSendOtp()
         co_return;
     // Saved without validation: in the OTP step only the code is saved, and the address of the e-mail
     // step stays.
-    if (m_store->isOtpSent)
+    if (m_store->session().isOtpSent)
         m_otp = m_otpField->trimmedText();
     else
         m_adminEmail = m_adminEmailField->trimmedText();
@@ -186,7 +186,7 @@ QCoro::Task<> AuthView::_handleAdminSendOtp()
     m_actionRunning = false;
     rebuild();
     // The next thing to type is the code.
-    if (sent && m_store->isOtpSent && m_currentPage == AdminPage)
+    if (sent && m_store->session().isOtpSent && m_currentPage == AdminPage)
         m_otpField->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -199,7 +199,7 @@ QCoro::Task<> AuthView::_handleAdminLogin()
         co_return;
     }
     m_otp = m_otpField->trimmedText();
-    const QString email = m_store->otpEmail.value_or(m_adminEmail);
+    const QString email = m_store->session().otpEmail.value_or(m_adminEmail);
     QPointer<AuthView> self(this);
     m_actionRunning = true;
     m_store->setErrorMessage(std::nullopt);

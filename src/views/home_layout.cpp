@@ -112,7 +112,7 @@ HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWid
     // tabs follow their own areas.
     connect(store, &LibraryStore::areasChanged, this, [this](StoreAreas areas) {
         // Signed out, the sign-in screen takes over; nothing here is shown any more.
-        if (m_store->api->token && (areas & (StoreArea::Session | StoreArea::StudentData)))
+        if (m_store->hasToken() && (areas & (StoreArea::Session | StoreArea::StudentData)))
             rebuild();
     });
     m_refreshTimer.setObjectName(QStringLiteral("autoRefreshTimer"));
@@ -128,7 +128,7 @@ HomeLayout::~HomeLayout()
 {
     // A silent refresh still in flight must not leave the store dropping messages.
     if (m_silentRunning && m_storeGuard)
-        m_storeGuard->isSilentRefresh = false;
+        m_storeGuard->setSilentRefresh(false);
 }
 
 QWidget *HomeLayout::buildTopBar()
@@ -206,10 +206,10 @@ bool HomeLayout::isWide() const
 
 QString HomeLayout::heading() const
 {
-    const QList<NavItem> &items = Navigation::itemsFor(m_store->activeRole);
+    const QList<NavItem> &items = Navigation::itemsFor(m_store->session().activeRole);
     if (!items.isEmpty() && m_selectedIndex >= 0 && m_selectedIndex < items.size())
         return items.at(m_selectedIndex).label;
-    return Navigation::defaultHeading(m_store->activeRole);
+    return Navigation::defaultHeading(m_store->session().activeRole);
 }
 
 void HomeLayout::rebuild()
@@ -222,7 +222,7 @@ void HomeLayout::rebuild()
     m_rebuilding = true;
     do {
         m_rebuildAgain = false;
-        const QString &role = m_store->activeRole;
+        const QString &role = m_store->session().activeRole;
         m_heading->setFullText(heading());
         m_roleBadge->setText(Navigation::roleLabel(role));
         m_sidebarContents->rebuild(m_selectedIndex);
@@ -286,7 +286,7 @@ void HomeLayout::focusNavigation()
 
 void HomeLayout::updateRoleView()
 {
-    const QString &role = m_store->activeRole;
+    const QString &role = m_store->session().activeRole;
     const RoleView wanted = Navigation::isStudentRole(role) ? RoleView::Student
         : Navigation::isAdminRole(role)                     ? RoleView::Admin
                                                             : RoleView::Other;
@@ -325,10 +325,12 @@ void HomeLayout::updateRoleView()
     if (m_dashboard)
         m_dashboard->setSelectedIndex(wanted == RoleView::Admin ? adminIndex : m_selectedIndex);
     if (m_diagnostic) {
-        const QString userRole = m_store->currentUser ? m_store->currentUser->role : QStringLiteral("null");
-        const QString studentId
-            = m_store->currentStudent ? QString::number(m_store->currentStudent->id) : QStringLiteral("null");
-        const QString token = m_store->api->token ? QStringLiteral("true") : QStringLiteral("false");
+        const QString userRole
+            = m_store->session().currentUser ? m_store->session().currentUser->role : QStringLiteral("null");
+        const QString studentId = m_store->studentData().currentStudent
+            ? QString::number(m_store->studentData().currentStudent->id)
+            : QStringLiteral("null");
+        const QString token = m_store->hasToken() ? QStringLiteral("true") : QStringLiteral("false");
         m_diagnostic->setText(QStringList {QStringLiteral("Unauthorized view."),
                                            QStringLiteral("Active role: ") + quoted(role),
                                            QStringLiteral("Current User role: ") + quoted(userRole),
@@ -379,7 +381,7 @@ void HomeLayout::openDrawer()
 void HomeLayout::_onStoreChanged()
 {
     // Signed out: the sign-in screen takes over, and with it the store's message.
-    if (!m_store->api->token)
+    if (!m_store->hasToken())
         return;
     if (const auto message = m_store->errorMessage()) {
         const QString text = *message;
@@ -391,7 +393,7 @@ void HomeLayout::_onStoreChanged()
 void HomeLayout::updateSilence()
 {
     // Silence belongs to the silent refresh alone: while the user's own refresh runs, failures show.
-    m_store->isSilentRefresh = m_silentRunning && !m_isRefreshing;
+    m_store->setSilentRefresh(m_silentRunning && !m_isRefreshing);
 }
 
 QCoro::Task<> HomeLayout::_handleRefresh(bool silent)
@@ -404,7 +406,7 @@ QCoro::Task<> HomeLayout::_handleRefresh(bool silent)
     // All loaders start at once (tasks run up to their first wait when made); the refresh takes as
     // long as the slowest.
     std::vector<QCoro::Task<>> running;
-    for (const Loader &loader : m_refreshLoaders(m_store->activeRole)) {
+    for (const Loader &loader : m_refreshLoaders(m_store->session().activeRole)) {
         if (loader)
             running.push_back(loader());
     }
@@ -452,7 +454,7 @@ void HomeLayout::_handleLogout()
     m_refreshTimer.stop();
     if (m_silentRunning) {
         m_silentRunning = false;
-        m_store->isSilentRefresh = false;
+        m_store->setSilentRefresh(false);
     }
     if (m_drawer && m_drawer->isOpen())
         m_drawer->done(0);

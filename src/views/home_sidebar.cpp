@@ -174,15 +174,18 @@ void NavTile::paintEvent(QPaintEvent *)
 SidebarAccount sidebarAccount(const LibraryStore &store)
 {
     SidebarAccount account;
-    const QString &role = store.activeRole;
+    const QString &role = store.session().activeRole;
     if (Navigation::isAdminRole(role)) {
         const bool admin = role == QLatin1String("admin");
-        account.displayName = store.currentUser ? store.currentUser->name
-                                                : (admin ? QStringLiteral("Admin") : QStringLiteral("Staff"));
-        account.secondLine = store.currentUser ? store.currentUser->email : QString();
+        account.displayName = store.session().currentUser
+            ? store.session().currentUser->name
+            : (admin ? QStringLiteral("Admin") : QStringLiteral("Staff"));
+        account.secondLine = store.session().currentUser ? store.session().currentUser->email : QString();
     } else {
-        account.displayName = store.currentStudent ? store.currentStudent->name : QStringLiteral("User");
-        account.secondLine = store.currentStudent ? store.currentStudent->mobile : QString();
+        account.displayName = store.studentData().currentStudent ? store.studentData().currentStudent->name
+                                                                 : QStringLiteral("User");
+        account.secondLine
+            = store.studentData().currentStudent ? store.studentData().currentStudent->mobile : QString();
     }
     account.avatarLetter
         = account.displayName.isEmpty() ? QStringLiteral("?") : account.displayName.left(1).toUpper();
@@ -357,8 +360,8 @@ void SidebarContents::scrollToSelected()
 
 void SidebarContents::rebuild(int selectedIndex)
 {
-    const QString &role = m_store->activeRole;
-    m_appName->setFullText(m_store->appName.toUpper());
+    const QString &role = m_store->session().activeRole;
+    m_appName->setFullText(m_store->app().appName.toUpper());
     m_roleSubtitle->setText(Navigation::roleSubtitle(role).toUpper());
     const SidebarAccount account = sidebarAccount(*m_store);
     m_avatar->setText(account.avatarLetter);

@@ -40,7 +40,8 @@ protected:
         AuthView::paintBackdrop(p, rect());
         p.setFont(AppTheme::customFont(28, QFont::Bold));
         p.setPen(AppTheme::textColor());
-        p.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, m_store->appName);
+        p.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                   m_store->app().appName);
     }
 
 private:
@@ -83,9 +84,9 @@ void RootView::finishRestore()
 void RootView::rebuild()
 {
     if (QWidget *window = this->window())
-        window->setWindowTitle(m_store->appName);
+        window->setWindowTitle(m_store->app().appName);
     Screen wanted = Screen::Home;
-    if (!m_store->api->token)
+    if (!m_store->hasToken())
         wanted = m_restoring ? Screen::Restoring : Screen::SignIn;
     if (m_shown == wanted && m_screen)
         return;

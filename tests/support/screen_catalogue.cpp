@@ -1,4 +1,5 @@
 #include "support/screen_catalogue.h"
+#include "support/store_seed.h"
 
 #include "support/admin_dashboard_host.h"
 #include "support/student_screens.h"
@@ -257,13 +258,13 @@ Builder authPage(const QString &link, bool otpSent)
 {
     return [=](QSize size, ServiceTexts texts, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
         auto built = std::make_unique<AuthBuilt>(size, before);
-        built->f.store->appName = sampleText(QStringLiteral("Brevanta Library"), texts);
-        built->f.store->tagline = sampleText(QStringLiteral("Your seat, your focus"), texts);
+        seed(built->f.store).app().appName = sampleText(QStringLiteral("Brevanta Library"), texts);
+        seed(built->f.store).app().tagline = sampleText(QStringLiteral("Your seat, your focus"), texts);
         if (!link.isEmpty())
             built->goTo(link);
         if (otpSent) {
-            built->f.store->isOtpSent = true;
-            built->f.store->otpEmail = sampleText(QStringLiteral("admin@library.in"), texts);
+            seed(built->f.store).session().isOtpSent = true;
+            seed(built->f.store).session().otpEmail = sampleText(QStringLiteral("admin@library.in"), texts);
         }
         built->f.store->notifyListeners();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -297,21 +298,23 @@ public:
 void fillAdminStore(LibraryStore *store, ServiceTexts texts)
 {
     const QString name = sampleText(QStringLiteral("Asha Verma"), texts);
-    store->adminStudents = {
+    seed(store).students().adminStudents = {
         StudentModel::fromJson({{"id", 14}, {"name", name}, {"mobile", "9876543210"}, {"status", "active"}})};
-    store->adminBookings = {Booking::fromJson(sampleBooking(texts))};
-    store->adminSeats
+    seed(store).bookings().adminBookings = {Booking::fromJson(sampleBooking(texts))};
+    seed(store).catalogue().adminSeats
         = {Seat::fromJson(sampleSeat(12, "A12")), Seat::fromJson(sampleSeat(14, "P1", "premium"))};
-    store->adminShifts = {Shift::fromJson({{"id", 1},
-                                           {"name", sampleText(QStringLiteral("Morning"), texts)},
-                                           {"start_time", "06:00"},
-                                           {"end_time", "12:00"}})};
-    store->adminPlans = {LibraryPlan::fromJson(
+    seed(store).catalogue().adminShifts
+        = {Shift::fromJson({{"id", 1},
+                            {"name", sampleText(QStringLiteral("Morning"), texts)},
+                            {"start_time", "06:00"},
+                            {"end_time", "12:00"}})};
+    seed(store).catalogue().adminPlans = {LibraryPlan::fromJson(
         student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000))};
-    store->adminNotices = {Notice::fromJson({{"id", 1},
-                                             {"title", sampleText(QStringLiteral("Closed Sunday"), texts)},
-                                             {"content", sampleText(QStringLiteral("For cleaning."), texts)},
-                                             {"is_active", true}})};
+    seed(store).notifications().adminNotices
+        = {Notice::fromJson({{"id", 1},
+                             {"title", sampleText(QStringLiteral("Closed Sunday"), texts)},
+                             {"content", sampleText(QStringLiteral("For cleaning."), texts)},
+                             {"is_active", true}})};
     const QJsonObject recharge {{"id", 31},
                                 {"amount", 750},
                                 {"type", "credit"},
@@ -319,33 +322,37 @@ void fillAdminStore(LibraryStore *store, ServiceTexts texts)
                                 {"student_name", name},
                                 {"utr_number", "UTR1234567"},
                                 {"created_at", "2024-03-02 10:00:00"}};
-    store->pendingRecharges = {WalletTransaction::fromJson(recharge)};
-    store->allWalletTransactions = {WalletTransaction::fromJson(recharge)};
-    store->expenses = {ExpenseEntry::fromJson({{"id", 3},
-                                               {"title", sampleText(QStringLiteral("Electricity"), texts)},
-                                               {"type", "expense"},
-                                               {"amount", 1200},
-                                               {"date", "2024-03-01"}})};
-    store->studentsWithPendingFees = {QJsonObject {{"student_name", name},
-                                                   {"mobile", "98765 43210"},
-                                                   {"seat_number", "Seat 12"},
-                                                   {"plan_name", "Monthly"},
-                                                   {"plan_price", 1200},
-                                                   {"end_date", "2025-03-04"},
-                                                   {"days_left", -3},
-                                                   {"student_id", 14}}};
-    store->registrationRequests = {QJsonObject {{"id", 8}, {"name", name}, {"mobile", "9876500002"}}};
-    store->attendanceRecords = {AdminAttendanceRecord::fromJson(
+    seed(store).money().pendingRecharges = {WalletTransaction::fromJson(recharge)};
+    seed(store).money().allWalletTransactions = {WalletTransaction::fromJson(recharge)};
+    seed(store).money().expenses
+        = {ExpenseEntry::fromJson({{"id", 3},
+                                   {"title", sampleText(QStringLiteral("Electricity"), texts)},
+                                   {"type", "expense"},
+                                   {"amount", 1200},
+                                   {"date", "2024-03-01"}})};
+    seed(store).overview().studentsWithPendingFees = {QJsonObject {{"student_name", name},
+                                                                   {"mobile", "98765 43210"},
+                                                                   {"seat_number", "Seat 12"},
+                                                                   {"plan_name", "Monthly"},
+                                                                   {"plan_price", 1200},
+                                                                   {"end_date", "2025-03-04"},
+                                                                   {"days_left", -3},
+                                                                   {"student_id", 14}}};
+    seed(store).students().registrationRequests
+        = {QJsonObject {{"id", 8}, {"name", name}, {"mobile", "9876500002"}}};
+    seed(store).students().attendanceRecords = {AdminAttendanceRecord::fromJson(
         {{"student_id", 14}, {"student_name", name}, {"status", "present"}, {"in_time", "09:00:00"}})};
-    store->recycleBinStudents
+    seed(store).students().recycleBinStudents
         = {StudentModel::fromJson({{"id", 15}, {"name", name}, {"mobile", "9876500003"}})};
-    store->staffList = {QJsonObject {{"id", 4}, {"name", name}, {"email", "ravi@library.in"}}};
-    store->adminRatings = {QJsonObject {{"id", 2},
-                                        {"student_name", name},
-                                        {"rating", 4},
-                                        {"review", sampleText(QStringLiteral("Quiet."), texts)},
-                                        {"created_at", "2024-03-01T10:00:00.000000Z"},
-                                        {"time_ago", "2 days ago"}}};
+    seed(store).staffMedia().staffList
+        = {QJsonObject {{"id", 4}, {"name", name}, {"email", "ravi@library.in"}}};
+    seed(store).staffMedia().adminRatings
+        = {QJsonObject {{"id", 2},
+                        {"student_name", name},
+                        {"rating", 4},
+                        {"review", sampleText(QStringLiteral("Quiet."), texts)},
+                        {"created_at", "2024-03-01T10:00:00.000000Z"},
+                        {"time_ago", "2 days ago"}}};
     // What the other administrators' screens show of the service's texts.
     const QString email = sampleText(QStringLiteral("asha@library.in"), texts);
     const QJsonObject branch {{"id", 1},
@@ -357,42 +364,48 @@ void fillAdminStore(LibraryStore *store, ServiceTexts texts)
                               {"amenities", QJsonArray {sampleText(QStringLiteral("Rooftop"), texts)}},
                               {"upi_id", sampleText(QStringLiteral("library@upi"), texts)},
                               {"payee_name", name}};
-    store->branchProfile = Branch::fromJson(branch);
-    store->activeBranch = store->branchProfile;
-    store->branches = {*store->branchProfile, Branch::fromJson({{"id", 2}, {"name", name}})};
-    store->dashboardStats = {{"total_students", 1},  {"total_seats", 2},           {"available_seats", 1},
-                             {"active_bookings", 1}, {"pending_fees_total", 1200}, {"occupancy_rate", 50}};
-    store->announcements
+    seed(store).branch().branchProfile = Branch::fromJson(branch);
+    seed(store).branch().activeBranch = seed(store).branch().branchProfile;
+    seed(store).branch().branches
+        = {*seed(store).branch().branchProfile, Branch::fromJson({{"id", 2}, {"name", name}})};
+    seed(store).overview().dashboardStats
+        = {{"total_students", 1},  {"total_seats", 2},           {"available_seats", 1},
+           {"active_bookings", 1}, {"pending_fees_total", 1200}, {"occupancy_rate", 50}};
+    seed(store).overview().announcements
         = {QJsonObject {{"message", sampleText(QStringLiteral("Closed on Sunday."), texts)}}};
-    store->expiringStudents = store->studentsWithPendingFees;
-    store->pendingShiftRequests = {SeatShiftRequest::fromJson({{"id", 5},
-                                                               {"student_name", name},
-                                                               {"old_seat_id", 12},
-                                                               {"new_seat_id", 14},
-                                                               {"status", "pending"}})};
-    store->adminRatingsData = QJsonObject {{"avg_rating", 4.0}, {"total_ratings", 1}, {"branch_name", name}};
-    store->staffList = {QJsonObject {{"id", 4}, {"name", name}, {"email", email}, {"status", "active"}},
-                        QJsonObject {{"id", 5},
-                                     {"name", name},
-                                     {"email", email},
-                                     {"status", "suspended"},
-                                     {"permissions", QJsonArray {"view_students"}}}};
-    store->shiftList = {QJsonObject {{"id", 1},
-                                     {"name", sampleText(QStringLiteral("Morning"), texts)},
-                                     {"formatted_timing", "06:00 AM - 12:30 PM"},
-                                     {"duration", "6 hrs 30 min"},
-                                     {"status", "active"}}};
-    store->libraryPlanList = {QJsonObject {{"id", 2},
-                                           {"name", sampleText(QStringLiteral("Monthly Full Day"), texts)},
-                                           {"shift_name", sampleText(QStringLiteral("Morning"), texts)},
-                                           {"seat_type", "general"},
-                                           {"price", 1000},
-                                           {"duration", 30},
-                                           {"status", "active"}}};
-    store->galleryPhotos = {QJsonObject {{"id", 7},
-                                         {"caption", sampleText(QStringLiteral("Reading Zone"), texts)},
-                                         {"sort_order", 1},
-                                         {"created_at", "2024-03-01"}}};
+    seed(store).overview().expiringStudents = seed(store).overview().studentsWithPendingFees;
+    seed(store).bookings().pendingShiftRequests = {SeatShiftRequest::fromJson({{"id", 5},
+                                                                               {"student_name", name},
+                                                                               {"old_seat_id", 12},
+                                                                               {"new_seat_id", 14},
+                                                                               {"status", "pending"}})};
+    seed(store).staffMedia().adminRatingsData
+        = QJsonObject {{"avg_rating", 4.0}, {"total_ratings", 1}, {"branch_name", name}};
+    seed(store).staffMedia().staffList
+        = {QJsonObject {{"id", 4}, {"name", name}, {"email", email}, {"status", "active"}},
+           QJsonObject {{"id", 5},
+                        {"name", name},
+                        {"email", email},
+                        {"status", "suspended"},
+                        {"permissions", QJsonArray {"view_students"}}}};
+    seed(store).catalogue().shiftList = {QJsonObject {{"id", 1},
+                                                      {"name", sampleText(QStringLiteral("Morning"), texts)},
+                                                      {"formatted_timing", "06:00 AM - 12:30 PM"},
+                                                      {"duration", "6 hrs 30 min"},
+                                                      {"status", "active"}}};
+    seed(store).catalogue().libraryPlanList
+        = {QJsonObject {{"id", 2},
+                        {"name", sampleText(QStringLiteral("Monthly Full Day"), texts)},
+                        {"shift_name", sampleText(QStringLiteral("Morning"), texts)},
+                        {"seat_type", "general"},
+                        {"price", 1000},
+                        {"duration", 30},
+                        {"status", "active"}}};
+    seed(store).staffMedia().galleryPhotos
+        = {QJsonObject {{"id", 7},
+                        {"caption", sampleText(QStringLiteral("Reading Zone"), texts)},
+                        {"sort_order", 1},
+                        {"created_at", "2024-03-01"}}};
 }
 
 Builder adminTab(int tab)

@@ -101,9 +101,9 @@ struct AdminStoreFixture : StoreFixture
 
     AdminStoreFixture()
     {
-        store->api->token = QStringLiteral("adm-token");
+        store->api()->token = QStringLiteral("adm-token");
         QObject::connect(store.get(), &LibraryStore::changed, [this]() {
-            observed << Observed {store->isLoading, store->errorMessage()};
+            observed << Observed {store->busy().isLoading, store->errorMessage()};
         });
         scriptNeighbours();
     }

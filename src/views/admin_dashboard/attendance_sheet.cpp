@@ -13,15 +13,15 @@ AttendanceSheet::AttendanceSheet(LibraryStore *store, QObject *parent)
     , m_store(store)
     , m_date(dayText(QDate::currentDate()))
 {
-    takeRecords(store->attendanceRecords);
+    takeRecords(store->students().attendanceRecords);
     listenToStore(store, StoreArea::Students, this, [this](StoreAreas) { followStore(); });
 }
 
 void AttendanceSheet::followStore()
 {
-    if (!m_store || m_store->attendanceRecords == m_records)
+    if (!m_store || m_store->students().attendanceRecords == m_records)
         return;
-    takeRecords(m_store->attendanceRecords);
+    takeRecords(m_store->students().attendanceRecords);
     emit recordsChanged();
 }
 

@@ -177,7 +177,7 @@ QString NewBookingDialog::planLabel(const LibraryPlan &plan)
 
 QString NewBookingDialog::seatType() const
 {
-    const Seat *seat = byId(m_store->adminSeats, m_seat->value());
+    const Seat *seat = byId(m_store->catalogue().adminSeats, m_seat->value());
     return seat ? seat->type.toLower() : QString();
 }
 
@@ -185,7 +185,7 @@ void NewBookingDialog::refillChoices()
 {
     refillStudents();
     QList<DropDownField::Item> seats;
-    for (const Seat &seat : m_store->adminSeats)
+    for (const Seat &seat : m_store->catalogue().adminSeats)
         seats.append({seat.id, seatLabel(seat)});
     setItemsKeepingValue(m_seat, seats);
     refillPlans();
@@ -196,7 +196,7 @@ void NewBookingDialog::refillStudents()
     // The student already chosen stays offered, so the list always says who will be booked.
     const QVariant chosen = m_student->value();
     QList<DropDownField::Item> items;
-    for (const StudentModel &student : m_store->adminStudents) {
+    for (const StudentModel &student : m_store->students().adminStudents) {
         if (studentMatches(student, m_search) || (chosen.isValid() && student.id == chosen.toInt()))
             items.append({student.id, studentLabel(student)});
     }
@@ -205,7 +205,7 @@ void NewBookingDialog::refillStudents()
 
 void NewBookingDialog::onSeatChosen()
 {
-    const LibraryPlan *plan = byId(m_store->adminPlans, m_plan->value());
+    const LibraryPlan *plan = byId(m_store->catalogue().adminPlans, m_plan->value());
     // A plan that does not suit the new seat is dropped; one no longer listed stays.
     if (plan && !planFits(plan->seatType.toLower(), seatType()))
         m_plan->clearValue();
@@ -216,7 +216,7 @@ void NewBookingDialog::refillPlans()
 {
     const QString type = seatType();
     QList<DropDownField::Item> items;
-    for (const LibraryPlan &plan : m_store->adminPlans) {
+    for (const LibraryPlan &plan : m_store->catalogue().adminPlans) {
         if (planFits(plan.seatType.toLower(), type))
             items.append({plan.id, planLabel(plan)});
     }
@@ -270,26 +270,29 @@ void EditBookingDialog::fillChoices()
     LibraryStore &store = *m_store;
     dropChoicesOfAnotherBranch(store, m_branchGeneration, {m_seat, m_plan});
     store.ensureLoaded(StoreList::AdminCatalogue);
-    m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminCatalogue) && store.adminSeats.isEmpty()
-                                 && store.adminPlans.isEmpty());
+    m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminCatalogue)
+                                 && store.catalogue().adminSeats.isEmpty()
+                                 && store.catalogue().adminPlans.isEmpty());
     QList<DropDownField::Item> seats;
-    for (const Seat &s : store.adminSeats)
+    for (const Seat &s : store.catalogue().adminSeats)
         seats.append({s.id, s.seatNumber + QStringLiteral(" (") + s.type.toUpper() + QLatin1Char(')')});
     setItemsKeepingValue(m_seat, seats);
     // The booking's own seat and plan, until the administrator chose others.
     if (!m_seat->hasValue()) {
-        if (const Seat *chosen = byId(store.adminSeats, initialSeatId(m_booking, store.adminSeats)))
+        if (const Seat *chosen
+            = byId(store.catalogue().adminSeats, initialSeatId(m_booking, store.catalogue().adminSeats)))
             m_seat->setValue(chosen->id);
     }
     QList<DropDownField::Item> plans;
-    for (const LibraryPlan &p : store.adminPlans) {
+    for (const LibraryPlan &p : store.catalogue().adminPlans) {
         plans.append({p.id,
                       p.name + QStringLiteral(" (₹") + NumFormatting::toSmartString(p.price)
                           + QStringLiteral(" - ") + QString::number(p.duration) + QStringLiteral("d)")});
     }
     setItemsKeepingValue(m_plan, plans);
     if (!m_plan->hasValue()) {
-        if (const LibraryPlan *chosen = byId(store.adminPlans, initialPlanId(m_booking, store.adminPlans)))
+        if (const LibraryPlan *chosen
+            = byId(store.catalogue().adminPlans, initialPlanId(m_booking, store.catalogue().adminPlans)))
             m_plan->setValue(chosen->id);
     }
 }

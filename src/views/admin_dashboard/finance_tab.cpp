@@ -171,11 +171,12 @@ QWidget *FinanceTab::_buildExpenseSummaryCard()
 
 void FinanceTab::rebuild()
 {
-    m_income->setValue(wholeRupeesText(m_store->totalIncome));
-    m_expense->setValue(wholeRupeesText(m_store->totalExpense));
-    m_net->setValue(wholeRupeesText(m_store->netBalance));
-    m_net->setColor(m_store->netBalance >= 0 ? AppTheme::successColor() : AppTheme::warning());
-    m_list->setRecords(m_store->expenses, &FinanceTab::entryRow, RecordListModel::Remap::WhenListChanged);
+    m_income->setValue(wholeRupeesText(m_store->money().totalIncome));
+    m_expense->setValue(wholeRupeesText(m_store->money().totalExpense));
+    m_net->setValue(wholeRupeesText(m_store->money().netBalance));
+    m_net->setColor(m_store->money().netBalance >= 0 ? AppTheme::successColor() : AppTheme::warning());
+    m_list->setRecords(m_store->money().expenses, &FinanceTab::entryRow,
+                       RecordListModel::Remap::WhenListChanged);
 }
 
 RecordRow FinanceTab::entryRow(const ExpenseEntry &entry)
@@ -217,7 +218,7 @@ RecordRow FinanceTab::entryRow(const ExpenseEntry &entry)
 void FinanceTab::onAction(const QString &key, const QString &actionId)
 {
     const int id = key.toInt();
-    for (const ExpenseEntry &entry : std::as_const(m_store->expenses)) {
+    for (const ExpenseEntry &entry : std::as_const(m_store->money().expenses)) {
         if (entry.id != id)
             continue;
         if (actionId == QLatin1String("view"))

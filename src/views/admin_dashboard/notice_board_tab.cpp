@@ -144,7 +144,7 @@ void NoticeBoardTab::resizeEvent(QResizeEvent *event)
 
 void NoticeBoardTab::rebuild()
 {
-    m_list->setRecords(m_store->adminNotices, &NoticeBoardTab::noticeRow,
+    m_list->setRecords(m_store->notifications().adminNotices, &NoticeBoardTab::noticeRow,
                        RecordListModel::Remap::WhenListChanged);
     showRunningToggles();
 }
@@ -153,7 +153,7 @@ void NoticeBoardTab::showRunningToggles()
 {
     if (!m_dashboard)
         return;
-    for (const Notice &notice : std::as_const(m_store->adminNotices)) {
+    for (const Notice &notice : std::as_const(m_store->notifications().adminNotices)) {
         const QString key = noticeKey(notice.id);
         m_list->setRowBusy(QString::number(notice.id), m_dashboard->decisions()->isDeciding(key),
                            m_dashboard->decisions()->action(key));
@@ -206,7 +206,7 @@ RecordRow NoticeBoardTab::noticeRow(const Notice &notice)
 void NoticeBoardTab::onAction(const QString &key, const QString &actionId)
 {
     const int id = key.toInt();
-    for (const Notice &notice : std::as_const(m_store->adminNotices)) {
+    for (const Notice &notice : std::as_const(m_store->notifications().adminNotices)) {
         if (notice.id != id)
             continue;
         if (actionId == QLatin1String("toggle"))
@@ -283,7 +283,7 @@ DialogFrame *NoticeBoardTab::_showSendNotificationDialog()
     QPointer<DialogFrame> frame(dialog);
     QPointer<NoticeBoardTab> self(this);
     QPointer<LibraryStore> store(m_store);
-    auto *form = new SendNotificationForm(m_store, m_store->adminStudents, [frame, self, store] {
+    auto *form = new SendNotificationForm(m_store, m_store->students().adminStudents, [frame, self, store] {
         if (frame)
             frame->accept();
         reloadNotices(store);
@@ -297,7 +297,7 @@ DialogFrame *NoticeBoardTab::_showSendNotificationDialog()
     listenToStore(m_store, StoreArea::Students, form, [form, store](StoreAreas) {
         if (!store)
             return;
-        form->setStudents(store->adminStudents);
+        form->setStudents(store->students().adminStudents);
         store->ensureLoaded(StoreList::AdminStudents);
     });
     m_store->ensureLoaded(StoreList::AdminStudents);

@@ -301,7 +301,7 @@ void ShiftRequestsCard::rebuild()
 {
     QList<SeatShiftRequest> pending;
     QStringList keys;
-    for (const SeatShiftRequest &request : std::as_const(m_store->pendingShiftRequests)) {
+    for (const SeatShiftRequest &request : std::as_const(m_store->bookings().pendingShiftRequests)) {
         if (request.status.toLower() == QLatin1String("pending")) {
             pending << request;
             keys << QString::number(request.id);
@@ -351,7 +351,7 @@ SeatMapCard::SeatMapCard(AdminDashboard *dashboard, QWidget *parent)
 
 void SeatMapCard::rebuild()
 {
-    const QList<Seat> shown = m_store->adminSeats.mid(0, shownSeats);
+    const QList<Seat> shown = m_store->catalogue().adminSeats.mid(0, shownSeats);
     // Until the seats were loaded once in this session an empty list says nothing about the branch.
     const bool loading = shown.isEmpty() && !m_store->hasLoaded(StoreList::AdminCatalogue);
     m_empty->setText(loading ? QStringLiteral("Loading seats...") : QStringLiteral("No seats configured."));
@@ -401,7 +401,7 @@ RegistrationsCard::RegistrationsCard(AdminDashboard *dashboard, QWidget *parent)
 
 void RegistrationsCard::rebuild()
 {
-    const QList<QJsonObject> shown = m_store->registrationRequests.mid(0, shownRequests);
+    const QList<QJsonObject> shown = m_store->students().registrationRequests.mid(0, shownRequests);
     const bool loading = shown.isEmpty() && !m_store->hasLoaded(StoreList::RegistrationRequests);
     m_empty->setText(loading ? QStringLiteral("Loading requests...") : QStringLiteral("No pending requests"));
     m_empty->setVisible(shown.isEmpty());
@@ -444,7 +444,7 @@ RecentBookingsCard::RecentBookingsCard(AdminDashboard *dashboard, QWidget *paren
 
 void RecentBookingsCard::rebuild()
 {
-    const QList<Booking> shown = m_store->adminBookings.mid(0, shownBookings);
+    const QList<Booking> shown = m_store->bookings().adminBookings.mid(0, shownBookings);
     m_empty->setVisible(shown.isEmpty());
     m_table->setVisible(!shown.isEmpty());
     QList<TableRow> rows;

@@ -252,14 +252,14 @@ void OverviewTab::rebuild()
     // has loaded them for the branch (a first visit, a switch), rather than showing an empty branch.
     m_store->ensureLoaded(StoreList::AdminCatalogue);
     m_store->ensureLoaded(StoreList::RegistrationRequests);
-    const QString line = announcementsLine(m_store->announcements);
+    const QString line = announcementsLine(m_store->overview().announcements);
     m_announcements->setVisible(!line.isEmpty());
     m_announcementsText->setText(line);
     // The strip is one line high; the sideways scroll bar takes room of its own below the text.
     const int barRoom = m_announcementsScroll->horizontalScrollBar()->sizeHint().height();
     m_announcementsScroll->setFixedHeight(m_announcementsText->sizeHint().height() + barRoom);
 
-    const QJsonObject &stats = m_store->dashboardStats;
+    const QJsonObject &stats = m_store->overview().dashboardStats;
     m_students->setValue(statText(stats, QStringLiteral("total_students")));
     m_seats->setValue(statText(stats, QStringLiteral("available_seats")) + QStringLiteral(" / ")
                       + statText(stats, QStringLiteral("total_seats")));

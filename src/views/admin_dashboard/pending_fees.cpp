@@ -245,8 +245,9 @@ PendingFeesCard::PendingFeesCard(AdminDashboard *dashboard, QWidget *parent)
 
 void PendingFeesCard::rebuild()
 {
-    const QList<QJsonValue> &source
-        = m_store->expiringStudents.isEmpty() ? m_store->studentsWithPendingFees : m_store->expiringStudents;
+    const QList<QJsonValue> &source = m_store->overview().expiringStudents.isEmpty()
+        ? m_store->overview().studentsWithPendingFees
+        : m_store->overview().expiringStudents;
     setVisible(!source.isEmpty());
     QList<PendingFeeEntry> entries;
     QStringList keys;

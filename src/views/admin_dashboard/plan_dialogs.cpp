@@ -53,7 +53,7 @@ PlanFields addPlanFields(FormDialog *dialog, LibraryStore *store, const PlanText
     const QString wholeDay = texts.wholeDay;
     const auto fillShifts = [store, shift, wholeDay] {
         QList<DropDownField::Item> shifts {{QVariant(), wholeDay}};
-        for (const QJsonObject &row : store->shiftList) {
+        for (const QJsonObject &row : store->catalogue().shiftList) {
             shifts.append({_parseInt(row.value(QLatin1String("id"))),
                            textOr(row.value(QLatin1String("name")), {}) + QStringLiteral(" (")
                                + textOr(row.value(QLatin1String("formatted_timing")), {})

@@ -149,14 +149,14 @@ ReportsTab::ReportsTab(LibraryStore *store, AdminDashboard *dashboard, QWidget *
 
 void ReportsTab::rebuild()
 {
-    const QJsonObject &stats = m_store->dashboardStats;
+    const QJsonObject &stats = m_store->overview().dashboardStats;
     m_cards[0]->setValue(reportFigureText(stats.value(QStringLiteral("total_students"))));
     m_cards[1]->setValue(reportFigureText(stats.value(QStringLiteral("active_bookings")))
                          + QStringLiteral(" / ")
                          + reportFigureText(stats.value(QStringLiteral("total_seats"))));
     m_cards[2]->setValue(reportFigureText(stats.value(QStringLiteral("occupancy_rate")))
                          + QStringLiteral("%"));
-    m_cards[3]->setValue(wholeRupeesText(m_store->totalIncome));
+    m_cards[3]->setValue(wholeRupeesText(m_store->money().totalIncome));
     arrangeCards();
 }
 

@@ -106,14 +106,14 @@ QList<DropDownField::Item> seatTypeItems()
 
 std::optional<int> activeBranchId(const LibraryStore *store)
 {
-    if (store->activeBranch && store->activeBranch->id > 0)
-        return store->activeBranch->id;
-    if (store->branchProfile && store->branchProfile->id > 0)
-        return store->branchProfile->id;
-    if (store->currentUser && store->currentUser->branchId.value_or(0) > 0)
-        return store->currentUser->branchId;
-    if (!store->branches.isEmpty() && store->branches.first().id > 0)
-        return store->branches.first().id;
+    if (store->branch().activeBranch && store->branch().activeBranch->id > 0)
+        return store->branch().activeBranch->id;
+    if (store->branch().branchProfile && store->branch().branchProfile->id > 0)
+        return store->branch().branchProfile->id;
+    if (store->session().currentUser && store->session().currentUser->branchId.value_or(0) > 0)
+        return store->session().currentUser->branchId;
+    if (!store->branch().branches.isEmpty() && store->branch().branches.first().id > 0)
+        return store->branch().branches.first().id;
     return std::nullopt;
 }
 
@@ -127,16 +127,16 @@ FormDialog *showAddSeatDialog(QWidget *opener, LibraryStore *store)
 
     const std::optional<int> active = activeBranchId(store);
     DropDownField *branch = nullptr;
-    if (store->branches.size() > 1) {
+    if (store->branch().branches.size() > 1) {
         branch = dialog->addField(new DropDownField(QStringLiteral("branch"), QStringLiteral("Branch")));
         QList<DropDownField::Item> items;
         bool listed = false;
-        for (const Branch &b : store->branches) {
+        for (const Branch &b : store->branch().branches) {
             items.append({b.id, b.name});
             listed = listed || (active && b.id == *active);
         }
         branch->setItems(items);
-        branch->setValue(listed ? *active : store->branches.first().id);
+        branch->setValue(listed ? *active : store->branch().branches.first().id);
         dialog->disableWhileSaving(branch);
     }
 

@@ -32,7 +32,7 @@ RecordAction iconAction(const QString &id, const QString &icon, const QString &t
 
 const Seat *seatOf(const LibraryStore *store, const QString &key)
 {
-    for (const Seat &seat : store->adminSeats) {
+    for (const Seat &seat : store->catalogue().adminSeats) {
         if (QString::number(seat.id) == key)
             return &seat;
     }
@@ -118,7 +118,7 @@ QString SeatManagementTab::toggledStatus(const QString &status)
 
 void SeatManagementTab::rebuild()
 {
-    m_list->setRecords(m_store->adminSeats, &SeatManagementTab::seatRow,
+    m_list->setRecords(m_store->catalogue().adminSeats, &SeatManagementTab::seatRow,
                        RecordListModel::Remap::WhenListChanged);
 }
 

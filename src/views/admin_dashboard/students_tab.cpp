@@ -380,7 +380,7 @@ void StudentsTab::rebuild()
 {
     // The requests are not this tab's own load: they come when no screen has loaded them for the branch.
     m_store->ensureLoaded(StoreList::RegistrationRequests);
-    const QList<StudentModel> &students = m_store->adminStudents;
+    const QList<StudentModel> &students = m_store->students().adminStudents;
     if (!m_students.isSharedWith(students)) {
         m_students = students;
         // Made when a search needs them: a load of 10,000 students is not held up for them. The filter
@@ -478,7 +478,7 @@ void StudentsTab::resizeEvent(QResizeEvent *event)
 
 void StudentsTab::rebuildRequests()
 {
-    const QList<QJsonObject> &requests = m_store->registrationRequests;
+    const QList<QJsonObject> &requests = m_store->students().registrationRequests;
     if (m_requestsShown && requests == m_requests) {
         showRunningDecisions();
         return;
@@ -532,7 +532,7 @@ std::optional<StudentModel> StudentsTab::studentOfKey(const QString &key) const
     const int id = key.toInt(&ok);
     if (!ok)
         return std::nullopt;
-    for (const StudentModel &student : m_store->adminStudents) {
+    for (const StudentModel &student : m_store->students().adminStudents) {
         if (student.id == id)
             return student;
     }

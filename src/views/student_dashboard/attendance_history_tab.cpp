@@ -300,10 +300,10 @@ void AttendanceHistoryTab::rebuild()
     if (!m_dashboard)
         return;
     const LibraryStore &store = *m_dashboard->store();
-    const AttendanceSummary summary = AttendanceSummary::of(store.attendanceHistory);
+    const AttendanceSummary summary = AttendanceSummary::of(store.studentData().attendanceHistory);
     m_presentFigure->setText(
         QStringLiteral("%1 / %2 Days").arg(summary.presentDays).arg(summary.totalForSummary));
-    const TodayPunch today = todayPunch(store.todayAttendance);
+    const TodayPunch today = todayPunch(store.studentData().todayAttendance);
     const QColor todayColor = today == TodayPunch::PunchedIn ? AppTheme::successColor() : AppTheme::amber();
     m_todayIcon->setIcon(today == TodayPunch::PunchedIn ? QStringLiteral("wifi")
                                                         : QStringLiteral("wifi_off"));
@@ -316,7 +316,7 @@ void AttendanceHistoryTab::rebuild()
 
     QList<RecordRow> rows;
     rows.reserve(summary.records);
-    for (const QJsonValue &record : store.attendanceHistory) {
+    for (const QJsonValue &record : store.studentData().attendanceHistory) {
         if (record.isObject())
             rows.append(dayRow(static_cast<int>(rows.size()), AttendanceDay::fromRecord(record.toObject())));
     }

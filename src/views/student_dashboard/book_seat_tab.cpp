@@ -23,7 +23,7 @@ QCoro::Task<> jumpToHomeTab(QPointer<StudentDashboard> dashboard)
 // What a new booking costs: the chosen plan's price, else the booking's own fee.
 std::optional<double> amountToPay(const LibraryStore &store, int planId, const Booking &booking)
 {
-    for (const LibraryPlan &plan : store.plans)
+    for (const LibraryPlan &plan : store.studentData().plans)
         if (plan.id == planId)
             return plan.price;
     if (booking.planPrice)
@@ -45,14 +45,14 @@ BookSeatTab::BookSeatTab(StudentDashboard *dashboard, QWidget *parent)
     // The card or the form stands at the top; a taller window leaves its room below them.
     m_layout->addStretch(1);
     rebuild();
-    listenTo(m_dashboard->store(), StoreArea::StudentData | StoreArea::Catalogue);
+    listenTo(m_dashboard->store(), StoreArea::StudentData | StoreArea::Bookings | StoreArea::Catalogue);
 }
 
 void BookSeatTab::rebuild()
 {
     if (!m_dashboard)
         return;
-    const bool booked = m_dashboard->store()->activeBooking.has_value();
+    const bool booked = m_dashboard->store()->studentData().activeBooking.has_value();
     // Each view is built the first time it is needed and kept, so switching back keeps its widgets.
     if (booked && !m_card) {
         m_card = new BookingStatusCard(m_dashboard, this);

@@ -29,10 +29,11 @@ bool BookingStatusCard::isPending(const Booking &booking)
 bool BookingStatusCard::feesClear(const LibraryStore &store)
 {
     // A total that is no number counts as owed.
-    if (!(store.pendingFeesTotal <= 0))
+    if (!(store.studentData().pendingFeesTotal <= 0))
         return false;
-    const bool expiring = store.feeExpiryWarning
-        && store.feeExpiryWarning->value(QStringLiteral("is_expiring_soon")) == QJsonValue(true);
+    const bool expiring = store.studentData().feeExpiryWarning
+        && store.studentData().feeExpiryWarning->value(QStringLiteral("is_expiring_soon"))
+            == QJsonValue(true);
     return !expiring;
 }
 
@@ -47,7 +48,7 @@ double BookingStatusCard::bookingFee(const Booking &booking)
 
 std::optional<SeatShiftRequest> BookingStatusCard::pendingRequest(const LibraryStore &store)
 {
-    for (const SeatShiftRequest &request : store.pendingShiftRequests) {
+    for (const SeatShiftRequest &request : store.bookings().pendingShiftRequests) {
         if (request.status == QLatin1String("pending"))
             return request.id != 0 ? std::optional<SeatShiftRequest>(request) : std::nullopt;
     }
@@ -224,9 +225,9 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
 
 void BookingStatusCard::rebuild()
 {
-    if (!m_store->activeBooking)
+    if (!m_store->studentData().activeBooking)
         return;
-    const Booking &booking = *m_store->activeBooking;
+    const Booking &booking = *m_store->studentData().activeBooking;
     const bool pending = isPending(booking);
     const bool clear = feesClear(*m_store);
     const QColor state = pending ? AppTheme::amberDark() : AppTheme::successColor();
@@ -280,12 +281,13 @@ void BookingStatusCard::rebuild()
 
 void BookingStatusCard::payFee()
 {
-    if (!m_dashboard || !m_store->activeBooking)
+    if (!m_dashboard || !m_store->studentData().activeBooking)
         return;
-    const double fee = bookingFee(*m_store->activeBooking);
-    const int bookingId = m_store->activeBooking->id;
+    const double fee = bookingFee(*m_store->studentData().activeBooking);
+    const int bookingId = m_store->studentData().activeBooking->id;
     QPointer<StudentDashboard> dashboard = m_dashboard;
-    m_dashboard->_showDirectQrPaymentDialog(fee, m_store->paymentQrCode, m_store->paymentUpiLink,
+    m_dashboard->_showDirectQrPaymentDialog(fee, m_store->studentData().paymentQrCode,
+                                            m_store->studentData().paymentUpiLink,
                                             [dashboard, fee, bookingId]() {
                                                 if (dashboard)
                                                     dashboard->_launchRazorpayCheckout(fee, bookingId);

@@ -83,9 +83,9 @@ ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
     LibraryStore *store = dashboard->store();
     const int bookingId = booking.id;
     listenToStore(store, StoreArea::StudentData, dialog, [store, bookingId, shown](StoreAreas) {
-        if (!store->activeBooking || store->activeBooking->id != bookingId)
+        if (!store->studentData().activeBooking || store->studentData().activeBooking->id != bookingId)
             return;
-        const QStringList now = cancelFacts(*store->activeBooking);
+        const QStringList now = cancelFacts(*store->studentData().activeBooking);
         for (int i = 0; i < shown.size(); ++i)
             shown.at(i)->setText(now.at(i));
     });
@@ -184,7 +184,7 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
     m_wide = availableWidth() > wideAbove;
     applyWidth();
     rebuild();
-    listenTo(m_dashboard->store(), StoreArea::StudentData);
+    listenTo(m_dashboard->store(), StoreArea::StudentData | StoreArea::Bookings);
     // Bookings that went out of date while another tab was shown load again now.
     m_dashboard->store()->ensureLoaded(StoreList::StudentBookings);
 }
@@ -317,8 +317,9 @@ QWidget *StudentBookingsTab::buildReservationCard()
     m_cancelButton = button(QStringLiteral("Cancel Reservation"), QStringLiteral("cancel"), Look::Danger,
                             QStringLiteral("cancelReservationButton"), {}, m_reservation);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] {
-        if (m_dashboard && m_dashboard->store()->activeBooking && !m_cancelButton->isBusy())
-            m_dashboard->_handleCancelBooking(*m_dashboard->store()->activeBooking, m_cancelButton);
+        if (m_dashboard && m_dashboard->store()->studentData().activeBooking && !m_cancelButton->isBusy())
+            m_dashboard->_handleCancelBooking(*m_dashboard->store()->studentData().activeBooking,
+                                              m_cancelButton);
     });
     m_cancelRow->addWidget(m_cancelButton);
     details->addLayout(m_cancelRow);
@@ -394,7 +395,7 @@ void StudentBookingsTab::rebuild()
     if (!m_dashboard)
         return;
     const LibraryStore &store = *m_dashboard->store();
-    const std::optional<Booking> &booking = store.activeBooking;
+    const std::optional<Booking> &booking = store.studentData().activeBooking;
     m_noReservation->setVisible(!booking);
     m_reservation->setVisible(booking.has_value());
     if (booking) {
@@ -410,14 +411,15 @@ void StudentBookingsTab::rebuild()
                 form.at(i)->setText(values.at(i));
             AppTheme::setTextColor(form.last(), until);
         }
-        const std::optional<SeatShiftRequest> pending = firstPendingRequest(store.pendingShiftRequests);
+        const std::optional<SeatShiftRequest> pending
+            = firstPendingRequest(store.bookings().pendingShiftRequests);
         m_pendingBanner->setVisible(pending.has_value());
         if (pending)
             m_pendingText->setText(pendingChangeText(*pending));
     }
 
-    m_total->setText(QStringLiteral("%1 Total").arg(store.bookings.size()));
-    m_history->setRecords(store.bookings, &StudentBookingsTab::historyRow,
+    m_total->setText(QStringLiteral("%1 Total").arg(store.studentData().bookings.size()));
+    m_history->setRecords(store.studentData().bookings, &StudentBookingsTab::historyRow,
                           RecordListModel::Remap::WhenListChanged);
 }
 

@@ -105,12 +105,12 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
 
 void NotificationsTab::rebuild()
 {
-    const int unread = m_store->unreadNotificationCount;
+    const int unread = m_store->notifications().unreadNotificationCount;
     m_markAll->setVisible(unread > 0);
     m_unread->setText(QString::number(unread) + QStringLiteral(" Unread"));
     m_unread->setVisible(unread > 0);
-    const QList<QJsonObject> &notifications = m_store->studentNotifications;
-    const QList<Notice> &notices = m_store->activeNotices;
+    const QList<QJsonObject> &notifications = m_store->notifications().studentNotifications;
+    const QList<Notice> &notices = m_store->notifications().activeNotices;
     if (m_built && notifications == m_shownNotifications && notices == m_shownNotices)
         return;
     m_built = true;

@@ -62,9 +62,9 @@ QCoro::Task<> showInsufficientBalanceDialog(QPointer<StudentDashboard> dashboard
 
 void StudentDashboard::_showChangePlanSheet(const Booking &booking)
 {
-    if (store()->plans.isEmpty())
+    if (store()->studentData().plans.isEmpty())
         return;
-    auto *sheet = new PlanChangeSheet(this, booking, store()->plans);
+    auto *sheet = new PlanChangeSheet(this, booking, store()->studentData().plans);
     sheet->open();
 }
 
@@ -143,7 +143,7 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     if (m_dashboard) {
         listenToStore(m_dashboard->store(), StoreArea::StudentData, this, [this](StoreAreas) {
             if (m_dashboard)
-                offerPlans(m_dashboard->store()->plans);
+                offerPlans(m_dashboard->store()->studentData().plans);
         });
     }
     caption->setBuddy(m_planBox);

@@ -109,7 +109,7 @@ ProfileTab::ProfileTab(LibraryStore *store, QWidget *parent)
     layout->addStretch(1);
 
     // The form is filled once; later changes of the store's student leave what the student types.
-    const std::optional<StudentModel> &student = m_store->currentStudent;
+    const std::optional<StudentModel> &student = m_store->studentData().currentStudent;
     m_name->setText(student ? student->name : QString());
     m_mobile->setText(QStringLiteral("+91 ") + (student ? student->mobile : QString()));
     m_email->setText(student ? student->email.value_or(QString()) : QString());
@@ -366,8 +366,8 @@ StudentIdCard *ProfileTab::_buildIdCardCanvas(const std::optional<StudentModel> 
 
 void ProfileTab::rebuild()
 {
-    const std::optional<StudentModel> &student = m_store->currentStudent;
-    const std::optional<Booking> &booking = m_store->activeBooking;
+    const std::optional<StudentModel> &student = m_store->studentData().currentStudent;
+    const std::optional<Booking> &booking = m_store->studentData().activeBooking;
 
     m_errorText->setText(_errorMessage.value_or(QString()));
     m_errorBox->setVisible(_errorMessage.has_value());
@@ -467,7 +467,7 @@ void ProfileTab::updateIdSectionLayout()
 
 void ProfileTab::openPrintDialog()
 {
-    _showPrintableIdCardModal(m_store->currentStudent, m_store->activeBooking);
+    _showPrintableIdCardModal(m_store->studentData().currentStudent, m_store->studentData().activeBooking);
 }
 
 void ProfileTab::_showPrintableIdCardModal(const std::optional<StudentModel> &student,

@@ -150,7 +150,7 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     : DashboardTab(parent)
     , m_store(store)
 {
-    const std::optional<QJsonObject> &mine = m_store->myRating;
+    const std::optional<QJsonObject> &mine = m_store->studentData().myRating;
     _rating = mine ? starsOf(mine->value(L1("rating"))) : 5;
 
     auto *layout = new QVBoxLayout(this);
@@ -374,9 +374,9 @@ void RatingsTab::setRating(int stars)
 
 void RatingsTab::rebuild()
 {
-    const QJsonObject summary = m_store->ratingsSummary.value_or(QJsonObject());
-    const std::optional<StudentModel> &student = m_store->currentStudent;
-    const std::optional<QJsonObject> &mine = m_store->myRating;
+    const QJsonObject summary = m_store->studentData().ratingsSummary.value_or(QJsonObject());
+    const std::optional<StudentModel> &student = m_store->studentData().currentStudent;
+    const std::optional<QJsonObject> &mine = m_store->studentData().myRating;
 
     QString branch = presentText(summary, L1("branch_name"))
                          .value_or(student && student->branchName ? *student->branchName
@@ -388,11 +388,12 @@ void RatingsTab::rebuild()
         + presentText(summary, L1("library_code"))
               .value_or(student && student->branchCode ? *student->branchCode : QStringLiteral("VELS")));
 
-    m_average->setText(averageText(m_store->averageRating));
+    m_average->setText(averageText(m_store->studentData().averageRating));
     // Halves round up.
-    m_averageStars->setValue(std::floor(m_store->averageRating + 0.5));
-    m_count->setText(QString::number(m_store->totalRatings)
-                     + (m_store->totalRatings == 1 ? QStringLiteral(" Review") : QStringLiteral(" Reviews")));
+    m_averageStars->setValue(std::floor(m_store->studentData().averageRating + 0.5));
+    m_count->setText(QString::number(m_store->studentData().totalRatings)
+                     + (m_store->studentData().totalRatings == 1 ? QStringLiteral(" Review")
+                                                                 : QStringLiteral(" Reviews")));
 
     m_mine->setVisible(mine.has_value());
     if (mine) {
@@ -425,7 +426,7 @@ void RatingsTab::rebuild()
 
 void RatingsTab::rebuildReviews()
 {
-    const QList<QJsonObject> &reviews = m_store->reviews;
+    const QList<QJsonObject> &reviews = m_store->studentData().reviews;
     m_noReviews->setVisible(reviews.isEmpty());
     m_reviewList->setVisible(!reviews.isEmpty());
     if (reviews == m_shownReviews)

@@ -80,7 +80,7 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     , m_opener(opener)
     , m_store(store)
     , m_booking(booking)
-    , m_offered(seatChangeOffers(store->seats, booking))
+    , m_offered(seatChangeOffers(store->studentData().seats, booking))
 {
     setObjectName(QStringLiteral("seatChangeSheet"));
     QVBoxLayout *layout = contentLayout();
@@ -132,7 +132,7 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
 
 void SeatChangeSheet::offerSeats(bool first)
 {
-    const QList<Seat> offered = seatChangeOffers(m_store->seats, m_booking);
+    const QList<Seat> offered = seatChangeOffers(m_store->studentData().seats, m_booking);
     if (!first && offered == m_offered)
         return;
     const std::optional<Seat> chosen = first ? std::nullopt : chosenSeat();

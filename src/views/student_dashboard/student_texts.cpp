@@ -49,8 +49,8 @@ bool isJsonTrue(const std::optional<QJsonObject> &object, const QString &key)
 
 bool isFeeDue(const LibraryStore &store)
 {
-    return store.pendingFeesTotal > 0
-        || isJsonTrue(store.feeExpiryWarning, QStringLiteral("is_expiring_soon"));
+    return store.studentData().pendingFeesTotal > 0
+        || isJsonTrue(store.studentData().feeExpiryWarning, QStringLiteral("is_expiring_soon"));
 }
 
 std::optional<QString> textOfEither(const QJsonObject &record, const QString &key, const QString &fallbackKey)

@@ -36,12 +36,12 @@ std::optional<QString> paymentDetail(const std::optional<QString> &value)
 
 std::optional<double> bookingFee(const LibraryStore &store)
 {
-    if (!store.activeBooking)
+    if (!store.studentData().activeBooking)
         return std::nullopt;
-    if (store.activeBooking->planPrice)
-        return store.activeBooking->planPrice;
-    if (store.activeBooking->libraryPlan)
-        return store.activeBooking->libraryPlan->price;
+    if (store.studentData().activeBooking->planPrice)
+        return store.studentData().activeBooking->planPrice;
+    if (store.studentData().activeBooking->libraryPlan)
+        return store.studentData().activeBooking->libraryPlan->price;
     return std::nullopt;
 }
 
@@ -56,8 +56,9 @@ constexpr ChipCycle kCycles[] = {{"1 Month", 1}, {"3 Months", 3}, {"6 Months", 6
 
 double RechargeDialog::defaultAmount(const LibraryStore &store)
 {
-    const double amount
-        = store.pendingFeesTotal > 0 ? store.pendingFeesTotal : bookingFee(store).value_or(fallbackAmount);
+    const double amount = store.studentData().pendingFeesTotal > 0
+        ? store.studentData().pendingFeesTotal
+        : bookingFee(store).value_or(fallbackAmount);
     return amount > 0 ? amount : fallbackAmount;
 }
 
@@ -297,7 +298,7 @@ QCoro::Task<> RechargeDialog::_submitProofStep()
     }
     _utrNumber = m_utrField->trimmedText();
     LibraryStore *store = m_store;
-    if (!store->pendingRechargeTransaction) {
+    if (!store->studentData().pendingRechargeTransaction) {
         _errorMessage = QStringLiteral("No active transaction found.");
         rebuild();
         co_return;
@@ -306,7 +307,7 @@ QCoro::Task<> RechargeDialog::_submitProofStep()
     _errorMessage.reset();
     rebuild();
     QPointer<RechargeDialog> self(this);
-    const int transactionId = store->pendingRechargeTransaction->id;
+    const int transactionId = store->studentData().pendingRechargeTransaction->id;
     const ActionOutcome submitted = co_await store->submitPaymentProof(transactionId, _utrNumber);
     if (!self || !isOpen())
         co_return;
@@ -345,11 +346,11 @@ void RechargeDialog::rebuild()
     m_submit->setVisible(!_isBusy && _step == 3);
 
     if (_step == 2) {
-        m_qr->setPayment(m_store->paymentQrCode, m_store->paymentUpiLink);
+        m_qr->setPayment(m_store->studentData().paymentQrCode, m_store->studentData().paymentUpiLink);
         m_scanRequest->setText(QStringLiteral("Please scan and pay ₹%1 to the branch UPI ID.")
                                    .arg(QString::number(std::round(_amount), 'f', 0)));
-        const std::optional<QString> upiId = paymentDetail(m_store->paymentUpiId);
-        const std::optional<QString> payee = paymentDetail(m_store->paymentPayeeName);
+        const std::optional<QString> upiId = paymentDetail(m_store->studentData().paymentUpiId);
+        const std::optional<QString> payee = paymentDetail(m_store->studentData().paymentPayeeName);
         m_upiBox->setVisible(upiId.has_value());
         m_upiId->setText(QStringLiteral("UPI ID: ") + upiId.value_or(QString()));
         m_payee->setText(QStringLiteral("Payee: ") + payee.value_or(QString()));

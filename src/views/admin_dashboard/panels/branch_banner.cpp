@@ -171,8 +171,8 @@ QCoro::Task<> BranchSettingsPanel::_pickAndUploadBanner(bool camera)
             co_return;
         if (outcome) {
             SnackBar::show(this, QStringLiteral("Banner updated successfully!"), SnackKind::Success);
-            if (m_store->branchProfile)
-                m_bannerImage = m_store->branchProfile->bannerImage;
+            if (m_store->branch().branchProfile)
+                m_bannerImage = m_store->branch().branchProfile->bannerImage;
         } else {
             SnackBar::show(this,
                            outcome.refused

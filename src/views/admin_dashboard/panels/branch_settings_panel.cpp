@@ -348,12 +348,12 @@ QStringList BranchSettingsPanel::selectedAmenities() const
 
 std::optional<Branch> BranchSettingsPanel::_panelBranch() const
 {
-    if (m_store->branchProfile)
-        return m_store->branchProfile;
+    if (m_store->branch().branchProfile)
+        return m_store->branch().branchProfile;
     // Only the working branch's own entry: another branch's values must never fill this form.
-    if (m_store->activeBranch) {
-        for (const Branch &branch : std::as_const(m_store->branches)) {
-            if (branch.id == m_store->activeBranch->id)
+    if (m_store->branch().activeBranch) {
+        for (const Branch &branch : std::as_const(m_store->branch().branches)) {
+            if (branch.id == m_store->branch().activeBranch->id)
                 return branch;
         }
     }
@@ -390,8 +390,8 @@ void BranchSettingsPanel::_updateControllersFromBranch(const Branch &branch)
     m_wifiIp->setText(branch.wifiIp.value_or(QString()));
     m_lat = decimalText(branch.lat);
     m_lng = decimalText(branch.lng);
-    m_upiId->setText(branch.upiId.value_or(m_store->branchUpiId.value_or(QString())));
-    m_payeeName->setText(branch.payeeName.value_or(m_store->branchPayeeName.value_or(branch.name)));
+    m_upiId->setText(branch.upiId.value_or(m_store->branch().branchUpiId.value_or(QString())));
+    m_payeeName->setText(branch.payeeName.value_or(m_store->branch().branchPayeeName.value_or(branch.name)));
     m_bannerImage = branch.bannerImage;
     bool grew = false;
     for (const QString &amenity : branch.amenities) {
@@ -438,7 +438,8 @@ bool BranchSettingsPanel::isOfAnotherBranch(BranchStamp filledFrom) const
     // The new branch's own profile, or the switch has ended (and the profile could not be had): until
     // then the form would be filled from its entry in the branch list, which lacks half the profile.
     return !scope.switching
-        || (m_store->branchProfile && BranchStamp {m_store->branchProfile->id} == scope.stamp());
+        || (m_store->branch().branchProfile
+            && BranchStamp {m_store->branch().branchProfile->id} == scope.stamp());
 }
 
 void BranchSettingsPanel::updateUpiPreview()

@@ -288,18 +288,20 @@ void PhotoGalleryPanel::sizeTiles()
 
 void PhotoGalleryPanel::rebuild()
 {
-    m_countBadge->setText(QString::number(m_store->galleryPhotos.size()) + QStringLiteral(" Photo(s)"));
+    m_countBadge->setText(QString::number(m_store->staffMedia().galleryPhotos.size())
+                          + QStringLiteral(" Photo(s)"));
     updateOrderSwitch();
-    if (m_store->galleryPhotos != m_shownPhotos || m_tiles.isEmpty())
+    if (m_store->staffMedia().galleryPhotos != m_shownPhotos || m_tiles.isEmpty())
         rebuildGrid();
 }
 
 void PhotoGalleryPanel::updateOrderSwitch()
 {
-    const bool ascending = m_store->galleryOrder == QLatin1String("asc");
+    const bool ascending = m_store->staffMedia().galleryOrder == QLatin1String("asc");
     m_asc->setVariant(ascending ? BusyButton::Variant::Raised : BusyButton::Variant::Text);
-    m_desc->setVariant(m_store->galleryOrder == QLatin1String("desc") ? BusyButton::Variant::Raised
-                                                                      : BusyButton::Variant::Text);
+    m_desc->setVariant(m_store->staffMedia().galleryOrder == QLatin1String("desc")
+                           ? BusyButton::Variant::Raised
+                           : BusyButton::Variant::Text);
     m_asc->setProperty("selected", ascending);
     m_desc->setProperty("selected", !ascending);
 }
@@ -341,7 +343,7 @@ void PhotoGalleryPanel::rebuildSelection()
 
 void PhotoGalleryPanel::rebuildGrid()
 {
-    m_shownPhotos = m_store->galleryPhotos;
+    m_shownPhotos = m_store->staffMedia().galleryPhotos;
     // Tiles are kept by photo: a reload brings each up to date in place, so a focused button keeps its
     // focus; only the tiles of photos that went are deleted.
     QHash<QString, GalleryPhotoTile *> kept;

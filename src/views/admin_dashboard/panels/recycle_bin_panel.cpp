@@ -130,7 +130,8 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
 void RecycleBinPanel::rebuild()
 {
     m_body->setCurrentIndex(m_isLoading ? 0 : 1);
-    m_list->setRecords(m_store->recycleBinStudents, &binRow, RecordListModel::Remap::WhenListChanged);
+    m_list->setRecords(m_store->students().recycleBinStudents, &binRow,
+                       RecordListModel::Remap::WhenListChanged);
 }
 
 QCoro::Task<> RecycleBinPanel::_fetch()
@@ -155,7 +156,7 @@ void RecycleBinPanel::resizeEvent(QResizeEvent *event)
 
 std::optional<StudentModel> RecycleBinPanel::studentOfKey(const QString &key) const
 {
-    for (const StudentModel &student : m_store->recycleBinStudents) {
+    for (const StudentModel &student : m_store->students().recycleBinStudents) {
         if (QString::number(student.id) == key)
             return student;
     }

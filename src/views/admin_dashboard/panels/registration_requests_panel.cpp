@@ -215,8 +215,8 @@ void RegistrationRequestsPanel::rebuild()
     QList<RecordRow> rows;
     QHash<QString, QJsonObject> requests;
     QHash<QString, int> seen;
-    rows.reserve(m_store->registrationRequests.size());
-    for (const QJsonObject &request : std::as_const(m_store->registrationRequests)) {
+    rows.reserve(m_store->students().registrationRequests.size());
+    for (const QJsonObject &request : std::as_const(m_store->students().registrationRequests)) {
         const QString id = asText(request.value(QStringLiteral("id")));
         const int occurrence = seen[id]++;
         const QString key = occurrence ? id + QStringLiteral("#%1").arg(occurrence) : id;

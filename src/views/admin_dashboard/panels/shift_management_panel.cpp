@@ -84,12 +84,12 @@ RecordRow ShiftManagementWidget::shiftRow(const QJsonObject &shift)
 
 void ShiftManagementWidget::rebuild()
 {
-    setRows(m_store->shiftList, &ShiftManagementWidget::shiftRow);
+    setRows(m_store->catalogue().shiftList, &ShiftManagementWidget::shiftRow);
 }
 
 void ShiftManagementWidget::onAction(const QString &key, const QString &actionId)
 {
-    const QJsonObject *shift = objectOf(m_store->shiftList, key);
+    const QJsonObject *shift = objectOf(m_store->catalogue().shiftList, key);
     if (!shift)
         return;
     if (actionId == QLatin1String("edit"))

@@ -203,9 +203,9 @@ void StaffManagementPanel::resizeEvent(QResizeEvent *event)
 QList<QJsonObject> StaffManagementPanel::visibleStaff() const
 {
     if (m_statusFilter == QLatin1String("all"))
-        return m_store->staffList;
+        return m_store->staffMedia().staffList;
     QList<QJsonObject> shown;
-    for (const QJsonObject &staff : std::as_const(m_store->staffList)) {
+    for (const QJsonObject &staff : std::as_const(m_store->staffMedia().staffList)) {
         if (staff.value(QStringLiteral("status")).toString() == m_statusFilter)
             shown.append(staff);
     }
@@ -250,10 +250,7 @@ void StaffManagementPanel::onAction(const QString &key, const QString &actionId)
 
 void StaffManagementPanel::loginAsStaff(const QJsonObject &staff)
 {
-    // Only the labels change; nothing is sent and the saved sign-in keeps its role.
-    m_store->activeRole = QStringLiteral("staff");
-    m_store->markChanged(StoreArea::Session);
-    m_store->notifyListeners();
+    m_store->switchToStaffRole();
     SnackBar::show(this,
                    QStringLiteral("Switched active role to Staff (") + text(staff, "name") + QLatin1Char(')'),
                    SnackKind::Success);

@@ -193,6 +193,7 @@ class ListTab : public DashboardTab
 {
 public:
     explicit ListTab(int rows)
+        : DashboardTab(nullptr)
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 24, 24, 24);

@@ -1,7 +1,8 @@
 // Every screen of the catalogue follows the store: for each kind of data a screen shows, a load that
 // changes that data alone (nothing else the screen shows) must reach the screen, also when it is
 // answered while the screen is being built. A screen that shows data of an area it does not listen to,
-// or that keeps a copy made when it was built, fails its row.
+// or that keeps a copy made when it was built, fails its row. A screen hears what it reads through its
+// reader: one that reads the store past it, while built or brought up to date, fails too.
 #include "support/screen_catalogue.h"
 #include "support/shown_texts.h"
 #include "support/student_screens.h"
@@ -504,6 +505,15 @@ QString notShown(const QString &screen, const QString &kind, const Change &chang
     return QStringLiteral("%1 does not show its %2 (\"%3\")").arg(screen, kind, change.marker);
 }
 
+// The areas the screen read past its readers since the last call, which it would not hear.
+QString readsPastReader(const QString &screen, const LibraryStore &store)
+{
+    const StoreAreas areas = store.takeReadsOutsideReaders();
+    return areas ? QStringLiteral("%1 reads the store outside its reader (areas 0x%2)")
+                       .arg(screen, QString::number(areas.toInt(), 16))
+                 : QString();
+}
+
 } // namespace
 
 class ScreenListeningTest : public QObject
@@ -521,6 +531,7 @@ private slots:
         QFETCH(QStringList, kinds);
         const std::unique_ptr<BuiltScreen> built = buildScreen(screen, QSize(1280, 900));
         QVERIFY(built);
+        QCOMPARE(readsPastReader(screen, *built->store()), QString());
         for (const QString &kind : kinds) {
             const Change change = changeNamed(kind);
             QVERIFY2(change.answers, qPrintable(kind));
@@ -533,6 +544,7 @@ private slots:
             run(change.load(*built->store()));
             QTRY_VERIFY2(showsText(shownPart(*built), change.marker),
                          qPrintable(notShown(screen, kind, change)));
+            QCOMPARE(readsPastReader(screen, *built->store()), QString());
         }
     }
 
@@ -573,6 +585,7 @@ private slots:
         for (const auto &[kind, change] : changes)
             QTRY_VERIFY2(showsText(shownPart(*built), change.marker),
                          qPrintable(notShown(screen, kind, change)));
+        QCOMPARE(readsPastReader(screen, *built->store()), QString());
     }
 };
 

@@ -62,7 +62,7 @@ LibraryStore::LibraryStore(QObject *parent)
     m_api->onAccountDeactivated = [this]() { _onAccountDeactivated(); };
     m_socket->onNotification = [this](const QJsonObject &) {
         // Pushed notifications refresh what a student sees; other roles have no student dashboard.
-        if (session().activeRole == QStringLiteral("student"))
+        if (_state<SessionState>().activeRole == QStringLiteral("student"))
             loadStudentDashboard();
     };
 }
@@ -203,13 +203,13 @@ void LibraryStore::ensureLoaded(StoreList list)
     }
 }
 
-BranchScope LibraryStore::branchScope() const
+BranchScope LibraryStore::_branchScope() const
 {
     BranchScope scope;
     // The profile loader and a switch name the working branch; before either, the account's own.
-    if (const auto &active = branch().activeBranch)
+    if (const auto &active = _state<BranchState>().activeBranch)
         scope.branchId = active->id;
-    else if (const auto &user = session().currentUser)
+    else if (const auto &user = _state<SessionState>().currentUser)
         scope.branchId = user->branchId;
     scope.switching = m_branchSwitches > 0;
     scope.generation = m_branchGeneration;
@@ -218,7 +218,7 @@ BranchScope LibraryStore::branchScope() const
 
 std::optional<QString> LibraryStore::branchSaveRefusal(BranchStamp filledFrom) const
 {
-    const BranchScope scope = branchScope();
+    const BranchScope scope = _branchScope();
     if (scope.switching)
         return QStringLiteral("Switching branch\u2026 Save again when the switch has finished.");
     if (filledFrom != scope.stamp())
@@ -246,10 +246,10 @@ void LibraryStore::_enterBranch(std::optional<Branch> switched, const Branch &re
 
 void LibraryStore::_followStudentBookingState()
 {
-    const std::optional<Booking> &booking = studentData().activeBooking;
+    const std::optional<Booking> &booking = _state<StudentDataState>().activeBooking;
     const QString state
         = (booking ? QString::number(booking->id) + QLatin1Char(':') + booking->status : QString())
-        + QLatin1Char('/') + QString::number(studentData().pendingFeesTotal, 'f', 2);
+        + QLatin1Char('/') + QString::number(_state<StudentDataState>().pendingFeesTotal, 'f', 2);
     const bool changed = m_studentBookingState && *m_studentBookingState != state;
     m_studentBookingState = state;
     // A cancellation, a payment or an approval shows in the dashboard first; the bookings and receipts
@@ -321,16 +321,16 @@ QCoro::Task<void> LibraryStore::persistSession()
         // leave the signed-out user's records on disk.
         if (sessionGeneration() != generation)
             co_return;
-        values->setValue(roleKey, session().activeRole);
-        if (const auto &user = session().currentUser)
+        values->setValue(roleKey, _state<SessionState>().activeRole);
+        if (const auto &user = _state<SessionState>().currentUser)
             values->setValue(userKey, QString::fromUtf8(user->toJson().toJson()));
         else
             values->remove(userKey);
-        if (const auto &student = studentData().currentStudent)
+        if (const auto &student = _state<StudentDataState>().currentStudent)
             values->setValue(studentKey, QString::fromUtf8(student->toJson().toJson()));
         else
             values->remove(studentKey);
-        if (const auto &active = branch().activeBranch)
+        if (const auto &active = _state<BranchState>().activeBranch)
             values->setValue(branchKey, QString::fromUtf8(active->toJson().toJson()));
         else
             values->remove(branchKey);
@@ -548,7 +548,7 @@ void LibraryStore::logout()
 
     // Every area starts again from its defaults; every screen still shown brings itself up to date. The
     // role's labels stay until the next sign-in names a role.
-    _write<SessionState>() = {.activeRole = session().activeRole};
+    _write<SessionState>() = {.activeRole = _state<SessionState>().activeRole};
     _write<BusyState>() = {};
     _write<StudentDataState>() = {};
     _write<BranchState>() = {};
@@ -588,7 +588,7 @@ void LibraryStore::_resetBranchData()
     _write<MoneyState>() = {};
     _write<OverviewState>() = {};
     _write<NotificationsState>() = {};
-    _write<StaffMediaState>() = {.galleryOrder = staffMedia().galleryOrder};
+    _write<StaffMediaState>() = {.galleryOrder = _state<StaffMediaState>().galleryOrder};
 }
 
 } // namespace brevanta

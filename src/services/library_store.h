@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace brevanta {
 
@@ -51,9 +52,9 @@ template<typename T> struct ActionResult : std::optional<T>
 // (store_state.h), and read through const accessors; only its operations write them, through one writer
 // that marks the area written. Screens call its operations and never talk to the service themselves.
 // Every notification emits changed(), then, when data was assigned a new value since the last one,
-// areasChanged() with the areas it belongs to: a screen listens to the areas it shows and updates in
-// place. Operations live in library_store_*.cpp, one file per family, and go through the runners of
-// store_support.h.
+// areasChanged() with the areas it belongs to: a screen reads through its StoreReader, hears the areas
+// it read and updates in place. changed() alone is for what has no area (the error channel). Operations live
+// in library_store_*.cpp, one file per family, and go through the runners of store_support.h.
 class LibraryStore : public QObject
 {
     Q_OBJECT
@@ -64,19 +65,23 @@ public:
     // Silent once the store is being destroyed: operations it ends then must not reach the screens.
     void notifyListeners();
 
-    // The state, one struct per area.
-    const AppState &app() const { return std::get<AppState>(m_state); }
-    const SessionState &session() const { return std::get<SessionState>(m_state); }
-    const BusyState &busy() const { return std::get<BusyState>(m_state); }
-    const StudentDataState &studentData() const { return std::get<StudentDataState>(m_state); }
-    const NotificationsState &notifications() const { return std::get<NotificationsState>(m_state); }
-    const StudentsState &students() const { return std::get<StudentsState>(m_state); }
-    const BookingsState &bookings() const { return std::get<BookingsState>(m_state); }
-    const CatalogueState &catalogue() const { return std::get<CatalogueState>(m_state); }
-    const MoneyState &money() const { return std::get<MoneyState>(m_state); }
-    const OverviewState &overview() const { return std::get<OverviewState>(m_state); }
-    const BranchState &branch() const { return std::get<BranchState>(m_state); }
-    const StaffMediaState &staffMedia() const { return std::get<StaffMediaState>(m_state); }
+    // The state, one struct per area. Screens read it through a StoreReader (store_reader.h) instead,
+    // which makes them hear what they read.
+    const AppState &app() const { return _read<AppState>(); }
+    const SessionState &session() const { return _read<SessionState>(); }
+    const BusyState &busy() const { return _read<BusyState>(); }
+    const StudentDataState &studentData() const { return _read<StudentDataState>(); }
+    const NotificationsState &notifications() const { return _read<NotificationsState>(); }
+    const StudentsState &students() const { return _read<StudentsState>(); }
+    const BookingsState &bookings() const { return _read<BookingsState>(); }
+    const CatalogueState &catalogue() const { return _read<CatalogueState>(); }
+    const MoneyState &money() const { return _read<MoneyState>(); }
+    const OverviewState &overview() const { return _read<OverviewState>(); }
+    const BranchState &branch() const { return _read<BranchState>(); }
+    const StaffMediaState &staffMedia() const { return _read<StaffMediaState>(); }
+    // The areas read through the accessors above, or branchScope(), since the last call: the screen
+    // sweep checks with it that no screen reads the store around its reader.
+    StoreAreas takeReadsOutsideReaders() const { return std::exchange(m_readsOutsideReaders, {}); }
 
     // Whether a load of the list ended (well or not) since it last went out of date (a new session, a
     // branch switch, a change of the student's booking), and whether one runs now.
@@ -100,7 +105,11 @@ public:
     void _endListLoad(StoreList list, ListLoadTicket ticket);
 
     // Which branch the branch-scoped data belongs to and whether a switch runs; part of the Branch area.
-    BranchScope branchScope() const;
+    BranchScope branchScope() const
+    {
+        m_readsOutsideReaders |= BranchState::area;
+        return _branchScope();
+    }
     BranchStamp branchStamp() const { return branchScope().stamp(); }
     // Why the save of a form filled from `filledFrom` must not go out now (another branch is active, or
     // a switch runs); none when it may. The branch-scoped actions refuse with it, sending nothing.
@@ -292,8 +301,17 @@ signals:
     void listLoaded(brevanta::StoreList list);
 
 private:
+    friend class StoreReader;
     friend class StoreSeed;
     template<typename State, typename T> friend class store_support::Into;
+
+    template<typename State> const State &_state() const { return std::get<State>(m_state); }
+    template<typename State> const State &_read() const
+    {
+        m_readsOutsideReaders |= State::area;
+        return _state<State>();
+    }
+    BranchScope _branchScope() const;
 
     // The one writer: hands out an area's struct to change and marks the area for the next
     // notification.
@@ -352,9 +370,8 @@ private:
 
     ApiService *m_api = nullptr;
     NotificationSocketService *m_socket = nullptr;
-    std::tuple<AppState, SessionState, BusyState, StudentDataState, NotificationsState, StudentsState,
-               BookingsState, CatalogueState, MoneyState, OverviewState, BranchState, StaffMediaState>
-        m_state;
+    StoreState m_state;
+    mutable StoreAreas m_readsOutsideReaders;
     bool m_silentRefresh = false;
     std::optional<QString> m_errorMessage;
     quint64 m_sessionGeneration = 0;

@@ -65,8 +65,9 @@ QCoro::Task<void> LibraryStore::loadGalleryPhotos(std::optional<QString> order)
     // The chosen order is kept even when the request fails, so the next load repeats it.
     if (order)
         _assign(&StaffMediaState::galleryOrder, *order);
-    auto load = store_support::runLoad(*this, m_api->fetchGalleryPhotos(staffMedia().galleryOrder),
-                                       _into(&StaffMediaState::galleryPhotos));
+    auto load
+        = store_support::runLoad(*this, m_api->fetchGalleryPhotos(_state<StaffMediaState>().galleryOrder),
+                                 _into(&StaffMediaState::galleryPhotos));
     co_await load;
 }
 
@@ -79,7 +80,8 @@ QCoro::Task<void> LibraryStore::loadBranchProfile()
                                            // has.
                                            if (!profile.branches.isEmpty())
                                                _assign(&BranchState::branches, std::move(profile.branches));
-                                           if (const std::optional<Branch> &loaded = branch().branchProfile) {
+                                           if (const std::optional<Branch> &loaded
+                                               = _state<BranchState>().branchProfile) {
                                                _assign(&BranchState::activeBranch, loaded);
                                                _assign(&BranchState::branchUpiId, loaded->upiId);
                                                _assign(&BranchState::branchPayeeName, loaded->payeeName);
@@ -95,14 +97,14 @@ QCoro::Task<ActionOutcome> LibraryStore::updateBranchProfile(BranchStamp filledF
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    const quint64 branchGeneration = branchScope().generation;
+    const quint64 branchGeneration = _branchScope().generation;
     const QString upiId = profile.upiId;
     const QString payeeName = profile.payeeName;
     auto update = store_support::runAction(
         *this, m_api->updateBranchProfile(profile),
         [this, upiId, payeeName, branchGeneration](Branch &branch) {
             // A switch meanwhile made another branch the store's: the answer is not its profile.
-            if (branchScope().generation != branchGeneration)
+            if (_branchScope().generation != branchGeneration)
                 return;
             _assign(&BranchState::branchProfile, std::optional<Branch>(branch));
             // What the administrator saved, whatever the reply's branch carries.
@@ -156,11 +158,11 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(BranchStamp filledFro
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    const quint64 branchGeneration = branchScope().generation;
+    const quint64 branchGeneration = _branchScope().generation;
     auto upload = store_support::runAction(
         *this, m_api->uploadBannerImage(imageFile), [this, branchGeneration](QJsonObject &reply) {
-            const std::optional<Branch> &profile = branch().branchProfile;
-            if (profile && branchScope().generation == branchGeneration)
+            const std::optional<Branch> &profile = _state<BranchState>().branchProfile;
+            if (profile && _branchScope().generation == branchGeneration)
                 _assign(&BranchState::branchProfile,
                         std::optional<Branch>(profile->copyWith(
                             textOr(reply.value(QStringLiteral("banner_image")), QString()))));

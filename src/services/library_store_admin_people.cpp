@@ -78,7 +78,7 @@ QCoro::Task<void> LibraryStore::loadStaff()
 QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<QString> search)
 {
     const auto generation = dataGeneration();
-    if (students().adminStudents.isEmpty()) {
+    if (_state<StudentsState>().adminStudents.isEmpty()) {
         auto students = loadAdminStudents();
         co_await students;
         if (dataGeneration() != generation)
@@ -93,7 +93,7 @@ QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<
         [this, search, request](QList<AdminAttendanceRecord> received) {
             if (request == m_attendanceRequests)
                 _assign(&StudentsState::attendanceRecords,
-                        attendanceSheet(students().adminStudents, std::move(received), search));
+                        attendanceSheet(_state<StudentsState>().adminStudents, std::move(received), search));
         });
     co_await load;
 }
@@ -240,10 +240,11 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteStudentRating(int ratingId)
     auto remove
         = store_support::runAction(*this, m_api->deleteStudentRating(ratingId), [this, ratingId](bool) {
               _removeById(&StaffMediaState::adminRatings, ratingId);
-              if (!staffMedia().adminRatingsData)
+              if (!_state<StaffMediaState>().adminRatingsData)
                   return;
               // Only a whole count above zero is lowered; the summary is the service's to correct.
-              const QJsonValue total = staffMedia().adminRatingsData->value(QStringLiteral("total_ratings"));
+              const QJsonValue total
+                  = _state<StaffMediaState>().adminRatingsData->value(QStringLiteral("total_ratings"));
               const double count = total.toDouble();
               if (total.isDouble() && count > 0 && count == std::floor(count))
                   _write<StaffMediaState>().adminRatingsData->insert(QStringLiteral("total_ratings"),

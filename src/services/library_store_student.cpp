@@ -65,7 +65,8 @@ std::optional<qsizetype> inboxRowOf(const QList<QJsonObject> &rows, int notifica
 
 bool LibraryStore::_markInboxRowRead(int notificationId)
 {
-    const std::optional<qsizetype> row = inboxRowOf(notifications().studentNotifications, notificationId);
+    const std::optional<qsizetype> row
+        = inboxRowOf(_state<NotificationsState>().studentNotifications, notificationId);
     if (!row)
         return false;
     NotificationsState &inbox = _write<NotificationsState>();

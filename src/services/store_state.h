@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <tuple>
 
 // The store's state, one struct per area: each field is declared once, in the struct of the area it
 // belongs to, and the store's writer marks that area whenever it hands a struct out to be changed. A
@@ -173,5 +174,10 @@ struct StaffMediaState
 
     bool operator==(const StaffMediaState &) const = default;
 };
+
+// Every area's struct, as the store holds them.
+using StoreState
+    = std::tuple<AppState, SessionState, BusyState, StudentDataState, NotificationsState, StudentsState,
+                 BookingsState, CatalogueState, MoneyState, OverviewState, BranchState, StaffMediaState>;
 
 } // namespace brevanta

@@ -2,6 +2,7 @@
 
 #include "brevanta_config.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/build_helpers.h"
@@ -175,8 +176,8 @@ QCoro::Task<> AuthView::_handleStudentRegister()
     rebuild();
 
     int branchId = fallbackBranchId;
-    if (m_store->branch().activeBranch) {
-        branchId = m_store->branch().activeBranch->id;
+    if (m_read->branch().activeBranch) {
+        branchId = m_read->branch().activeBranch->id;
     } else {
         // Without the code's branch the registration goes on with the fallback branch; the next attempt
         // looks the code up again.
@@ -203,7 +204,7 @@ QCoro::Task<> AuthView::_handleStudentRegister()
     }
 
     const QString code
-        = m_store->branch().activeBranch ? m_store->branch().activeBranch->libraryCode : defaultLibraryCode;
+        = m_read->branch().activeBranch ? m_read->branch().activeBranch->libraryCode : defaultLibraryCode;
     const StudentLoginResult result = co_await m_store->loginAsStudent(m_mobile, m_regPassword, code);
     if (!self)
         co_return;

@@ -1,6 +1,7 @@
 #include "views/home_layout.h"
 
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/keyboard_focus.h"
@@ -70,6 +71,7 @@ HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWid
     : QWidget(parent)
     , m_store(store)
     , m_storeGuard(store)
+    , m_read(new StoreReader(store, this))
     , m_onLogout(std::move(onLogout))
     , m_refreshLoaders([store](const QString &role) { return defaultRefreshLoaders(store, role); })
 {
@@ -88,7 +90,7 @@ HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWid
     SnackBarHost::keepClear(m_sidebar);
     auto *sidebarLayout = new QVBoxLayout(m_sidebar);
     sidebarLayout->setContentsMargins(0, 0, 1, 0);
-    m_sidebarContents = new SidebarContents(store, m_sidebar);
+    m_sidebarContents = new SidebarContents(m_read, m_sidebar);
     m_sidebarContents->setObjectName(QStringLiteral("sidebarContents"));
     sidebarLayout->addWidget(m_sidebarContents);
     connect(m_sidebarContents, &SidebarContents::itemChosen, this,
@@ -108,11 +110,11 @@ HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWid
     row->addLayout(column, 1);
 
     connect(store, &LibraryStore::changed, this, &HomeLayout::_onStoreChanged);
-    // The frame's own texts follow the session and the signed-in student's record; the dashboards'
+    // The frame's own texts follow what they read (the session, the signed-in account); the dashboards'
     // tabs follow their own areas.
-    connect(store, &LibraryStore::areasChanged, this, [this](StoreAreas areas) {
+    m_read->setHandler([this](StoreAreas) {
         // Signed out, the sign-in screen takes over; nothing here is shown any more.
-        if (m_store->hasToken() && (areas & (StoreArea::Session | StoreArea::StudentData)))
+        if (m_read->hasToken())
             rebuild();
     });
     m_refreshTimer.setObjectName(QStringLiteral("autoRefreshTimer"));
@@ -206,10 +208,10 @@ bool HomeLayout::isWide() const
 
 QString HomeLayout::heading() const
 {
-    const QList<NavItem> &items = Navigation::itemsFor(m_store->session().activeRole);
+    const QList<NavItem> &items = Navigation::itemsFor(m_read->session().activeRole);
     if (!items.isEmpty() && m_selectedIndex >= 0 && m_selectedIndex < items.size())
         return items.at(m_selectedIndex).label;
-    return Navigation::defaultHeading(m_store->session().activeRole);
+    return Navigation::defaultHeading(m_read->session().activeRole);
 }
 
 void HomeLayout::rebuild()
@@ -222,7 +224,7 @@ void HomeLayout::rebuild()
     m_rebuilding = true;
     do {
         m_rebuildAgain = false;
-        const QString &role = m_store->session().activeRole;
+        const QString &role = m_read->session().activeRole;
         m_heading->setFullText(heading());
         m_roleBadge->setText(Navigation::roleLabel(role));
         m_sidebarContents->rebuild(m_selectedIndex);
@@ -286,7 +288,7 @@ void HomeLayout::focusNavigation()
 
 void HomeLayout::updateRoleView()
 {
-    const QString &role = m_store->session().activeRole;
+    const QString &role = m_read->session().activeRole;
     const RoleView wanted = Navigation::isStudentRole(role) ? RoleView::Student
         : Navigation::isAdminRole(role)                     ? RoleView::Admin
                                                             : RoleView::Other;
@@ -326,11 +328,11 @@ void HomeLayout::updateRoleView()
         m_dashboard->setSelectedIndex(wanted == RoleView::Admin ? adminIndex : m_selectedIndex);
     if (m_diagnostic) {
         const QString userRole
-            = m_store->session().currentUser ? m_store->session().currentUser->role : QStringLiteral("null");
-        const QString studentId = m_store->studentData().currentStudent
-            ? QString::number(m_store->studentData().currentStudent->id)
+            = m_read->session().currentUser ? m_read->session().currentUser->role : QStringLiteral("null");
+        const QString studentId = m_read->studentData().currentStudent
+            ? QString::number(m_read->studentData().currentStudent->id)
             : QStringLiteral("null");
-        const QString token = m_store->hasToken() ? QStringLiteral("true") : QStringLiteral("false");
+        const QString token = m_read->hasToken() ? QStringLiteral("true") : QStringLiteral("false");
         m_diagnostic->setText(QStringList {QStringLiteral("Unauthorized view."),
                                            QStringLiteral("Active role: ") + quoted(role),
                                            QStringLiteral("Current User role: ") + quoted(userRole),
@@ -360,7 +362,7 @@ void HomeLayout::openDrawer()
 {
     if (!m_drawer) {
         m_drawer = new Drawer(this, sidebarWidth);
-        m_drawerContents = new SidebarContents(m_store, m_drawer->content());
+        m_drawerContents = new SidebarContents(m_read, m_drawer->content());
         m_drawerContents->setObjectName(QStringLiteral("drawerContents"));
         m_drawerContents->setFocusCycles(true);
         m_drawer->contentLayout()->addWidget(m_drawerContents);
@@ -381,7 +383,7 @@ void HomeLayout::openDrawer()
 void HomeLayout::_onStoreChanged()
 {
     // Signed out: the sign-in screen takes over, and with it the store's message.
-    if (!m_store->hasToken())
+    if (!m_read->hasToken())
         return;
     if (const auto message = m_store->errorMessage()) {
         const QString text = *message;
@@ -406,7 +408,7 @@ QCoro::Task<> HomeLayout::_handleRefresh(bool silent)
     // All loaders start at once (tasks run up to their first wait when made); the refresh takes as
     // long as the slowest.
     std::vector<QCoro::Task<>> running;
-    for (const Loader &loader : m_refreshLoaders(m_store->session().activeRole)) {
+    for (const Loader &loader : m_refreshLoaders(m_read->session().activeRole)) {
         if (loader)
             running.push_back(loader());
     }

@@ -22,6 +22,7 @@ namespace brevanta {
 
 class ElidedLabel;
 class LibraryStore;
+class StoreReader;
 class Spinner;
 
 // The signed-in frame: the dashboard of the role beside its navigation (a fixed sidebar on wide windows,
@@ -88,6 +89,7 @@ private:
 
     LibraryStore *m_store;
     QPointer<LibraryStore> m_storeGuard;
+    StoreReader *m_read;
     std::function<void()> m_onLogout;
     RefreshLoaders m_refreshLoaders;
 

@@ -1,6 +1,6 @@
 #include "views/home_sidebar.h"
 
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/keyboard_focus.h"
@@ -171,7 +171,7 @@ void NavTile::paintEvent(QPaintEvent *)
 
 // --- SidebarContents ---
 
-SidebarAccount sidebarAccount(const LibraryStore &store)
+SidebarAccount sidebarAccount(const StoreReader &store)
 {
     SidebarAccount account;
     const QString &role = store.session().activeRole;
@@ -192,9 +192,9 @@ SidebarAccount sidebarAccount(const LibraryStore &store)
     return account;
 }
 
-SidebarContents::SidebarContents(LibraryStore *store, QWidget *parent)
+SidebarContents::SidebarContents(const StoreReader *store, QWidget *parent)
     : QWidget(parent)
-    , m_store(store)
+    , m_read(store)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 20, 16, 16);
@@ -360,10 +360,10 @@ void SidebarContents::scrollToSelected()
 
 void SidebarContents::rebuild(int selectedIndex)
 {
-    const QString &role = m_store->session().activeRole;
-    m_appName->setFullText(m_store->app().appName.toUpper());
+    const QString &role = m_read->session().activeRole;
+    m_appName->setFullText(m_read->app().appName.toUpper());
     m_roleSubtitle->setText(Navigation::roleSubtitle(role).toUpper());
-    const SidebarAccount account = sidebarAccount(*m_store);
+    const SidebarAccount account = sidebarAccount(*m_read);
     m_avatar->setText(account.avatarLetter);
     m_displayName->setFullText(account.displayName);
     m_secondLine->setFullText(account.secondLine);

@@ -31,6 +31,9 @@ public:
     BranchState &branch() { return m_store._write<BranchState>(); }
     StaffMediaState &staffMedia() { return m_store._write<StaffMediaState>(); }
 
+    // Reads an area as the store's own code does: a test's wait is no screen reading outside its reader.
+    template<typename State> const State &peek() const { return m_store._state<State>(); }
+
 private:
     LibraryStore &m_store;
 };

@@ -134,7 +134,7 @@ struct Screen
     {
         if (!QTest::qWaitFor(
                 [this] {
-                    return !home->dashboard()->isTabLoading() && !f.store->busy().isLoading
+                    return !home->dashboard()->isTabLoading() && !seed(f.store).peek<BusyState>().isLoading
                         && !home->isRefreshing();
                 },
                 20000))

@@ -5,6 +5,7 @@
 #include "services/library_store.h"
 #include "support/fake_service.h"
 #include "support/memory_stores.h"
+#include "support/store_seed.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -103,7 +104,7 @@ struct AdminStoreFixture : StoreFixture
     {
         store->api()->token = QStringLiteral("adm-token");
         QObject::connect(store.get(), &LibraryStore::changed, [this]() {
-            observed << Observed {store->busy().isLoading, store->errorMessage()};
+            observed << Observed {seed(store).peek<BusyState>().isLoading, store->errorMessage()};
         });
         scriptNeighbours();
     }

@@ -2,13 +2,13 @@
 
 #include "models/formatting.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
-#include "views/widgets/store_listener.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -50,7 +50,7 @@ void setItemsKeepingValue(DropDownField *field, const QList<DropDownField::Item>
 
 // Once a switch has made another branch the store's, the choices made from the old branch's lists name
 // that branch's records: they are dropped.
-void dropChoicesOfAnotherBranch(const LibraryStore &store, quint64 &seenGeneration,
+void dropChoicesOfAnotherBranch(const StoreReader &store, quint64 &seenGeneration,
                                 std::initializer_list<DropDownField *> fields)
 {
     const quint64 generation = store.branchScope().generation;
@@ -80,7 +80,7 @@ QList<DropDownField::Item> bookingStatusItems()
 NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     : FormDialog(opener, store, QStringLiteral("Manual Seat Booking"), DialogPreset::Standard)
     , m_store(store)
-    , m_branchGeneration(store->branchScope().generation)
+    , m_branchGeneration(reader()->branchScope().generation)
 {
     setObjectName(QStringLiteral("newBookingDialog"));
     setTitleIcon(QStringLiteral("bookmark"), AppTheme::primary());
@@ -114,8 +114,7 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     // The students, seats and plans are the store's: loaded when they are not known (a first visit,
     // a branch switch), followed as they change.
     followStore();
-    listenToStore(m_store, StoreArea::Students | StoreArea::Catalogue | StoreArea::Branch, this,
-                  [this](StoreAreas) { followStore(); });
+    reader()->setHandler([this](StoreAreas) { followStore(); });
     connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::AdminStudents || list == StoreList::AdminCatalogue)
             followStore();
@@ -134,10 +133,10 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
 
 void NewBookingDialog::followStore()
 {
-    LibraryStore &store = *m_store;
+    const StoreReader &store = *reader();
     dropChoicesOfAnotherBranch(store, m_branchGeneration, {m_student, m_seat, m_plan});
-    store.ensureLoaded(StoreList::AdminStudents);
-    store.ensureLoaded(StoreList::AdminCatalogue);
+    m_store->ensureLoaded(StoreList::AdminStudents);
+    m_store->ensureLoaded(StoreList::AdminCatalogue);
     m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminStudents)
                                  || !store.hasLoaded(StoreList::AdminCatalogue));
     refillChoices();
@@ -177,7 +176,7 @@ QString NewBookingDialog::planLabel(const LibraryPlan &plan)
 
 QString NewBookingDialog::seatType() const
 {
-    const Seat *seat = byId(m_store->catalogue().adminSeats, m_seat->value());
+    const Seat *seat = byId(reader()->catalogue().adminSeats, m_seat->value());
     return seat ? seat->type.toLower() : QString();
 }
 
@@ -185,7 +184,7 @@ void NewBookingDialog::refillChoices()
 {
     refillStudents();
     QList<DropDownField::Item> seats;
-    for (const Seat &seat : m_store->catalogue().adminSeats)
+    for (const Seat &seat : reader()->catalogue().adminSeats)
         seats.append({seat.id, seatLabel(seat)});
     setItemsKeepingValue(m_seat, seats);
     refillPlans();
@@ -196,7 +195,7 @@ void NewBookingDialog::refillStudents()
     // The student already chosen stays offered, so the list always says who will be booked.
     const QVariant chosen = m_student->value();
     QList<DropDownField::Item> items;
-    for (const StudentModel &student : m_store->students().adminStudents) {
+    for (const StudentModel &student : reader()->students().adminStudents) {
         if (studentMatches(student, m_search) || (chosen.isValid() && student.id == chosen.toInt()))
             items.append({student.id, studentLabel(student)});
     }
@@ -205,7 +204,7 @@ void NewBookingDialog::refillStudents()
 
 void NewBookingDialog::onSeatChosen()
 {
-    const LibraryPlan *plan = byId(m_store->catalogue().adminPlans, m_plan->value());
+    const LibraryPlan *plan = byId(reader()->catalogue().adminPlans, m_plan->value());
     // A plan that does not suit the new seat is dropped; one no longer listed stays.
     if (plan && !planFits(plan->seatType.toLower(), seatType()))
         m_plan->clearValue();
@@ -216,7 +215,7 @@ void NewBookingDialog::refillPlans()
 {
     const QString type = seatType();
     QList<DropDownField::Item> items;
-    for (const LibraryPlan &plan : m_store->catalogue().adminPlans) {
+    for (const LibraryPlan &plan : reader()->catalogue().adminPlans) {
         if (planFits(plan.seatType.toLower(), type))
             items.append({plan.id, planLabel(plan)});
     }
@@ -267,9 +266,9 @@ QString EditBookingDialog::initialStatus(const QString &status)
 
 void EditBookingDialog::fillChoices()
 {
-    LibraryStore &store = *m_store;
+    const StoreReader &store = *reader();
     dropChoicesOfAnotherBranch(store, m_branchGeneration, {m_seat, m_plan});
-    store.ensureLoaded(StoreList::AdminCatalogue);
+    m_store->ensureLoaded(StoreList::AdminCatalogue);
     m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminCatalogue)
                                  && store.catalogue().adminSeats.isEmpty()
                                  && store.catalogue().adminPlans.isEmpty());
@@ -301,7 +300,7 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     : FormDialog(opener, store, QStringLiteral("Edit Booking #") + QString::number(booking.id),
                  DialogPreset::Entry)
     , m_store(store)
-    , m_branchGeneration(store->branchScope().generation)
+    , m_branchGeneration(reader()->branchScope().generation)
     , m_booking(booking)
 {
     setObjectName(QStringLiteral("editBookingDialog"));
@@ -343,8 +342,7 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     plan->setRequiredMessage(kRequired);
     m_plan = plan;
     fillChoices();
-    listenToStore(store, StoreArea::Catalogue | StoreArea::Branch, this,
-                  [this](StoreAreas) { fillChoices(); });
+    reader()->setHandler([this](StoreAreas) { fillChoices(); });
     connect(store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::AdminCatalogue)
             fillChoices();

@@ -1,6 +1,7 @@
 #include "views/admin_dashboard/seat_dialogs.h"
 
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/elided_label.h"
@@ -104,7 +105,7 @@ QList<DropDownField::Item> seatTypeItems()
     };
 }
 
-std::optional<int> activeBranchId(const LibraryStore *store)
+std::optional<int> activeBranchId(const StoreReader *store)
 {
     if (store->branch().activeBranch && store->branch().activeBranch->id > 0)
         return store->branch().activeBranch->id;
@@ -125,18 +126,19 @@ FormDialog *showAddSeatDialog(QWidget *opener, LibraryStore *store)
     dialog->setTitleIcon(QStringLiteral("chair"), AppTheme::primary());
     const SeatFields f = addSeatFields(dialog, Seat {});
 
-    const std::optional<int> active = activeBranchId(store);
+    const StoreReader *read = dialog->reader();
+    const std::optional<int> active = activeBranchId(read);
     DropDownField *branch = nullptr;
-    if (store->branch().branches.size() > 1) {
+    if (read->branch().branches.size() > 1) {
         branch = dialog->addField(new DropDownField(QStringLiteral("branch"), QStringLiteral("Branch")));
         QList<DropDownField::Item> items;
         bool listed = false;
-        for (const Branch &b : store->branch().branches) {
+        for (const Branch &b : read->branch().branches) {
             items.append({b.id, b.name});
             listed = listed || (active && b.id == *active);
         }
         branch->setItems(items);
-        branch->setValue(listed ? *active : store->branch().branches.first().id);
+        branch->setValue(listed ? *active : read->branch().branches.first().id);
         dialog->disableWhileSaving(branch);
     }
 

@@ -150,7 +150,7 @@ namespace {
 // --- the tab ---
 
 AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
 {
     auto *layout = new QVBoxLayout(this);
@@ -253,7 +253,6 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     layout->addWidget(m_days);
     layout->addStretch(1);
     rebuild();
-    listenTo(m_dashboard->store(), StoreArea::StudentData);
 }
 
 QCoro::Task<> AttendanceHistoryTab::refreshLog(QPointer<StudentDashboard> dashboard,
@@ -299,7 +298,7 @@ void AttendanceHistoryTab::rebuild()
 {
     if (!m_dashboard)
         return;
-    const LibraryStore &store = *m_dashboard->store();
+    const StoreReader &store = read();
     const AttendanceSummary summary = AttendanceSummary::of(store.studentData().attendanceHistory);
     m_presentFigure->setText(
         QStringLiteral("%1 / %2 Days").arg(summary.presentDays).arg(summary.totalForSummary));

@@ -1,6 +1,6 @@
 #include "views/student_dashboard/attendance_punch_card.h"
 
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_parts.h"
@@ -110,9 +110,11 @@ PunchCardState punchCardState(const std::optional<QJsonObject> &today, bool wifi
     return state;
 }
 
-AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *parent)
+AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, const StoreReader &store,
+                                         QWidget *parent)
     : TintBox(parent, AppTheme::spaceL, AppTheme::cardRadius)
     , m_dashboard(dashboard)
+    , m_read(&store)
 {
     using namespace student_parts;
     setObjectName(QStringLiteral("punchCard"));
@@ -230,7 +232,7 @@ void AttendancePunchCard::rebuild()
 {
     if (!m_dashboard)
         return;
-    const LibraryStore &store = *m_dashboard->store();
+    const StoreReader &store = *m_read;
     const PunchCardState state
         = punchCardState(store.studentData().todayAttendance, store.studentData().isWifiConnected,
                          QDateTime::currentDateTime());

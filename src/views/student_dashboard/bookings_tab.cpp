@@ -2,6 +2,7 @@
 
 #include "models/formatting.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_parts.h"
@@ -18,7 +19,6 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
 #include "views/widgets/status_colors.h"
-#include "views/widgets/store_listener.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -80,15 +80,19 @@ ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
         shown << line;
     }
     dialog->bodyLayout()->addWidget(facts);
-    LibraryStore *store = dashboard->store();
+    // The facts follow the booking as the store holds it while the dialog is open.
+    auto *reader = new StoreReader(dashboard->store(), dialog);
     const int bookingId = booking.id;
-    listenToStore(store, StoreArea::StudentData, dialog, [store, bookingId, shown](StoreAreas) {
-        if (!store->studentData().activeBooking || store->studentData().activeBooking->id != bookingId)
+    const auto follow = [reader, bookingId, shown] {
+        const std::optional<Booking> &active = reader->studentData().activeBooking;
+        if (!active || active->id != bookingId)
             return;
-        const QStringList now = cancelFacts(*store->studentData().activeBooking);
+        const QStringList now = cancelFacts(*active);
         for (int i = 0; i < shown.size(); ++i)
             shown.at(i)->setText(now.at(i));
-    });
+    };
+    reader->setHandler([follow](StoreAreas) { follow(); });
+    follow();
     QLabel *note = plainLabel(
         QStringLiteral(
             "Upon cancellation, your seat will be released back to the library available inventory."),
@@ -136,7 +140,7 @@ void StudentBookingsTab::storeChanged(StoreAreas)
 }
 
 StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
 {
     auto *layout = new QVBoxLayout(this);
@@ -184,7 +188,6 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
     m_wide = availableWidth() > wideAbove;
     applyWidth();
     rebuild();
-    listenTo(m_dashboard->store(), StoreArea::StudentData | StoreArea::Bookings);
     // Bookings that went out of date while another tab was shown load again now.
     m_dashboard->store()->ensureLoaded(StoreList::StudentBookings);
 }
@@ -317,9 +320,8 @@ QWidget *StudentBookingsTab::buildReservationCard()
     m_cancelButton = button(QStringLiteral("Cancel Reservation"), QStringLiteral("cancel"), Look::Danger,
                             QStringLiteral("cancelReservationButton"), {}, m_reservation);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] {
-        if (m_dashboard && m_dashboard->store()->studentData().activeBooking && !m_cancelButton->isBusy())
-            m_dashboard->_handleCancelBooking(*m_dashboard->store()->studentData().activeBooking,
-                                              m_cancelButton);
+        if (m_dashboard && read().studentData().activeBooking && !m_cancelButton->isBusy())
+            m_dashboard->_handleCancelBooking(*read().studentData().activeBooking, m_cancelButton);
     });
     m_cancelRow->addWidget(m_cancelButton);
     details->addLayout(m_cancelRow);
@@ -394,7 +396,7 @@ void StudentBookingsTab::rebuild()
 {
     if (!m_dashboard)
         return;
-    const LibraryStore &store = *m_dashboard->store();
+    const StoreReader &store = read();
     const std::optional<Booking> &booking = store.studentData().activeBooking;
     m_noReservation->setVisible(!booking);
     m_reservation->setVisible(booking.has_value());

@@ -51,14 +51,14 @@ QVBoxLayout *besideIcon(TintBox *box, IconLabel *icon)
 } // namespace
 
 HomeTab::HomeTab(StudentDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceXl);
     layout->setSpacing(AppTheme::spaceL);
     layout->addWidget(buildWelcomeHeader());
-    m_punchCard = new AttendancePunchCard(dashboard, this);
+    m_punchCard = new AttendancePunchCard(dashboard, read(), this);
     layout->addWidget(m_punchCard);
     layout->addWidget(buildPendingBanner());
     layout->addWidget(buildQuickActionGrid());
@@ -74,7 +74,6 @@ HomeTab::HomeTab(StudentDashboard *dashboard, QWidget *parent)
     layout->addWidget(buildBranchCard());
     layout->addStretch(1);
     rebuild();
-    listenTo(m_dashboard->store(), StoreArea::StudentData | StoreArea::Bookings | StoreArea::Notifications);
 }
 
 void HomeTab::jump(int index)
@@ -267,8 +266,8 @@ QWidget *HomeTab::buildBookingCard()
     m_changePlan = button(QStringLiteral("Upgrade / Change Plan"), QStringLiteral("star"), Look::Outlined,
                           QStringLiteral("bookingCardChangePlan"), {}, buttons);
     connect(m_changePlan, &QPushButton::clicked, this, [this] {
-        if (m_dashboard && m_dashboard->store()->studentData().activeBooking)
-            m_dashboard->_showChangePlanSheet(*m_dashboard->store()->studentData().activeBooking);
+        if (m_dashboard && read().studentData().activeBooking)
+            m_dashboard->_showChangePlanSheet(*read().studentData().activeBooking);
     });
     flow->addWidget(m_changePlan);
     m_seatShift = button(QStringLiteral("Request Seat Shift"), QStringLiteral("swap_horiz"), Look::Outlined,
@@ -452,7 +451,7 @@ void HomeTab::rebuild()
 {
     if (!m_dashboard)
         return;
-    const LibraryStore &store = *m_dashboard->store();
+    const StoreReader &store = read();
     const std::optional<Booking> &booking = store.studentData().activeBooking;
 
     // Welcome header.

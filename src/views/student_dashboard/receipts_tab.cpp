@@ -236,7 +236,7 @@ double ReceiptsTab::totalDeposited(const QList<WalletTransaction> &transactions,
     return total;
 }
 
-bool ReceiptsTab::feesClear(const LibraryStore &store)
+bool ReceiptsTab::feesClear(const StoreReader &store)
 {
     const bool expiring = store.studentData().feeExpiryWarning
         && store.studentData().feeExpiryWarning->value(QLatin1StringView("is_expiring_soon"))
@@ -246,7 +246,7 @@ bool ReceiptsTab::feesClear(const LibraryStore &store)
 }
 
 ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
     , m_dashboard(dashboard)
 {
@@ -325,7 +325,6 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     layout->addStretch(1);
 
     rebuild();
-    listenTo(m_store, StoreArea::StudentData);
     connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::StudentBookings)
             rebuild();
@@ -345,7 +344,7 @@ void ReceiptsTab::ensureLists()
 
 void ReceiptsTab::rebuild()
 {
-    const LibraryStore &store = *m_store;
+    const StoreReader &store = read();
     m_total->setValue(
         rupees(totalDeposited(store.studentData().walletTransactions, store.studentData().bookings)));
 
@@ -374,9 +373,9 @@ void ReceiptsTab::rebuild()
 
 void ReceiptsTab::rebuildBookings()
 {
-    const QList<Booking> &bookings = m_store->studentData().bookings;
+    const QList<Booking> &bookings = read().studentData().bookings;
     // Until the bookings were loaded once in this session, none means "not known yet".
-    const bool loading = bookings.isEmpty() && !m_store->hasLoaded(StoreList::StudentBookings);
+    const bool loading = bookings.isEmpty() && !read().hasLoaded(StoreList::StudentBookings);
     m_bookingsLoading->setVisible(loading);
     m_noBookings->setVisible(bookings.isEmpty() && !loading);
     m_bookingList->setVisible(!bookings.isEmpty());
@@ -441,7 +440,7 @@ QList<RecordRow> ReceiptsTab::transactionRows(const QList<WalletTransaction> &tr
 
 void ReceiptsTab::rebuildTransactions()
 {
-    const QList<WalletTransaction> &transactions = m_store->studentData().walletTransactions;
+    const QList<WalletTransaction> &transactions = read().studentData().walletTransactions;
     if (!m_transactionsBuilt || transactions != m_shownTransactions) {
         m_transactionsBuilt = true;
         m_shownTransactions = transactions;

@@ -57,7 +57,7 @@ RecordRow sheetRow(const AdminAttendanceRecord &record, const QString &key, bool
 } // namespace
 
 AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
     , m_sheet(new AttendanceSheet(store, this))
 {

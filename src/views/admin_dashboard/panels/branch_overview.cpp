@@ -119,7 +119,7 @@ private:
 };
 
 // A count while its list is loading for the first time in this session.
-QString firstLoadCount(const LibraryStore &store, StoreList list, qsizetype count)
+QString firstLoadCount(const StoreReader &store, StoreList list, qsizetype count)
 {
     return store.hasLoaded(list) || count > 0 ? QString::number(count) : QStringLiteral("…");
 }
@@ -179,7 +179,7 @@ QWidget *BranchSettingsPanel::buildSideColumn()
 
 void BranchSettingsPanel::rebuildSideColumn(const std::optional<Branch> &branch)
 {
-    const LibraryStore &store = *m_store;
+    const StoreReader &store = read();
     m_seatCount->setText(
         firstLoadCount(store, StoreList::AdminCatalogue, store.catalogue().adminSeats.size()));
     const auto active

@@ -119,7 +119,7 @@ RecordRow staffRow(const QJsonObject &staff, int position)
 } // namespace
 
 StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
 {
     m_layout = new QVBoxLayout(this);
@@ -188,7 +188,6 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
     m_layout->addStretch(1);
 
     rebuild();
-    listenTo(m_store, StoreArea::StaffMedia);
     // Its own load, besides the frame's load of the tab.
     m_store->loadStaff();
 }
@@ -203,9 +202,9 @@ void StaffManagementPanel::resizeEvent(QResizeEvent *event)
 QList<QJsonObject> StaffManagementPanel::visibleStaff() const
 {
     if (m_statusFilter == QLatin1String("all"))
-        return m_store->staffMedia().staffList;
+        return read().staffMedia().staffList;
     QList<QJsonObject> shown;
-    for (const QJsonObject &staff : std::as_const(m_store->staffMedia().staffList)) {
+    for (const QJsonObject &staff : std::as_const(read().staffMedia().staffList)) {
         if (staff.value(QStringLiteral("status")).toString() == m_statusFilter)
             shown.append(staff);
     }

@@ -1,4 +1,5 @@
 #include "services/library_store.h"
+#include "support/branch_world.h"
 #include "support/store_seed.h"
 #include "support/test_env.h"
 
@@ -20,6 +21,104 @@ QJsonObject adminJson(const QString &role)
         admin.insert("role", role);
     return admin;
 }
+
+// What the service answers for a signed-in student: a record in every list the student's loaders fill.
+void serveStudent(FakeService &fake)
+{
+    const QJsonObject plan {{"id", 2}, {"name", "Monthly"}, {"price", 1000}, {"duration", 30}};
+    const QJsonObject booking {{"id", 41},
+                               {"seat_number", "A12"},
+                               {"plan_name", "Monthly"},
+                               {"plan_price", 1000},
+                               {"library_plan", plan},
+                               {"start_date", "2024-03-01"},
+                               {"end_date", "2024-03-31"},
+                               {"status", "active"}};
+    const QJsonObject notice {{"id", 3}, {"title", "Closed Sunday"}, {"content", "For cleaning."}};
+    fake.script(
+        "GET", "/student/dashboard",
+        FakeReply::json(200,
+                        QJsonObject {{"student", studentJson()},
+                                     {"active_booking", booking},
+                                     {"pending_fees_total", 1000},
+                                     {"active_notices", QJsonArray {notice}},
+                                     {"fee_expiry_warning", QJsonObject {{"is_expiring_soon", true}}}}));
+    fake.script(
+        "POST", "/student/attendance/ping",
+        FakeReply::json(
+            200, QJsonObject {{"ip", "10.0.0.9"}, {"branch_ip", "10.0.0.1"}, {"is_wifi_connected", true}}));
+    fake.script(
+        "GET", "/student/attendance",
+        FakeReply::json(200,
+                        QJsonObject {{"today", QJsonObject {{"in_time", "09:00:00"}}},
+                                     {"history", QJsonArray {QJsonObject {{"date", "2024-03-01"}}}}}));
+    fake.script("GET", "/student/bookings",
+                FakeReply::json(200, QJsonObject {{"bookings", QJsonArray {booking}}}));
+    fake.script("GET", "/student/plans", FakeReply::json(200, QJsonObject {{"plans", QJsonArray {plan}}}));
+    fake.script(
+        "GET", "/student/seats",
+        FakeReply::json(
+            200, QJsonObject {{"seats", QJsonArray {QJsonObject {{"id", 12}, {"seat_number", "A12"}}}}}));
+    fake.script("GET", "/student/wallet",
+                FakeReply::json(
+                    200,
+                    QJsonObject {{"wallet_balance", 500},
+                                 {"transactions", QJsonArray {QJsonObject {{"id", 9}, {"amount", 500}}}}}));
+    fake.script("GET", "/student/notifications",
+                FakeReply::json(
+                    200,
+                    QJsonObject {{"notifications", QJsonArray {QJsonObject {{"id", 5}, {"message", "Hi"}}}},
+                                 {"unread_count", 1}}));
+    fake.script("GET", "/student/ratings",
+                FakeReply::json(200,
+                                QJsonObject {{"average_rating", 4.5},
+                                             {"total_ratings", 2},
+                                             {"reviews", QJsonArray {QJsonObject {{"rating", 4}}}}}));
+}
+
+// The branch's lists that the two branches' world leaves empty, with a record each.
+void serveAdminExtras(FakeService &fake)
+{
+    const auto one = [&fake](const char *path, const char *key, const QJsonObject &row) {
+        fake.rescript("GET", QString::fromLatin1(path),
+                      FakeReply::json(200, QJsonObject {{QString::fromLatin1(key), QJsonArray {row}}}));
+    };
+    one("/admin/staff", "staff", {{"id", 4}, {"name", "Ravi"}, {"email", "r@x.in"}, {"status", "active"}});
+    one("/admin/gallery", "gallery", {{"id", 7}, {"caption", "Reading Zone"}});
+    one("/admin/notices", "notices", {{"id", 1}, {"title", "Closed Sunday"}, {"content", "For cleaning."}});
+    one("/admin/recycle-bin", "deleted_students", {{"id", 15}, {"name", "Old"}, {"mobile", "9000000003"}});
+    one("/admin/pending-recharges", "pending_recharges",
+        {{"id", 31}, {"amount", 750}, {"status", "pending"}});
+    one("/admin/shift-requests", "shift_requests", {{"id", 5}, {"old_seat_id", 12}, {"status", "pending"}});
+    fake.rescript(
+        "GET", "/admin/ratings",
+        FakeReply::json(200,
+                        QJsonObject {{"avg_rating", 4.0},
+                                     {"total_ratings", 1},
+                                     {"ratings", QJsonArray {QJsonObject {{"id", 2}, {"rating", 4}}}}}));
+    fake.rescript(
+        "GET", "/admin/expenses",
+        FakeReply::json(200,
+                        QJsonObject {{"expenses", QJsonArray {QJsonObject {{"id", 3}, {"amount", 1200}}}},
+                                     {"total_income", 100},
+                                     {"total_expense", 1200},
+                                     {"net_balance", -1100}}));
+}
+
+// Runs `check` on every area's struct but the configuration's, which outlives the sessions.
+template<typename Check> void forEachSessionArea(LibraryStore &store, Check check)
+{
+    std::apply(
+        [&](const auto &...areas) {
+            const auto one = [&](const auto &area) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(area)>, AppState>)
+                    check(area);
+            };
+            (one(areas), ...);
+        },
+        seed(store).peekAll());
+}
+
 } // namespace
 
 class StoreSessionTest : public QObject
@@ -268,6 +367,64 @@ private slots:
         QVERIFY(!f.store->session().loginBannerUrl);
         QTRY_VERIFY(!f.stores.credentials->values.contains("auth_token"));
         QVERIFY(f.stores.keyValues->values.isEmpty());
+    }
+
+    // A logout after a full load of both roles puts every area back to its default; the role last
+    // signed in and the gallery's order stay, for the sign-in screen and the next visit.
+    void logoutResetsEveryAreaAfterBothRolesLoaded()
+    {
+        StoreFixture f;
+        f.fake.script("POST", "/auth/student/login",
+                      FakeReply::json(200, QJsonObject {{"token", "stu"}, {"student", studentJson()}}));
+        QVERIFY(run(f.store->loginAsStudent("9000000001", "pw")).value->success);
+        serveStudent(f.fake);
+        run(f.store->loadStudentDashboard());
+        run(f.store->fetchBookings());
+        run(f.store->loadStudentWallet());
+        run(f.store->loadSeatsAndPlans());
+        run(f.store->loadStudentNotifications());
+        run(f.store->loadStudentRatings());
+
+        f.fake.script("POST", "/auth/admin/login",
+                      FakeReply::json(200, QJsonObject {{"token", "adm"}, {"admin", adminJson("admin")}}));
+        QVERIFY(run(f.store->loginAsAdmin("r@x.in", "123456")).value.value());
+        branch_world::serve(f.fake, branch_world::Which::A);
+        serveAdminExtras(f.fake);
+        run(f.store->loadBranchProfile());
+        run(f.store->loadAdminDashboard());
+        run(f.store->loadAdminStudents());
+        run(f.store->loadRegistrationRequests());
+        run(f.store->loadAdminAttendance(QDate::currentDate().toString("yyyy-MM-dd")));
+        run(f.store->loadRecycleBin());
+        run(f.store->loadAdminAssets());
+        run(f.store->loadAdminBookings());
+        run(f.store->loadShifts());
+        run(f.store->loadLibraryPlans());
+        run(f.store->loadPendingRecharges());
+        run(f.store->loadExpenses());
+        run(f.store->loadAdminNotices());
+        run(f.store->loadBranchUpi());
+        run(f.store->loadStaff());
+        run(f.store->loadAdminRatings());
+        run(f.store->loadGalleryPhotos(QString("asc")));
+
+        forEachSessionArea(*f.store, [](const auto &area) {
+            using Area = std::decay_t<decltype(area)>;
+            if constexpr (!std::is_same_v<Area, BusyState>)
+                QVERIFY2(area != Area {}, qPrintable(QString("area %1 was not loaded").arg(int(Area::area))));
+        });
+        const QString role = f.store->session().activeRole;
+        f.store->logout();
+        forEachSessionArea(*f.store, [&role](const auto &area) {
+            using Area = std::decay_t<decltype(area)>;
+            Area expected {};
+            if constexpr (std::is_same_v<Area, SessionState>)
+                expected.activeRole = role;
+            if constexpr (std::is_same_v<Area, StaffMediaState>)
+                expected.galleryOrder = "asc";
+            QVERIFY2(area == expected,
+                     qPrintable(QString("area %1 outlived the logout").arg(int(Area::area))));
+        });
     }
 
     void logoutDuringPersistLeavesNothingSaved()

@@ -31,8 +31,10 @@ public:
     BranchState &branch() { return m_store._write<BranchState>(); }
     StaffMediaState &staffMedia() { return m_store._write<StaffMediaState>(); }
 
-    // Reads an area as the store's own code does: a test's wait is no screen reading outside its reader.
+    // Reads an area, or all of them, as the store's own code does: a test's wait is no screen reading
+    // outside its reader.
     template<typename State> const State &peek() const { return m_store._state<State>(); }
+    const StoreState &peekAll() const { return m_store.m_state; }
 
 private:
     LibraryStore &m_store;

@@ -135,7 +135,21 @@ public:
     static std::optional<QString> _htmlTitle(const QString &text);
     static QString _parseErrorMsg(const Response &response, const QString &fallback);
 
+    // The replies below are read as the store takes them: each reader decodes its value from the body
+    // when called, and one of the wrong kind fails (ApiError::transport) then, so that what the store
+    // took before it stays taken.
+
     // --- sign-in (api_service.cpp) ---
+    struct AppConfig
+    {
+        QJsonObject body;
+        // Empty when absent or null.
+        QString appName() const;
+        // None when absent or null.
+        std::optional<QString> tagline() const;
+        // None when absent, null, empty or the text "null".
+        std::optional<QString> loginBannerUrl() const;
+    };
     QCoro::Task<QJsonObject> fetchAppConfig();
     QCoro::Task<void> sendAdminOtp(QString email);
     QCoro::Task<User> loginAdmin(QString email, QString otp);
@@ -149,9 +163,19 @@ public:
     static QJsonObject defaultAppConfig();
 
     // --- student endpoints (api_service_student.cpp) ---
-    // The student dashboard summary. Values kept "as sent" are undefined when the key is absent.
+    // The student dashboard summary. Values kept "as sent" are undefined when the key is absent; the
+    // readers take them as the store holds them.
     struct StudentDashboard
     {
+        std::optional<QString> paymentQrCode() const;
+        std::optional<QString> paymentUpiLink() const;
+        std::optional<QString> paymentUpiId() const;
+        std::optional<QString> paymentPayeeName() const;
+        // None when absent or null; anything but an object fails.
+        std::optional<QJsonObject> feeWarning() const;
+        // The one pending request, when the dashboard sends one.
+        QList<SeatShiftRequest> pendingShiftRequests() const;
+
         StudentModel student;
         double walletBalance = 0.0;
         double pendingFeesTotal = 0.0;
@@ -171,9 +195,15 @@ public:
         double walletBalance = 0.0;
         QList<WalletTransaction> transactions;
     };
-    // A created booking and the UPI details of its payment, each as sent.
+    // A created booking and the UPI details of its payment, each as sent; a detail that is neither
+    // text nor absent fails when read.
     struct BookingResult
     {
+        std::optional<QString> paymentQrCode() const;
+        std::optional<QString> paymentUpiLink() const;
+        std::optional<QString> paymentUpiId() const;
+        std::optional<QString> paymentPayeeName() const;
+
         Booking booking;
         QJsonValue qrCode = QJsonValue::Undefined;
         QJsonValue upiLink = QJsonValue::Undefined;
@@ -195,18 +225,51 @@ public:
         QString message;
         WalletTransaction transaction;
     };
+    struct StudentNotifications
+    {
+        QJsonObject body;
+        QList<QJsonObject> notifications() const;
+        int unreadCount() const;
+    };
+    // The summary is the body itself.
+    struct StudentRatings
+    {
+        QJsonObject body;
+        double averageRating() const;
+        int totalRatings() const;
+        std::optional<QJsonObject> myRating() const;
+        QList<QJsonObject> reviews() const;
+    };
+    struct AttendanceHistory
+    {
+        QJsonObject body;
+        // None unless an object.
+        std::optional<QJsonObject> today() const;
+        QList<QJsonValue> history() const;
+    };
+    // What the service saw of the device's network. An address is none when the reply names none.
+    struct AttendancePing
+    {
+        QJsonObject body;
+        std::optional<QString> clientIp() const;
+        std::optional<QString> branchIp() const;
+        // None unless an object.
+        std::optional<QJsonObject> todayAttendance() const;
+        // Only the JSON value true.
+        bool isWifiConnected() const;
+    };
 
     QCoro::Task<StudentDashboard> fetchStudentDashboard();
     QCoro::Task<StudentWallet> fetchStudentWallet();
     QCoro::Task<QList<LibraryPlan>> fetchPlans();
     QCoro::Task<QList<Seat>> fetchSeats();
     QCoro::Task<QList<Booking>> fetchBookings();
-    QCoro::Task<QJsonObject> fetchStudentNotifications();
+    QCoro::Task<StudentNotifications> fetchStudentNotifications();
     QCoro::Task<bool> markStudentNotificationRead(int notificationId);
     QCoro::Task<bool> markAllStudentNotificationsRead();
-    QCoro::Task<QJsonObject> fetchStudentRatings();
+    QCoro::Task<StudentRatings> fetchStudentRatings();
     QCoro::Task<bool> submitStudentRating(int rating, std::optional<QString> review);
-    QCoro::Task<QJsonObject> fetchAttendanceHistory();
+    QCoro::Task<AttendanceHistory> fetchAttendanceHistory();
     QCoro::Task<QJsonObject> pingAttendance();
     QCoro::Task<BookingResult> bookSeat(int seatId, int planId, std::optional<QString> gender);
     QCoro::Task<void> requestShift(int newSeatId);
@@ -260,7 +323,13 @@ public:
     QCoro::Task<void> restoreStudentFromRecycleBin(int studentId);
     QCoro::Task<void> forceDeleteStudentFromRecycleBin(int studentId);
 
-    QCoro::Task<QJsonObject> fetchAdminRatings();
+    // The summary is the body itself.
+    struct AdminRatings
+    {
+        QJsonObject body;
+        QList<QJsonObject> ratings() const;
+    };
+    QCoro::Task<AdminRatings> fetchAdminRatings();
     QCoro::Task<bool> deleteStudentRating(int ratingId);
 
     // --- administrator people end ---
@@ -296,6 +365,15 @@ public:
     // --- administrator bookings end ---
 
     // --- administrator: expenses, recharges, wallet, fees (api_service_admin_money.cpp) ---
+    // A total that is absent or null counts as zero.
+    struct ExpenseLedger
+    {
+        QJsonObject body;
+        QList<ExpenseEntry> entries() const;
+        double totalIncome() const;
+        double totalExpense() const;
+        double netBalance() const;
+    };
     QCoro::Task<QJsonObject> fetchExpenses();
     // Ledger entries travel as the caller builds them, keys in the caller's order.
     QCoro::Task<QJsonObject> storeExpense(OrderedJson entry);
@@ -347,7 +425,19 @@ public:
     QCoro::Task<Branch> addBranch(QString name, QString contact, QString address, QString libraryCode);
     // None when the service switched without sending the branch's record.
     QCoro::Task<std::optional<Branch>> switchBranch(int branchId);
+    struct BranchUpi
+    {
+        QJsonObject body;
+        std::optional<QString> upiId() const;
+        std::optional<QString> payeeName() const;
+    };
     QCoro::Task<QJsonObject> fetchBranchUpi();
+    // The reply's "banner_image": the stored banner's path, empty when none.
+    struct BannerUpload
+    {
+        QJsonObject body;
+        QString bannerImage() const;
+    };
     QCoro::Task<QJsonObject> uploadBannerImage(ImageFile image);
     QCoro::Task<QList<QJsonObject>> fetchGalleryPhotos(QString order);
     // False, with nothing sent, for an empty list of files.

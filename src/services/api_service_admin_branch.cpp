@@ -177,6 +177,20 @@ QCoro::Task<std::optional<Branch>> ApiService::switchBranch(int branchId)
     co_return Branch::fromJson(*branch);
 }
 
+std::optional<QString> ApiService::BranchUpi::upiId() const
+{
+    return textOrNone(body.value(QStringLiteral("upi_id")));
+}
+std::optional<QString> ApiService::BranchUpi::payeeName() const
+{
+    return textOrNone(body.value(QStringLiteral("payee_name")));
+}
+
+QString ApiService::BannerUpload::bannerImage() const
+{
+    return textOr(body.value(QStringLiteral("banner_image")), QString());
+}
+
 QCoro::Task<QJsonObject> ApiService::fetchBranchUpi()
 {
     const Response response = co_await _get(QStringLiteral("/admin/branch/upi"));

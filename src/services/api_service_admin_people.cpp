@@ -225,10 +225,15 @@ QCoro::Task<void> ApiService::forceDeleteStudentFromRecycleBin(int studentId)
 
 // --- ratings ---
 
-QCoro::Task<QJsonObject> ApiService::fetchAdminRatings()
+QList<QJsonObject> ApiService::AdminRatings::ratings() const
+{
+    return _objectList(body, {QStringLiteral("ratings")});
+}
+
+QCoro::Task<ApiService::AdminRatings> ApiService::fetchAdminRatings()
 {
     const Response response = co_await _get(QStringLiteral("/admin/ratings"));
-    co_return _mapShape(response, QStringLiteral("Failed to load student ratings & reviews."));
+    co_return AdminRatings {_mapShape(response, QStringLiteral("Failed to load student ratings & reviews."))};
 }
 
 QCoro::Task<bool> ApiService::deleteStudentRating(int ratingId)

@@ -56,7 +56,7 @@ LibraryStore::LibraryStore(QObject *parent)
 {
     std::get<AppState>(m_state)
         = {.appName = productName,
-           .tagline = ApiService::defaultAppConfig().value(QStringLiteral("tagline")).toString()};
+           .tagline = ApiService::AppConfig {ApiService::defaultAppConfig()}.tagline().value_or(QString())};
     m_api = new ApiService(baseUrlSetting(), std::nullopt, {}, this);
     m_socket = new NotificationSocketService(this);
     m_api->onAccountDeactivated = [this]() { _onAccountDeactivated(); };
@@ -388,25 +388,15 @@ QCoro::Task<void> LibraryStore::initPersistence()
 QCoro::Task<void> LibraryStore::loadAppConfig()
 {
     try {
-        const QJsonObject config = co_await m_api->fetchAppConfig();
-        const QJsonValue name = config.value(QStringLiteral("app_name"));
-        const QString nameText = (name.isNull() || name.isUndefined()) ? QString() : ApiService::_textForm(name);
+        const ApiService::AppConfig config {co_await m_api->fetchAppConfig()};
+        const QString name = config.appName();
         AppState &app = _write<AppState>();
         // The service's placeholder name is never shown as the title.
-        app.appName = (nameText.isEmpty() || nameText.contains(QStringLiteral("Divuror Uraviva")))
-            ? productName
-            : nameText;
-        const QJsonValue tag = config.value(QStringLiteral("tagline"));
-        if (!tag.isNull() && !tag.isUndefined())
-            app.tagline = ApiService::_textForm(tag);
-        const QJsonValue banner = config.value(QStringLiteral("login_banner_url"));
-        const QString bannerText =
-            (banner.isNull() || banner.isUndefined()) ? QString() : ApiService::_textForm(banner);
-        SessionState &session = _write<SessionState>();
-        if (bannerText.isEmpty() || bannerText == QStringLiteral("null"))
-            session.loginBannerUrl.reset();
-        else
-            session.loginBannerUrl = bannerText;
+        app.appName
+            = (name.isEmpty() || name.contains(QStringLiteral("Divuror Uraviva"))) ? productName : name;
+        if (const std::optional<QString> tagline = config.tagline())
+            app.tagline = *tagline;
+        _write<SessionState>().loginBannerUrl = config.loginBannerUrl();
         notifyListeners();
     } catch (...) {
     }

@@ -333,10 +333,10 @@ private:
     // The field updates of the loaders, apart from the transport. Each writes in order and throws
     // ApiError at the first value of an unexpected kind, keeping what it wrote before.
     void _applyStudentDashboard(const ApiService::StudentDashboard &dashboard);
-    void _applyAttendancePing(const QJsonObject &reply);
-    void _applyStudentAttendance(const QJsonObject &reply);
-    void _applyStudentNotifications(const QJsonObject &reply);
-    void _applyStudentRatings(const QJsonObject &reply);
+    void _applyAttendancePing(const ApiService::AttendancePing &ping);
+    void _applyStudentAttendance(const ApiService::AttendanceHistory &attendance);
+    void _applyStudentNotifications(const ApiService::StudentNotifications &inbox);
+    void _applyStudentRatings(const ApiService::StudentRatings &ratings);
     // Marks the first inbox row with the id read and lowers a positive unread count, then notifies;
     // false, with nothing changed, at a row before it whose id is present but not a number.
     bool _markInboxRowRead(int notificationId);

@@ -53,9 +53,10 @@ QCoro::Task<void> LibraryStore::loadAdminNotices()
 
 QCoro::Task<void> LibraryStore::loadBranchUpi()
 {
-    auto load = store_support::runLoad(*this, m_api->fetchBranchUpi(), [this](QJsonObject upi) {
-        _assign(&BranchState::branchUpiId, textOrNone(upi.value(QStringLiteral("upi_id"))));
-        _assign(&BranchState::branchPayeeName, textOrNone(upi.value(QStringLiteral("payee_name"))));
+    auto load = store_support::runLoad(*this, m_api->fetchBranchUpi(), [this](QJsonObject body) {
+        const ApiService::BranchUpi upi {std::move(body)};
+        _assign(&BranchState::branchUpiId, upi.upiId());
+        _assign(&BranchState::branchPayeeName, upi.payeeName());
     });
     co_await load;
 }
@@ -163,9 +164,9 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(BranchStamp filledFro
         *this, m_api->uploadBannerImage(imageFile), [this, branchGeneration](QJsonObject &reply) {
             const std::optional<Branch> &profile = _state<BranchState>().branchProfile;
             if (profile && _branchScope().generation == branchGeneration)
-                _assign(&BranchState::branchProfile,
-                        std::optional<Branch>(profile->copyWith(
-                            textOr(reply.value(QStringLiteral("banner_image")), QString()))));
+                _assign(
+                    &BranchState::branchProfile,
+                    std::optional<Branch>(profile->copyWith(ApiService::BannerUpload {reply}.bannerImage())));
         });
     co_return co_await upload;
 }

@@ -3,19 +3,6 @@
 
 namespace brevanta {
 
-namespace {
-// A ledger total: 0 when absent or null; any other kind than a number is a malformed reply.
-double ledgerTotal(const QJsonObject &body, const QString &key)
-{
-    const QJsonValue value = body.value(key);
-    if (!isPresent(value))
-        return 0.0;
-    if (!value.isDouble())
-        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not a number").arg(key));
-    return value.toDouble();
-}
-} // namespace
-
 // --- loaders ---
 
 QCoro::Task<void> LibraryStore::loadPendingRecharges()
@@ -34,13 +21,11 @@ QCoro::Task<void> LibraryStore::loadPendingRecharges()
 QCoro::Task<void> LibraryStore::loadExpenses()
 {
     auto load = store_support::runLoad(*this, m_api->fetchExpenses(), [this](QJsonObject body) {
-        QList<ExpenseEntry> entries;
-        for (const auto &object : ApiService::_objectList(body, {QStringLiteral("expenses")}))
-            entries.append(ExpenseEntry::fromJson(object));
-        _assign(&MoneyState::expenses, std::move(entries));
-        _assign(&MoneyState::totalIncome, ledgerTotal(body, QStringLiteral("total_income")));
-        _assign(&MoneyState::totalExpense, ledgerTotal(body, QStringLiteral("total_expense")));
-        _assign(&MoneyState::netBalance, ledgerTotal(body, QStringLiteral("net_balance")));
+        const ApiService::ExpenseLedger ledger {std::move(body)};
+        _assign(&MoneyState::expenses, ledger.entries());
+        _assign(&MoneyState::totalIncome, ledger.totalIncome());
+        _assign(&MoneyState::totalExpense, ledger.totalExpense());
+        _assign(&MoneyState::netBalance, ledger.netBalance());
     });
     co_await load;
 }

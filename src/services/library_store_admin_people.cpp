@@ -107,10 +107,11 @@ QCoro::Task<void> LibraryStore::loadRecycleBin()
 
 QCoro::Task<void> LibraryStore::loadAdminRatings()
 {
-    auto load = store_support::runLoad(*this, m_api->fetchAdminRatings(), [this](QJsonObject reply) {
-        _assign(&StaffMediaState::adminRatingsData, std::optional<QJsonObject>(reply));
-        _assign(&StaffMediaState::adminRatings, ApiService::_objectList(reply, {QStringLiteral("ratings")}));
-    });
+    auto load
+        = store_support::runLoad(*this, m_api->fetchAdminRatings(), [this](ApiService::AdminRatings reply) {
+              _assign(&StaffMediaState::adminRatingsData, std::optional<QJsonObject>(reply.body));
+              _assign(&StaffMediaState::adminRatings, reply.ratings());
+          });
     co_await load;
 }
 

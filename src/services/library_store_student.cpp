@@ -1,6 +1,5 @@
 #include "services/library_store.h"
 #include "services/store_support.h"
-#include "services/student_json.h"
 
 #include <QPointer>
 
@@ -19,15 +18,6 @@ QString paymentFailureText(const ApiError &error)
     if (!error.isServiceFailure())
         return LibraryStore::_friendlyError(error);
     return error.textForm().remove(QStringLiteral("Exception: "));
-}
-
-// The address under `key`, or under `fallbackKey` when `key` is absent, as text.
-QString addressText(const QJsonObject &reply, const QString &key, const QString &fallbackKey)
-{
-    QJsonValue value = reply.value(key);
-    if (!isPresent(value))
-        value = reply.value(fallbackKey);
-    return isPresent(value) ? asText(value) : QString();
 }
 
 // The payment actions, with their own failure text.
@@ -82,64 +72,51 @@ void LibraryStore::_applyStudentDashboard(const ApiService::StudentDashboard &da
 {
     _assign(&StudentDataState::currentStudent, dashboard.student);
     _assign(&StudentDataState::pendingFeesTotal, dashboard.pendingFeesTotal);
-    _assign(&StudentDataState::paymentQrCode, textOrNone(dashboard.qrCode));
-    _assign(&StudentDataState::paymentUpiLink, textOrNone(dashboard.upiLink));
-    _assign(&StudentDataState::paymentUpiId, textOrNone(dashboard.upiId));
-    _assign(&StudentDataState::paymentPayeeName, textOrNone(dashboard.payeeName));
+    _assign(&StudentDataState::paymentQrCode, dashboard.paymentQrCode());
+    _assign(&StudentDataState::paymentUpiLink, dashboard.paymentUpiLink());
+    _assign(&StudentDataState::paymentUpiId, dashboard.paymentUpiId());
+    _assign(&StudentDataState::paymentPayeeName, dashboard.paymentPayeeName());
     _assign(&NotificationsState::unreadNotificationCount, dashboard.unreadNotificationsCount);
     _assign(&StudentDataState::activeBooking, dashboard.activeBooking);
     // The branch's notices are shown with the inbox.
     _assign(&NotificationsState::activeNotices, dashboard.activeNotices);
-    _assign(&StudentDataState::feeExpiryWarning,
-            student_json::objectOrNone(dashboard.feeExpiryWarning, QStringLiteral("fee_expiry_warning")));
-    QList<SeatShiftRequest> pending;
-    if (dashboard.pendingShiftRequest.isObject())
-        pending = {SeatShiftRequest::fromJson(dashboard.pendingShiftRequest.toObject())};
-    _assign(&BookingsState::pendingShiftRequests, std::move(pending));
+    _assign(&StudentDataState::feeExpiryWarning, dashboard.feeWarning());
+    _assign(&BookingsState::pendingShiftRequests, dashboard.pendingShiftRequests());
     _followStudentBookingState();
 }
 
-void LibraryStore::_applyAttendancePing(const QJsonObject &reply)
+void LibraryStore::_applyAttendancePing(const ApiService::AttendancePing &ping)
 {
-    const QString device = addressText(reply, QStringLiteral("ip"), QStringLiteral("client_ip"));
-    if (!device.isEmpty())
-        _assign(&StudentDataState::clientIp, std::optional<QString>(device));
-    const QString library = addressText(reply, QStringLiteral("branch_ip"), QStringLiteral("required_ip"));
-    if (!library.isEmpty())
-        _assign(&StudentDataState::branchIp, std::optional<QString>(library));
-    const QJsonValue attendance = reply.value(QStringLiteral("attendance"));
-    if (attendance.isObject())
-        _assign(&StudentDataState::todayAttendance, std::optional<QJsonObject>(attendance.toObject()));
-    const QJsonValue connected = reply.value(QStringLiteral("is_wifi_connected"));
-    _assign(&StudentDataState::isWifiConnected, connected.isBool() && connected.toBool());
+    // An address the reply does not name keeps the one known.
+    if (const std::optional<QString> device = ping.clientIp())
+        _assign(&StudentDataState::clientIp, device);
+    if (const std::optional<QString> library = ping.branchIp())
+        _assign(&StudentDataState::branchIp, library);
+    if (const std::optional<QJsonObject> today = ping.todayAttendance())
+        _assign(&StudentDataState::todayAttendance, today);
+    _assign(&StudentDataState::isWifiConnected, ping.isWifiConnected());
 }
 
-void LibraryStore::_applyStudentAttendance(const QJsonObject &reply)
+void LibraryStore::_applyStudentAttendance(const ApiService::AttendanceHistory &attendance)
 {
-    const QJsonValue today = reply.value(QStringLiteral("today"));
-    if (today.isObject())
-        _assign(&StudentDataState::todayAttendance, std::optional<QJsonObject>(today.toObject()));
-    _assign(&StudentDataState::attendanceHistory,
-            student_json::valuesOrEmpty(reply, QStringLiteral("history")));
+    if (const std::optional<QJsonObject> today = attendance.today())
+        _assign(&StudentDataState::todayAttendance, today);
+    _assign(&StudentDataState::attendanceHistory, attendance.history());
 }
 
-void LibraryStore::_applyStudentNotifications(const QJsonObject &reply)
+void LibraryStore::_applyStudentNotifications(const ApiService::StudentNotifications &inbox)
 {
-    _assign(&NotificationsState::studentNotifications,
-            ApiService::_objectList(reply, {QStringLiteral("notifications")}));
-    _assign(&NotificationsState::unreadNotificationCount,
-            student_json::integerOr(reply, QStringLiteral("unread_count"), 0));
+    _assign(&NotificationsState::studentNotifications, inbox.notifications());
+    _assign(&NotificationsState::unreadNotificationCount, inbox.unreadCount());
 }
 
-void LibraryStore::_applyStudentRatings(const QJsonObject &reply)
+void LibraryStore::_applyStudentRatings(const ApiService::StudentRatings &ratings)
 {
-    _assign(&StudentDataState::ratingsSummary, std::optional<QJsonObject>(reply));
-    _assign(&StudentDataState::averageRating,
-            student_json::numberOr(reply, QStringLiteral("avg_rating"), 5.0));
-    _assign(&StudentDataState::totalRatings,
-            student_json::integerOr(reply, QStringLiteral("total_ratings"), 0));
-    _assign(&StudentDataState::myRating, student_json::objectOrNone(reply, QStringLiteral("student_rating")));
-    _assign(&StudentDataState::reviews, ApiService::_objectList(reply, {QStringLiteral("reviews")}));
+    _assign(&StudentDataState::ratingsSummary, std::optional<QJsonObject>(ratings.body));
+    _assign(&StudentDataState::averageRating, ratings.averageRating());
+    _assign(&StudentDataState::totalRatings, ratings.totalRatings());
+    _assign(&StudentDataState::myRating, ratings.myRating());
+    _assign(&StudentDataState::reviews, ratings.reviews());
 }
 
 // --- loaders that report ---
@@ -215,7 +192,8 @@ QCoro::Task<QList<Booking>> LibraryStore::fetchBookings()
 QCoro::Task<void> LibraryStore::pingStudentAttendance()
 {
     auto load = store_support::runLoad(
-        *this, m_api->pingAttendance(), [this](QJsonObject reply) { _applyAttendancePing(reply); },
+        *this, m_api->pingAttendance(),
+        [this](QJsonObject reply) { _applyAttendancePing(ApiService::AttendancePing {std::move(reply)}); },
         store_support::silentLoad);
     co_await load;
 }
@@ -224,14 +202,16 @@ QCoro::Task<void> LibraryStore::loadStudentNotifications()
 {
     auto load = store_support::runLoad(
         *this, m_api->fetchStudentNotifications(),
-        [this](QJsonObject reply) { _applyStudentNotifications(reply); }, store_support::silentLoad);
+        [this](const ApiService::StudentNotifications &inbox) { _applyStudentNotifications(inbox); },
+        store_support::silentLoad);
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadStudentRatings()
 {
     auto load = store_support::runLoad(
-        *this, m_api->fetchStudentRatings(), [this](QJsonObject reply) { _applyStudentRatings(reply); },
+        *this, m_api->fetchStudentRatings(),
+        [this](const ApiService::StudentRatings &ratings) { _applyStudentRatings(ratings); },
         store_support::silentLoad);
     co_await load;
 }
@@ -239,7 +219,8 @@ QCoro::Task<void> LibraryStore::loadStudentRatings()
 QCoro::Task<void> LibraryStore::loadStudentAttendance()
 {
     auto load = store_support::runLoad(
-        *this, m_api->fetchAttendanceHistory(), [this](QJsonObject reply) { _applyStudentAttendance(reply); },
+        *this, m_api->fetchAttendanceHistory(),
+        [this](const ApiService::AttendanceHistory &attendance) { _applyStudentAttendance(attendance); },
         store_support::silentLoad);
     co_await load;
 }
@@ -292,14 +273,10 @@ LibraryStore::createStudentBooking(int seatId, int planId, std::optional<QString
         [this](const ApiService::BookingResult &booked) {
             _assign(&StudentDataState::activeBooking, std::optional<Booking>(booked.booking));
             // A value that is not text fails the action.
-            _assign(&StudentDataState::paymentQrCode,
-                    student_json::strictTextOrNone(booked.qrCode, QStringLiteral("qr_code")));
-            _assign(&StudentDataState::paymentUpiLink,
-                    student_json::strictTextOrNone(booked.upiLink, QStringLiteral("upi_link")));
-            _assign(&StudentDataState::paymentUpiId,
-                    student_json::strictTextOrNone(booked.upiId, QStringLiteral("upi_id")));
-            _assign(&StudentDataState::paymentPayeeName,
-                    student_json::strictTextOrNone(booked.payeeName, QStringLiteral("payee_name")));
+            _assign(&StudentDataState::paymentQrCode, booked.paymentQrCode());
+            _assign(&StudentDataState::paymentUpiLink, booked.paymentUpiLink());
+            _assign(&StudentDataState::paymentUpiId, booked.paymentUpiId());
+            _assign(&StudentDataState::paymentPayeeName, booked.paymentPayeeName());
         },
         {[this] { return loadStudentDashboard(); }}, store_support::studentAction, &result);
     const ActionOutcome outcome = co_await book;

@@ -125,10 +125,6 @@ public:
     // Requests sent whose replies have not been read yet.
     qsizetype requestsInFlight() const { return m_inFlight.size(); }
 
-    QList<std::pair<QByteArray, QByteArray>> _headers() const;
-    QJsonObject _decode(const Response &response) const;
-    // _decode with a large body read on the worker thread; the account-status check stays on this one.
-    QCoro::Task<QJsonObject> _decodeOffThread(Response response);
     // The decoding steps of _decode without its account-status check: no state, any thread.
     static QJsonObject _decodedBody(const Response &response);
     // The text of the first title element of an HTML page (untrimmed), when there is one.
@@ -458,33 +454,6 @@ public:
 
     // --- administrator branch end ---
 
-    // --- transport, for the endpoint files ---
-    using BodyUse = ApiBodyUse;
-    using ExchangeOptions = ApiExchangeOptions;
-    QCoro::Task<Response> _get(QString path);
-    QCoro::Task<Response> _getList(QString path);
-    QCoro::Task<Response> _delete(QString path, std::optional<OrderedJson> body = std::nullopt);
-    QCoro::Task<Response> _post(QString path, std::optional<OrderedJson> body = std::nullopt);
-    QCoro::Task<Response> _put(QString path, OrderedJson body);
-    QCoro::Task<Response> _patch(QString path, OrderedJson body);
-    // A multipart POST with "Accept" and the bearer header only: the form sets its own content type.
-    QCoro::Task<Response> _postMultipart(QString path, QList<std::pair<QString, QString>> fields,
-                                         QList<MultipartFile> files);
-    QCoro::Task<Response> _send(QByteArray verb, QString path, std::optional<OrderedJson> body,
-                                ExchangeOptions options = {});
-    // Sends one request and reads its reply. The body is sent so that the HTTP layer cannot send the
-    // request a second time; redirects are not followed.
-    QCoro::Task<Response> _exchange(QByteArray verb, QNetworkRequest request, QByteArray payload,
-                                    ExchangeOptions options = {});
-    // The response a finished reply gives, or its transport failure: a reply that failed after its
-    // headers (cut short, timed out, refused for its size) is a failure, not its status.
-    static Response _responseFrom(const RawReply &reply);
-    // Whether a Content-Length header announces more than `limit` bytes.
-    static bool _announcesMoreThan(const QByteArray &contentLength, qint64 limit);
-    // A multipart/form-data body and its content type.
-    static std::pair<QByteArray, QByteArray> _multipartBody(const QList<std::pair<QString, QString>> &fields,
-                                                            const QList<MultipartFile> &files);
-
     // --- response shapes ---
     static bool _isSuccess(const Response &response, std::initializer_list<int> statuses = {200});
     // The body as a JSON object, or a decoding failure with the JSON reader's own text.
@@ -579,6 +548,40 @@ public:
     static QString _textForm(const QJsonValue &value);
 
 private:
+    // The reader of one reply in flight, in the transport's own file.
+    friend class ReplyReader;
+
+    // --- transport, for the endpoint files (members all) ---
+    using BodyUse = ApiBodyUse;
+    using ExchangeOptions = ApiExchangeOptions;
+    QCoro::Task<Response> _get(QString path);
+    QCoro::Task<Response> _getList(QString path);
+    QCoro::Task<Response> _delete(QString path, std::optional<OrderedJson> body = std::nullopt);
+    QCoro::Task<Response> _post(QString path, std::optional<OrderedJson> body = std::nullopt);
+    QCoro::Task<Response> _put(QString path, OrderedJson body);
+    QCoro::Task<Response> _patch(QString path, OrderedJson body);
+    // A multipart POST with "Accept" and the bearer header only: the form sets its own content type.
+    QCoro::Task<Response> _postMultipart(QString path, QList<std::pair<QString, QString>> fields,
+                                         QList<MultipartFile> files);
+    QCoro::Task<Response> _send(QByteArray verb, QString path, std::optional<OrderedJson> body,
+                                ExchangeOptions options = {});
+    // Sends one request and reads its reply. The body is sent so that the HTTP layer cannot send the
+    // request a second time; redirects are not followed.
+    QCoro::Task<Response> _exchange(QByteArray verb, QNetworkRequest request, QByteArray payload,
+                                    ExchangeOptions options = {});
+    // The response a finished reply gives, or its transport failure: a reply that failed after its
+    // headers (cut short, timed out, refused for its size) is a failure, not its status.
+    static Response _responseFrom(const RawReply &reply);
+    // Whether a Content-Length header announces more than `limit` bytes.
+    static bool _announcesMoreThan(const QByteArray &contentLength, qint64 limit);
+    // A multipart/form-data body and its content type.
+    static std::pair<QByteArray, QByteArray> _multipartBody(const QList<std::pair<QString, QString>> &fields,
+                                                            const QList<MultipartFile> &files);
+
+    QList<std::pair<QByteArray, QByteArray>> _headers() const;
+    QJsonObject _decode(const Response &response) const;
+    // _decode with a large body read on the worker thread; the account-status check stays on this one.
+    QCoro::Task<QJsonObject> _decodeOffThread(Response response);
     // Runs the account-deactivated callback when a refused sign-in says the account is not active.
     void _noteAccountStatus(int status, const QJsonObject &object) const;
 

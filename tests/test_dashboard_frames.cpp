@@ -5,7 +5,7 @@
 #include "services/background_attendance_service.h"
 #include "services/library_store.h"
 #include "views/admin_dashboard/admin_dashboard.h"
-#include "views/navigation.h"
+#include "views/home_layout.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/pull_to_refresh_area.h"
 
@@ -59,7 +59,7 @@ QString shownTitle(DashboardFrame *frame)
     const bool admin = name.startsWith(QStringLiteral("adminTab"));
     bool ok = false;
     const int index = name.mid(admin ? 8 : 10).toInt(&ok);
-    const auto items = admin ? Navigation::adminItems() : Navigation::studentItems();
+    const auto items = admin ? HomeLayout::adminItems() : HomeLayout::studentItems();
     return ok && index >= 0 && index < items.size() ? items.at(index).label : QString();
 }
 

@@ -109,7 +109,7 @@ private slots:
     void staffListStandsInThePage()
     {
         const std::unique_ptr<BuiltScreen> built
-            = buildScreen(QStringLiteral("admin_staff"), QSize(360, 640));
+            = buildScreen(QStringLiteral("admin_staff_management"), QSize(360, 640));
         QVERIFY(built);
         QWidget *window = built->window();
         waitUntilStill(window);

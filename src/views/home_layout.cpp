@@ -37,7 +37,37 @@ QString quoted(const QString &value)
     return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
+template<typename Dashboard> QList<NavItem> itemsOf()
+{
+    QList<NavItem> list;
+    for (const typename Dashboard::Tab &tab : Dashboard::tabs())
+        list.append(tab.item);
+    return list;
+}
+
 } // namespace
+
+const QList<NavItem> &HomeLayout::studentItems()
+{
+    static const QList<NavItem> items = itemsOf<StudentDashboard>();
+    return items;
+}
+
+const QList<NavItem> &HomeLayout::adminItems()
+{
+    static const QList<NavItem> items = itemsOf<AdminDashboard>();
+    return items;
+}
+
+const QList<NavItem> &HomeLayout::itemsFor(const QString &role)
+{
+    static const QList<NavItem> none;
+    if (Navigation::isStudentRole(role))
+        return studentItems();
+    if (Navigation::isAdminRole(role))
+        return adminItems();
+    return none;
+}
 
 QList<HomeLayout::Loader> HomeLayout::defaultRefreshLoaders(LibraryStore *store, const QString &role)
 {
@@ -208,7 +238,7 @@ bool HomeLayout::isWide() const
 
 QString HomeLayout::heading() const
 {
-    const QList<NavItem> &items = Navigation::itemsFor(m_read->session().activeRole);
+    const QList<NavItem> &items = itemsFor(m_read->session().activeRole);
     if (!items.isEmpty() && m_selectedIndex >= 0 && m_selectedIndex < items.size())
         return items.at(m_selectedIndex).label;
     return Navigation::defaultHeading(m_read->session().activeRole);
@@ -227,9 +257,9 @@ void HomeLayout::rebuild()
         const QString &role = m_read->session().activeRole;
         m_heading->setFullText(heading());
         m_roleBadge->setText(Navigation::roleLabel(role));
-        m_sidebarContents->rebuild(m_selectedIndex);
+        m_sidebarContents->rebuild(itemsFor(role), m_selectedIndex);
         if (m_drawerContents)
-            m_drawerContents->rebuild(m_selectedIndex);
+            m_drawerContents->rebuild(itemsFor(role), m_selectedIndex);
         m_syncButton->setEnabled(!m_isRefreshing);
         m_syncButton->setIcon(
             m_isRefreshing ? QIcon() : Icons::icon(QStringLiteral("sync"), AppTheme::mutedText(), 22));
@@ -292,7 +322,7 @@ void HomeLayout::updateRoleView()
     const RoleView wanted = Navigation::isStudentRole(role) ? RoleView::Student
         : Navigation::isAdminRole(role)                     ? RoleView::Admin
                                                             : RoleView::Other;
-    const int itemCount = static_cast<int>(Navigation::itemsFor(role).size());
+    const int itemCount = static_cast<int>(itemsFor(role).size());
     const int adminIndex = m_selectedIndex >= 0 && m_selectedIndex < itemCount ? m_selectedIndex : 0;
     auto onIndexChanged = [this](int index) { _onDashboardIndexChanged(index); };
     if (wanted != m_roleView) {
@@ -369,7 +399,7 @@ void HomeLayout::openDrawer()
         connect(m_drawerContents, &SidebarContents::itemChosen, this,
                 [this](int index) { chooseItem(index, true); });
         connect(m_drawerContents, &SidebarContents::logoutRequested, this, &HomeLayout::_handleLogout);
-        m_drawerContents->rebuild(m_selectedIndex);
+        m_drawerContents->rebuild(itemsFor(m_read->session().activeRole), m_selectedIndex);
         SnackBarHost::keepClear(m_drawerContents->logoutButton());
     }
     // Opened from the keyboard, the focus shows on the selected tile; opened by a click, it waits there.

@@ -41,6 +41,12 @@ public:
     using RefreshLoaders = std::function<QList<Loader>(const QString &role)>;
     static QList<Loader> defaultRefreshLoaders(LibraryStore *store, const QString &role);
 
+    // The navigation of each role, from its dashboard's tab table: students get their list,
+    // administrators and staff share one list, any other role gets none.
+    static const QList<NavItem> &studentItems();
+    static const QList<NavItem> &adminItems();
+    static const QList<NavItem> &itemsFor(const QString &role);
+
     HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWidget *parent = nullptr,
                std::chrono::milliseconds refreshInterval = defaultRefreshInterval);
     ~HomeLayout() override;

@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/keyboard_focus.h"
+#include "views/navigation.h"
 #include "views/widgets/accessible_role.h"
 #include "views/widgets/elided_label.h"
 
@@ -358,7 +359,7 @@ void SidebarContents::scrollToSelected()
     }
 }
 
-void SidebarContents::rebuild(int selectedIndex)
+void SidebarContents::rebuild(const QList<NavItem> &items, int selectedIndex)
 {
     const QString &role = m_read->session().activeRole;
     m_appName->setFullText(m_read->app().appName.toUpper());
@@ -367,7 +368,7 @@ void SidebarContents::rebuild(int selectedIndex)
     m_avatar->setText(account.avatarLetter);
     m_displayName->setFullText(account.displayName);
     m_secondLine->setFullText(account.secondLine);
-    rebuildTiles(Navigation::itemsFor(role));
+    rebuildTiles(items);
     for (NavTile *tile : std::as_const(m_tiles))
         tile->setSelected(tile->index() == selectedIndex);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/navigation.h"
+#include "views/nav_item.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -66,7 +66,8 @@ class SidebarContents : public QWidget
 public:
     explicit SidebarContents(const StoreReader *store, QWidget *parent = nullptr);
 
-    void rebuild(int selectedIndex);
+    // Shows the role's items (its navigation, the home layout's), one of them selected.
+    void rebuild(const QList<NavItem> &items, int selectedIndex);
     QList<NavTile *> tiles() const { return m_tiles; }
     NavTile *selectedTile() const;
     QPushButton *logoutButton() const { return m_logout; }

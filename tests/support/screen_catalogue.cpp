@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -427,13 +428,19 @@ std::unique_ptr<BuiltScreen> collectFeeDialog(QSize size, ServiceTexts texts, co
     return built;
 }
 
+// An administrators' tab's entry name, from its navigation label: "Attendance (WiFi)" is
+// "admin_attendance_wifi".
+QString adminTabName(const QString &label)
+{
+    static const QRegularExpression gaps(QStringLiteral("[^a-z0-9]+"));
+    QString words = label.toLower().replace(gaps, QStringLiteral("_"));
+    while (words.endsWith(QLatin1Char('_')))
+        words.chop(1);
+    return QStringLiteral("admin_") + words;
+}
+
 QList<CatalogueEntry> makeCatalogue()
 {
-    const QStringList adminTabs {
-        "admin_overview",      "admin_library_settings", "admin_gallery",    "admin_ratings", "admin_staff",
-        "admin_students",      "admin_registrations",    "admin_attendance", "admin_seats",   "admin_shifts",
-        "admin_plans",         "admin_bookings",         "admin_payments",   "admin_finance", "admin_reports",
-        "admin_notifications", "admin_recycle_bin"};
     QList<CatalogueEntry> entries {
         {"auth_login", authPage({}, false)},
         {"auth_register", authPage(QStringLiteral("signUpLink"), false)},
@@ -457,8 +464,10 @@ QList<CatalogueEntry> makeCatalogue()
         {"student_photo_source_sheet", studentOverlay(7, QStringLiteral("profileChoosePhoto"))},
         {"admin_collect_fee_dialog", collectFeeDialog},
     };
+    // Every tab of the administrators' dashboard, as its tab table lists them.
+    const QList<AdminDashboard::Tab> &adminTabs = AdminDashboard::tabs();
     for (int tab = 0; tab < adminTabs.size(); ++tab)
-        entries.append({adminTabs.at(tab), adminTab(tab)});
+        entries.append({adminTabName(adminTabs.at(tab).item.label), adminTab(tab)});
     return entries;
 }
 

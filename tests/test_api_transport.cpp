@@ -1,8 +1,8 @@
 // The REST client against broken and hostile servers: redirects, connections that close or stall,
 // replies cut short or too large.
+#include "core/off_thread_job.h"
 #include "services/api_service.h"
 #include "services/background_attendance_service.h"
-#include "services/off_thread_job.h"
 #include "support/endpoint_cases.h"
 #include "support/store_seed.h"
 #include "support/test_env.h"

@@ -1,7 +1,7 @@
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
-#include "services/off_thread_job.h"
+#include "core/off_thread_job.h"
 #include "theme/app_theme.h"
 #include "views/dashboard_frame.h"
 #include "views/widgets/pull_to_refresh_area.h"

@@ -1,5 +1,5 @@
+#include "core/off_thread_job.h"
 #include "services/library_store.h"
-#include "services/off_thread_job.h"
 #include "services/store_support.h"
 #include "support/store_action_cases.h"
 #include "support/store_seed.h"

@@ -1,6 +1,6 @@
 // Every screen of the catalogue follows the store: for each kind of data a screen shows, a load that
 // changes that data alone (nothing else the screen shows) must reach the screen, also when it is
-// answered while the screen is being built. A screen that shows data of an area it does not listen to,
+// answered while the screen is being built. A screen that shows data of an area it does not hear,
 // or that keeps a copy made when it was built, fails its row. A screen hears what it reads through its
 // reader: one that reads the store past it, while built or brought up to date, fails too.
 #include "support/screen_catalogue.h"

@@ -1,6 +1,5 @@
 #include "views/dashboard_frame.h"
 
-#include "services/library_store.h"
 #include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/keyboard_focus.h"

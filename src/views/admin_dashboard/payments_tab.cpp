@@ -1,7 +1,7 @@
 #include "views/admin_dashboard/payments_tab.h"
 
 #include "models/formatting.h"
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"

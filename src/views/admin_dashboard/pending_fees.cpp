@@ -4,7 +4,6 @@
 #include "models/value_parsers.h"
 #include "platform/service_pages.h"
 #include "platform/url_launcher.h"
-#include "services/library_store.h"
 #include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"

@@ -1,7 +1,7 @@
 #include "views/student_dashboard/home_tab.h"
 
 #include "models/formatting.h"
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/attendance_punch_card.h"
 #include "views/student_dashboard/student_dashboard.h"

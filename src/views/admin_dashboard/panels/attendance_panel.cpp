@@ -1,6 +1,6 @@
 #include "views/admin_dashboard/panels/attendance_panel.h"
 
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"

@@ -6,6 +6,7 @@
 
 #include "support/accessibility_bridge.h"
 #include "support/screen_catalogue.h"
+#include "support/store_seed.h"
 #include "support/widget_helpers.h"
 
 #include "services/library_store.h"
@@ -154,28 +155,28 @@ public:
 private:
     template<typename Visit> void visit(Visit visit)
     {
-        LibraryStore &s = m_store;
-        visit(s.bookings, m_bookings);
-        visit(s.walletTransactions, m_walletTransactions);
-        visit(s.studentNotifications, m_studentNotifications);
-        visit(s.attendanceHistory, m_attendanceHistory);
-        visit(s.adminStudents, m_adminStudents);
-        visit(s.adminBookings, m_adminBookings);
-        visit(s.adminSeats, m_adminSeats);
-        visit(s.pendingRecharges, m_pendingRecharges);
-        visit(s.allWalletTransactions, m_allWalletTransactions);
-        visit(s.adminNotices, m_adminNotices);
-        visit(s.registrationRequests, m_registrationRequests);
-        visit(s.expenses, m_expenses);
-        visit(s.studentsWithPendingFees, m_studentsWithPendingFees);
-        visit(s.attendanceRecords, m_attendanceRecords);
-        visit(s.recycleBinStudents, m_recycleBinStudents);
-        visit(s.galleryPhotos, m_galleryPhotos);
-        visit(s.adminRatings, m_adminRatings);
-        visit(s.staffList, m_staffList);
-        visit(s.shiftList, m_shiftList);
-        visit(s.libraryPlanList, m_libraryPlanList);
-        visit(s.pendingShiftRequests, m_pendingShiftRequests);
+        StoreSeed s = seed(m_store);
+        visit(s.studentData().bookings, m_bookings);
+        visit(s.studentData().walletTransactions, m_walletTransactions);
+        visit(s.notifications().studentNotifications, m_studentNotifications);
+        visit(s.studentData().attendanceHistory, m_attendanceHistory);
+        visit(s.students().adminStudents, m_adminStudents);
+        visit(s.bookings().adminBookings, m_adminBookings);
+        visit(s.catalogue().adminSeats, m_adminSeats);
+        visit(s.money().pendingRecharges, m_pendingRecharges);
+        visit(s.money().allWalletTransactions, m_allWalletTransactions);
+        visit(s.notifications().adminNotices, m_adminNotices);
+        visit(s.students().registrationRequests, m_registrationRequests);
+        visit(s.money().expenses, m_expenses);
+        visit(s.overview().studentsWithPendingFees, m_studentsWithPendingFees);
+        visit(s.students().attendanceRecords, m_attendanceRecords);
+        visit(s.students().recycleBinStudents, m_recycleBinStudents);
+        visit(s.staffMedia().galleryPhotos, m_galleryPhotos);
+        visit(s.staffMedia().adminRatings, m_adminRatings);
+        visit(s.staffMedia().staffList, m_staffList);
+        visit(s.catalogue().shiftList, m_shiftList);
+        visit(s.catalogue().libraryPlanList, m_libraryPlanList);
+        visit(s.bookings().pendingShiftRequests, m_pendingShiftRequests);
     }
 
     LibraryStore &m_store;
@@ -202,13 +203,12 @@ private:
     QList<SeatShiftRequest> m_pendingShiftRequests;
 };
 
-const StoreAreas everyArea = StoreArea::Session | StoreArea::Busy | StoreArea::StudentData
-    | StoreArea::Students | StoreArea::Bookings | StoreArea::Catalogue | StoreArea::Money
-    | StoreArea::Overview | StoreArea::Branch | StoreArea::StaffMedia | StoreArea::Notifications;
-
+// Every area handed out to be written is marked: the next notification reaches every screen.
 void notifyEveryArea(LibraryStore &store)
 {
-    store.markChanged(everyArea);
+    StoreSeed s = seed(store);
+    s.app(), s.session(), s.busy(), s.studentData(), s.notifications(), s.students(), s.bookings();
+    s.catalogue(), s.money(), s.overview(), s.branch(), s.staffMedia();
     store.notifyListeners();
 }
 

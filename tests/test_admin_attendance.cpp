@@ -1,4 +1,5 @@
 #include "support/admin_dashboard_host.h"
+#include "support/store_seed.h"
 
 #include "services/library_store.h"
 #include "theme/app_theme.h"
@@ -209,7 +210,7 @@ private slots:
         QVERIFY(!s.panel()->isShowingProgress());
         // The older search's answer arrives; the store keeps the sheet asked for last.
         QTest::qWait(450); // the slow answer lands within this window
-        QCOMPARE(s.f.store->attendanceRecords.size(), 1);
+        QCOMPARE(s.f.store->students().attendanceRecords.size(), 1);
         QCOMPARE(s.list()->totalCount(), 1);
         QCOMPARE(shownTitles(s.list()), QStringList {"Asha Verma"});
         QCOMPARE(s.counter("present"), QString("Present: 1"));
@@ -337,7 +338,8 @@ private slots:
         });
         QTRY_VERIFY(s.tab<StudentsTab>() != nullptr);
         // The sheet the store holds shows until today's arrives.
-        s.f.store->attendanceRecords = {AdminAttendanceRecord(9, "Yesterday's Row", std::nullopt, "present")};
+        seed(s.f.store).students().attendanceRecords
+            = {AdminAttendanceRecord(9, "Yesterday's Row", std::nullopt, "present")};
         BREVANTA_FIND(open, QPushButton, s.tab<StudentsTab>(), "attendanceButton");
         QTest::mouseClick(open, Qt::LeftButton);
         DailyAttendanceDialog *dialog = nullptr;

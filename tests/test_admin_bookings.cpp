@@ -1,3 +1,4 @@
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -79,7 +80,7 @@ struct Screen
     {
         applyTheme();
         SnackBar::clearHistory();
-        f.store->activeRole = QStringLiteral("admin");
+        seed(f.store).session().activeRole = QStringLiteral("admin");
         // Each list's first scripted reply is what the tab loads first.
         f.fake.clearScripts();
     }
@@ -124,8 +125,8 @@ struct Screen
         QVERIFY(QTest::qWaitForWindowActive(frame.get()));
         QTRY_VERIFY(!frame->isTabLoading() && frame->currentTab());
         // The panels' own loads follow the frame's.
-        QTRY_VERIFY(f.store->api->requestsInFlight() == 0);
-        QTRY_VERIFY(!f.store->isLoading);
+        QTRY_VERIFY(f.store->api()->requestsInFlight() == 0);
+        QTRY_VERIFY(!f.store->busy().isLoading);
     }
     RecordList *list(const QString &name) const { return frame->findChild<RecordList *>(name); }
     template<typename T = Overlay> T *overlay() const { return topOverlay<T>(frame.get()); }
@@ -281,10 +282,11 @@ private slots:
         QFETCH(int, sentBranch);
         Screen s;
         for (int id : branchIds)
-            s.f.store->branches.append(
+            seed(s.f.store).branch().branches.append(
                 Branch::fromJson({{"id", id}, {"name", QStringLiteral("Branch %1").arg(id)}}));
         if (activeBranch)
-            s.f.store->activeBranch = Branch::fromJson({{"id", activeBranch}, {"name", "Active"}});
+            seed(s.f.store).branch().activeBranch
+                = Branch::fromJson({{"id", activeBranch}, {"name", "Active"}});
         s.f.fake.script("POST", "/admin/seats",
                         FakeReply::json(200, QJsonObject {{"seat", QJsonObject {{"id", 9}}}}));
         s.open(kSeatsTab);
@@ -419,7 +421,7 @@ private slots:
                  (QJsonObject {{"status", sent}}));
 
         // Dismissed or declined, the delete sends nothing.
-        QTRY_VERIFY(!s.f.store->isLoading);
+        QTRY_VERIFY(!s.f.store->busy().isLoading);
         clickAction(seats, "1", "delete");
         answer(s, ConfirmAnswer::Dismissed);
         QTRY_VERIFY(!s.overlay<ConfirmDialog>());

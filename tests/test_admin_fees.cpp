@@ -1,4 +1,5 @@
 #include "support/admin_dashboard_host.h"
+#include "support/store_seed.h"
 
 #include "platform/service_pages.h"
 #include "services/library_store.h"
@@ -55,7 +56,7 @@ CollectFeeDialog *openDialog(AdminDashboardHost &host)
 // Asha's row on the overview, with the collect-fee dialog opened from it.
 CollectFeeDialog *openCollectFee(AdminDashboardHost &host, const QJsonObject &entry = asha())
 {
-    host.store()->studentsWithPendingFees = {entry};
+    seed(host.store()).overview().studentsWithPendingFees = {entry};
     host.rebuild();
     QWidget *row = visibleRows(childOf(host.tab(), "pendingFeesCard")).at(0);
     click(childOf<QPushButton>(row, "feeCollect"));
@@ -158,11 +159,12 @@ private slots:
         auto *card = childOf(host.tab(), "pendingFeesCard");
         QVERIFY(!card->isVisibleTo(host.tab()));
         for (int i = 0; i < 40; ++i)
-            host.store()->studentsWithPendingFees << QJsonObject {{"student_id", 100 + i}};
+            seed(host.store()).overview().studentsWithPendingFees << QJsonObject {{"student_id", 100 + i}};
         host.rebuild();
         QVERIFY(card->isVisibleTo(host.tab()));
         QCOMPARE(visibleRows(card).size(), 40);
-        host.store()->expiringStudents = {asha(), QJsonObject {{"name", "Kabir"}, {"student_id", 15}}};
+        seed(host.store()).overview().expiringStudents
+            = {asha(), QJsonObject {{"name", "Kabir"}, {"student_id", 15}}};
         host.rebuild();
         QCOMPARE(visibleRows(card).size(), 2);
         QCOMPARE(childOf<QLabel>(card, "pendingFeesTitle")->text(), QString("2 Student(s) Require Payment"));
@@ -173,7 +175,7 @@ private slots:
     void rowShowsTheEntry()
     {
         AdminDashboardHost host(0);
-        host.store()->studentsWithPendingFees
+        seed(host.store()).overview().studentsWithPendingFees
             = {asha(), QJsonObject {{"student_name", "Kabir"}, {"plan_price", 700}, {"student_id", 15}},
                QJsonObject {{"name", "Dev"}, {"student_code", "LIB-3"}, {"student_id", 16}}};
         host.rebuild();
@@ -205,7 +207,7 @@ private slots:
         setChatHostSetting(QStringLiteral("wa.me"));
         QJsonObject entry = asha();
         entry.insert("student_name", "Asha & Co?");
-        host.store()->studentsWithPendingFees = {entry};
+        seed(host.store()).overview().studentsWithPendingFees = {entry};
         host.rebuild();
         QWidget *row = visibleRows(childOf(host.tab(), "pendingFeesCard")).at(0);
         click(childOf<QPushButton>(row, "feeCall"));

@@ -1,5 +1,6 @@
 #include "support/admin_dashboard_host.h"
 #include "support/screen_host.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -357,7 +358,7 @@ private slots:
         TabEnv env(QSize(360, 640));
         env.loadLedger();
         auto *tab = env.show(new FinanceTab(env.store.get()));
-        tab->_showViewExpenseDialog(env.store->expenses.at(0));
+        tab->_showViewExpenseDialog(env.store->money().expenses.at(0));
         DialogFrame *details = nullptr;
         QTRY_VERIFY((details = env.host.open<DialogFrame>()) != nullptr);
         QCOMPARE(details->title(), QStringLiteral("Income Entry Details"));
@@ -381,7 +382,7 @@ private slots:
         QTRY_VERIFY(Overlay::openOverlays(&env.host.window).isEmpty());
 
         // An unknown type: an expense, its own type on the badge; empty and missing facts are left out.
-        tab->_showViewExpenseDialog(env.store->expenses.at(2));
+        tab->_showViewExpenseDialog(env.store->money().expenses.at(2));
         QTRY_VERIFY((details = env.host.open<DialogFrame>()) != nullptr);
         QCOMPARE(details->title(), QStringLiteral("Expense Entry Details"));
         QCOMPARE(field<QLabel>(details, "entryKind")->text(), QStringLiteral("TOTAL EXPENSE"));
@@ -429,11 +430,11 @@ private slots:
         QCOMPARE(figure(tab, "occupancyFigure"), QStringLiteral("0%"));
         QCOMPARE(figure(tab, "collectionsFigure"), QStringLiteral("₹0"));
 
-        env.store->dashboardStats = QJsonObject {{"total_students", 42},
-                                                 {"active_bookings", 17},
-                                                 {"total_seats", "40"},
-                                                 {"occupancy_rate", 42.857142857142854}};
-        env.store->totalIncome = -1234.5;
+        seed(env.store).overview().dashboardStats = QJsonObject {{"total_students", 42},
+                                                                 {"active_bookings", 17},
+                                                                 {"total_seats", "40"},
+                                                                 {"occupancy_rate", 42.857142857142854}};
+        seed(env.store).money().totalIncome = -1234.5;
         tab->rebuild();
         QCOMPARE(figure(tab, "studentsFigure"), QStringLiteral("42"));
         QCOMPARE(figure(tab, "seatsFigure"), QStringLiteral("17 / 40"));
@@ -642,7 +643,7 @@ private slots:
         TabEnv env;
         env.loadNotices();
         auto *tab = env.show(new NoticeBoardTab(env.dashboard()));
-        FormDialog *dialog = tab->_showEditNoticeDialog(env.store->adminNotices.at(1));
+        FormDialog *dialog = tab->_showEditNoticeDialog(env.store->notifications().adminNotices.at(1));
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->title(), QStringLiteral("Edit Notice Details"));
         auto *message = field<QPlainTextEdit>(dialog, "message");
@@ -734,8 +735,9 @@ private slots:
         QFETCH(bool, reloadsNotices);
 
         TabEnv env;
-        env.store->adminStudents = {StudentModel::fromJson(student(7, "Asha Rao", "9876500001", "BX-01")),
-                                    StudentModel::fromJson(student(9, "Vikram", "9876500002", "BX-02"))};
+        seed(env.store).students().adminStudents
+            = {StudentModel::fromJson(student(7, "Asha Rao", "9876500001", "BX-01")),
+               StudentModel::fromJson(student(9, "Vikram", "9876500002", "BX-02"))};
         env.loadNotices();
         auto *tab = env.show(new NoticeBoardTab(env.dashboard()));
         click(tab->findChild<QPushButton *>("sendNewAlertButton"));

@@ -1,4 +1,5 @@
 #include "support/admin_dashboard_host.h"
+#include "support/store_seed.h"
 #include "views/admin_dashboard/admin_decisions.h"
 
 #include "models/models.h"
@@ -134,7 +135,7 @@ private slots:
         QFETCH(QJsonObject, stats);
         QFETCH(QStringList, shown);
         AdminDashboardHost host(0);
-        host.store()->dashboardStats = stats;
+        seed(host.store()).overview().dashboardStats = stats;
         host.rebuild();
         QStringList values;
         for (const char *name :
@@ -163,7 +164,7 @@ private slots:
         QFETCH(QString, line);
         AdminDashboardHost host(0);
         for (const QJsonValue &a : announcements)
-            host.store()->announcements.append(a);
+            seed(host.store()).overview().announcements.append(a);
         host.rebuild();
         auto *banner = childOf(host.tab(), "announcementsBanner");
         auto *text = childOf<QLabel>(host.tab(), "announcementsText");
@@ -274,9 +275,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QColor, color);
         AdminDashboardHost host(0);
-        host.store()->adminSeats = {Seat::fromJson(seat)};
+        seed(host.store()).catalogue().adminSeats = {Seat::fromJson(seat)};
         for (int i = 0; i < 30; ++i)
-            host.store()->adminSeats << Seat::fromJson(seatJson(100 + i, QString::number(100 + i), "active"));
+            seed(host.store()).catalogue().adminSeats
+                << Seat::fromJson(seatJson(100 + i, QString::number(100 + i), "active"));
         host.rebuild();
         const auto chips = childOf(host.tab(), "seatMapChips")->findChildren<StatusBadge *>("seatChip");
         QCOMPARE(chips.size(), 30); // 31 seats, the first 30 shown
@@ -308,7 +310,7 @@ private slots:
         AdminDashboardHost host(0);
         auto *card = childOf(host.tab(), "shiftRequestsCard");
         QVERIFY(!card->isVisibleTo(host.tab()));
-        host.store()->pendingShiftRequests = {
+        seed(host.store()).bookings().pendingShiftRequests = {
             SeatShiftRequest::fromJson(shiftRequestJson(1, "Meera", "Pending")),
             SeatShiftRequest::fromJson(shiftRequestJson(2, "Kabir", "approved")),
             SeatShiftRequest::fromJson(QJsonObject {{"id", 3}, {"student_id", 77}}),
@@ -350,7 +352,8 @@ private slots:
         QFETCH(int, rowsAfter);
         AdminDashboardHost host(0);
         host.f.fake.script("POST", path, FakeReply::json(status, QJsonObject {{"message", "Seat already taken"}}));
-        host.store()->pendingShiftRequests = {SeatShiftRequest::fromJson(shiftRequestJson(5, "Meera"))};
+        seed(host.store()).bookings().pendingShiftRequests
+            = {SeatShiftRequest::fromJson(shiftRequestJson(5, "Meera"))};
         host.rebuild();
         auto *card = childOf(host.tab(), "shiftRequestsCard");
         click(childOf<QPushButton>(card, button));
@@ -371,8 +374,9 @@ private slots:
     {
         AdminDashboardHost host(0);
         host.f.fake.script("POST", "/admin/shift-requests/5/approve", FakeReply::json(200, QJsonObject {}, 300));
-        host.store()->pendingShiftRequests = {SeatShiftRequest::fromJson(shiftRequestJson(5, "Meera")),
-                                              SeatShiftRequest::fromJson(shiftRequestJson(6, "Kabir"))};
+        seed(host.store()).bookings().pendingShiftRequests
+            = {SeatShiftRequest::fromJson(shiftRequestJson(5, "Meera")),
+               SeatShiftRequest::fromJson(shiftRequestJson(6, "Kabir"))};
         host.rebuild();
         const auto rows = visibleRows(childOf(host.tab(), "shiftRequestsCard"), "shiftRequestRow");
         auto *approve = childOf<BusyButton>(rows.at(0), "approveRequest");
@@ -396,7 +400,7 @@ private slots:
         auto *card = childOf(host.tab(), "registrationsCard");
         QVERIFY(childOf(card, "registrationsEmpty")->isVisibleTo(card));
         QCOMPARE(childOf<QLabel>(card, "registrationsEmpty")->text(), QString("No pending requests"));
-        host.store()->registrationRequests = {
+        seed(host.store()).students().registrationRequests = {
             QJsonObject {{"id", 1}, {"name", "Asha"}, {"mobile", "9000000001"}, {"status", "pending"}},
             QJsonObject {{"id", 2}, {"status", "approved"}},
             QJsonObject {{"id", 3}, {"name", "<i>Kabir</i>"}, {"mobile", "9000000003"}},
@@ -433,8 +437,8 @@ private slots:
         host.f.fake.script("PATCH", path, FakeReply::json(status, QJsonObject {}, 200));
         host.f.fake.script("GET", "/admin/registration-requests",
                            FakeReply::json(200, QJsonObject {{"registration_requests", QJsonArray {}}}));
-        host.store()->registrationRequests = {QJsonObject {{"id", 1}, {"name", "Asha"}},
-                                              QJsonObject {{"id", 2}, {"name", "Kabir"}}};
+        seed(host.store()).students().registrationRequests
+            = {QJsonObject {{"id", 1}, {"name", "Asha"}}, QJsonObject {{"id", 2}, {"name", "Kabir"}}};
         host.rebuild();
         auto *card = childOf(host.tab(), "registrationsCard");
         const auto rows = visibleRows(card, "registrationRow");
@@ -449,7 +453,7 @@ private slots:
         QVERIFY(SnackBar::history().isEmpty());
         host.settle();
         if (status == 200) {
-            QTRY_VERIFY(host.store()->registrationRequests.isEmpty());
+            QTRY_VERIFY(host.store()->students().registrationRequests.isEmpty());
             QVERIFY(childOf(card, "registrationsEmpty")->isVisibleTo(card));
         } else {
             QCOMPARE(host.errorBar, QStringList {"Failed to approve request."});
@@ -472,7 +476,7 @@ private slots:
                            {"end_date", "2025-03-31"}};
             if (i == 0)
                 b.insert("student_name", "Asha"), b.insert("seat_number", "Seat 4"), b.insert("plan_name", "Monthly");
-            host.store()->adminBookings << Booking::fromJson(b);
+            seed(host.store()).bookings().adminBookings << Booking::fromJson(b);
         }
         host.rebuild();
         QVERIFY(table->isVisibleTo(card));
@@ -512,30 +516,52 @@ private slots:
         QFETCH(QSize, size);
         AdminDashboardHost host(0, size);
         LibraryStore *store = host.store();
-        store->dashboardStats = QJsonObject {{"total_students", 128}, {"available_seats", 14}, {"total_seats", 80},
-                                             {"active_bookings", 66}, {"pending_fees_total", 48250}};
-        store->announcements = {QJsonObject {{"message", "Library closed on Sunday for maintenance"}},
-                                QJsonObject {{"message", "New Wi-Fi password at the desk"}}};
-        store->studentsWithPendingFees
-            = {QJsonObject {{"student_name", "Asha Verma"}, {"mobile", "9876543210"}, {"student_code", "LIB-014"},
-                            {"seat_number", "12"}, {"plan_name", "Monthly Full Day"}, {"plan_price", 1200},
-                            {"end_date", "2025-03-04"}, {"days_left", -3}, {"student_id", 14}},
-               QJsonObject {{"name", "Kabir Singh"}, {"seat_number", "Seat 3"}, {"pending_amount", 800},
-                            {"end_date", "2025-03-07"}, {"days_left", 0}, {"student_id", 15}}};
-        store->pendingShiftRequests = {SeatShiftRequest::fromJson(shiftRequestJson(5, "Meera Nair"))};
+        seed(store).overview().dashboardStats = QJsonObject {{"total_students", 128},
+                                                             {"available_seats", 14},
+                                                             {"total_seats", 80},
+                                                             {"active_bookings", 66},
+                                                             {"pending_fees_total", 48250}};
+        seed(store).overview().announcements
+            = {QJsonObject {{"message", "Library closed on Sunday for maintenance"}},
+               QJsonObject {{"message", "New Wi-Fi password at the desk"}}};
+        seed(store).overview().studentsWithPendingFees = {QJsonObject {{"student_name", "Asha Verma"},
+                                                                       {"mobile", "9876543210"},
+                                                                       {"student_code", "LIB-014"},
+                                                                       {"seat_number", "12"},
+                                                                       {"plan_name", "Monthly Full Day"},
+                                                                       {"plan_price", 1200},
+                                                                       {"end_date", "2025-03-04"},
+                                                                       {"days_left", -3},
+                                                                       {"student_id", 14}},
+                                                          QJsonObject {{"name", "Kabir Singh"},
+                                                                       {"seat_number", "Seat 3"},
+                                                                       {"pending_amount", 800},
+                                                                       {"end_date", "2025-03-07"},
+                                                                       {"days_left", 0},
+                                                                       {"student_id", 15}}};
+        seed(store).bookings().pendingShiftRequests
+            = {SeatShiftRequest::fromJson(shiftRequestJson(5, "Meera Nair"))};
         for (int i = 1; i <= 24; ++i)
-            store->adminSeats << Seat::fromJson(
-                seatJson(i, QString::number(i), i % 7 == 0 ? "maintenance" : "active", i % 3 == 0 ? "Ravi" : ""));
-        store->registrationRequests = {QJsonObject {{"id", 1}, {"name", "Asha Verma"}, {"mobile", "9000000001"}},
-                                       QJsonObject {{"id", 2}, {"name", "Dev Patel"}, {"mobile", "9000000002"}}};
-        store->adminBookings = {Booking::fromJson(QJsonObject {{"id", 1}, {"student_name", "Asha Verma"},
-                                                               {"seat_number", "12"}, {"plan_name", "Monthly"},
-                                                               {"start_date", "2025-02-04"},
-                                                               {"end_date", "2025-03-04"}, {"status", "active"}}),
-                                Booking::fromJson(QJsonObject {{"id", 2}, {"student_name", "Kabir Singh"},
-                                                               {"seat_number", "3"}, {"plan_name", "Evening"},
-                                                               {"start_date", "2025-01-07"},
-                                                               {"end_date", "2025-02-07"}, {"status", "completed"}})};
+            seed(store).catalogue().adminSeats << Seat::fromJson(seatJson(
+                i, QString::number(i), i % 7 == 0 ? "maintenance" : "active", i % 3 == 0 ? "Ravi" : ""));
+        seed(store).students().registrationRequests
+            = {QJsonObject {{"id", 1}, {"name", "Asha Verma"}, {"mobile", "9000000001"}},
+               QJsonObject {{"id", 2}, {"name", "Dev Patel"}, {"mobile", "9000000002"}}};
+        seed(store).bookings().adminBookings
+            = {Booking::fromJson(QJsonObject {{"id", 1},
+                                              {"student_name", "Asha Verma"},
+                                              {"seat_number", "12"},
+                                              {"plan_name", "Monthly"},
+                                              {"start_date", "2025-02-04"},
+                                              {"end_date", "2025-03-04"},
+                                              {"status", "active"}}),
+               Booking::fromJson(QJsonObject {{"id", 2},
+                                              {"student_name", "Kabir Singh"},
+                                              {"seat_number", "3"},
+                                              {"plan_name", "Evening"},
+                                              {"start_date", "2025-01-07"},
+                                              {"end_date", "2025-02-07"},
+                                              {"status", "completed"}})};
         host.rebuild();
         const QString width = QString::number(size.width());
         host.shot(host.tab(), "admin_overview_full_" + width);

@@ -1,4 +1,5 @@
 #include "support/admin_dashboard_host.h"
+#include "support/store_seed.h"
 #include "views/admin_dashboard/admin_decisions.h"
 
 #include "models/models.h"
@@ -95,8 +96,8 @@ class AdminPaymentsTest : public QObject
     static void show(AdminDashboardHost &host, const QList<QJsonObject> &pending,
                      const QList<QJsonObject> &all = {})
     {
-        host.store()->pendingRecharges = transactions(pending);
-        host.store()->allWalletTransactions = transactions(all);
+        seed(host.store()).money().pendingRecharges = transactions(pending);
+        seed(host.store()).money().allWalletTransactions = transactions(all);
         host.rebuild();
     }
 
@@ -110,7 +111,7 @@ private slots:
                                     scriptReload(fake, {request(7, "Asha", 1200)},
                                                  {request(7, "Asha", 1200), request(8, "Dev", 50)});
                                 });
-        QTRY_COMPARE(host.store()->allWalletTransactions.size(), 2);
+        QTRY_COMPARE(host.store()->money().allWalletTransactions.size(), 2);
         host.settle();
         QCOMPARE(cards(host)->count(), 1);
         QCOMPARE(childOf<SegmentedBar>(host.tab(), "paymentsSwitch")->segmentText(1),

@@ -1,4 +1,5 @@
 #include "support/admin_dashboard_host.h"
+#include "support/store_seed.h"
 #include "views/admin_dashboard/admin_decisions.h"
 
 #include "models/models.h"
@@ -89,7 +90,7 @@ private slots:
                     "GET", "/admin/registration-requests",
                     FakeReply::json(200, QJsonObject {{"registration_requests", toArray(mixedRequests())}}));
             });
-        QTRY_COMPARE(host.store()->registrationRequests.size(), 5);
+        QTRY_COMPARE(host.store()->students().registrationRequests.size(), 5);
         host.settle();
         QVERIFY(!host.f.fake.requestsTo("GET", "/admin/registration-requests").isEmpty());
         QCOMPARE(panel(host)->statusFilter(), QString("pending"));
@@ -114,11 +115,11 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QStringList, keys);
         AdminDashboardHost host(kRegistrationsTab);
-        host.store()->registrationRequests = mixedRequests();
+        seed(host.store()).students().registrationRequests = mixedRequests();
         host.rebuild();
         // The panel's one first load reaches the fake on its thread, maybe later, and is answered.
         QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 1);
-        QTRY_VERIFY(host.store()->api->requestsInFlight() == 0);
+        QTRY_VERIFY(host.store()->api()->requestsInFlight() == 0);
         host.settle();
         host.f.fake.clearRequests();
         chooseFilter(host, filter);
@@ -145,7 +146,7 @@ private slots:
     {
         QFETCH(QList<QJsonObject>, requests);
         AdminDashboardHost host(kRegistrationsTab);
-        host.store()->registrationRequests = requests;
+        seed(host.store()).students().registrationRequests = requests;
         host.rebuild();
         QVERIFY(list(host)->isShowingEmptyState());
         QCOMPARE(host.tab()->findChild<StatusBadge *>("registrationsCount")->text(), QString("0 Request(s)"));
@@ -226,7 +227,7 @@ private slots:
         const RecordRow row = registrationRequestRow(withPhoto, QStringLiteral("1"));
         QCOMPARE(row.avatarImage, QUrl(resolveImageUrl(QStringLiteral("students/missing.jpg"))));
         QCOMPARE(row.avatarText, QString("A"));
-        host.store()->registrationRequests = {withPhoto};
+        seed(host.store()).students().registrationRequests = {withPhoto};
         host.rebuild();
         QTRY_VERIFY(ImageLoader::instance()->hasFailed(row.avatarImage));
         host.shot(list(host), "admin_registrations_photo_failed_1280");
@@ -264,7 +265,7 @@ private slots:
             });
         // The panel's own load as it was shown, once: the frame builds it once.
         QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 1);
-        QTRY_COMPARE(host.store()->registrationRequests.size(), 5);
+        QTRY_COMPARE(host.store()->students().registrationRequests.size(), 5);
         host.f.fake.clearScripts();
         host.f.fake.script("PATCH", path, FakeReply::json(status, QJsonObject {}, 300));
         QList<QJsonObject> after = mixedRequests();

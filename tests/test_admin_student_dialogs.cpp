@@ -52,7 +52,7 @@ struct DialogScreen : AdminScreen
         QTRY_VERIFY(tab<StudentsTab>() != nullptr);
         QTRY_COMPARE(tab<StudentsTab>()->list()->totalCount(), 1);
     }
-    StudentModel student() const { return f.store->adminStudents.first(); }
+    StudentModel student() const { return f.store->students().adminStudents.first(); }
     RecordList *list() const { return tab<StudentsTab>()->list(); }
 
     template<typename T> T *openFromRow(const QString &action)

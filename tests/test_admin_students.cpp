@@ -1,4 +1,5 @@
 #include "support/admin_dashboard_host.h"
+#include "support/store_seed.h"
 
 #include "platform/service_pages.h"
 #include "services/library_store.h"
@@ -49,7 +50,7 @@ struct StudentsScreen : AdminScreen
                             QList<QJsonObject> requests = {})
         : AdminScreen(kStudentsTab, size, [&](FakeService &fake) { scriptStudents(fake, students); })
     {
-        f.store->registrationRequests = requests;
+        seed(f.store).students().registrationRequests = requests;
         QTRY_VERIFY(dashboard->isTabLoaded(kStudentsTab));
         QTRY_VERIFY(tab<StudentsTab>() != nullptr);
         QTRY_COMPARE(list()->totalCount(), int(students.size()));

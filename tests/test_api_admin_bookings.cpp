@@ -37,7 +37,10 @@ QList<EndpointCase> bookingCases()
                            bookingReply,
                            "Failed to create booking.",
                            true,
-                           [](ApiService &api) { return discardResult(api.adminAddBooking(7, 3, 2)); }};
+                           [](ApiService &api) {
+                               return discardResult(
+                                   api.adminAddBooking({.studentId = 7, .seatId = 3, .planId = 2}));
+                           }};
     cases << EndpointCase {"update booking",
                            "PUT",
                            "/admin/bookings/11",
@@ -53,7 +56,12 @@ QList<EndpointCase> bookingCases()
                            "Failed to update booking.",
                            true,
                            [](ApiService &api) {
-                               return api.adminUpdateBooking(11, "2024-05-31", 2, 3, "2024-05-01", "expired");
+                               return api.adminUpdateBooking(11,
+                                                             {.seatId = 3,
+                                                              .planId = 2,
+                                                              .startDate = "2024-05-01",
+                                                              .endDate = "2024-05-31",
+                                                              .status = "expired"});
                            }};
     cases << EndpointCase {"cancel booking with refund",
                            "POST",
@@ -150,8 +158,12 @@ QList<EndpointCase> bookingCases()
         "Failed to add seat.",
         true,
         [](ApiService &api) {
-            return discardResult(api.adminAddSeat("A-3", 1, QString("1"), QString("Quiet"),
-                                                  QString("premium"), QString("female")));
+            return discardResult(api.adminAddSeat(1,
+                                                  {.seatNumber = "A-3",
+                                                   .floor = QString("1"),
+                                                   .section = QString("Quiet"),
+                                                   .type = QString("premium"),
+                                                   .allowedGender = QString("female")}));
         }};
     cases << EndpointCase {
         "add seat, absent texts as null",
@@ -171,8 +183,12 @@ QList<EndpointCase> bookingCases()
         "Failed to add seat.",
         true,
         [](ApiService &api) {
-            return discardResult(
-                api.adminAddSeat("A-4", 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+            return discardResult(api.adminAddSeat(1,
+                                                  {.seatNumber = "A-4",
+                                                   .floor = std::nullopt,
+                                                   .section = std::nullopt,
+                                                   .type = std::nullopt,
+                                                   .allowedGender = std::nullopt}));
         }};
     cases << EndpointCase {"update seat",
                            "PUT",
@@ -190,9 +206,13 @@ QList<EndpointCase> bookingCases()
                            "Failed to update seat.",
                            true,
                            [](ApiService &api) {
-                               return discardResult(api.adminUpdateSeat(
-                                   3, QString("A-3"), std::nullopt, QString("Quiet"), QString("general"),
-                                   QString("maintenance"), QString("all")));
+                               return discardResult(api.adminUpdateSeat(3,
+                                                                        {.seatNumber = "A-3",
+                                                                         .floor = std::nullopt,
+                                                                         .section = QString("Quiet"),
+                                                                         .type = QString("general"),
+                                                                         .allowedGender = QString("all")},
+                                                                        QString("maintenance")));
                            }};
     cases << EndpointCase {
         "seat status",
@@ -239,18 +259,20 @@ QList<EndpointCase> bookingCases()
                            "Failed to load shifts.",
                            false,
                            [](ApiService &api) { return discardResult(api.fetchShifts()); }};
-    cases << EndpointCase {
-        "create shift",
-        "POST",
-        "/admin/shifts",
-        "",
-        {"name", "start_time", "end_time"},
-        QJsonObject {{"name", "Morning"}, {"start_time", "06:00"}, {"end_time", "12:00"}},
-        {201, 200},
-        {},
-        "Failed to create shift.",
-        true,
-        [](ApiService &api) { return discardResult(api.createShift("12:00", "Morning", "06:00")); }};
+    cases << EndpointCase {"create shift",
+                           "POST",
+                           "/admin/shifts",
+                           "",
+                           {"name", "start_time", "end_time"},
+                           QJsonObject {{"name", "Morning"}, {"start_time", "06:00"}, {"end_time", "12:00"}},
+                           {201, 200},
+                           {},
+                           "Failed to create shift.",
+                           true,
+                           [](ApiService &api) {
+                               return discardResult(api.createShift(
+                                   {.name = "Morning", .startTime = "06:00", .endTime = "12:00"}));
+                           }};
     cases << EndpointCase {
         "update shift",
         "PUT",
@@ -264,7 +286,8 @@ QList<EndpointCase> bookingCases()
         "Failed to update shift.",
         true,
         [](ApiService &api) {
-            return discardResult(api.adminUpdateShift(2, "Morning", "06:00", "12:30", "inactive"));
+            return discardResult(api.adminUpdateShift(
+                2, {.name = "Morning", .startTime = "06:00", .endTime = "12:30"}, "inactive"));
         }};
     cases << EndpointCase {"delete shift",
                            "DELETE",
@@ -315,8 +338,12 @@ QList<EndpointCase> bookingCases()
                            "Failed to create library plan.",
                            true,
                            [](ApiService &api) {
-                               return discardResult(
-                                   api.createLibraryPlan(30, 3, "Monthly", "premium", 2, 1499.5));
+                               return discardResult(api.createLibraryPlan({.name = "Monthly",
+                                                                           .seatType = "premium",
+                                                                           .price = 1499.5,
+                                                                           .duration = 30,
+                                                                           .gracePeriod = 3,
+                                                                           .shiftId = 2}));
                            }};
     cases << EndpointCase {"create whole-day plan",
                            "POST",
@@ -334,8 +361,12 @@ QList<EndpointCase> bookingCases()
                            "Failed to create library plan.",
                            true,
                            [](ApiService &api) {
-                               return discardResult(
-                                   api.createLibraryPlan(30, 0, "Full day", "general", std::nullopt, 900));
+                               return discardResult(api.createLibraryPlan({.name = "Full day",
+                                                                           .seatType = "general",
+                                                                           .price = 900,
+                                                                           .duration = 30,
+                                                                           .gracePeriod = 0,
+                                                                           .shiftId = std::nullopt}));
                            }};
     cases << EndpointCase {"update plan",
                            "PUT",
@@ -354,8 +385,14 @@ QList<EndpointCase> bookingCases()
                            "Failed to update library plan.",
                            true,
                            [](ApiService &api) {
-                               return discardResult(api.updateLibraryPlan(90, 5, 4, "Quarterly", "general",
-                                                                          2500, std::nullopt, "inactive"));
+                               return discardResult(api.updateLibraryPlan(4,
+                                                                          {.name = "Quarterly",
+                                                                           .seatType = "general",
+                                                                           .price = 2500,
+                                                                           .duration = 90,
+                                                                           .gracePeriod = 5,
+                                                                           .shiftId = std::nullopt},
+                                                                          "inactive"));
                            }};
     cases << EndpointCase {"delete plan",
                            "DELETE",
@@ -440,7 +477,8 @@ private slots:
 
         m_fake.script("POST", "/admin/seats", FakeReply::json(200, seatReply));
         QCOMPARE(
-            run(api.adminAddSeat("A-3", 1, std::nullopt, std::nullopt, QString("general"), QString("all")))
+            run(api.adminAddSeat(
+                    1, {.seatNumber = "A-3", .type = QString("general"), .allowedGender = QString("all")}))
                 .value->seatNumber,
             QString("A-3"));
     }
@@ -473,10 +511,12 @@ private slots:
         ApiService api(m_fake.baseUrl());
         // What the reply says it made or changed must be an object when it says anything.
         m_fake.script("POST", "/admin/bookings", FakeReply::json(200, QJsonObject {{"booking", 11}}));
-        auto booking = run(api.adminAddBooking(7, 3, 2));
+        auto booking = run(api.adminAddBooking({.studentId = 7, .seatId = 3, .planId = 2}));
         QVERIFY(booking.error && !booking.error->isServiceFailure());
         m_fake.script("PUT", "/admin/shifts/2", FakeReply::json(200, QJsonObject {{"shift", "Morning"}}));
-        QVERIFY(run(api.adminUpdateShift(2, "M", "06:00", "12:00", "active")).error);
+        QVERIFY(
+            run(api.adminUpdateShift(2, {.name = "M", .startTime = "06:00", .endTime = "12:00"}, "active"))
+                .error);
         m_fake.script("GET", "/admin/seats",
                       FakeReply::json(200, QJsonObject {{"seats", QJsonArray {QJsonObject {}, 4}}}));
         QVERIFY(run(api.adminGetSeats()).error);
@@ -484,7 +524,7 @@ private slots:
         // 201 counts for creating shifts and plans, not for bookings.
         m_fake.script("POST", "/admin/bookings",
                       FakeReply::json(201, QJsonObject {{"message", "Seat already taken"}}));
-        booking = run(api.adminAddBooking(7, 3, 2));
+        booking = run(api.adminAddBooking({.studentId = 7, .seatId = 3, .planId = 2}));
         QCOMPARE(booking.error->message(), QString("Seat already taken"));
 
         m_fake.script("POST", "/admin/shift-requests/8/approve",

@@ -39,9 +39,21 @@ QList<EndpointCase> branchCases()
         true,
         [](ApiService &api) {
             return discardResult(
-                api.updateBranchProfile("Street 1", {QStringLiteral("AC"), QStringLiteral("WiFi")},
-                                        "banner.jpg", "98765", "Quiet", "https://maps/x", "Head", "Meera",
-                                        true, 12.5, 77.25, "North", "North Lib", "north@upi", "10.0.0.1"));
+                api.updateBranchProfile({.name = "North",
+                                         .address = "Street 1",
+                                         .contact = "98765",
+                                         .description = "Quiet",
+                                         .headName = "Meera",
+                                         .headDesignation = "Head",
+                                         .googleMapUrl = "https://maps/x",
+                                         .wifiIp = "10.0.0.1",
+                                         .upiId = "north@upi",
+                                         .payeeName = "North Lib",
+                                         .bannerImage = "banner.jpg",
+                                         .lat = 12.5,
+                                         .lng = 77.25,
+                                         .amenities = {QStringLiteral("AC"), QStringLiteral("WiFi")},
+                                         .isPublic = true}));
         }};
     cases << EndpointCase {
         "add branch",
@@ -166,8 +178,11 @@ QList<EndpointCase> branchCases()
                            "Failed to send notification.",
                            true,
                            [](ApiService &api) {
-                               return api.adminSendNotification(QString("2024-04-02"), "Fees due",
-                                                                QString("2024-04-01"), 8, "web");
+                               return api.adminSendNotification({.studentId = 8,
+                                                                 .type = "web",
+                                                                 .message = "Fees due",
+                                                                 .startAt = QString("2024-04-01"),
+                                                                 .endAt = QString("2024-04-02")});
                            }};
     return cases;
 }
@@ -314,8 +329,7 @@ private slots:
 
         m_fake.script("POST", "/admin/branch",
                       FakeReply::json(200, QJsonObject {{"branch", branchJson(1, "North")}}));
-        const auto updated = run(api.updateBranchProfile("", {}, "", "", "", "", "", "", false, std::nullopt,
-                                                         std::nullopt, "North", "", "", ""));
+        const auto updated = run(api.updateBranchProfile({.name = "North"}));
         QCOMPARE(updated.value->name, QString("North"));
         const auto request = m_fake.lastRequest("POST", "/admin/branch");
         QVERIFY(!request->jsonKeys().contains("lat"));
@@ -367,8 +381,7 @@ private slots:
         QVERIFY(notices.value->at(0).isActive);
 
         m_fake.script("POST", "/admin/notifications/send", FakeReply::json(200, QJsonObject {}));
-        QVERIFY(!run(api.adminSendNotification(std::nullopt, "Hello", std::nullopt, std::nullopt, "email"))
-                     .error);
+        QVERIFY(!run(api.adminSendNotification({.type = "email", .message = "Hello"})).error);
         QCOMPARE(m_fake.lastRequest("POST", "/admin/notifications/send")->body,
                  QByteArray(R"({"type":"email","message":"Hello"})"));
 

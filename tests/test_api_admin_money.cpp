@@ -127,8 +127,11 @@ QList<EndpointCase> moneyCases()
                            "Fee collection failed.",
                            true,
                            [](ApiService &api) {
-                               return discardResult(
-                                   api.adminCollectFee(2, QString("March"), "cash", 7, 1500));
+                               return discardResult(api.adminCollectFee({.studentId = 7,
+                                                                         .amount = 1500,
+                                                                         .paymentMethod = "cash",
+                                                                         .months = 2,
+                                                                         .notes = QString("March")}));
                            }};
     cases << EndpointCase {
         "refund",
@@ -232,11 +235,17 @@ private slots:
 
         m_fake.script("POST", "/admin/students/3/collect-fee",
                       FakeReply::json(200, QJsonObject {{"ok", true}}));
-        const auto collected = run(api.adminCollectFee(3, std::nullopt, "upi", 3, 2400));
+        const auto collected = run(api.adminCollectFee(
+            {.studentId = 3, .amount = 2400, .paymentMethod = "upi", .months = 3, .notes = std::nullopt}));
         QCOMPARE(collected.value, std::optional<QJsonObject>(QJsonObject {{"ok", true}}));
         request = m_fake.lastRequest("POST", "/admin/students/3/collect-fee");
         QCOMPARE(request->body, QByteArray(R"({"amount":2400,"payment_method":"upi","months":3})"));
-        QVERIFY(!run(api.adminCollectFee(1, QString(""), "cash", 3, 99.5)).error);
+        QVERIFY(!run(api.adminCollectFee({.studentId = 3,
+                                          .amount = 99.5,
+                                          .paymentMethod = "cash",
+                                          .months = 1,
+                                          .notes = QString("")}))
+                     .error);
         request = m_fake.lastRequest("POST", "/admin/students/3/collect-fee");
         QCOMPARE(request->body,
                  QByteArray(R"({"amount":99.5,"payment_method":"cash","months":1,"notes":""})"));

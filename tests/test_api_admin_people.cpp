@@ -45,8 +45,14 @@ QList<EndpointCase> peopleCases()
         "Failed to add student.",
         true,
         [](ApiService &api) {
-            return discardResult(api.adminAddStudent("Asha", QString("a@x.in"), "9000000001", QString("Pune"),
-                                                     "female", QString("pw1234"), "2024-05-01", "active"));
+            return discardResult(api.adminAddStudent({.name = "Asha",
+                                                      .email = QString("a@x.in"),
+                                                      .mobile = "9000000001",
+                                                      .address = QString("Pune"),
+                                                      .gender = "female",
+                                                      .password = QString("pw1234"),
+                                                      .registrationDate = "2024-05-01",
+                                                      .status = "active"}));
         }};
     cases << EndpointCase {
         "add student, empty texts left out",
@@ -60,8 +66,14 @@ QList<EndpointCase> peopleCases()
         "Failed to add student.",
         true,
         [](ApiService &api) {
-            return discardResult(api.adminAddStudent("Asha", QString(""), "", std::nullopt, "", std::nullopt,
-                                                     "2024-05-01", "active"));
+            return discardResult(api.adminAddStudent({.name = "Asha",
+                                                      .email = QString(""),
+                                                      .mobile = "",
+                                                      .address = std::nullopt,
+                                                      .gender = "",
+                                                      .password = std::nullopt,
+                                                      .registrationDate = "2024-05-01",
+                                                      .status = "active"}));
         }};
     cases << EndpointCase {"add student, name only",
                            "POST",
@@ -74,8 +86,14 @@ QList<EndpointCase> peopleCases()
                            "Failed to add student.",
                            true,
                            [](ApiService &api) {
-                               return discardResult(api.adminAddStudent("Asha", std::nullopt, "", QString(""),
-                                                                        "", QString(""), "", ""));
+                               return discardResult(api.adminAddStudent({.name = "Asha",
+                                                                         .email = std::nullopt,
+                                                                         .mobile = "",
+                                                                         .address = QString(""),
+                                                                         .gender = "",
+                                                                         .password = QString(""),
+                                                                         .registrationDate = "",
+                                                                         .status = ""}));
                            }};
     cases << EndpointCase {"update student",
                            "PUT",
@@ -92,9 +110,15 @@ QList<EndpointCase> peopleCases()
                            "Failed to update student.",
                            true,
                            [](ApiService &api) {
-                               return discardResult(api.adminUpdateStudent(
-                                   7, "Asha K", QString("k@x.in"), "9000000002", std::nullopt, "female",
-                                   std::nullopt, "", "inactive"));
+                               return discardResult(api.adminUpdateStudent(7,
+                                                                           {.name = "Asha K",
+                                                                            .email = QString("k@x.in"),
+                                                                            .mobile = "9000000002",
+                                                                            .address = std::nullopt,
+                                                                            .gender = "female",
+                                                                            .password = std::nullopt,
+                                                                            .registrationDate = "",
+                                                                            .status = "inactive"}));
                            }};
     cases << EndpointCase {
         "update student status",
@@ -174,30 +198,34 @@ QList<EndpointCase> peopleCases()
                            "Failed to load staff members.",
                            false,
                            [](ApiService &api) { return discardResult(api.fetchStaffList()); }};
-    cases << EndpointCase {
-        "create staff member",
-        "POST",
-        "/admin/staff",
-        "",
-        {"name", "email", "mobile"},
-        QJsonObject {{"name", "Ravi"}, {"email", "r@x.in"}, {"mobile", "9111111111"}},
-        {201, 200},
-        {},
-        "Failed to create staff member.",
-        true,
-        [](ApiService &api) { return discardResult(api.createStaffMember("r@x.in", "9111111111", "Ravi")); }};
-    cases << EndpointCase {
-        "create staff member without mobile",
-        "POST",
-        "/admin/staff",
-        "",
-        {"name", "email"},
-        QJsonObject {{"name", "Ravi"}, {"email", "r@x.in"}},
-        {201, 200},
-        {},
-        "Failed to create staff member.",
-        true,
-        [](ApiService &api) { return discardResult(api.createStaffMember("r@x.in", "", "Ravi")); }};
+    cases << EndpointCase {"create staff member",
+                           "POST",
+                           "/admin/staff",
+                           "",
+                           {"name", "email", "mobile"},
+                           QJsonObject {{"name", "Ravi"}, {"email", "r@x.in"}, {"mobile", "9111111111"}},
+                           {201, 200},
+                           {},
+                           "Failed to create staff member.",
+                           true,
+                           [](ApiService &api) {
+                               return discardResult(api.createStaffMember(
+                                   {.name = "Ravi", .email = "r@x.in", .mobile = "9111111111"}));
+                           }};
+    cases << EndpointCase {"create staff member without mobile",
+                           "POST",
+                           "/admin/staff",
+                           "",
+                           {"name", "email"},
+                           QJsonObject {{"name", "Ravi"}, {"email", "r@x.in"}},
+                           {201, 200},
+                           {},
+                           "Failed to create staff member.",
+                           true,
+                           [](ApiService &api) {
+                               return discardResult(
+                                   api.createStaffMember({.name = "Ravi", .email = "r@x.in", .mobile = ""}));
+                           }};
     cases << EndpointCase {
         "update staff member, empty mobile kept",
         "PUT",
@@ -210,7 +238,8 @@ QList<EndpointCase> peopleCases()
         "Failed to update staff member.",
         true,
         [](ApiService &api) {
-            return discardResult(api.updateStaffMember("r@x.in", 5, "", "Ravi", "suspended"));
+            return discardResult(
+                api.updateStaffMember(5, {.name = "Ravi", .email = "r@x.in", .mobile = ""}, "suspended"));
         }};
     cases << EndpointCase {"delete staff member",
                            "DELETE",
@@ -430,19 +459,15 @@ private slots:
 
         m_fake.script("POST", "/admin/students",
                       FakeReply::json(201, QJsonObject {{"student", QJsonArray {}}}));
-        const auto added
-            = run(api.adminAddStudent("A", std::nullopt, "", std::nullopt, "", std::nullopt, "", ""));
+        const auto added = run(api.adminAddStudent({.name = "A"}));
         QVERIFY(added.error);
         QVERIFY(!added.error->isServiceFailure());
 
         m_fake.script("POST", "/admin/students", FakeReply::json(201, studentReply));
-        QCOMPARE(
-            run(api.adminAddStudent("A", std::nullopt, "", std::nullopt, "", std::nullopt, "", "")).value->id,
-            7);
+        QCOMPARE(run(api.adminAddStudent({.name = "A"})).value->id, 7);
         // 201 is a success for adding only.
         m_fake.script("PUT", "/admin/students/7", FakeReply::json(201, QJsonObject {{"message", "Use 200"}}));
-        const auto updated
-            = run(api.adminUpdateStudent(7, "A", std::nullopt, "", std::nullopt, "", std::nullopt, "", ""));
+        const auto updated = run(api.adminUpdateStudent(7, {.name = "A"}));
         QCOMPARE(updated.error->message(), QString("Use 200"));
     }
 

@@ -1,9 +1,10 @@
 // The REST client against broken and hostile servers: redirects, connections that close or stall,
 // replies cut short or too large.
+#include "core/off_thread_job.h"
 #include "services/api_service.h"
 #include "services/background_attendance_service.h"
-#include "services/off_thread_job.h"
 #include "support/endpoint_cases.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -180,14 +181,15 @@ private slots:
         const QByteArray location = (target.rootUrl() + "/landing").toUtf8();
         f.fake.script("POST", "/admin/bookings/7/cancel", FakeReply::redirect(status, location));
         f.fake.script("GET", "/admin/students", FakeReply::redirect(status, location));
-        f.store->api->token = QStringLiteral("secret-token");
-        f.store->adminStudents = {StudentModel::fromJson(QJsonObject {{"id", 1}, {"name", "Asha"}})};
+        f.store->api()->token = QStringLiteral("secret-token");
+        seed(f.store).students().adminStudents
+            = {StudentModel::fromJson(QJsonObject {{"id", 1}, {"name", "Asha"}})};
         const auto cancelled = run(f.store->adminCancelBooking(7, false));
         QCOMPARE(cancelled.value, std::optional<bool>(false));
         QVERIFY(f.store->errorMessage());
         // A redirected reload keeps the list it had.
         run(f.store->loadAdminStudents());
-        QCOMPARE(f.store->adminStudents.size(), 1);
+        QCOMPARE(f.store->students().adminStudents.size(), 1);
         QCOMPARE(f.store->errorMessage().value_or("none"), QString("Failed to load student list."));
 
         // The attendance ping's own client follows nothing either.
@@ -254,13 +256,13 @@ private slots:
     {
         QFETCH(FakeReply, reply);
         StoreFixture f;
-        f.store->api->transferTimeout = 150ms;
+        f.store->api()->transferTimeout = 150ms;
         f.fake.script("POST", "/admin/bookings/7/cancel", reply);
         f.fake.script("GET", "/admin/students", reply);
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(run(f.store->adminCancelBooking(7, false)).value, std::optional<bool>(false));
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>(tooSlow));
         run(f.store->loadAdminStudents());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>(tooSlow));
@@ -377,7 +379,7 @@ private slots:
     void aTricklingReplyEndsAtTheDeadline()
     {
         StoreFixture f;
-        f.store->api->requestDeadline = 300ms;
+        f.store->api()->requestDeadline = 300ms;
         // About 40 s for the whole body, a byte every 20 ms: never silent long enough for the transfer
         // time-out.
         f.fake.script("GET", "/admin/students",
@@ -388,7 +390,7 @@ private slots:
         // Some 40 bytes at 20 ms: well past the deadline.
         f.fake.script("POST", "/admin/gallery",
                       FakeReply::dripping(200, R"({"success":true})" + QByteArray(24, ' '), 20));
-        const auto uploaded = run(f.store->api->uploadGalleryPhotos(
+        const auto uploaded = run(f.store->api()->uploadGalleryPhotos(
             {{QStringLiteral("hall.jpg"), QByteArray("JPEG")}}, QStringLiteral("Hall")));
         QVERIFY2(uploaded.value, qPrintable(uploaded.errorText()));
         QCOMPARE(*uploaded.value, true);
@@ -436,34 +438,34 @@ private slots:
     void longListsLeaveTheStoreThroughTheWorker()
     {
         StoreFixture f;
-        f.store->api->token = QStringLiteral("tok");
+        f.store->api()->token = QStringLiteral("tok");
         f.fake.script("GET", "/admin/students", FakeReply::json(200, manyStudents(6000)));
         QSemaphore gate;
         // Open also when a check below fails: the store's end waits for the held job.
         const auto openGate = qScopeGuard([&gate] { gate.release(); });
         bool held = false;
         std::function<void()> hold = [&gate] { gate.acquire(); };
-        markDone(f.store->api->_runOffThread(std::move(hold)), &held);
+        markDone(f.store->api()->_runOffThread(std::move(hold)), &held);
         bool loaded = false;
         markDone(f.store->loadAdminStudents(), &loaded);
         // The reply is in: its job waits behind the held one.
-        QTRY_COMPARE(f.store->api->findChildren<OffThreadJob *>().size(), 2);
+        QTRY_COMPARE(f.store->api()->findChildren<OffThreadJob *>().size(), 2);
         f.store->logout();
         const int notificationsAfterLogout = f.notifications;
         const quint64 releasedBefore = OffThreadJob::releasedCount();
         gate.release();
         QTRY_VERIFY(loaded);
         QVERIFY(held);
-        QVERIFY(f.store->adminStudents.isEmpty());
+        QVERIFY(f.store->students().adminStudents.isEmpty());
         QCOMPARE(f.notifications, notificationsAfterLogout);
         QVERIFY(!f.store->errorMessage());
         QTRY_COMPARE(OffThreadJob::releasedCount(), releasedBefore + 1);
 
         run(f.store->loadAdminStudents());
-        QCOMPARE(f.store->adminStudents.size(), 6000);
+        QCOMPARE(f.store->students().adminStudents.size(), 6000);
         const quint64 releasedAfterFirst = OffThreadJob::releasedCount();
         run(f.store->loadAdminStudents());
-        QCOMPARE(f.store->adminStudents.size(), 6000);
+        QCOMPARE(f.store->students().adminStudents.size(), 6000);
         QTRY_COMPARE(OffThreadJob::releasedCount(), releasedAfterFirst + 1);
     }
 
@@ -524,25 +526,25 @@ private slots:
     void logoutEndsTheSessionsRequests()
     {
         StoreFixture f;
-        f.store->api->token = QStringLiteral("old-token");
+        f.store->api()->token = QStringLiteral("old-token");
         // Never answered, so no connection frees up and the rest stay queued until the logout.
         f.fake.script("GET", "/admin/students", FakeReply::silent());
         f.fake.script("DELETE", "/admin/bookings/9", FakeReply::silent());
         std::optional<bool> deleted;
         markResult(f.store->adminDeleteBooking(9), &deleted);
-        QVERIFY(f.store->isLoading);
+        QVERIFY(f.store->busy().isLoading);
         for (int i = 0; i < 9; ++i)
             f.store->loadAdminStudents();
         QTRY_COMPARE(f.fake.requests().size(), 6);
 
         f.store->logout();
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QCOMPARE(deleted, std::optional<bool>(false));
         QVERIFY(!f.store->errorMessage());
         QTest::qWait(200); // a window for a queued request, which must not go out
         QCOMPARE(f.fake.requests().size(), 6);
-        QVERIFY(f.store->adminStudents.isEmpty());
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(f.store->students().adminStudents.isEmpty());
+        QVERIFY(!f.store->busy().isLoading);
 
         // The next session's requests go out as usual, without the old token.
         f.fake.clearScripts();
@@ -557,7 +559,7 @@ private slots:
     void destroyingTheStoreEndsItsOperations()
     {
         StoreFixture f;
-        f.store->api->token = QStringLiteral("tok");
+        f.store->api()->token = QStringLiteral("tok");
         f.fake.script("GET", "/admin/students", FakeReply::silent());
         f.fake.script("POST", "/admin/bookings/7/cancel", FakeReply::silent());
         bool loaded = false;

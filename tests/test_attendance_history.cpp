@@ -1,3 +1,4 @@
+#include "support/store_seed.h"
 #include "support/student_screens.h"
 
 #include "views/student_dashboard/attendance_history_tab.h"
@@ -180,7 +181,7 @@ private slots:
         s.resize(QSize(1280, 800));
         s.shot("attendance_history_month");
         // A reload with fewer days shrinks the list to them.
-        s.f.store->attendanceHistory = {month().first()};
+        seed(s.f.store).studentData().attendanceHistory = {month().first()};
         s.dashboard()->rebuild();
         QCOMPARE(s.text("recordCount"), QString("1 Record(s)"));
         QCOMPARE(dayCount(s), 1);

@@ -1,4 +1,5 @@
 #include "brevanta_config.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -78,9 +79,9 @@ struct AuthHarness
     // A banner at an address nothing answers, so it never loads.
     void showBanner(const QString &appName)
     {
-        f.store->loginBannerUrl = f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
-        f.store->appName = appName;
-        f.store->tagline = QStringLiteral("Your seat, your focus, your success");
+        seed(f.store).session().loginBannerUrl = f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
+        seed(f.store).app().appName = appName;
+        seed(f.store).app().tagline = QStringLiteral("Your seat, your focus, your success");
         f.store->notifyListeners();
     }
     void goTo(const QString &tabOrLink)
@@ -130,7 +131,7 @@ private slots:
         AuthHarness h;
         h.f.fake.script("POST", "/auth/student/login", FakeReply::json(status, reply, 300));
         if (unreachable)
-            h.f.store->api->baseUrl = QStringLiteral("http://127.0.0.1:1/api");
+            h.f.store->api()->baseUrl = QStringLiteral("http://127.0.0.1:1/api");
         h.shot(QStringLiteral("login_empty"));
 
         typeInto(h.edit("student_mobile_field"), "  9000000001 ");
@@ -144,7 +145,7 @@ private slots:
 
         QTRY_VERIFY(!button->isBusy());
         QCOMPARE(h.successes, signedIn ? 1 : 0);
-        QCOMPARE(h.f.store->api->token.has_value(), signedIn);
+        QCOMPARE(h.f.store->api()->token.has_value(), signedIn);
         if (!unreachable) {
             const auto requests = h.f.fake.requestsTo("POST", "/auth/student/login");
             QCOMPARE(requests.size(), 1);
@@ -413,7 +414,7 @@ private slots:
         h.goTo("staffAdminTab");
         QCOMPARE(h.view->currentPage(), int(AuthView::AdminPage));
         QVERIFY(!h.find("adminSubmitButton")->isEnabled());
-        QTRY_VERIFY(h.f.store->api->token.has_value());
+        QTRY_VERIFY(h.f.store->api()->token.has_value());
         QCOMPARE(h.successes, 1);
     }
 
@@ -700,7 +701,7 @@ private slots:
         QFETCH(QStringList, values);
         QFETCH(QStringList, errors);
         AuthHarness h;
-        h.f.store->activeBranch = Branch::fromJson(branchJson(5, "CODE5"));
+        seed(h.f.store).branch().activeBranch = Branch::fromJson(branchJson(5, "CODE5"));
         h.f.fake.script("POST", "/auth/student/register",
                         FakeReply::json(422, QJsonObject {{"message", "No"}}));
         h.goTo("signUpLink");
@@ -756,8 +757,8 @@ private slots:
         QCOMPARE(login->json().value("library_code").toString(), QString("BR42"));
         QCOMPARE(login->json().value("mobile").toString(), QString("9000000001"));
         QCOMPARE(login->json().value("password").toString(), QString("pass1"));
-        QVERIFY(h.f.store->activeBranch);
-        QCOMPARE(h.f.store->activeBranch->id, 42);
+        QVERIFY(h.f.store->branch().activeBranch);
+        QCOMPARE(h.f.store->branch().activeBranch->id, 42);
         const auto snack = SnackBar::last();
         QVERIFY(snack);
         QCOMPARE(snack->text, QString("Account created! Welcome to Brevanta."));
@@ -787,7 +788,7 @@ private slots:
         QCOMPARE(body.value("branch_id").toInt(), BREVANTA_FALLBACK_BRANCH_ID);
         QCOMPARE(body.value("email").toString(), QString("asha@example.in"));
         QCOMPARE(body.value("address").toString(), QString("Main Road"));
-        QVERIFY(!h.f.store->activeBranch);
+        QVERIFY(!h.f.store->branch().activeBranch);
         const auto snack = SnackBar::last();
         QVERIFY(snack);
         QCOMPARE(snack->text, QString("Mobile already registered"));
@@ -835,7 +836,7 @@ private slots:
     void registeredButAutomaticLoginFails()
     {
         AuthHarness h;
-        h.f.store->activeBranch = Branch::fromJson(branchJson(5, "CODE5"));
+        seed(h.f.store).branch().activeBranch = Branch::fromJson(branchJson(5, "CODE5"));
         h.f.fake.script("POST", "/auth/student/register",
                         FakeReply::json(201, QJsonObject {{"message", "Registered"}}));
         h.f.fake.script(
@@ -913,7 +914,7 @@ private slots:
         QCOMPARE(login->jsonKeys(), (QStringList {"email", "otp_code"}));
         QCOMPARE(login->json().value("email").toString(), QString("ravi@library.in"));
         QCOMPARE(login->json().value("otp_code").toString(), QString("123456"));
-        QCOMPARE(h.f.store->activeRole, QString("staff"));
+        QCOMPARE(h.f.store->session().activeRole, QString("staff"));
     }
 
     void adminAddressIsChecked_data()

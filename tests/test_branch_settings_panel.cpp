@@ -2,6 +2,7 @@
 #include "services/library_store.h"
 #include "support/fake_platform.h"
 #include "support/screen_host.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "views/admin_dashboard/panels/branch_settings_panel.h"
 #include "views/widgets/action_sheet.h"
@@ -213,8 +214,9 @@ private slots:
         QFETCH(bool, workingBranchListed);
         PanelHarness h;
         h.f.fake.script("GET", "/admin/branch", FakeReply::json(500, QJsonObject {{"message", "Down"}}));
-        h.f.store->branches = {branchFrom(northJson()), branchFrom(southJson())};
-        h.f.store->activeBranch = branchFrom(workingBranchListed ? southJson() : QJsonObject {{"id", 9}});
+        seed(h.f.store).branch().branches = {branchFrom(northJson()), branchFrom(southJson())};
+        seed(h.f.store).branch().activeBranch
+            = branchFrom(workingBranchListed ? southJson() : QJsonObject {{"id", 9}});
         h.open();
         auto *save = h.child<QPushButton>("saveBranchButton");
         auto *line = h.child<QLabel>("branchUnknownLine");

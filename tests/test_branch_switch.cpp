@@ -48,7 +48,7 @@ struct World
     LibraryStore *store() { return h.store(); }
     void settle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!h.dashboard->isTabLoading() && !store()->isLoading, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.dashboard->isTabLoading() && !store()->busy().isLoading, 10000);
         h.settle();
     }
     // Chooses a tab in the navigation, as the home layout passes it on.
@@ -70,8 +70,8 @@ struct World
     {
         serve(h.f.fake, Which::B);
         h.f.fake.releaseHeld();
-        QTRY_VERIFY_WITH_TIMEOUT(!store()->isLoading && store()->activeBranch
-                                     && store()->activeBranch->id == branchId(Which::B),
+        QTRY_VERIFY_WITH_TIMEOUT(!store()->busy().isLoading && store()->branch().activeBranch
+                                     && store()->branch().activeBranch->id == branchId(Which::B),
                                  10000);
         settle();
     }
@@ -207,7 +207,8 @@ private slots:
         QTRY_COMPARE(w.find<LabelledField>(QStringLiteral("branchNameField"))->text(),
                      QString("Birch Study Hall"));
         QCOMPARE(w.find<QLabel>(QStringLiteral("libraryCode"))->text(), QString("BIR02"));
-        QVERIFY(w.store()->activeBranch && w.store()->activeBranch->id == branchId(Which::B));
+        QVERIFY(w.store()->branch().activeBranch
+                && w.store()->branch().activeBranch->id == branchId(Which::B));
     }
 
     // After a switch the lists of the old branch are never offered: the booking dialog shows that its
@@ -264,7 +265,8 @@ private slots:
         w.show(c.tab);
         const QPointer<QWidget> form = c.open(w);
         QVERIFY(form);
-        QVERIFY(!w.store()->activeBranch || w.store()->activeBranch->id == branchId(Which::A));
+        QVERIFY(!w.store()->branch().activeBranch
+                || w.store()->branch().activeBranch->id == branchId(Which::A));
         const QPointer<QPushButton> save = testing::findChild<QPushButton>(form, c.saveButton);
         QVERIFY(save);
         click(save);
@@ -332,7 +334,7 @@ private:
              "submitButton", "POST", "/admin/seats", false},
             {8,
              [](World &w) -> QWidget * {
-                 const auto seat = firstOf(w.store()->adminSeats);
+                 const auto seat = firstOf(w.store()->catalogue().adminSeats);
                  return seat ? (showEditSeatDialog(w.h.tab(), w.store(), *seat), openedDialog(w)) : nullptr;
              },
              "submitButton", "PUT", "/admin/seats/1103", false},
@@ -348,7 +350,7 @@ private:
              "submitButton", "POST", "/admin/shifts", false},
             {9,
              [](World &w) -> QWidget * {
-                 const auto shift = firstOf(w.store()->shiftList);
+                 const auto shift = firstOf(w.store()->catalogue().shiftList);
                  return shift ? (showEditShiftDialog(w.h.tab(), w.store(), *shift), openedDialog(w))
                               : nullptr;
              },
@@ -364,7 +366,7 @@ private:
              "submitButton", "POST", "/admin/library-plans", false},
             {10,
              [](World &w) -> QWidget * {
-                 const auto plan = firstOf(w.store()->libraryPlanList);
+                 const auto plan = firstOf(w.store()->catalogue().libraryPlanList);
                  return plan ? (showEditPlanDialog(w.h.tab(), w.store(), *plan), openedDialog(w)) : nullptr;
              },
              "submitButton", "PUT", "/admin/library-plans/1105", false},
@@ -372,8 +374,9 @@ private:
              [](World &w) -> QWidget * {
                  auto *dialog = showNewBookingDialog(w.h.tab(), w.store());
                  auto *plan = testing::findChild<DropDownField>(dialog, QStringLiteral("planField"));
-                 (void)QTest::qWaitFor(
-                     [&] { return !w.store()->adminStudents.isEmpty() && !plan->items().isEmpty(); });
+                 (void)QTest::qWaitFor([&] {
+                     return !w.store()->students().adminStudents.isEmpty() && !plan->items().isEmpty();
+                 });
                  choose(dialog, QStringLiteral("student"), 1101);
                  choose(dialog, QStringLiteral("seat"), 1103);
                  choose(dialog, QStringLiteral("plan"), 1105);
@@ -382,7 +385,7 @@ private:
              "submitButton", "POST", "/admin/bookings", false},
             {11,
              [](World &w) -> QWidget * {
-                 const auto booking = firstOf(w.store()->adminBookings);
+                 const auto booking = firstOf(w.store()->bookings().adminBookings);
                  if (!booking)
                      return nullptr;
                  auto *dialog = showEditBookingDialog(w.h.tab(), w.store(), *booking);
@@ -404,7 +407,7 @@ private:
              "submitButton", "POST", "/admin/students", false},
             {5,
              [](World &w) -> QWidget * {
-                 const auto student = firstOf(w.store()->adminStudents);
+                 const auto student = firstOf(w.store()->students().adminStudents);
                  return student ? (_showEditStudentDialog(w.h.dashboard, *student), openedDialog(w))
                                 : nullptr;
              },

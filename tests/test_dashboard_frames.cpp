@@ -1,10 +1,11 @@
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
 #include "services/background_attendance_service.h"
 #include "services/library_store.h"
 #include "views/admin_dashboard/admin_dashboard.h"
-#include "views/navigation.h"
+#include "views/home_layout.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/pull_to_refresh_area.h"
 
@@ -58,7 +59,7 @@ QString shownTitle(DashboardFrame *frame)
     const bool admin = name.startsWith(QStringLiteral("adminTab"));
     bool ok = false;
     const int index = name.mid(admin ? 8 : 10).toInt(&ok);
-    const auto items = admin ? Navigation::adminItems() : Navigation::studentItems();
+    const auto items = admin ? HomeLayout::adminItems() : HomeLayout::studentItems();
     return ok && index >= 0 && index < items.size() ? items.at(index).label : QString();
 }
 
@@ -201,8 +202,8 @@ private slots:
     {
         applyTheme();
         StoreFixture f;
-        f.store->api->token = QStringLiteral("token");
-        f.store->activeRole = QStringLiteral("admin");
+        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).session().activeRole = QStringLiteral("admin");
         f.fake.script("GET", "/admin/bookings",
                       FakeReply::json(200, QJsonObject {{"bookings", QJsonArray {}}}));
         auto frame = std::make_unique<AdminDashboard>(f.store.get(), 11, [](int) {});
@@ -257,7 +258,7 @@ private slots:
         applyTheme();
         BackgroundAttendanceService::_resetInstance();
         StoreFixture f;
-        f.store->api->token = QStringLiteral("token");
+        f.store->api()->token = QStringLiteral("token");
         auto frame = std::make_unique<StudentDashboard>(f.store.get(), 6, [](int) {});
         // The first student dashboard of the run starts the presence ping.
         QVERIFY(BackgroundAttendanceService::instance().isRunning());

@@ -5,6 +5,7 @@
 #include "services/library_store.h"
 #include "support/fake_platform.h"
 #include "support/screen_host.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 #include "views/admin_dashboard/admin_dashboard.h"
@@ -92,12 +93,12 @@ void scriptEmptyLists(FakeService &fake, const QStringList &except = {})
 // Waits until the frame's load and every request that followed it have ended.
 bool settled(const DashboardFrame &frame, int tab, const LibraryStore &store)
 {
-    if (!frame.isTabLoaded(tab) || store.api->requestsInFlight() > 0)
+    if (!frame.isTabLoaded(tab) || store.api()->requestsInFlight() > 0)
         return false;
     // What an answer started (a panel's own load) starts while the events are handled.
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    return store.api->requestsInFlight() == 0;
+    return store.api()->requestsInFlight() == 0;
 }
 
 QJsonObject studentJson(int id, const QString &name)
@@ -216,10 +217,10 @@ private slots:
         StoreFixture f;
         FakePlatform platform;
         scriptEmptyLists(f.fake);
-        f.store->api->token = QStringLiteral("token");
-        f.store->activeRole = admin ? QStringLiteral("admin") : QStringLiteral("student");
+        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).session().activeRole = admin ? QStringLiteral("admin") : QStringLiteral("student");
         // Replies are read at once, so whatever an answer starts has started when the next one is read.
-        f.store->api->offThreadBytes = std::numeric_limits<qsizetype>::max();
+        f.store->api()->offThreadBytes = std::numeric_limits<qsizetype>::max();
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         std::unique_ptr<DashboardFrame> frame;
@@ -285,10 +286,10 @@ private slots:
         QPointer<DashboardTab> shown = dashboard->currentTab();
 
         // The refresh of the home layout: silent, and one student is renamed meanwhile.
-        f.store->isSilentRefresh = true;
+        f.store->setSilentRefresh(true);
         run(f.store->loadAdminStudents());
-        f.store->isSilentRefresh = false;
-        QCOMPARE(f.store->adminStudents.at(39).name, QString("Renamed Student"));
+        f.store->setSilentRefresh(false);
+        QCOMPARE(f.store->students().adminStudents.at(39).name, QString("Renamed Student"));
 
         QCOMPARE(dashboard->currentTab(), shown.data());
         QVERIFY(view);
@@ -326,9 +327,9 @@ private slots:
         const QJsonObject renamed {{"id", 2}, {"name", "South Wing"}, {"library_code", "SOU02"}};
         f.fake.script("GET", "/admin/dashboard",
                       FakeReply::json(200, QJsonObject {{"branches", QJsonArray {north, renamed}}}));
-        f.store->isSilentRefresh = true;
+        f.store->setSilentRefresh(true);
         run(f.store->loadAdminDashboard());
-        f.store->isSilentRefresh = false;
+        f.store->setSilentRefresh(false);
         QVERIFY(switchButton);
         QVERIFY(switchButton->hasFocus());
         QCOMPARE(testing::findChild<QWidget>(panel, "branchRow2"), row);
@@ -408,7 +409,7 @@ private slots:
         BackgroundAttendanceService::_resetInstance();
         StoreFixture f;
         FakePlatform platform;
-        f.store->api->token = QStringLiteral("token");
+        f.store->api()->token = QStringLiteral("token");
         const QJsonObject pendingBooking {
             {"id", 51}, {"status", "pending_approval"}, {"plan_price", 900}, {"seat_number", "A-4"}};
         const QJsonObject activeBooking {
@@ -457,7 +458,7 @@ private slots:
                  std::optional<bool>(true));
         QTRY_COMPARE(testing::findChild<StatusBadge>(tab, "receiptStatus")->text(),
                      QString("Paid & Approved"));
-        QTRY_COMPARE(f.store->walletTransactions.size(), 1);
+        QTRY_COMPARE(f.store->studentData().walletTransactions.size(), 1);
         QCOMPARE(f.fake.requestsTo("GET", "/student/bookings").size(), 2);
         QCOMPARE(f.fake.requestsTo("GET", "/student/wallet").size(), 2);
         saveScreenshot(&window, QStringLiteral("data_flow_receipts_after_payment_1280"));

@@ -38,93 +38,97 @@ private slots:
         auto student = std::make_unique<LibraryStore>();
         int notifications = 0;
         // Count the pushed events, then let the store react to them as it always does.
-        auto reload = student->socketService->onNotification;
-        student->socketService->onNotification = [&notifications, reload](const QJsonObject &payload) {
+        auto reload = student->socketService()->onNotification;
+        student->socketService()->onNotification = [&notifications, reload](const QJsonObject &payload) {
             ++notifications;
             reload(payload);
         };
 
         const auto login = run(student->loginAsStudent(studentMobile, QStringLiteral("demo1234")));
         QVERIFY(login.value && login.value->success);
-        QTRY_VERIFY_WITH_TIMEOUT(student->socketService->isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(student->socketService()->isConnected(), 10000);
 
         run(student->loadStudentDashboard());
-        QVERIFY(!student->activeBooking);
-        QCOMPARE(student->pendingFeesTotal, 0.0);
-        QCOMPARE(student->currentStudent->branchCode, std::optional<QString>(QStringLiteral("DEMO01")));
+        QVERIFY(!student->studentData().activeBooking);
+        QCOMPARE(student->studentData().pendingFeesTotal, 0.0);
+        QCOMPARE(student->studentData().currentStudent->branchCode,
+                 std::optional<QString>(QStringLiteral("DEMO01")));
 
         run(student->loadSeatsAndPlans());
-        const auto seat = std::find_if(student->seats.cbegin(), student->seats.cend(), [](const Seat &s) {
-            return s.status == QLatin1String("available") && s.type == QLatin1String("general")
-                && s.allowedGender == QLatin1String("all");
-        });
-        QVERIFY(seat != student->seats.cend());
-        const auto plan
-            = std::find_if(student->plans.cbegin(), student->plans.cend(), [](const LibraryPlan &p) {
-                  return p.seatType == QLatin1String("general") && !p.shift;
-              });
-        QVERIFY(plan != student->plans.cend());
+        const auto seat = std::find_if(
+            student->studentData().seats.cbegin(), student->studentData().seats.cend(), [](const Seat &s) {
+                return s.status == QLatin1String("available") && s.type == QLatin1String("general")
+                    && s.allowedGender == QLatin1String("all");
+            });
+        QVERIFY(seat != student->studentData().seats.cend());
+        const auto plan = std::find_if(
+            student->studentData().plans.cbegin(), student->studentData().plans.cend(),
+            [](const LibraryPlan &p) { return p.seatType == QLatin1String("general") && !p.shift; });
+        QVERIFY(plan != student->studentData().plans.cend());
 
         const auto booking = run(student->createStudentBooking(seat->id, plan->id, std::nullopt));
         QVERIFY(booking.value && booking.value->has_value());
-        QVERIFY(student->activeBooking);
-        QCOMPARE(student->activeBooking->status, QStringLiteral("pending_approval"));
-        QCOMPARE(student->activeBooking->seatNumber, std::optional<QString>(seat->seatNumber));
-        QCOMPARE(student->pendingFeesTotal, plan->price);
-        QVERIFY(student->paymentQrCode
-                && student->paymentQrCode->startsWith(QStringLiteral("http://127.0.0.1:")));
-        QVERIFY(student->paymentUpiId && !student->paymentUpiId->isEmpty());
+        QVERIFY(student->studentData().activeBooking);
+        QCOMPARE(student->studentData().activeBooking->status, QStringLiteral("pending_approval"));
+        QCOMPARE(student->studentData().activeBooking->seatNumber, std::optional<QString>(seat->seatNumber));
+        QCOMPARE(student->studentData().pendingFeesTotal, plan->price);
+        QVERIFY(student->studentData().paymentQrCode
+                && student->studentData().paymentQrCode->startsWith(QStringLiteral("http://127.0.0.1:")));
+        QVERIFY(student->studentData().paymentUpiId && !student->studentData().paymentUpiId->isEmpty());
 
         const auto paid = run(student->submitQrPayment(utr, plan->price));
         QVERIFY(paid.value && *paid.value);
-        QCOMPARE(student->activeBooking->status, QStringLiteral("pending_approval"));
+        QCOMPARE(student->studentData().activeBooking->status, QStringLiteral("pending_approval"));
 
         auto admin = std::make_unique<LibraryStore>();
         QVERIFY(*run(admin->sendAdminOtp(adminEmail)).value);
         QVERIFY(*run(admin->loginAsAdmin(adminEmail, m_demo.oneTimeCode())).value);
-        QCOMPARE(admin->activeRole, QStringLiteral("admin"));
+        QCOMPARE(admin->session().activeRole, QStringLiteral("admin"));
         run(admin->loadPendingRecharges());
-        const auto request = std::find_if(admin->pendingRecharges.cbegin(), admin->pendingRecharges.cend(),
-                                          [](const WalletTransaction &t) { return t.utrNumber == utr; });
-        QVERIFY(request != admin->pendingRecharges.cend());
+        const auto request
+            = std::find_if(admin->money().pendingRecharges.cbegin(), admin->money().pendingRecharges.cend(),
+                           [](const WalletTransaction &t) { return t.utrNumber == utr; });
+        QVERIFY(request != admin->money().pendingRecharges.cend());
         QCOMPARE(request->studentName, std::optional<QString>(QStringLiteral("Diya Patel")));
         QCOMPARE(request->amount, plan->price);
         const int requestId = request->id;
         QVERIFY(*run(admin->confirmRechargeRequest(requestId, utr)).value);
-        QVERIFY(std::none_of(admin->pendingRecharges.cbegin(), admin->pendingRecharges.cend(),
+        QVERIFY(std::none_of(admin->money().pendingRecharges.cbegin(), admin->money().pendingRecharges.cend(),
                              [requestId](const WalletTransaction &t) { return t.id == requestId; }));
 
         // The approval reaches the student's socket, whose reload shows the booking paid and active.
         QTRY_VERIFY_WITH_TIMEOUT(notifications >= 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(student->activeBooking
-                                     && student->activeBooking->status == QLatin1String("active")
-                                     && student->pendingFeesTotal == 0.0,
+        QTRY_VERIFY_WITH_TIMEOUT(student->studentData().activeBooking
+                                     && student->studentData().activeBooking->status
+                                         == QLatin1String("active")
+                                     && student->studentData().pendingFeesTotal == 0.0,
                                  10000);
-        QVERIFY(student->unreadNotificationCount >= 1);
+        QVERIFY(student->notifications().unreadNotificationCount >= 1);
         QVERIFY(!m_demo.events(QStringLiteral("notify")).isEmpty());
 
         run(admin->loadAdminBookings());
-        const auto adminView
-            = std::find_if(admin->adminBookings.cbegin(), admin->adminBookings.cend(),
-                           [&](const Booking &b) { return b.id == student->activeBooking->id; });
-        QVERIFY(adminView != admin->adminBookings.cend());
+        const auto adminView = std::find_if(
+            admin->bookings().adminBookings.cbegin(), admin->bookings().adminBookings.cend(),
+            [&](const Booking &b) { return b.id == student->studentData().activeBooking->id; });
+        QVERIFY(adminView != admin->bookings().adminBookings.cend());
         QCOMPARE(adminView->status, QStringLiteral("active"));
         QCOMPARE(adminView->studentName, std::optional<QString>(QStringLiteral("Diya Patel")));
 
         // Logging out leaves no session on the computer and no socket at the service.
         admin->logout();
         student->logout();
-        QVERIFY(!student->api->token);
-        QVERIFY(!student->currentStudent);
-        QVERIFY(student->bookings.isEmpty() && student->seats.isEmpty() && student->plans.isEmpty());
-        QCOMPARE(student->socketService->state(), NotificationSocketService::State::Idle);
+        QVERIFY(!student->api()->token);
+        QVERIFY(!student->studentData().currentStudent);
+        QVERIFY(student->studentData().bookings.isEmpty() && student->studentData().seats.isEmpty()
+                && student->studentData().plans.isEmpty());
+        QCOMPARE(student->socketService()->state(), NotificationSocketService::State::Idle);
         QTRY_VERIFY(stores.credentials->values.isEmpty());
         QTRY_VERIFY(stores.keyValues->values.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(socketsOpen() == 0, 10000);
         LibraryStore restarted;
         run(restarted.initPersistence());
-        QVERIFY(!restarted.api->token);
-        QVERIFY(!restarted.currentStudent && !restarted.currentUser);
+        QVERIFY(!restarted.api()->token);
+        QVERIFY(!restarted.studentData().currentStudent && !restarted.session().currentUser);
         QVERIFY(m_demo.events(QStringLiteral("error")).isEmpty());
     }
 

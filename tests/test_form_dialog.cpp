@@ -1,4 +1,5 @@
 #include "support/screen_host.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -76,9 +77,15 @@ struct StudentDialog
                               QStringLiteral("Failed to register student."),
                               [store, dialog = dialog, name = name, mobile = mobile] {
                                   return store->adminRegisterStudent(
-                                      dialog->branchStamp(), name->trimmedText(), std::nullopt,
-                                      mobile->trimmedText(), std::nullopt, QStringLiteral("male"),
-                                      std::nullopt, QStringLiteral("2025-01-08"), QStringLiteral("active"));
+                                      dialog->branchStamp(),
+                                      {.name = name->trimmedText(),
+                                       .email = std::nullopt,
+                                       .mobile = mobile->trimmedText(),
+                                       .address = std::nullopt,
+                                       .gender = QStringLiteral("male"),
+                                       .password = std::nullopt,
+                                       .registrationDate = QStringLiteral("2025-01-08"),
+                                       .status = QStringLiteral("active")});
                               });
         }
     }
@@ -264,9 +271,10 @@ private slots:
         QFETCH(bool, underHomeLayout);
         const QString serviceText = QStringLiteral("The mobile has already been taken.");
         StoreFixture f;
-        f.store->api->token = QStringLiteral("token");
-        f.store->activeRole = QStringLiteral("admin");
-        f.store->currentUser = User::fromJson(QJsonObject {{"id", 2}, {"name", "Ravi"}, {"role", "admin"}});
+        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).session().activeRole = QStringLiteral("admin");
+        seed(f.store).session().currentUser
+            = User::fromJson(QJsonObject {{"id", 2}, {"name", "Ravi"}, {"role", "admin"}});
         std::unique_ptr<HomeLayout> home;
         std::unique_ptr<Host> host;
         QWidget *opener = nullptr;
@@ -426,7 +434,7 @@ private slots:
     {
         QFETCH(bool, byEscape);
         StoreFixture f;
-        f.store->api->token = QStringLiteral("token");
+        f.store->api()->token = QStringLiteral("token");
         f.fake.script("POST", "/admin/students",
                       FakeReply::json(201, QJsonObject {{"student", QJsonObject {{"id", 9}}}}, 150));
         f.fake.script(
@@ -448,8 +456,8 @@ private slots:
         QVERIFY(!d.dialog->isOpen());
         QTRY_VERIFY(guard.isNull());
         // The store still gets its answer and reloads; the dialog's own handling is gone with it.
-        QTRY_COMPARE(f.store->adminStudents.size(), 1);
-        QTRY_VERIFY(!f.store->isLoading);
+        QTRY_COMPARE(f.store->students().adminStudents.size(), 1);
+        QTRY_VERIFY(!f.store->busy().isLoading);
         QCOMPARE(finished.size(), 0);
         QVERIFY(SnackBar::history().isEmpty());
     }

@@ -1,3 +1,4 @@
+#include "support/store_seed.h"
 #include "support/student_screen.h"
 
 #include "services/library_store.h"
@@ -42,9 +43,9 @@ QList<LibraryPlan> plans(std::initializer_list<QJsonObject> list)
 // A student without a booking, on tab 2 with two seats and two plans.
 void fillBranch(StudentScreen &s)
 {
-    s.store()->seats
+    seed(s.store()).studentData().seats
         = seats({seatJson(1, "A1"), seatJson(2, "P1", "premium"), seatJson(3, "X1", "general", "occupied")});
-    s.store()->plans
+    seed(s.store()).studentData().plans
         = plans({planJson(10, "Monthly", 1200), planJson(11, "Quarterly Premium", 3300, 90, "premium")});
     s.rebuild();
 }
@@ -118,7 +119,7 @@ private slots:
         QFETCH(QColor, accent);
         QFETCH(bool, premiumLabel);
         StudentScreen s;
-        s.store()->seats = seats({seat});
+        seed(s.store()).studentData().seats = seats({seat});
         s.rebuild();
         SelectableTile *seatTile = tile(s, "seatTile_1");
         QVERIFY(seatTile);
@@ -145,7 +146,8 @@ private slots:
         QFETCH(int, width);
         StudentScreen s(2, QSize(width, 900));
         for (int id = 1; id <= 30; ++id)
-            s.store()->seats << Seat::fromJson(seatJson(id, QStringLiteral("P%1").arg(id), "premium"));
+            seed(s.store()).studentData().seats
+                << Seat::fromJson(seatJson(id, QStringLiteral("P%1").arg(id), "premium"));
         s.rebuild();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (int id = 1; id <= 30; ++id) {
@@ -230,9 +232,9 @@ private slots:
     {
         StudentScreen s(2, QSize(360, 1600));
         fillBranch(s);
-        s.store()->adminShifts = {Shift::fromJson(
+        seed(s.store()).catalogue().adminShifts = {Shift::fromJson(
             {{"id", 4}, {"name", "Morning"}, {"start_time", "06:00"}, {"end_time", "12:00"}})};
-        s.store()->plans
+        seed(s.store()).studentData().plans
             = plans({planJson(10, "Fortnight", 700, 15), planJson(11, "Six weeks", 1800, 45, "premium")});
         s.rebuild();
         tile(s, "seatTile_1")->click();
@@ -250,9 +252,9 @@ private slots:
         s.shot(&s.window, QStringLiteral("booking_plans_360"));
 
         // Lists emptied after the choices: nothing breaks, the missing values are left out.
-        s.store()->seats.clear();
-        s.store()->plans.clear();
-        s.store()->adminShifts.clear();
+        seed(s.store()).studentData().seats.clear();
+        seed(s.store()).studentData().plans.clear();
+        seed(s.store()).catalogue().adminShifts.clear();
         s.rebuild();
         QCOMPARE(step(s, 1)->subtitle(), QString("Selected Seat #"));
         BREVANTA_FIND(noPlans, QLabel, s.dashboard, "noPlans");
@@ -281,7 +283,7 @@ private slots:
         QJsonObject student {{"id", 7}, {"name", "Diya"}};
         if (!profileGender.isUndefined() && !profileGender.isNull())
             student.insert("gender", profileGender);
-        s.store()->currentStudent = StudentModel::fromJson(student);
+        seed(s.store()).studentData().currentStudent = StudentModel::fromJson(student);
         s.f.fake.script("POST", "/student/bookings/book", FakeReply::json(200, bookedReply()));
         fillBranch(s);
         BREVANTA_FIND(box, QWidget, s.dashboard, "genderBox");
@@ -364,7 +366,7 @@ private slots:
         StudentScreen s;
         fillBranch(s);
         if (planId == 99)
-            s.store()->plans.append(LibraryPlan::fromJson(planJson(99, "Withdrawn", 1)));
+            seed(s.store()).studentData().plans.append(LibraryPlan::fromJson(planJson(99, "Withdrawn", 1)));
         s.rebuild();
         s.f.fake.script("POST", "/student/bookings/book", FakeReply::json(200, booked, 100));
         s.f.fake.script("POST", "/student/wallet/recharge", qrReply);
@@ -380,7 +382,7 @@ private slots:
         QCOMPARE(s.dashboard->_paymentMode, mode);
         if (planId == 99) {
             // The chosen plan leaves the list while the booking is made.
-            s.store()->plans.removeLast();
+            seed(s.store()).studentData().plans.removeLast();
         }
         BREVANTA_FIND(utrField, QLineEdit, s.dashboard, "bookingUtr");
         QCOMPARE(utrField->isVisible(), mode != "razorpay");
@@ -495,10 +497,10 @@ private slots:
         QFETCH(bool, feePrompt);
         QFETCH(QColor, validColor);
         StudentScreen s(2, QSize(360, 1100));
-        s.store()->activeBooking = Booking::fromJson(bookingJson(5, status));
-        s.store()->pendingFeesTotal = pendingFees;
+        seed(s.store()).studentData().activeBooking = Booking::fromJson(bookingJson(5, status));
+        seed(s.store()).studentData().pendingFeesTotal = pendingFees;
         if (expiring)
-            s.store()->feeExpiryWarning = QJsonObject {{"is_expiring_soon", true}};
+            seed(s.store()).studentData().feeExpiryWarning = QJsonObject {{"is_expiring_soon", true}};
         s.rebuild();
         BREVANTA_FIND(card, BookingStatusCard, s.dashboard, "bookingStatus");
         QVERIFY(card->isVisible());
@@ -540,7 +542,7 @@ private slots:
     {
         QFETCH(QString, status);
         StudentScreen s(2, QSize(1280, 1100));
-        s.store()->activeBooking = Booking::fromJson(bookingJson(5, status));
+        seed(s.store()).studentData().activeBooking = Booking::fromJson(bookingJson(5, status));
         s.rebuild();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         BREVANTA_FIND(card, QWidget, s.dashboard, "bookingStatusCard");
@@ -565,10 +567,10 @@ private slots:
         QJsonObject json = bookingJson(5, "active", QJsonValue::Undefined);
         json.remove("seat_number");
         json.remove("seat");
-        s.store()->activeBooking = Booking::fromJson(json);
-        s.store()->pendingFeesTotal = 300;
-        s.store()->paymentUpiLink = QStringLiteral("upi://pay?pa=lib@upi");
-        s.store()->pendingShiftRequests = {SeatShiftRequest(3, 7, 12, 14, "pending")};
+        seed(s.store()).studentData().activeBooking = Booking::fromJson(json);
+        seed(s.store()).studentData().pendingFeesTotal = 300;
+        seed(s.store()).studentData().paymentUpiLink = QStringLiteral("upi://pay?pa=lib@upi");
+        seed(s.store()).bookings().pendingShiftRequests = {SeatShiftRequest(3, 7, 12, 14, "pending")};
         s.rebuild();
         BREVANTA_FIND(card, BookingStatusCard, s.dashboard, "bookingStatus");
         QCOMPARE(testing::findChild<QLabel>(card, "feeAmount")->text(), QString("₹0"));
@@ -600,8 +602,8 @@ private slots:
                  (QJsonObject {{"amount", 0}, {"booking_id", 5}}));
 
         // A request without an id does not count: the button that starts one shows instead.
-        s.store()->pendingShiftRequests = {SeatShiftRequest(0, 7, 12, 14, "pending")};
-        s.store()->seats = {Seat::fromJson(seatJson(40, "C-1"))};
+        seed(s.store()).bookings().pendingShiftRequests = {SeatShiftRequest(0, 7, 12, 14, "pending")};
+        seed(s.store()).studentData().seats = {Seat::fromJson(seatJson(40, "C-1"))};
         s.rebuild();
         BREVANTA_FIND(request, QPushButton, card, "requestSeatChangeButton");
         QVERIFY(request->isVisible());
@@ -619,8 +621,8 @@ private slots:
     void requestNoteNamesTheSeats()
     {
         StudentScreen s;
-        s.store()->activeBooking = Booking::fromJson(bookingJson(5));
-        s.store()->pendingShiftRequests
+        seed(s.store()).studentData().activeBooking = Booking::fromJson(bookingJson(5));
+        seed(s.store()).bookings().pendingShiftRequests
             = {SeatShiftRequest(3, 7, 12, 14, "pending", std::nullopt, std::nullopt, QStringLiteral("B-7"))};
         s.rebuild();
         QCOMPARE(
@@ -630,7 +632,7 @@ private slots:
                 "under review by the Library Administrator."));
         // Tab 2 turns back into the guided form once the booking goes, with the earlier choices.
         s.dashboard->_selectedSeatId = 40;
-        s.store()->activeBooking.reset();
+        seed(s.store()).studentData().activeBooking.reset();
         s.rebuild();
         QVERIFY(testing::findChild<QWidget>(s.dashboard, "guidedBooking")->isVisible());
         QVERIFY(!testing::findChild<QWidget>(s.dashboard, "bookingStatus")->isVisible());

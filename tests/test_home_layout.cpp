@@ -1,3 +1,4 @@
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -83,13 +84,13 @@ struct TicksWhileLoading
 
 void signIn(LibraryStore *store, const QString &role)
 {
-    store->api->token = QStringLiteral("token");
-    store->activeRole = role;
+    store->api()->token = QStringLiteral("token");
+    seed(store).session().activeRole = role;
     if (role == QLatin1String("student")) {
-        store->currentStudent
+        seed(store).studentData().currentStudent
             = StudentModel::fromJson(QJsonObject {{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}});
     } else if (role != QLatin1String("visitor")) {
-        store->currentUser = User::fromJson(
+        seed(store).session().currentUser = User::fromJson(
             QJsonObject {{"id", 2}, {"name", "Ravi"}, {"email", "ravi@library.in"}, {"role", role}});
     }
 }
@@ -149,8 +150,8 @@ struct HomeHarness
         // The lists a screen loads once when the session has none: the fake knows no data.
         markListsLoaded(*f.store);
         if (!withUser) {
-            f.store->currentUser.reset();
-            f.store->currentStudent.reset();
+            seed(f.store).session().currentUser.reset();
+            seed(f.store).studentData().currentStudent.reset();
         }
         home = std::make_unique<HomeLayout>(
             f.store.get(), [this]() { ++logouts; }, nullptr, interval);
@@ -478,8 +479,7 @@ private slots:
         QFETCH(int, lines);
         QFETCH(bool, elided);
         HomeHarness h(QStringLiteral("admin"));
-        h.f.store->appName = name;
-        h.f.store->markChanged(StoreArea::Session);
+        seed(h.f.store).app().appName = name;
         h.f.store->notifyListeners();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         BREVANTA_FIND(label, ElidedLabel, h.home.get(), "sidebarAppName");
@@ -602,7 +602,7 @@ private slots:
         }
         QTRY_VERIFY(qobject_cast<HomeLayout *>(root.currentScreen()));
         auto *home = qobject_cast<HomeLayout *>(root.currentScreen());
-        QCOMPARE(f.store->activeRole, role);
+        QCOMPARE(f.store->session().activeRole, role);
         QTRY_VERIFY(home->dashboard() && !home->dashboard()->isTabLoading());
         QVERIFY(waitUntilStill(home));
 
@@ -677,8 +677,7 @@ private slots:
     void studentWithoutNameShowsQuestionMark()
     {
         HomeHarness h(QStringLiteral("student"));
-        h.f.store->currentStudent->name.clear();
-        h.f.store->markChanged(StoreArea::Session);
+        seed(h.f.store).studentData().currentStudent->name.clear();
         h.f.store->notifyListeners();
         QCOMPARE(h.find<QLabel>("sidebarAvatar")->text(), QString("?"));
         QCOMPARE(h.find<ElidedLabel>("sidebarUserName")->fullText(), QString());
@@ -734,7 +733,7 @@ private slots:
         for (const QString &path : paths)
             QTRY_VERIFY2(sentPaths().contains(path), qPrintable(path + " in " + sentPaths().join(", ")));
         QTRY_VERIFY(!h.home->isSilentRefreshRunning());
-        QVERIFY(!h.f.store->isSilentRefresh);
+        QVERIFY(!h.f.store->isSilentRefresh());
         QVERIFY(!h.f.store->errorMessage());
         QVERIFY(SnackBar::history().isEmpty());
 
@@ -762,18 +761,18 @@ private slots:
             return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); }};
         });
         QTRY_COMPARE(probe->starts, 1);
-        QVERIFY(h.f.store->isSilentRefresh);
+        QVERIFY(h.f.store->isSilentRefresh());
         QTRY_COMPARE(probe->finished, 1);
-        QVERIFY(!h.f.store->isSilentRefresh);
+        QVERIFY(!h.f.store->isSilentRefresh());
         QVERIFY(!h.f.store->errorMessage());
         QVERIFY(SnackBar::history().isEmpty());
 
         // A layout that goes while its silent refresh runs leaves the store reporting messages again.
         QTRY_COMPARE(probe->starts, 2);
         h.home.reset();
-        QVERIFY(!h.f.store->isSilentRefresh);
+        QVERIFY(!h.f.store->isSilentRefresh());
         QTRY_COMPARE(probe->finished, 2);
-        QVERIFY(!h.f.store->isSilentRefresh);
+        QVERIFY(!h.f.store->isSilentRefresh());
     }
 
     void silentRefreshesRunOneAtATime()
@@ -790,7 +789,7 @@ private slots:
         });
         QTRY_COMPARE(probe->starts, 2); // both loaders start at once
         QVERIFY(h.home->isSilentRefreshRunning());
-        QVERIFY(h.f.store->isSilentRefresh);
+        QVERIFY(h.f.store->isSilentRefresh());
         QCOMPARE(h.find("syncButton")->isEnabled(), true);
         // Ticks while the first refresh runs start nothing.
         const TicksWhileLoading ticks(h.home->refreshTimer(), probe, [probe] { return probe->starts == 2; });
@@ -802,11 +801,11 @@ private slots:
         QCOMPARE(rolesAsked.first(), QString("student"));
 
         // A logout in the middle of a silent refresh leaves the store reporting messages again.
-        QTRY_VERIFY(h.f.store->isSilentRefresh);
+        QTRY_VERIFY(h.f.store->isSilentRefresh());
         click(h.find("logoutButton"));
-        QVERIFY(!h.f.store->isSilentRefresh);
+        QVERIFY(!h.f.store->isSilentRefresh());
         QCOMPARE(h.logouts, 1);
-        QVERIFY(!h.f.store->api->token);
+        QVERIFY(!h.f.store->api()->token);
         QVERIFY(!h.home->refreshTimer().isActive());
         QTRY_COMPARE(probe->finished, probe->starts); // the probe outlives the loads it serves
     }
@@ -826,7 +825,7 @@ private slots:
             return QList<HomeLayout::Loader> {[probe]() { return probeLoad(probe); }};
         });
         QTRY_COMPARE(silent->starts, 1);
-        QVERIFY(h.f.store->isSilentRefresh);
+        QVERIFY(h.f.store->isSilentRefresh());
 
         // The user's own refresh is not silenced by the silent one that runs.
         BREVANTA_FIND(sync, QToolButton, h.home.get(), "syncButton");
@@ -834,7 +833,7 @@ private slots:
         QVERIFY(h.home->isRefreshing());
         QVERIFY(!sync->isEnabled());
         QVERIFY(h.find<Spinner>("syncSpinner")->isVisible());
-        QVERIFY(!h.f.store->isSilentRefresh);
+        QVERIFY(!h.f.store->isSilentRefresh());
         h.shot(QStringLiteral("sync_busy"));
         click(sync);
         QCOMPARE(manual->starts, 1);
@@ -845,9 +844,9 @@ private slots:
         QVERIFY(!h.find<Spinner>("syncSpinner")->isVisible());
         // The silent refresh still runs and is silent again.
         QVERIFY(h.home->isSilentRefreshRunning());
-        QVERIFY(h.f.store->isSilentRefresh);
+        QVERIFY(h.f.store->isSilentRefresh());
         QTRY_COMPARE(silent->finished, 1);
-        QVERIFY(!h.f.store->isSilentRefresh);
+        QVERIFY(!h.f.store->isSilentRefresh());
         QCOMPARE(refreshes, 2); // no tick started a refresh while another ran
     }
 
@@ -1075,7 +1074,7 @@ private slots:
 
         f.stores.credentials->releaseReads();
         QTRY_VERIFY(qobject_cast<HomeLayout *>(root->currentScreen()));
-        QCOMPARE(f.store->activeRole, role);
+        QCOMPARE(f.store->session().activeRole, role);
         QVERIFY(!root->isRestoring());
         QCOMPARE(shown.names, QStringList({"restoringScreen", "home"}));
         // The configuration is fetched once the restore has ended, as before the window came first.
@@ -1138,7 +1137,7 @@ private slots:
         f.stores.credentials->releaseReads();
         QTRY_VERIFY(requested(f.fake, "/app-config"));
         QTRY_COMPARE(shown.names, screens);
-        QCOMPARE(bool(f.store->api->token), screens.contains("home"));
+        QCOMPARE(bool(f.store->api()->token), screens.contains("home"));
     }
 
     void signInShowsHomeAndLogoutReturns()
@@ -1168,7 +1167,7 @@ private slots:
 
         click(testing::findChild<QWidget>(home, "logoutButton"));
         QVERIFY(qobject_cast<AuthView *>(root.currentScreen()));
-        QVERIFY(!f.store->api->token);
+        QVERIFY(!f.store->api()->token);
         QTRY_VERIFY(root.findChildren<HomeLayout *>().isEmpty());
         QCOMPARE(testing::findChild<QLineEdit>(&root, "student_password_field")->text(), QString());
 

@@ -1,7 +1,7 @@
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
-#include "services/off_thread_job.h"
+#include "core/off_thread_job.h"
 #include "theme/app_theme.h"
 #include "views/dashboard_frame.h"
 #include "views/widgets/elided_label.h"
@@ -195,6 +195,7 @@ class ListTab : public DashboardTab
 {
 public:
     explicit ListTab(int rows)
+        : DashboardTab(nullptr)
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 24, 24, 24);

@@ -43,7 +43,7 @@ const QHash<QString, QStringList> &writtenCaptions()
         {"student_cancel_booking_dialog", {"Keep Booking", "Yes, Cancel Seat"}},
         {"student_id_card_dialog", {"Click Here to Print ID Card"}},
         {"student_photo_source_sheet", {"Take Photo with Camera", "Choose from Gallery / Files"}},
-        {"admin_overview", {"Branch & Wi-Fi"}},
+        {"admin_dashboard", {"Branch & Wi-Fi"}},
         {"admin_collect_fee_dialog", {"Record & Approve"}},
     };
     return captions;

@@ -1,7 +1,8 @@
 // Every screen of the catalogue follows the store: for each kind of data a screen shows, a load that
 // changes that data alone (nothing else the screen shows) must reach the screen, also when it is
-// answered while the screen is being built. A screen that shows data of an area it does not listen to,
-// or that keeps a copy made when it was built, fails its row.
+// answered while the screen is being built. A screen that shows data of an area it does not hear,
+// or that keeps a copy made when it was built, fails its row. A screen hears what it reads through its
+// reader: one that reads the store past it, while built or brought up to date, fails too.
 #include "support/screen_catalogue.h"
 #include "support/shown_texts.h"
 #include "support/student_screens.h"
@@ -455,22 +456,22 @@ QList<std::pair<QString, QStringList>> screensAndData()
         {"student_seat_change_sheet", {"seats"}},
         {"student_id_card_dialog", {"student name"}},
         {"student_cancel_booking_dialog", {"booking"}},
-        {"admin_overview",
+        {"admin_dashboard",
          {"announcements", "figures", "pending fees", "change requests", "branch bookings", "branch seats",
           "registrations"}},
         {"admin_library_settings", {"branch", "branches"}},
-        {"admin_gallery", {"gallery"}},
-        {"admin_ratings", {"admin ratings"}},
-        {"admin_staff", {"staff"}},
+        {"admin_library_photo_gallery", {"gallery"}},
+        {"admin_student_ratings_reviews", {"admin ratings"}},
+        {"admin_staff_management", {"staff"}},
         {"admin_students", {"students", "registrations"}},
-        {"admin_registrations", {"registrations"}},
-        {"admin_attendance", {"branch attendance"}},
-        {"admin_seats", {"branch seats"}},
-        {"admin_shifts", {"shift list"}},
-        {"admin_plans", {"plan list"}},
+        {"admin_registration_requests", {"registrations"}},
+        {"admin_attendance_wifi", {"branch attendance"}},
+        {"admin_manage_seats", {"branch seats"}},
+        {"admin_manage_shifts", {"shift list"}},
+        {"admin_library_plans", {"plan list"}},
         {"admin_bookings", {"branch bookings"}},
-        {"admin_payments", {"recharges"}},
-        {"admin_finance", {"expenses"}},
+        {"admin_payments_approvals", {"recharges"}},
+        {"admin_finance_reports", {"expenses"}},
         {"admin_reports", {"figures"}},
         {"admin_notifications", {"branch notices"}},
         {"admin_recycle_bin", {"recycle bin"}},
@@ -504,6 +505,15 @@ QString notShown(const QString &screen, const QString &kind, const Change &chang
     return QStringLiteral("%1 does not show its %2 (\"%3\")").arg(screen, kind, change.marker);
 }
 
+// The areas the screen read past its readers since the last call, which it would not hear.
+QString readsPastReader(const QString &screen, const LibraryStore &store)
+{
+    const StoreAreas areas = store.takeReadsOutsideReaders();
+    return areas ? QStringLiteral("%1 reads the store outside its reader (areas 0x%2)")
+                       .arg(screen, QString::number(areas.toInt(), 16))
+                 : QString();
+}
+
 } // namespace
 
 class ScreenListeningTest : public QObject
@@ -521,6 +531,7 @@ private slots:
         QFETCH(QStringList, kinds);
         const std::unique_ptr<BuiltScreen> built = buildScreen(screen, QSize(1280, 900));
         QVERIFY(built);
+        QCOMPARE(readsPastReader(screen, *built->store()), QString());
         for (const QString &kind : kinds) {
             const Change change = changeNamed(kind);
             QVERIFY2(change.answers, qPrintable(kind));
@@ -533,6 +544,7 @@ private slots:
             run(change.load(*built->store()));
             QTRY_VERIFY2(showsText(shownPart(*built), change.marker),
                          qPrintable(notShown(screen, kind, change)));
+            QCOMPARE(readsPastReader(screen, *built->store()), QString());
         }
     }
 
@@ -573,6 +585,7 @@ private slots:
         for (const auto &[kind, change] : changes)
             QTRY_VERIFY2(showsText(shownPart(*built), change.marker),
                          qPrintable(notShown(screen, kind, change)));
+        QCOMPARE(readsPastReader(screen, *built->store()), QString());
     }
 };
 

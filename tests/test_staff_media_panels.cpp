@@ -4,6 +4,7 @@
 #include "support/fake_platform.h"
 #include "support/screen_catalogue.h"
 #include "support/screen_host.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "theme/app_theme.h"
 #include "views/admin_dashboard/panels/photo_gallery_panel.h"
@@ -108,7 +109,7 @@ private slots:
     void staffListStandsInThePage()
     {
         const std::unique_ptr<BuiltScreen> built
-            = buildScreen(QStringLiteral("admin_staff"), QSize(360, 640));
+            = buildScreen(QStringLiteral("admin_staff_management"), QSize(360, 640));
         QVERIFY(built);
         QWidget *window = built->window();
         waitUntilStill(window);
@@ -324,13 +325,13 @@ private slots:
         Harness<StaffManagementPanel> h;
         h.f.fake.script("GET", "/admin/staff",
                         FakeReply::json(200, QJsonObject {{"staff", QJsonArray {alice()}}}));
-        h.f.store->activeRole = QStringLiteral("admin");
+        seed(h.f.store).session().activeRole = QStringLiteral("admin");
         h.open();
         QTRY_COMPARE(h.panel->list()->totalCount(), 1);
         const int before = h.f.notifications;
         const int sent = h.f.fake.requests().size();
         emit h.panel->list()->actionTriggered("1", "login");
-        QCOMPARE(h.f.store->activeRole, QString("staff"));
+        QCOMPARE(h.f.store->session().activeRole, QString("staff"));
         QCOMPARE(h.f.notifications, before + 1);
         QCOMPARE(lastSnackText(), QString("Switched active role to Staff (Alice)"));
         QCOMPARE(h.f.fake.requests().size(), sent);
@@ -560,7 +561,7 @@ private slots:
         h.child<QPushButton>("orderAscButton")->click();
         QTRY_COMPARE(h.f.fake.requestsTo("GET", "/admin/gallery").last().query.queryItemValue("order"),
                      QString("asc"));
-        QCOMPARE(h.f.store->galleryOrder, QString("asc"));
+        QCOMPARE(h.f.store->staffMedia().galleryOrder, QString("asc"));
         QTRY_VERIFY(h.child<QPushButton>("orderAscButton")->property("selected").toBool());
     }
 };

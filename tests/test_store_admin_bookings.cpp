@@ -1,5 +1,6 @@
 #include "services/library_store.h"
 #include "support/store_action_cases.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 
 #include <QJsonArray>
@@ -32,7 +33,9 @@ QList<ActionCase> actionCases()
          QJsonObject {{"booking", QJsonObject {{"id", 11}}}},
          bookingLists,
          {},
-         [](LibraryStore &s) { return s.adminAddBooking(s.branchStamp(), 7, 3, 2); }},
+         [](LibraryStore &s) {
+             return s.adminAddBooking(s.branchStamp(), {.studentId = 7, .seatId = 3, .planId = 2});
+         }},
         {"update booking",
          "PUT",
          "/admin/bookings/11",
@@ -46,7 +49,12 @@ QList<ActionCase> actionCases()
          bookingLists,
          {},
          [](LibraryStore &s) {
-             return s.adminUpdateBooking(s.branchStamp(), 11, 3, 2, "2024-05-01", "2024-05-31", "active");
+             return s.adminUpdateBooking(s.branchStamp(), 11,
+                                         {.seatId = 3,
+                                          .planId = 2,
+                                          .startDate = "2024-05-01",
+                                          .endDate = "2024-05-31",
+                                          .status = "active"});
          }},
         {"cancel booking",
          "POST",
@@ -99,7 +107,12 @@ QList<ActionCase> actionCases()
          assets,
          {},
          [](LibraryStore &s) {
-             return s.addSeat(s.branchStamp(), "A-3", 1, std::nullopt, QString("Quiet"), "premium", "female");
+             return s.addSeat(s.branchStamp(), 1,
+                              {.seatNumber = "A-3",
+                               .floor = std::nullopt,
+                               .section = QString("Quiet"),
+                               .type = QString("premium"),
+                               .allowedGender = QString("female")});
          }},
         {"update seat",
          "PUT",
@@ -115,8 +128,13 @@ QList<ActionCase> actionCases()
          assets,
          {},
          [](LibraryStore &s) {
-             return s.updateSeat(s.branchStamp(), 3, "A-3", QString("2"), std::nullopt, "general",
-                                 "maintenance", "male");
+             return s.updateSeat(s.branchStamp(), 3,
+                                 {.seatNumber = "A-3",
+                                  .floor = QString("2"),
+                                  .section = std::nullopt,
+                                  .type = QString("general"),
+                                  .allowedGender = QString("male")},
+                                 "maintenance");
          }},
         {"seat status",
          "PATCH",
@@ -144,7 +162,10 @@ QList<ActionCase> actionCases()
          {},
          QStringList {"GET /admin/shifts"} + assets,
          {},
-         [](LibraryStore &s) { return s.createShift(s.branchStamp(), "Morning", "06:00", "12:00"); }},
+         [](LibraryStore &s) {
+             return s.createShift(s.branchStamp(),
+                                  {.name = "Morning", .startTime = "06:00", .endTime = "12:00"});
+         }},
         {"update shift",
          "PUT",
          "/admin/shifts/2",
@@ -155,7 +176,8 @@ QList<ActionCase> actionCases()
          QStringList {"GET /admin/shifts"} + assets,
          {},
          [](LibraryStore &s) {
-             return s.updateShift(s.branchStamp(), 2, "Morning", "06:30", "12:00", "inactive");
+             return s.updateShift(s.branchStamp(), 2,
+                                  {.name = "Morning", .startTime = "06:30", .endTime = "12:00"}, "inactive");
          }},
         {"delete shift",
          "DELETE",
@@ -180,7 +202,13 @@ QList<ActionCase> actionCases()
          QStringList {"GET /admin/library-plans"} + assets,
          {},
          [](LibraryStore &s) {
-             return s.createLibraryPlan(s.branchStamp(), "Monthly", "premium", 1200, 30, 3, 2);
+             return s.createLibraryPlan(s.branchStamp(),
+                                        {.name = "Monthly",
+                                         .seatType = "premium",
+                                         .price = 1200,
+                                         .duration = 30,
+                                         .gracePeriod = 3,
+                                         .shiftId = 2});
          }},
         {"update plan",
          "PUT",
@@ -197,7 +225,13 @@ QList<ActionCase> actionCases()
          QStringList {"GET /admin/library-plans"} + assets,
          {},
          [](LibraryStore &s) {
-             return s.updateLibraryPlan(s.branchStamp(), 4, "Monthly", "general", 999.5, 31, 2, std::nullopt,
+             return s.updateLibraryPlan(s.branchStamp(), 4,
+                                        {.name = "Monthly",
+                                         .seatType = "general",
+                                         .price = 999.5,
+                                         .duration = 31,
+                                         .gracePeriod = 2,
+                                         .shiftId = std::nullopt},
                                         "inactive");
          }},
         {"delete plan",
@@ -234,18 +268,18 @@ private slots:
         QCOMPARE(f.notifications, 1);
         run(f.store->loadAdminBookings());
         QCOMPARE(f.notifications, 2);
-        QCOMPARE(f.store->adminShifts.size(), 2);
-        QCOMPARE(f.store->adminSeats.first().id, 3);
-        QCOMPARE(f.store->adminPlans.first().id, 4);
-        QCOMPARE(f.store->adminBookings.size(), 2);
-        QCOMPARE(f.store->pendingShiftRequests.first().id, 8);
+        QCOMPARE(f.store->catalogue().adminShifts.size(), 2);
+        QCOMPARE(f.store->catalogue().adminSeats.first().id, 3);
+        QCOMPARE(f.store->catalogue().adminPlans.first().id, 4);
+        QCOMPARE(f.store->bookings().adminBookings.size(), 2);
+        QCOMPARE(f.store->bookings().pendingShiftRequests.first().id, 8);
         QVERIFY(!f.store->errorMessage());
 
         run(f.store->loadShifts());
         run(f.store->loadLibraryPlans());
-        QCOMPARE(f.store->shiftList.size(), 2);
-        QCOMPARE(f.store->shiftList.first().value("name").toString(), QString("row 1"));
-        QVERIFY(f.store->libraryPlanList.isEmpty()); // the raw plan list reads "plans" only
+        QCOMPARE(f.store->catalogue().shiftList.size(), 2);
+        QCOMPARE(f.store->catalogue().shiftList.first().value("name").toString(), QString("row 1"));
+        QVERIFY(f.store->catalogue().libraryPlanList.isEmpty()); // the raw plan list reads "plans" only
         QCOMPARE(f.notifications, 4);
     }
 
@@ -269,11 +303,12 @@ private slots:
         QFETCH(QString, failing);
         QFETCH(QString, shown);
         StoreFixture f;
-        f.store->adminShifts = {Shift::fromJson(QJsonObject {{"id", 90}})};
-        f.store->adminSeats = {Seat::fromJson(QJsonObject {{"id", 91}})};
-        f.store->adminPlans = {LibraryPlan::fromJson(QJsonObject {{"id", 92}})};
-        f.store->adminBookings = {Booking::fromJson(QJsonObject {{"id", 93}})};
-        f.store->pendingShiftRequests = {SeatShiftRequest::fromJson(QJsonObject {{"id", 94}})};
+        seed(f.store).catalogue().adminShifts = {Shift::fromJson(QJsonObject {{"id", 90}})};
+        seed(f.store).catalogue().adminSeats = {Seat::fromJson(QJsonObject {{"id", 91}})};
+        seed(f.store).catalogue().adminPlans = {LibraryPlan::fromJson(QJsonObject {{"id", 92}})};
+        seed(f.store).bookings().adminBookings = {Booking::fromJson(QJsonObject {{"id", 93}})};
+        seed(f.store).bookings().pendingShiftRequests
+            = {SeatShiftRequest::fromJson(QJsonObject {{"id", 94}})};
         const QStringList order {"/admin/shifts", "/admin/seats", "/admin/library-plans"};
         const QStringList bookingOrder {"/admin/bookings", "/admin/shift-requests"};
         for (const auto &path : order + bookingOrder) {
@@ -290,9 +325,11 @@ private slots:
         const auto &paths = order.contains(failing) ? order : bookingOrder;
         const int failedAt = paths.indexOf(failing);
         const QList<int> firstIds = order.contains(failing)
-            ? QList<int> {f.store->adminShifts.first().id, f.store->adminSeats.first().id,
-                          f.store->adminPlans.first().id}
-            : QList<int> {f.store->adminBookings.first().id, f.store->pendingShiftRequests.first().id};
+            ? QList<int> {f.store->catalogue().adminShifts.first().id,
+                          f.store->catalogue().adminSeats.first().id,
+                          f.store->catalogue().adminPlans.first().id}
+            : QList<int> {f.store->bookings().adminBookings.first().id,
+                          f.store->bookings().pendingShiftRequests.first().id};
         const QList<int> oldIds = order.contains(failing) ? QList<int> {90, 91, 92} : QList<int> {93, 94};
         for (int i = 0; i < paths.size(); ++i)
             QCOMPARE(firstIds.at(i), i < failedAt ? 1 : oldIds.at(i));
@@ -303,16 +340,16 @@ private slots:
     void rawListsKeepTheirRowsOnFailure()
     {
         StoreFixture f;
-        f.store->shiftList = {QJsonObject {{"id", 1}}};
-        f.store->libraryPlanList = {QJsonObject {{"id", 2}}};
+        seed(f.store).catalogue().shiftList = {QJsonObject {{"id", 1}}};
+        seed(f.store).catalogue().libraryPlanList = {QJsonObject {{"id", 2}}};
         f.fake.script("GET", "/admin/shifts", FakeReply::json(403, QJsonObject {}));
         f.fake.script("GET", "/admin/library-plans", FakeReply::json(403, QJsonObject {}));
         run(f.store->loadShifts());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load shifts."));
         run(f.store->loadLibraryPlans());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load library plans."));
-        QCOMPARE(f.store->shiftList.size(), 1);
-        QCOMPARE(f.store->libraryPlanList.size(), 1);
+        QCOMPARE(f.store->catalogue().shiftList.size(), 1);
+        QCOMPARE(f.store->catalogue().libraryPlanList.size(), 1);
         QCOMPARE(f.notifications, 0);
     }
 
@@ -335,38 +372,38 @@ private slots:
     void deleteBookingEditsTheListOnlyOnSuccess()
     {
         StoreFixture f;
-        f.store->adminBookings
+        seed(f.store).bookings().adminBookings
             = {Booking::fromJson(QJsonObject {{"id", 11}}), Booking::fromJson(QJsonObject {{"id", 12}}),
                Booking::fromJson(QJsonObject {{"id", 11}})};
         f.fake.script("DELETE", "/admin/bookings/11",
                       FakeReply::json(409, QJsonObject {{"message", "Has payments"}}));
         QVERIFY(!run(f.store->adminDeleteBooking(11)).value.value());
-        QCOMPARE(f.store->adminBookings.size(), 3);
+        QCOMPARE(f.store->bookings().adminBookings.size(), 3);
 
         f.fake.script("DELETE", "/admin/bookings/11", FakeReply::json(200, QJsonObject {}));
         QVERIFY(run(f.store->adminDeleteBooking(11)).value.value());
-        QCOMPARE(f.store->adminBookings.size(), 1);
-        QCOMPARE(f.store->adminBookings.first().id, 12);
+        QCOMPARE(f.store->bookings().adminBookings.size(), 1);
+        QCOMPARE(f.store->bookings().adminBookings.first().id, 12);
     }
 
     void decidedShiftRequestStaysRemovedWhenTheReloadFails()
     {
         StoreFixture f;
-        f.store->pendingShiftRequests = {SeatShiftRequest::fromJson(QJsonObject {{"id", 8}}),
-                                         SeatShiftRequest::fromJson(QJsonObject {{"id", 9}})};
+        seed(f.store).bookings().pendingShiftRequests = {SeatShiftRequest::fromJson(QJsonObject {{"id", 8}}),
+                                                         SeatShiftRequest::fromJson(QJsonObject {{"id", 9}})};
         f.fake.script("POST", "/admin/shift-requests/8/approve", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/bookings", FakeReply::json(500, QJsonObject {}));
         QVERIFY(run(f.store->approveShiftRequest(8)).value.value());
-        QCOMPARE(f.store->pendingShiftRequests.size(), 1);
-        QCOMPARE(f.store->pendingShiftRequests.first().id, 9);
+        QCOMPARE(f.store->bookings().pendingShiftRequests.size(), 1);
+        QCOMPARE(f.store->bookings().pendingShiftRequests.first().id, 9);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load bookings."));
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
     }
 
     void shiftEditsRefreshThePanelList()
     {
         StoreFixture f;
-        f.store->shiftList = {QJsonObject {{"id", 2}, {"name", "Old"}}};
+        seed(f.store).catalogue().shiftList = {QJsonObject {{"id", 2}, {"name", "Old"}}};
         f.fake.script("PUT", "/admin/shifts/2",
                       FakeReply::json(200, QJsonObject {{"shift", QJsonObject {{"id", 2}}}}));
         f.fake.script("DELETE", "/admin/shifts/2", FakeReply::json(200, QJsonObject {}));
@@ -375,35 +412,36 @@ private slots:
             FakeReply::json(200,
                             QJsonObject {{"shifts", QJsonArray {QJsonObject {{"id", 2}, {"name", "New"}}}}}));
         f.fake.script("GET", "/admin/shifts", FakeReply::json(200, QJsonObject {{"shifts", QJsonArray {}}}));
-        QVERIFY(run(f.store->updateShift(f.store->branchStamp(), 2, "New", "06:00", "12:00", "active"))
+        QVERIFY(run(f.store->updateShift(f.store->branchStamp(), 2,
+                                         {.name = "New", .startTime = "06:00", .endTime = "12:00"}, "active"))
                     .value.value());
-        QCOMPARE(f.store->shiftList.first().value("name").toString(), QString("New"));
-        QCOMPARE(f.store->adminShifts.size(), 0);
+        QCOMPARE(f.store->catalogue().shiftList.first().value("name").toString(), QString("New"));
+        QCOMPARE(f.store->catalogue().adminShifts.size(), 0);
         QVERIFY(run(f.store->deleteShift(2)).value.value());
-        QVERIFY(f.store->shiftList.isEmpty());
+        QVERIFY(f.store->catalogue().shiftList.isEmpty());
     }
 
     void deletePlanEditsTheRawListAndReloadsTheRecords()
     {
         StoreFixture f;
-        f.store->libraryPlanList = {QJsonObject {{"id", 4}}, QJsonObject {{"id", 5}}};
-        f.store->shiftList = {QJsonObject {{"id", 1}}};
+        seed(f.store).catalogue().libraryPlanList = {QJsonObject {{"id", 4}}, QJsonObject {{"id", 5}}};
+        seed(f.store).catalogue().shiftList = {QJsonObject {{"id", 1}}};
         f.fake.script("DELETE", "/admin/library-plans/4", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/shifts", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/seats", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/library-plans",
                       FakeReply::json(200, QJsonObject {{"plans", idRows({4, 5})}}));
         QVERIFY(run(f.store->deleteLibraryPlan(4)).value.value());
-        QCOMPARE(f.store->libraryPlanList, (QList<QJsonObject> {QJsonObject {{"id", 5}}}));
-        QCOMPARE(f.store->adminPlans.size(), 2);
-        QCOMPARE(f.store->shiftList.size(), 1);
+        QCOMPARE(f.store->catalogue().libraryPlanList, (QList<QJsonObject> {QJsonObject {{"id", 5}}}));
+        QCOMPARE(f.store->catalogue().adminPlans.size(), 2);
+        QCOMPARE(f.store->catalogue().shiftList.size(), 1);
         QCOMPARE(f.fake.requestsTo("GET", "/admin/shifts").size(), 1); // the typed list only
     }
 
     void bookingsReplyAfterLogoutIsDropped()
     {
         StoreFixture f;
-        f.store->api->token = "adm";
+        f.store->api()->token = "adm";
         f.fake.script("GET", "/admin/bookings",
                       FakeReply::json(200, QJsonObject {{"bookings", idRows({1})}}, 150));
         f.fake.script("DELETE", "/admin/seats/3", FakeReply::json(200, QJsonObject {}, 150));
@@ -413,13 +451,13 @@ private slots:
         run(std::move(load));
         // The logout ended the deletion's request, so the action reports no success.
         QCOMPARE(run(std::move(remove)).value, std::optional<bool>(false));
-        QVERIFY(f.store->adminBookings.isEmpty());
+        QVERIFY(f.store->bookings().adminBookings.isEmpty());
         // Neither the second list nor the assets are asked for under the old session, within a window.
         QTest::qWait(100);
         QVERIFY(f.fake.requests().size() <= 2);
         QCOMPARE(f.fake.requestsTo("GET", "/admin/shift-requests").size(), 0);
         QCOMPARE(f.fake.requestsTo("GET", "/admin/shifts").size(), 0);
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "services/library_store.h"
 #include "support/branch_world.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -38,7 +39,7 @@ private slots:
     void dashboardLoader()
     {
         AdminStoreFixture f;
-        f.store->branches = {branchNamed(9, "Old")};
+        seed(f.store).branch().branches = {branchNamed(9, "Old")};
         f.store->setErrorMessage(QString("Stale text"));
         const QJsonObject body {{"stats", QJsonObject {{"total_students", 40}, {"occupancy_rate", 72.5}}},
                                 {"branches", QJsonArray {branchJson(1, "North", "n@upi")}},
@@ -49,12 +50,12 @@ private slots:
         f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, body));
         run(f.store->loadAdminDashboard());
         QVERIFY(!f.store->errorMessage());
-        QCOMPARE(f.store->dashboardStats.value("total_students"), QJsonValue(40));
-        QCOMPARE(f.store->branches.size(), 1);
-        QCOMPARE(f.store->branches.at(0).name, QString("North"));
-        QCOMPARE(f.store->announcements.size(), 1);
-        QCOMPARE(f.store->studentsWithPendingFees.size(), 1);
-        QCOMPARE(f.store->expiringStudents.at(0).toObject().value("days_left"), QJsonValue(2));
+        QCOMPARE(f.store->overview().dashboardStats.value("total_students"), QJsonValue(40));
+        QCOMPARE(f.store->branch().branches.size(), 1);
+        QCOMPARE(f.store->branch().branches.at(0).name, QString("North"));
+        QCOMPARE(f.store->overview().announcements.size(), 1);
+        QCOMPARE(f.store->overview().studentsWithPendingFees.size(), 1);
+        QCOMPARE(f.store->overview().expiringStudents.at(0).toObject().value("days_left"), QJsonValue(2));
         QVERIFY(f.notifications >= 1);
         QCOMPARE(f.sent().value(0), QString("GET /admin/dashboard"));
 
@@ -63,9 +64,9 @@ private slots:
         f.scriptNeighbours();
         f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject {}));
         run(f.store->loadAdminDashboard());
-        QVERIFY(f.store->dashboardStats.isEmpty());
-        QVERIFY(f.store->branches.isEmpty());
-        QVERIFY(f.store->announcements.isEmpty());
+        QVERIFY(f.store->overview().dashboardStats.isEmpty());
+        QVERIFY(f.store->branch().branches.isEmpty());
+        QVERIFY(f.store->overview().announcements.isEmpty());
     }
 
     // The store keeps none of these keys, so no kind of value there may stop the overview's refresh.
@@ -89,15 +90,15 @@ private slots:
         f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, body));
         run(f.store->loadAdminDashboard());
         QVERIFY2(!f.store->errorMessage(), qPrintable(f.store->errorMessage().value_or(QString())));
-        QCOMPARE(f.store->dashboardStats.value("total_students"), QJsonValue(41));
-        QCOMPARE(f.store->branches.size(), 1);
+        QCOMPARE(f.store->overview().dashboardStats.value("total_students"), QJsonValue(41));
+        QCOMPARE(f.store->branch().branches.size(), 1);
         QCOMPARE(f.sent().value(1), QString("GET /admin/bookings"));
     }
 
     void dashboardLoaderFailureNotifies()
     {
         AdminStoreFixture f;
-        f.store->dashboardStats = QJsonObject {{"total_students", 3}};
+        seed(f.store).overview().dashboardStats = QJsonObject {{"total_students", 3}};
         f.fake.script("GET", "/admin/dashboard",
                       FakeReply::json(500, QJsonObject {{"message", "Server Error"}}));
         run(f.store->loadAdminDashboard());
@@ -105,7 +106,7 @@ private slots:
                  std::optional<QString>("Server error occurred. Please try again or contact support."));
         QCOMPARE(f.notifications, 1);
         QCOMPARE(f.observed.last().error, f.store->errorMessage());
-        QCOMPARE(f.store->dashboardStats.value("total_students"), QJsonValue(3));
+        QCOMPARE(f.store->overview().dashboardStats.value("total_students"), QJsonValue(3));
         // The bookings are not fetched after a failed overview.
         QCOMPARE(f.sent(), QStringList {"GET /admin/dashboard"});
     }
@@ -120,11 +121,11 @@ private slots:
                                                     QJsonArray {branchJson(1, "North", "n@upi"),
                                                                 branchJson(2, "South", "s@upi")}}}));
         run(f.store->loadBranchProfile());
-        QCOMPARE(f.store->branchProfile->name, QString("North"));
-        QCOMPARE(f.store->activeBranch, f.store->branchProfile);
-        QCOMPARE(f.store->branches.size(), 2);
-        QCOMPARE(f.store->branchUpiId, std::optional<QString>("n@upi"));
-        QCOMPARE(f.store->branchPayeeName, std::optional<QString>("North Lib"));
+        QCOMPARE(f.store->branch().branchProfile->name, QString("North"));
+        QCOMPARE(f.store->branch().activeBranch, f.store->branch().branchProfile);
+        QCOMPARE(f.store->branch().branches.size(), 2);
+        QCOMPARE(f.store->branch().branchUpiId, std::optional<QString>("n@upi"));
+        QCOMPARE(f.store->branch().branchPayeeName, std::optional<QString>("North Lib"));
         QCOMPARE(f.notifications, 1);
         // The saved session is not rewritten by a load.
         QVERIFY(!f.stores.keyValues->values.contains("active_branch"));
@@ -136,19 +137,19 @@ private slots:
                                       QJsonObject {{"branch", QJsonObject {{"id", 1}, {"name", "North"}}},
                                                    {"branches", QJsonArray {}}}));
         run(f.store->loadBranchProfile());
-        QVERIFY(!f.store->branchUpiId);
-        QVERIFY(!f.store->branchPayeeName);
-        QCOMPARE(f.store->branches.size(), 2);
+        QVERIFY(!f.store->branch().branchUpiId);
+        QVERIFY(!f.store->branch().branchPayeeName);
+        QCOMPARE(f.store->branch().branches.size(), 2);
 
         // Refused: no profile, nothing else touched, no message, still notified.
-        f.store->branchUpiId = QStringLiteral("kept@upi");
+        seed(f.store).branch().branchUpiId = QStringLiteral("kept@upi");
         f.fake.clearScripts();
         f.fake.script("GET", "/admin/branch", FakeReply::json(403, QJsonObject {{"message", "No"}}));
         run(f.store->loadBranchProfile());
-        QVERIFY(!f.store->branchProfile);
-        QCOMPARE(f.store->activeBranch->name, QString("North"));
-        QCOMPARE(f.store->branches.size(), 2);
-        QCOMPARE(f.store->branchUpiId, std::optional<QString>("kept@upi"));
+        QVERIFY(!f.store->branch().branchProfile);
+        QCOMPARE(f.store->branch().activeBranch->name, QString("North"));
+        QCOMPARE(f.store->branch().branches.size(), 2);
+        QCOMPARE(f.store->branch().branchUpiId, std::optional<QString>("kept@upi"));
         QVERIFY(!f.store->errorMessage());
         QCOMPARE(f.notifications, 3);
 
@@ -157,7 +158,7 @@ private slots:
         f.fake.script("GET", "/admin/branch", FakeReply::raw(200, "<html>"));
         run(f.store->loadBranchProfile());
         QVERIFY(f.store->errorMessage());
-        QCOMPARE(f.store->activeBranch->name, QString("North"));
+        QCOMPARE(f.store->branch().activeBranch->name, QString("North"));
         QCOMPARE(f.notifications, 3);
     }
 
@@ -169,22 +170,22 @@ private slots:
             FakeReply::json(
                 200, QJsonObject {{"upi", QJsonObject {{"upi_id", "lib@upi"}, {"payee_name", "Lib"}}}}));
         run(f.store->loadBranchUpi());
-        QCOMPARE(f.store->branchUpiId, std::optional<QString>("lib@upi"));
-        QCOMPARE(f.store->branchPayeeName, std::optional<QString>("Lib"));
+        QCOMPARE(f.store->branch().branchUpiId, std::optional<QString>("lib@upi"));
+        QCOMPARE(f.store->branch().branchPayeeName, std::optional<QString>("Lib"));
         QCOMPARE(f.notifications, 1);
 
         f.fake.clearScripts();
         f.fake.script("GET", "/admin/branch/upi", FakeReply::json(200, QJsonObject {}));
         run(f.store->loadBranchUpi());
-        QVERIFY(!f.store->branchUpiId);
-        QVERIFY(!f.store->branchPayeeName);
+        QVERIFY(!f.store->branch().branchUpiId);
+        QVERIFY(!f.store->branch().branchPayeeName);
 
-        f.store->branchUpiId = QStringLiteral("kept@upi");
+        seed(f.store).branch().branchUpiId = QStringLiteral("kept@upi");
         f.fake.clearScripts();
         f.fake.script("GET", "/admin/branch/upi", FakeReply::json(500, QJsonObject {}));
         run(f.store->loadBranchUpi());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load branch UPI settings."));
-        QCOMPARE(f.store->branchUpiId, std::optional<QString>("kept@upi"));
+        QCOMPARE(f.store->branch().branchUpiId, std::optional<QString>("kept@upi"));
         QCOMPARE(f.notifications, 2);
     }
 
@@ -195,8 +196,8 @@ private slots:
                       FakeReply::json(200, QJsonObject {{"gallery", QJsonArray {photo(2), photo(1)}}}));
         run(f.store->loadGalleryPhotos());
         QCOMPARE(f.fake.lastRequest("GET", "/admin/gallery")->query.query(), QString("order=desc"));
-        QCOMPARE(f.store->galleryPhotos.size(), 2);
-        QCOMPARE(f.store->galleryPhotos.at(0).value("id"), QJsonValue(2));
+        QCOMPARE(f.store->staffMedia().galleryPhotos.size(), 2);
+        QCOMPARE(f.store->staffMedia().galleryPhotos.at(0).value("id"), QJsonValue(2));
         run(f.store->loadGalleryPhotos(QString("asc")));
         run(f.store->loadGalleryPhotos());
         const auto requests = f.fake.requestsTo("GET", "/admin/gallery");
@@ -208,8 +209,8 @@ private slots:
         f.fake.clearScripts();
         f.fake.script("GET", "/admin/gallery", FakeReply::json(500, QJsonObject {}));
         run(f.store->loadGalleryPhotos(QString("desc")));
-        QCOMPARE(f.store->galleryOrder, QString("desc"));
-        QCOMPARE(f.store->galleryPhotos.size(), 2);
+        QCOMPARE(f.store->staffMedia().galleryOrder, QString("desc"));
+        QCOMPARE(f.store->staffMedia().galleryPhotos.size(), 2);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load gallery photos."));
         QCOMPARE(f.notifications, 3);
     }
@@ -224,17 +225,17 @@ private slots:
                                           QJsonArray {QJsonObject {{"id", 1}, {"content", "A"}},
                                                       QJsonObject {{"id", 2}, {"message", "B"}}}}}));
         run(f.store->loadAdminNotices());
-        QCOMPARE(f.store->adminNotices.size(), 2);
-        QCOMPARE(f.store->adminNotices.at(1).content, QString("B"));
+        QCOMPARE(f.store->notifications().adminNotices.size(), 2);
+        QCOMPARE(f.store->notifications().adminNotices.at(1).content, QString("B"));
         f.fake.clearScripts();
         f.fake.script("GET", "/admin/notices", FakeReply::json(404, QJsonObject {}));
-        f.store->isSilentRefresh = true;
+        f.store->setSilentRefresh(true);
         run(f.store->loadAdminNotices());
         QVERIFY(!f.store->errorMessage()); // dropped during a silent refresh
-        f.store->isSilentRefresh = false;
+        f.store->setSilentRefresh(false);
         run(f.store->loadAdminNotices());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load notices."));
-        QCOMPARE(f.store->adminNotices.size(), 2);
+        QCOMPARE(f.store->notifications().adminNotices.size(), 2);
         QCOMPARE(f.notifications, 1);
     }
 
@@ -243,22 +244,34 @@ private slots:
     void savedProfileKeepsTheUpiTyped()
     {
         AdminStoreFixture f;
-        f.store->activeBranch = branchNamed(1, "North");
-        f.store->branches = {branchNamed(1, "North")};
+        seed(f.store).branch().activeBranch = branchNamed(1, "North");
+        seed(f.store).branch().branches = {branchNamed(1, "North")};
         f.fake.script(
             "POST", "/admin/branch",
             FakeReply::json(200, QJsonObject {{"branch", branchJson(1, "North Hall", "other@upi")}}));
         const QStringList amenities {"AC", "Lockers"};
-        QVERIFY(
-            run(f.store->updateBranchProfile(f.store->branchStamp(), "North Hall", "Road 1", "900", "Quiet",
-                                             "Meera", "Head", "https://m", "10.0.0.2", "typed@upi",
-                                             "Typed Payee", "b.jpg", 12.9, std::nullopt, amenities, false))
-                .value.value());
-        QCOMPARE(f.store->branchProfile->name, QString("North Hall"));
-        QCOMPARE(f.store->branchUpiId, std::optional<QString>("typed@upi"));
-        QCOMPARE(f.store->branchPayeeName, std::optional<QString>("Typed Payee"));
-        QCOMPARE(f.store->activeBranch->name, QString("North"));
-        QCOMPARE(f.store->branches.at(0).name, QString("North"));
+        QVERIFY(run(f.store->updateBranchProfile(f.store->branchStamp(),
+                                                 {.name = "North Hall",
+                                                  .address = "Road 1",
+                                                  .contact = "900",
+                                                  .description = "Quiet",
+                                                  .headName = "Meera",
+                                                  .headDesignation = "Head",
+                                                  .googleMapUrl = "https://m",
+                                                  .wifiIp = "10.0.0.2",
+                                                  .upiId = "typed@upi",
+                                                  .payeeName = "Typed Payee",
+                                                  .bannerImage = "b.jpg",
+                                                  .lat = 12.9,
+                                                  .lng = std::nullopt,
+                                                  .amenities = amenities,
+                                                  .isPublic = false}))
+                    .value.value());
+        QCOMPARE(f.store->branch().branchProfile->name, QString("North Hall"));
+        QCOMPARE(f.store->branch().branchUpiId, std::optional<QString>("typed@upi"));
+        QCOMPARE(f.store->branch().branchPayeeName, std::optional<QString>("Typed Payee"));
+        QCOMPARE(f.store->branch().activeBranch->name, QString("North"));
+        QCOMPARE(f.store->branch().branches.at(0).name, QString("North"));
         const auto request = f.fake.lastRequest("POST", "/admin/branch");
         QCOMPARE(request->jsonKeys(),
                  (QStringList {"name", "address", "contact", "description", "head_name", "head_designation",
@@ -276,14 +289,14 @@ private slots:
     void addedBranchIsAppendedNotActivated()
     {
         AdminStoreFixture f;
-        f.store->branches = {branchNamed(1, "North")};
-        f.store->activeBranch = branchNamed(1, "North");
+        seed(f.store).branch().branches = {branchNamed(1, "North")};
+        seed(f.store).branch().activeBranch = branchNamed(1, "North");
         f.fake.script("POST", "/admin/branch/store",
                       FakeReply::json(201, QJsonObject {{"branch", branchJson(7, "East", "")}}));
         QVERIFY(run(f.store->addAdminBranch("East", "900", "Lane", "")).value.value());
-        QCOMPARE(f.store->branches.size(), 2);
-        QCOMPARE(f.store->branches.at(1).id, 7);
-        QCOMPARE(f.store->activeBranch->id, 1);
+        QCOMPARE(f.store->branch().branches.size(), 2);
+        QCOMPARE(f.store->branch().branches.at(1).id, 7);
+        QCOMPARE(f.store->branch().activeBranch->id, 1);
         QCOMPARE(f.fake.lastRequest("POST", "/admin/branch/store")->jsonKeys(),
                  (QStringList {"name", "contact", "address"}));
     }
@@ -300,11 +313,11 @@ private slots:
                                                     QJsonArray {branchJson(1, "North", ""),
                                                                 branchJson(2, "South", "s@upi")}}}));
         QVERIFY(run(f.store->switchAdminBranch(branchNamed(2, "South"))).value.value());
-        QCOMPARE(f.store->activeBranch->name, QString("South"));
-        QCOMPARE(f.store->branchProfile, f.store->activeBranch);
-        QCOMPARE(f.store->branchUpiId, std::optional<QString>("s@upi"));
-        QCOMPARE(f.store->branchPayeeName, std::optional<QString>("South Lib"));
-        QCOMPARE(f.store->branches.size(), 2);
+        QCOMPARE(f.store->branch().activeBranch->name, QString("South"));
+        QCOMPARE(f.store->branch().branchProfile, f.store->branch().activeBranch);
+        QCOMPARE(f.store->branch().branchUpiId, std::optional<QString>("s@upi"));
+        QCOMPARE(f.store->branch().branchPayeeName, std::optional<QString>("South Lib"));
+        QCOMPARE(f.store->branch().branches.size(), 2);
         QCOMPARE(f.sent().value(1), QString("GET /admin/dashboard"));
         QCOMPARE(f.stores.keyValues->values.value("active_branch"), QString(R"({"id":1,"name":"North"})"));
 
@@ -318,9 +331,9 @@ private slots:
         QCOMPARE(f.sent(),
                  (QStringList {"POST /admin/branch/switch/3", "GET /admin/branch", "GET /admin/dashboard",
                                "GET /admin/bookings", "GET /admin/shift-requests"}));
-        QCOMPARE(f.store->activeBranch->id, 3);
-        QCOMPARE(f.store->branchProfile->name, QString("West"));
-        QCOMPARE(f.store->branchUpiId, std::optional<QString>("w@upi"));
+        QCOMPARE(f.store->branch().activeBranch->id, 3);
+        QCOMPARE(f.store->branch().branchProfile->name, QString("West"));
+        QCOMPARE(f.store->branch().branchUpiId, std::optional<QString>("w@upi"));
         QVERIFY(!f.store->errorMessage());
     }
 
@@ -340,7 +353,7 @@ private slots:
         QTRY_VERIFY(f.store->hasLoaded(StoreList::AdminCatalogue)
                     && f.store->hasLoaded(StoreList::AdminBookings)
                     && f.store->hasLoaded(StoreList::RegistrationRequests));
-        QCOMPARE(f.store->adminSeats.first().seatNumber, QString("ALD-7"));
+        QCOMPARE(f.store->catalogue().adminSeats.first().seatNumber, QString("ALD-7"));
         const BranchScope before = f.store->branchScope();
         QCOMPARE(before.branchId, std::optional<int>(branchId(Which::A)));
 
@@ -373,17 +386,19 @@ private slots:
             std::optional<QString>(
                 "The active branch changed while this form was open. Check the details and save again."));
         QCOMPARE(f.store->branchSaveRefusal(after.stamp()), std::nullopt);
-        QVERIFY(f.store->adminSeats.isEmpty() && f.store->registrationRequests.isEmpty());
-        QVERIFY(f.store->staffList.isEmpty() && f.store->shiftList.isEmpty());
+        QVERIFY(f.store->catalogue().adminSeats.isEmpty()
+                && f.store->students().registrationRequests.isEmpty());
+        QVERIFY(f.store->staffMedia().staffList.isEmpty() && f.store->catalogue().shiftList.isEmpty());
         QVERIFY(!f.store->hasLoaded(StoreList::AdminCatalogue));
         QVERIFY(!f.store->hasLoaded(StoreList::RegistrationRequests));
         // The dashboard the switch reloads brought branch B's bookings.
-        QCOMPARE(f.store->adminBookings.first().studentName, std::optional<QString>("Birch Student"));
+        QCOMPARE(f.store->bookings().adminBookings.first().studentName,
+                 std::optional<QString>("Birch Student"));
         // Branch A's students never land; the students load again, for branch B.
         QTRY_COMPARE(f.fake.requestsTo("GET", "/admin/students").size(), 2);
         QTRY_VERIFY(f.store->hasLoaded(StoreList::AdminStudents));
-        QCOMPARE(f.store->adminStudents.size(), 1);
-        QCOMPARE(f.store->adminStudents.first().name, QString("Birch Student"));
+        QCOMPARE(f.store->students().adminStudents.size(), 1);
+        QCOMPARE(f.store->students().adminStudents.first().name, QString("Birch Student"));
     }
 
     // Each save of a branch-scoped form names the branch it was filled from: while a switch runs, and
@@ -402,36 +417,49 @@ private slots:
     {
         QFETCH(QString, op);
         AdminStoreFixture f;
-        f.store->activeBranch = branchNamed(2, "South");
+        seed(f.store).branch().activeBranch = branchNamed(2, "South");
         const auto save = [&](BranchStamp stamp) -> QCoro::Task<ActionOutcome> {
             LibraryStore &s = *f.store;
             const ApiService::ImageFile banner {QStringLiteral("front.png"), QByteArray("PNG")};
+            const StudentDetails student {.name = "Asha",
+                                          .mobile = "9000000001",
+                                          .gender = "female",
+                                          .registrationDate = "2025-01-01",
+                                          .status = "active"};
             if (op == "updateBranchProfile")
-                return s.updateBranchProfile(stamp, "N", "A", "900", "", "", "", "", "", "", "", "", {}, {},
-                                             {}, true);
+                return s.updateBranchProfile(
+                    stamp, {.name = "N", .address = "A", .contact = "900", .isPublic = true});
             if (op == "uploadBannerImage")
                 return s.uploadBannerImage(stamp, banner);
             if (op == "addSeat")
-                return s.addSeat(stamp, "A-1", 2, {}, {}, "general", "all");
+                return s.addSeat(stamp, 2, {.seatNumber = "A-1", .type = "general", .allowedGender = "all"});
             if (op == "updateSeat")
-                return s.updateSeat(stamp, 3, "A-1", {}, {}, "general", "active", "all");
+                return s.updateSeat(
+                    stamp, 3, {.seatNumber = "A-1", .type = "general", .allowedGender = "all"}, "active");
             if (op == "createShift")
-                return s.createShift(stamp, "Morning", "06:00", "12:00");
+                return s.createShift(stamp, {.name = "Morning", .startTime = "06:00", .endTime = "12:00"});
             if (op == "updateShift")
-                return s.updateShift(stamp, 4, "Morning", "06:00", "12:00", "active");
+                return s.updateShift(stamp, 4, {.name = "Morning", .startTime = "06:00", .endTime = "12:00"},
+                                     "active");
             if (op == "createLibraryPlan")
-                return s.createLibraryPlan(stamp, "Monthly", "general", 900, 30, 0, {});
+                return s.createLibraryPlan(
+                    stamp, {.name = "Monthly", .seatType = "general", .price = 900, .duration = 30});
             if (op == "updateLibraryPlan")
-                return s.updateLibraryPlan(stamp, 5, "Monthly", "general", 900, 30, 0, {}, "active");
+                return s.updateLibraryPlan(
+                    stamp, 5, {.name = "Monthly", .seatType = "general", .price = 900, .duration = 30},
+                    "active");
             if (op == "adminAddBooking")
-                return s.adminAddBooking(stamp, 7, 3, 5);
+                return s.adminAddBooking(stamp, {.studentId = 7, .seatId = 3, .planId = 5});
             if (op == "adminUpdateBooking")
-                return s.adminUpdateBooking(stamp, 8, 3, 5, "2025-01-01", "2025-01-31", "active");
+                return s.adminUpdateBooking(stamp, 8,
+                                            {.seatId = 3,
+                                             .planId = 5,
+                                             .startDate = "2025-01-01",
+                                             .endDate = "2025-01-31",
+                                             .status = "active"});
             if (op == "adminRegisterStudent")
-                return s.adminRegisterStudent(stamp, "Asha", {}, "9000000001", {}, "female", {}, "2025-01-01",
-                                              "active");
-            return s.adminUpdateStudent(stamp, 7, "Asha", {}, "9000000001", {}, "female", {}, "2025-01-01",
-                                        "active");
+                return s.adminRegisterStudent(stamp, student);
+            return s.adminUpdateStudent(stamp, 7, student);
         };
         const auto outcome = run(save(BranchStamp {1})).value.value();
         QVERIFY(!outcome.succeeded && outcome.refused);
@@ -456,20 +484,20 @@ private slots:
         f.fake.script("POST", "/admin/branch/upload-banner",
                       FakeReply::json(200, QJsonObject {{"banner_image", "banners/front.png"}}));
         QVERIFY(run(f.store->uploadBannerImage(f.store->branchStamp(), banner)).value.value());
-        QVERIFY(!f.store->branchProfile);
+        QVERIFY(!f.store->branch().branchProfile);
 
-        f.store->branchProfile = branchNamed(1, "North");
-        f.store->branchProfile->bannerImage = QStringLiteral("https://x/old.png");
+        seed(f.store).branch().branchProfile = branchNamed(1, "North");
+        seed(f.store).branch().branchProfile->bannerImage = QStringLiteral("https://x/old.png");
         QVERIFY(run(f.store->uploadBannerImage(f.store->branchStamp(), banner)).value.value());
         // Kept as the service gave it.
-        QCOMPARE(f.store->branchProfile->bannerImage, QString("banners/front.png"));
-        QCOMPARE(f.store->branchProfile->name, QString("North"));
+        QCOMPARE(f.store->branch().branchProfile->bannerImage, QString("banners/front.png"));
+        QCOMPARE(f.store->branch().branchProfile->name, QString("North"));
 
         f.fake.clearScripts();
         f.fake.script("POST", "/admin/branch/upload-banner",
                       FakeReply::json(200, QJsonObject {{"message", "Saved"}}));
         QVERIFY(run(f.store->uploadBannerImage(f.store->branchStamp(), banner)).value.value());
-        QCOMPARE(f.store->branchProfile->bannerImage, QString());
+        QCOMPARE(f.store->branch().branchProfile->bannerImage, QString());
     }
 
     // --- gallery actions ---
@@ -479,7 +507,7 @@ private slots:
         AdminStoreFixture f;
         QCOMPARE(run(f.store->uploadGalleryPhotos({}, "Caption")).value, std::optional<bool>(false));
         QVERIFY(f.fake.requests().isEmpty());
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QVERIFY(!f.store->errorMessage());
     }
 
@@ -505,16 +533,16 @@ private slots:
     void deletedPhotoIsRemovedWithoutAReload()
     {
         AdminStoreFixture f;
-        f.store->galleryPhotos = {photo(1), photo(2), photo(1), QJsonObject {{"id", "1"}}};
+        seed(f.store).staffMedia().galleryPhotos = {photo(1), photo(2), photo(1), QJsonObject {{"id", "1"}}};
         f.fake.script("DELETE", "/admin/gallery/1", FakeReply::json(200, QJsonObject {}));
         QVERIFY(run(f.store->deleteGalleryPhoto(1)).value.value());
-        QCOMPARE(f.store->galleryPhotos.size(), 2);
-        QCOMPARE(f.store->galleryPhotos.at(0).value("id"), QJsonValue(2));
+        QCOMPARE(f.store->staffMedia().galleryPhotos.size(), 2);
+        QCOMPARE(f.store->staffMedia().galleryPhotos.at(0).value("id"), QJsonValue(2));
         QCOMPARE(f.sent(), QStringList {"DELETE /admin/gallery/1"});
 
         f.fake.script("DELETE", "/admin/gallery/2", FakeReply::json(404, QJsonObject {{"message", "Gone"}}));
         QCOMPARE(run(f.store->deleteGalleryPhoto(2)).value, std::optional<bool>(false));
-        QCOMPARE(f.store->galleryPhotos.size(), 2);
+        QCOMPARE(f.store->staffMedia().galleryPhotos.size(), 2);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to delete gallery photo."));
     }
 
@@ -527,7 +555,7 @@ private slots:
         f.fake.script("GET", "/admin/notices",
                       FakeReply::json(200, QJsonObject {{"notices", QJsonArray {QJsonObject {{"id", 6}}}}}));
         QVERIFY(run(f.store->toggleNoticeStatus(6)).value.value());
-        QCOMPARE(f.store->adminNotices.size(), 1);
+        QCOMPARE(f.store->notifications().adminNotices.size(), 1);
         QCOMPARE(f.notifications, 1); // the reload's only
         QVERIFY(!f.observed.last().loading);
 
@@ -563,9 +591,12 @@ private slots:
         AdminStoreFixture f;
         f.fake.script("POST", "/admin/notifications/send", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject {}));
-        QVERIFY(
-            run(f.store->sendNotification(studentId, type, "Fees due", std::nullopt, QString("2024-06-01")))
-                .value.value());
+        QVERIFY(run(f.store->sendNotification({.studentId = studentId,
+                                               .type = type,
+                                               .message = "Fees due",
+                                               .startAt = std::nullopt,
+                                               .endAt = QString("2024-06-01")}))
+                    .value.value());
         QCOMPARE(f.fake.requestsTo("GET", "/admin/notices").size(), reloads ? 1 : 0);
         QCOMPARE(f.fake.lastRequest("POST", "/admin/notifications/send")->jsonKeys(), keys);
     }

@@ -51,7 +51,8 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
 {
     const QStringList amenities {QStringLiteral("AC")};
     if (op == "collectFee")
-        co_return co_await store->collectFee(7, 1500, "cash", 1, std::nullopt);
+        co_return co_await store->collectFee(
+            {.studentId = 7, .amount = 1500, .paymentMethod = "cash", .months = 1, .notes = std::nullopt});
     if (op == "refundStudentFee")
         co_return co_await store->refundStudentFee(7, QString("Left"), 300);
     if (op == "manualRechargeStudent")
@@ -67,9 +68,22 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
     if (op == "rejectRechargeRequest")
         co_return co_await store->rejectRechargeRequest(5);
     if (op == "updateBranchProfile")
-        co_return co_await store->updateBranchProfile(store->branchStamp(), "North", "Road", "900", "Quiet",
-                                                      "Meera", "Head", "", "", "n@upi", "North Lib", "",
-                                                      std::nullopt, std::nullopt, amenities, true);
+        co_return co_await store->updateBranchProfile(store->branchStamp(),
+                                                      {.name = "North",
+                                                       .address = "Road",
+                                                       .contact = "900",
+                                                       .description = "Quiet",
+                                                       .headName = "Meera",
+                                                       .headDesignation = "Head",
+                                                       .googleMapUrl = "",
+                                                       .wifiIp = "",
+                                                       .upiId = "n@upi",
+                                                       .payeeName = "North Lib",
+                                                       .bannerImage = "",
+                                                       .lat = std::nullopt,
+                                                       .lng = std::nullopt,
+                                                       .amenities = amenities,
+                                                       .isPublic = true});
     if (op == "addAdminBranch")
         co_return co_await store->addAdminBranch("South", "901", "Lane", "");
     if (op == "switchAdminBranch") {
@@ -96,7 +110,11 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
     if (op == "deleteNotice")
         co_return co_await store->deleteNotice(6);
     if (op == "sendNotification")
-        co_return co_await store->sendNotification(std::nullopt, "web", "Hello", std::nullopt, std::nullopt);
+        co_return co_await store->sendNotification({.studentId = std::nullopt,
+                                                    .type = "web",
+                                                    .message = "Hello",
+                                                    .startAt = std::nullopt,
+                                                    .endAt = std::nullopt});
     qFatal("unknown action %s", qPrintable(op));
     co_return false;
 }
@@ -199,7 +217,7 @@ private slots:
         f.fake.script(method, path, FakeReply::json(status, reply));
         f.store->setErrorMessage(QString("Earlier text"));
         QCOMPARE(run(runAction(f.store.get(), op)).value, std::optional<bool>(true));
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QVERIFY(f.observed.size() >= 2);
         QVERIFY(f.observed.first().loading);
         QVERIFY(!f.observed.last().loading);
@@ -227,7 +245,7 @@ private slots:
             QCOMPARE(run(runAction(g.store.get(), op)).value, std::optional<bool>(false));
             const QString expected = withMessage && readsMessage ? QString("Not allowed") : fixedText;
             QCOMPARE(g.store->errorMessage(), std::optional<QString>(expected));
-            QVERIFY(!g.store->isLoading);
+            QVERIFY(!g.store->busy().isLoading);
             QCOMPARE(g.observed.size(), 2);
             QCOMPARE(g.observed.last().error, std::optional<QString>(expected));
             QCOMPARE(g.sent(), QStringList {request});
@@ -239,7 +257,11 @@ private slots:
         AdminStoreFixture f;
         scriptOwnLoaders(f.fake);
         f.fake.script("POST", "/admin/students/7/collect-fee", FakeReply::json(200, QJsonObject {}));
-        run(f.store->collectFee(7, 1500, "cash", 2, QString("April")));
+        run(f.store->collectFee({.studentId = 7,
+                                 .amount = 1500,
+                                 .paymentMethod = "cash",
+                                 .months = 2,
+                                 .notes = QString("April")}));
         QCOMPARE(f.fake.lastRequest("POST", "/admin/students/7/collect-fee")->body,
                  QByteArray(R"({"amount":1500,"payment_method":"cash","months":2,"notes":"April"})"));
         f.fake.script("POST", "/admin/students/7/refund", FakeReply::json(200, QJsonObject {}));
@@ -271,12 +293,12 @@ private slots:
         AdminStoreFixture f;
         f.fake.script("GET", "/admin/expenses", FakeReply::json(200, ledger()));
         run(f.store->loadExpenses());
-        QCOMPARE(f.store->expenses.size(), 2);
-        QCOMPARE(f.store->expenses.at(1).title, QString("Tea"));
-        QCOMPARE(f.store->expenses.at(1).amount, 120.5);
-        QCOMPARE(f.store->totalIncome, 20000.0);
-        QCOMPARE(f.store->totalExpense, 9120.5);
-        QCOMPARE(f.store->netBalance, 10879.5);
+        QCOMPARE(f.store->money().expenses.size(), 2);
+        QCOMPARE(f.store->money().expenses.at(1).title, QString("Tea"));
+        QCOMPARE(f.store->money().expenses.at(1).amount, 120.5);
+        QCOMPARE(f.store->money().totalIncome, 20000.0);
+        QCOMPARE(f.store->money().totalExpense, 9120.5);
+        QCOMPARE(f.store->money().netBalance, 10879.5);
         QCOMPARE(f.notifications, 1);
         QVERIFY(!f.observed.last().loading);
         QVERIFY(f.fake.lastRequest("GET", "/admin/expenses")->query.isEmpty());
@@ -286,9 +308,9 @@ private slots:
         f.fake.script("GET", "/admin/expenses",
                       FakeReply::json(200, QJsonObject {{"total_expense", QJsonValue::Null}}));
         run(f.store->loadExpenses());
-        QVERIFY(f.store->expenses.isEmpty());
-        QCOMPARE(f.store->totalIncome, 0.0);
-        QCOMPARE(f.store->totalExpense, 0.0);
+        QVERIFY(f.store->money().expenses.isEmpty());
+        QCOMPARE(f.store->money().totalIncome, 0.0);
+        QCOMPARE(f.store->money().totalExpense, 0.0);
         QCOMPARE(f.notifications, 2);
     }
 
@@ -301,7 +323,7 @@ private slots:
         f.fake.script("GET", "/admin/expenses", FakeReply::json(500, QJsonObject {{"message", "ignored"}}));
         run(f.store->loadExpenses());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load expenses."));
-        QCOMPARE(f.store->expenses.size(), 2);
+        QCOMPARE(f.store->money().expenses.size(), 2);
         QCOMPARE(f.notifications, 1);
 
         // A total of another kind: the entries before it are replaced, the totals stay.
@@ -313,8 +335,8 @@ private slots:
         f.store->setErrorMessage(std::nullopt);
         run(f.store->loadExpenses());
         QVERIFY(f.store->errorMessage());
-        QCOMPARE(f.store->expenses.size(), 1);
-        QCOMPARE(f.store->totalIncome, 20000.0);
+        QCOMPARE(f.store->money().expenses.size(), 1);
+        QCOMPARE(f.store->money().totalIncome, 20000.0);
         QCOMPARE(f.notifications, 1);
     }
 
@@ -331,9 +353,9 @@ private slots:
                             QJsonObject {{"transactions",
                                           QJsonArray {QJsonObject {{"id", 5}}, QJsonObject {{"id", 4}}}}}));
         run(f.store->loadPendingRecharges());
-        QCOMPARE(f.store->pendingRecharges.size(), 1);
-        QCOMPARE(f.store->pendingRecharges.at(0).amount, 300.0);
-        QCOMPARE(f.store->allWalletTransactions.size(), 2);
+        QCOMPARE(f.store->money().pendingRecharges.size(), 1);
+        QCOMPARE(f.store->money().pendingRecharges.at(0).amount, 300.0);
+        QCOMPARE(f.store->money().allWalletTransactions.size(), 2);
         QCOMPARE(f.notifications, 1);
         QCOMPARE(f.sent(), (QStringList {"GET /admin/pending-recharges", "GET /admin/wallet-transactions"}));
 
@@ -342,8 +364,8 @@ private slots:
         f.fake.script("GET", "/admin/pending-recharges", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/wallet-transactions", FakeReply::json(500, QJsonObject {}));
         run(f.store->loadPendingRecharges());
-        QVERIFY(f.store->pendingRecharges.isEmpty());
-        QCOMPARE(f.store->allWalletTransactions.size(), 2);
+        QVERIFY(f.store->money().pendingRecharges.isEmpty());
+        QCOMPARE(f.store->money().allWalletTransactions.size(), 2);
         QCOMPARE(f.store->errorMessage(),
                  std::optional<QString>("Failed to load wallet transactions history."));
         QCOMPARE(f.notifications, 1);
@@ -366,9 +388,9 @@ private slots:
         const int afterLogout = f.notifications;
         run(std::move(loader));
         QCOMPARE(run(std::move(action)).value, std::optional<bool>(false));
-        QVERIFY(f.store->pendingRecharges.isEmpty());
+        QVERIFY(f.store->money().pendingRecharges.isEmpty());
         QVERIFY(!f.store->errorMessage());
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QCOMPARE(f.sent().count("GET /admin/wallet-transactions"), 0);
         // The logout ended both requests and lowered the busy flag itself: nothing notifies after it.
         QCOMPARE(f.notifications, afterLogout);
@@ -387,7 +409,7 @@ private slots:
         QCOMPARE(run(std::move(refund)).value, std::optional<bool>(true));
         QCOMPARE(f.fake.requestsTo("GET", "/admin/students").size(), 0);
         QVERIFY(!f.store->errorMessage());
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
     }
 
     // --- finance actions' list edits ---
@@ -401,15 +423,15 @@ private slots:
         f.fake.script("DELETE", "/admin/expenses/2", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/expenses", FakeReply::json(503, QJsonObject {}));
         QCOMPARE(run(f.store->deleteExpenseEntry(2)).value, std::optional<bool>(true));
-        QCOMPARE(f.store->expenses.size(), 1);
-        QCOMPARE(f.store->expenses.at(0).id, 1);
+        QCOMPARE(f.store->money().expenses.size(), 1);
+        QCOMPARE(f.store->money().expenses.at(0).id, 1);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load expenses."));
         QCOMPARE(f.observed.last().error, std::optional<QString>("Failed to load expenses."));
 
         // Refused: the row stays.
         f.fake.script("DELETE", "/admin/expenses/1", FakeReply::json(403, QJsonObject {}));
         QCOMPARE(run(f.store->deleteExpenseEntry(1)).value, std::optional<bool>(false));
-        QCOMPARE(f.store->expenses.size(), 1);
+        QCOMPARE(f.store->money().expenses.size(), 1);
     }
 
     void confirmedRechargeReloadsTheLists()
@@ -430,8 +452,8 @@ private slots:
                             QJsonObject {{"transactions",
                                           QJsonArray {QJsonObject {{"id", 5}, {"status", "confirmed"}}}}}));
         QCOMPARE(run(f.store->confirmRechargeRequest(5, QString("UTR1"))).value, std::optional<bool>(true));
-        QVERIFY(f.store->pendingRecharges.isEmpty());
-        QCOMPARE(f.store->allWalletTransactions.at(0).status, QString("confirmed"));
+        QVERIFY(f.store->money().pendingRecharges.isEmpty());
+        QCOMPARE(f.store->money().allWalletTransactions.at(0).status, QString("confirmed"));
     }
 };
 

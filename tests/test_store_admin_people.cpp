@@ -1,7 +1,8 @@
+#include "core/off_thread_job.h"
 #include "services/library_store.h"
-#include "services/off_thread_job.h"
 #include "services/store_support.h"
 #include "support/store_action_cases.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 
 #include <QJsonArray>
@@ -46,34 +47,36 @@ QList<LoaderCase> loaderCases()
          QJsonObject {{"students", QJsonArray {studentJson(1, "A", "9"), studentJson(2, "B", "8")}}},
          "Failed to load student list.", [](LibraryStore &s) { return s.loadAdminStudents(); },
          [](const LibraryStore &s) {
-             return s.adminStudents.size() == 2 && s.adminStudents.at(1).name == "B";
+             return s.students().adminStudents.size() == 2 && s.students().adminStudents.at(1).name == "B";
          }},
         {"registration requests", "/admin/registration-requests",
          QJsonObject {{"registration_requests", QJsonArray {QJsonObject {{"id", 4}, {"status", "pending"}}}}},
          "Failed to load registration requests.",
          [](LibraryStore &s) { return s.loadRegistrationRequests(); },
          [](const LibraryStore &s) {
-             return s.registrationRequests.size() == 1
-                 && s.registrationRequests.first().value("id").toInt() == 4;
+             return s.students().registrationRequests.size() == 1
+                 && s.students().registrationRequests.first().value("id").toInt() == 4;
          }},
         {"staff", "/admin/staff", QJsonObject {{"staff", QJsonArray {staffRow}}},
          "Failed to load staff members.", [](LibraryStore &s) { return s.loadStaff(); },
          [staffRow](const LibraryStore &s) {
-             return s.staffList == QList<QJsonObject> {staffRow} && s.staffUsers.size() == 1
-                 && s.staffUsers.first().email == "r@x.in";
+             return s.staffMedia().staffList == QList<QJsonObject> {staffRow}
+             && s.staffMedia().staffUsers.size() == 1 && s.staffMedia().staffUsers.first().email == "r@x.in";
          }},
         {"recycle bin", "/admin/recycle-bin",
          QJsonObject {{"deleted_students", QJsonArray {studentJson(9, "Z", "7")}}},
          "Failed to load recycle bin.", [](LibraryStore &s) { return s.loadRecycleBin(); },
          [](const LibraryStore &s) {
-             return s.recycleBinStudents.size() == 1 && s.recycleBinStudents.first().id == 9;
+             return s.students().recycleBinStudents.size() == 1
+                 && s.students().recycleBinStudents.first().id == 9;
          }},
         {"ratings", "/admin/ratings",
          QJsonObject {{"avg_rating", 4.5}, {"total_ratings", 1}, {"ratings", QJsonArray {rating}}},
          "Failed to load student ratings & reviews.", [](LibraryStore &s) { return s.loadAdminRatings(); },
          [rating](const LibraryStore &s) {
-             return s.adminRatingsData && s.adminRatingsData->value("avg_rating").toDouble() == 4.5
-                 && s.adminRatings == QList<QJsonObject> {rating};
+             return s.staffMedia().adminRatingsData
+                 && s.staffMedia().adminRatingsData->value("avg_rating").toDouble() == 4.5
+                 && s.staffMedia().adminRatings == QList<QJsonObject> {rating};
          }},
     };
 }
@@ -101,9 +104,15 @@ QList<ActionCase> actionCases()
          students,
          {},
          [](LibraryStore &s) {
-             return s.adminRegisterStudent(s.branchStamp(), "Asha", QString("a@x.in"), "9000000001",
-                                           QString("Pune"), "female", QString("pw1234"), "2024-05-01",
-                                           "active");
+             return s.adminRegisterStudent(s.branchStamp(),
+                                           {.name = "Asha",
+                                            .email = QString("a@x.in"),
+                                            .mobile = "9000000001",
+                                            .address = QString("Pune"),
+                                            .gender = "female",
+                                            .password = QString("pw1234"),
+                                            .registrationDate = "2024-05-01",
+                                            .status = "active"});
          }},
         {"update student",
          "PUT",
@@ -118,8 +127,15 @@ QList<ActionCase> actionCases()
          students,
          {},
          [](LibraryStore &s) {
-             return s.adminUpdateStudent(s.branchStamp(), 7, "Asha", std::nullopt, "9000000001", std::nullopt,
-                                         "female", std::nullopt, "2024-05-02", "inactive");
+             return s.adminUpdateStudent(s.branchStamp(), 7,
+                                         {.name = "Asha",
+                                          .email = std::nullopt,
+                                          .mobile = "9000000001",
+                                          .address = std::nullopt,
+                                          .gender = "female",
+                                          .password = std::nullopt,
+                                          .registrationDate = "2024-05-02",
+                                          .status = "inactive"});
          }},
         {"student status",
          "PATCH",
@@ -165,7 +181,9 @@ QList<ActionCase> actionCases()
          {},
          staff,
          {},
-         [](LibraryStore &s) { return s.createStaffMember("Ravi", "r@x.in", "9111111111"); }},
+         [](LibraryStore &s) {
+             return s.createStaffMember({.name = "Ravi", .email = "r@x.in", .mobile = "9111111111"});
+         }},
         {"update staff member",
          "PUT",
          "/admin/staff/5",
@@ -175,7 +193,10 @@ QList<ActionCase> actionCases()
          {},
          staff,
          {},
-         [](LibraryStore &s) { return s.updateStaffMember(5, "Ravi", "r@x.in", "9111111111", "suspended"); }},
+         [](LibraryStore &s) {
+             return s.updateStaffMember(5, {.name = "Ravi", .email = "r@x.in", .mobile = "9111111111"},
+                                        "suspended");
+         }},
         {"staff permissions",
          "POST",
          "/admin/staff/5/permissions",
@@ -276,7 +297,7 @@ private slots:
         QVERIFY(c.loaded(*f.store));
         QCOMPARE(f.notifications, 1);
         QVERIFY(!f.store->errorMessage());
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
 
         // A failure keeps what was loaded and waits for the next notification to show its text.
         f.fake.clearScripts();
@@ -289,7 +310,7 @@ private slots:
 
         // During a silent refresh the text is dropped.
         f.store->setErrorMessage(std::nullopt);
-        f.store->isSilentRefresh = true;
+        f.store->setSilentRefresh(true);
         run(c.call(*f.store));
         QVERIFY(!f.store->errorMessage());
     }
@@ -297,24 +318,24 @@ private slots:
     void loadersEmptyOnMissingKeys()
     {
         StoreFixture f;
-        f.store->staffList = {QJsonObject {{"id", 1}}};
-        f.store->adminRatings = {QJsonObject {{"id", 1}}};
+        seed(f.store).staffMedia().staffList = {QJsonObject {{"id", 1}}};
+        seed(f.store).staffMedia().adminRatings = {QJsonObject {{"id", 1}}};
         f.fake.script("GET", "/admin/staff", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/ratings", FakeReply::json(200, QJsonObject {{"avg_rating", 0}}));
         run(f.store->loadStaff());
         run(f.store->loadAdminRatings());
-        QVERIFY(f.store->staffList.isEmpty() && f.store->staffUsers.isEmpty());
-        QVERIFY(f.store->adminRatings.isEmpty());
-        QCOMPARE(f.store->adminRatingsData, std::optional(QJsonObject {{"avg_rating", 0}}));
+        QVERIFY(f.store->staffMedia().staffList.isEmpty() && f.store->staffMedia().staffUsers.isEmpty());
+        QVERIFY(f.store->staffMedia().adminRatings.isEmpty());
+        QCOMPARE(f.store->staffMedia().adminRatingsData, std::optional(QJsonObject {{"avg_rating", 0}}));
 
         // Ratings of the wrong kind are a malformed reply: the summary, written first, is taken; the
         // list keeps what it held.
-        f.store->adminRatings = {QJsonObject {{"id", 2}}};
+        seed(f.store).staffMedia().adminRatings = {QJsonObject {{"id", 2}}};
         f.fake.script("GET", "/admin/ratings", FakeReply::json(200, QJsonObject {{"ratings", "none"}}));
         run(f.store->loadAdminRatings());
-        QCOMPARE(f.store->adminRatingsData, std::optional(QJsonObject {{"ratings", "none"}}));
-        QCOMPARE(f.store->adminRatings.size(), 1);
-        QCOMPARE(f.store->adminRatings.first().value("id").toInt(), 2);
+        QCOMPARE(f.store->staffMedia().adminRatingsData, std::optional(QJsonObject {{"ratings", "none"}}));
+        QCOMPARE(f.store->staffMedia().adminRatings.size(), 1);
+        QCOMPARE(f.store->staffMedia().adminRatings.first().value("id").toInt(), 2);
         QVERIFY(f.store->errorMessage());
     }
 
@@ -336,7 +357,7 @@ private slots:
         QVERIFY(missing.value && !*missing.value);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load student profile."));
         QCOMPARE(f.notifications, 0);
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
     }
 
     // --- the attendance sheet ---
@@ -344,7 +365,7 @@ private slots:
     void attendanceSheetHasOneRowPerStudent()
     {
         StoreFixture f;
-        f.store->adminStudents = fiveStudents();
+        seed(f.store).students().adminStudents = fiveStudents();
         const QJsonArray records {recordJson(4, "Dev", "present"), recordJson(2, "Bilal", "half_day"),
                                   recordJson(99, "Stranger", "present"), recordJson(4, "Dev", "leave")};
         f.fake.script("GET", "/admin/attendance",
@@ -352,13 +373,13 @@ private slots:
         run(f.store->loadAdminAttendance("2024-05-01"));
         // Students' order; a later record for the same student wins; others' records are dropped.
         QCOMPARE(
-            namesOf(f.store->attendanceRecords),
+            namesOf(f.store->students().attendanceRecords),
             (QStringList {"Asha Rao:absent", "Bilal:half_day", "Chitra:absent", "Dev:leave", "Esha:absent"}));
-        const auto &absent = f.store->attendanceRecords.first();
+        const auto &absent = f.store->students().attendanceRecords.first();
         QCOMPARE(absent.studentId, 1);
         QCOMPARE(absent.mobile, std::optional<QString>("9000000001"));
         QVERIFY(!absent.inTime && !absent.outTime);
-        QCOMPARE(f.store->attendanceRecords.at(1).inTime, std::optional<QString>("09:05:00"));
+        QCOMPARE(f.store->students().attendanceRecords.at(1).inTime, std::optional<QString>("09:05:00"));
         QCOMPARE(f.notifications, 1);
         QCOMPARE(f.fake.requestsTo("GET", "/admin/students").size(), 0);
     }
@@ -380,12 +401,12 @@ private slots:
         QFETCH(QString, search);
         QFETCH(QStringList, rows);
         StoreFixture f;
-        f.store->adminStudents = fiveStudents();
+        seed(f.store).students().adminStudents = fiveStudents();
         const QJsonArray records {recordJson(4, "Dev", "present")};
         f.fake.script("GET", "/admin/attendance",
                       FakeReply::json(200, QJsonObject {{"attendance", records}}));
         run(f.store->loadAdminAttendance("2024-05-01", search));
-        QCOMPARE(namesOf(f.store->attendanceRecords), rows);
+        QCOMPARE(namesOf(f.store->students().attendanceRecords), rows);
         // The service is given the search as typed.
         QCOMPARE(f.fake.lastRequest("GET", "/admin/attendance")->query.queryItemValue("search"), search);
     }
@@ -398,7 +419,8 @@ private slots:
         f.fake.script("GET", "/admin/attendance",
                       FakeReply::json(200, QJsonObject {{"attendance", records}}));
         run(f.store->loadAdminAttendance("2024-05-01", QString("zzz")));
-        QCOMPARE(namesOf(f.store->attendanceRecords), (QStringList {"Dev:present", "Stranger:absent"}));
+        QCOMPARE(namesOf(f.store->students().attendanceRecords),
+                 (QStringList {"Dev:present", "Stranger:absent"}));
         QCOMPARE(f.fake.requests().first().path, QString("/api/admin/students"));
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load student list."));
     }
@@ -417,19 +439,19 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, shown);
         StoreFixture f;
-        f.store->adminStudents = fiveStudents();
+        seed(f.store).students().adminStudents = fiveStudents();
         f.fake.script("GET", "/admin/attendance",
                       FakeReply::json(
                           200, QJsonObject {{"attendance", QJsonArray {recordJson(2, "Bilal", "present")}}}));
         run(f.store->loadAdminAttendance("2024-05-01"));
-        const auto sheet = f.store->attendanceRecords;
+        const auto sheet = f.store->students().attendanceRecords;
 
         f.fake.clearScripts();
         f.fake.script("GET", "/admin/attendance", FakeReply::raw(status, body, "application/json"));
         f.notifications = 0;
         run(f.store->loadAdminAttendance("2024-05-02"));
         // No sheet of absent students is made up for a day that could not be read.
-        QCOMPARE(f.store->attendanceRecords, sheet);
+        QCOMPARE(f.store->students().attendanceRecords, sheet);
         QVERIFY(f.store->errorMessage());
         if (!shown.isEmpty())
             QCOMPARE(*f.store->errorMessage(), shown);
@@ -462,52 +484,52 @@ private slots:
             FakeReply::json(200, QJsonObject {{"students", QJsonArray {studentJson(8, "B", "9")}}}));
         QVERIFY(run(f.store->deleteStudent(7)).value.value());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Earlier failure"));
-        QCOMPARE(f.store->adminStudents.size(), 1);
-        QCOMPARE(f.store->adminStudents.first().id, 8);
+        QCOMPARE(f.store->students().adminStudents.size(), 1);
+        QCOMPARE(f.store->students().adminStudents.first().id, 8);
 
         // A reload that fails does not fail the action; its text is there when the flag drops.
         f.store->setErrorMessage(std::nullopt);
         f.fake.script("GET", "/admin/students", FakeReply::json(500, QJsonObject {}));
         std::optional<QString> textWhenDone;
         QObject::connect(f.store.get(), &LibraryStore::changed, [&]() {
-            if (!f.store->isLoading)
+            if (!f.store->busy().isLoading)
                 textWhenDone = f.store->errorMessage();
         });
         QVERIFY(run(f.store->deleteStudent(7)).value.value());
         QCOMPARE(textWhenDone, std::optional<QString>("Failed to load student list."));
-        QCOMPARE(f.store->adminStudents.size(), 1);
+        QCOMPARE(f.store->students().adminStudents.size(), 1);
     }
 
     void updateAttendanceReloadsTheDayWithoutSearch()
     {
         StoreFixture f;
-        f.store->adminStudents = fiveStudents();
+        seed(f.store).students().adminStudents = fiveStudents();
         f.fake.script("POST", "/admin/attendance/update", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/attendance",
                       FakeReply::json(
                           200, QJsonObject {{"attendance", QJsonArray {recordJson(3, "Chitra", "leave")}}}));
         run(f.store->loadAdminAttendance("2024-05-01", QString("chi")));
-        QCOMPARE(f.store->attendanceRecords.size(), 1);
+        QCOMPARE(f.store->students().attendanceRecords.size(), 1);
         QVERIFY(run(f.store->updateAttendance(3, "2024-05-01", "leave")).value.value());
         const auto reload = f.fake.lastRequest("GET", "/admin/attendance");
         QCOMPARE(reload->query.query(QUrl::FullyEncoded), QString("date=2024-05-01"));
-        QCOMPARE(f.store->attendanceRecords.size(), 5);
+        QCOMPARE(f.store->students().attendanceRecords.size(), 5);
     }
 
     void deleteStaffMemberEditsTheRawList()
     {
         StoreFixture f;
-        f.store->staffList
+        seed(f.store).staffMedia().staffList
             = {QJsonObject {{"id", 5}}, QJsonObject {{"id", 6}}, QJsonObject {{"id", 5}, {"dup", true}}};
-        f.store->staffUsers = {User::fromJson(QJsonObject {{"id", 5}})};
+        seed(f.store).staffMedia().staffUsers = {User::fromJson(QJsonObject {{"id", 5}})};
         f.fake.script("DELETE", "/admin/staff/5", FakeReply::json(404, QJsonObject {}));
         QVERIFY(!run(f.store->deleteStaffMember(5)).value.value());
-        QCOMPARE(f.store->staffList.size(), 3);
+        QCOMPARE(f.store->staffMedia().staffList.size(), 3);
 
         f.fake.script("DELETE", "/admin/staff/5", FakeReply::json(200, QJsonObject {}));
         QVERIFY(run(f.store->deleteStaffMember(5)).value.value());
-        QCOMPARE(f.store->staffList, (QList<QJsonObject> {QJsonObject {{"id", 6}}}));
-        QCOMPARE(f.store->staffUsers.size(), 1);
+        QCOMPARE(f.store->staffMedia().staffList, (QList<QJsonObject> {QJsonObject {{"id", 6}}}));
+        QCOMPARE(f.store->staffMedia().staffUsers.size(), 1);
         QCOMPARE(f.fake.requests().size(), 2); // no reload
     }
 
@@ -530,22 +552,22 @@ private slots:
         QJsonObject data {{"avg_rating", 4}};
         if (!total.isUndefined())
             data.insert("total_ratings", total);
-        f.store->adminRatingsData = data;
-        f.store->adminRatings = {QJsonObject {{"id", 3}}, QJsonObject {{"id", 4}}};
+        seed(f.store).staffMedia().adminRatingsData = data;
+        seed(f.store).staffMedia().adminRatings = {QJsonObject {{"id", 3}}, QJsonObject {{"id", 4}}};
         f.fake.script("DELETE", "/admin/ratings/3", FakeReply::json(200, QJsonObject {}));
         QVERIFY(run(f.store->deleteStudentRating(3)).value.value());
-        QCOMPARE(f.store->adminRatings, (QList<QJsonObject> {QJsonObject {{"id", 4}}}));
-        QCOMPARE(f.store->adminRatingsData->value("total_ratings"), after);
+        QCOMPARE(f.store->staffMedia().adminRatings, (QList<QJsonObject> {QJsonObject {{"id", 4}}}));
+        QCOMPARE(f.store->staffMedia().adminRatingsData->value("total_ratings"), after);
     }
 
     void deleteRatingWithoutSummary()
     {
         StoreFixture f;
-        f.store->adminRatings = {QJsonObject {{"id", 3}}};
+        seed(f.store).staffMedia().adminRatings = {QJsonObject {{"id", 3}}};
         f.fake.script("DELETE", "/admin/ratings/3", FakeReply::json(200, QJsonObject {}));
         QVERIFY(run(f.store->deleteStudentRating(3)).value.value());
-        QVERIFY(!f.store->adminRatingsData);
-        QVERIFY(f.store->adminRatings.isEmpty());
+        QVERIFY(!f.store->staffMedia().adminRatingsData);
+        QVERIFY(f.store->staffMedia().adminRatings.isEmpty());
     }
 
     // --- replies from before a logout ---
@@ -553,7 +575,7 @@ private slots:
     void loaderReplyAfterLogoutIsDropped()
     {
         StoreFixture f;
-        f.store->api->token = "adm";
+        f.store->api()->token = "adm";
         f.fake.script(
             "GET", "/admin/students",
             FakeReply::json(200, QJsonObject {{"students", QJsonArray {studentJson(1, "A", "9")}}}, 150));
@@ -564,7 +586,7 @@ private slots:
         f.notifications = 0;
         run(std::move(students));
         run(std::move(staff));
-        QVERIFY(f.store->adminStudents.isEmpty());
+        QVERIFY(f.store->students().adminStudents.isEmpty());
         QVERIFY(!f.store->errorMessage());
         QCOMPARE(f.notifications, 0);
     }
@@ -572,19 +594,19 @@ private slots:
     void actionReplyAfterLogoutIsDropped()
     {
         StoreFixture f;
-        f.store->api->token = "adm";
+        f.store->api()->token = "adm";
         f.fake.script("POST", "/admin/staff", FakeReply::json(422, QJsonObject {{"message", "Late"}}, 150));
         f.fake.script("DELETE", "/admin/ratings/3", FakeReply::json(200, QJsonObject {}, 150));
-        auto create = f.store->createStaffMember("Ravi", "r@x.in", "");
+        auto create = f.store->createStaffMember({.name = "Ravi", .email = "r@x.in", .mobile = ""});
         auto remove = f.store->deleteStudentRating(3);
         f.store->logout();
-        f.store->adminRatings = {QJsonObject {{"id", 3}}}; // loaded by the next session
+        seed(f.store).staffMedia().adminRatings = {QJsonObject {{"id", 3}}}; // loaded by the next session
         QVERIFY(!run(std::move(create)).value.value());
         run(std::move(remove));
         QVERIFY(!f.store->errorMessage());
-        QCOMPARE(f.store->adminRatings.size(), 1);
+        QCOMPARE(f.store->staffMedia().adminRatings.size(), 1);
         // The sign-in screen must not stay disabled.
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QCOMPARE(f.fake.requestsTo("GET", "/admin/staff").size(), 0);
     }
 
@@ -610,21 +632,24 @@ private slots:
             return FakeReply::json(200, QJsonObject {{"students", students}});
         };
         StoreFixture f;
-        f.store->api->token = "adm";
+        f.store->api()->token = "adm";
         f.fake.script("GET", "/admin/students", reply("S1"));
         f.fake.script("GET", "/admin/students", reply(change == "renamed" ? "Renamed" : "S1"));
         run(f.store->loadAdminStudents());
-        QCOMPARE(f.store->adminStudents.size(), count);
-        const QList<StudentModel> first = f.store->adminStudents;
+        QCOMPARE(f.store->students().adminStudents.size(), count);
+        const QList<StudentModel> first = f.store->students().adminStudents;
 
         // The worker waits until the comparison has been handed to it (and is let go however this ends).
         const auto gate = std::make_shared<QSemaphore>();
         OffThreadJob::release([gate] { gate->acquire(); });
         const auto open = qScopeGuard([gate] { gate->release(); });
-        QSignalSpy students(f.store.get(), &LibraryStore::studentsChanged);
+        int students = 0;
+        QObject::connect(f.store.get(), &LibraryStore::areasChanged, [&students](StoreAreas areas) {
+            students += areas.testFlag(StoreArea::Students) ? 1 : 0;
+        });
         f.notifications = 0;
         auto reload = f.store->loadAdminStudents();
-        QTRY_VERIFY(!f.store->api->findChildren<OffThreadJob *>().isEmpty());
+        QTRY_VERIFY(!f.store->api()->findChildren<OffThreadJob *>().isEmpty());
         if (change == "logout") {
             f.store->logout();
             f.notifications = 0;
@@ -633,14 +658,14 @@ private slots:
         run(std::move(reload));
 
         if (change == "same") {
-            QVERIFY(f.store->adminStudents.isSharedWith(first));
-            QCOMPARE(students.size(), 0);
+            QVERIFY(f.store->students().adminStudents.isSharedWith(first));
+            QCOMPARE(students, 0);
         } else if (change == "renamed") {
-            QCOMPARE(f.store->adminStudents.size(), count);
-            QCOMPARE(f.store->adminStudents.first().name, QString("Renamed"));
-            QCOMPARE(students.size(), 1);
+            QCOMPARE(f.store->students().adminStudents.size(), count);
+            QCOMPARE(f.store->students().adminStudents.first().name, QString("Renamed"));
+            QCOMPARE(students, 1);
         } else {
-            QVERIFY(f.store->adminStudents.isEmpty());
+            QVERIFY(f.store->students().adminStudents.isEmpty());
             QCOMPARE(f.notifications, 0);
         }
     }

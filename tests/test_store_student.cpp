@@ -1,4 +1,5 @@
 #include "services/library_store.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -72,7 +73,7 @@ struct Fixture : StoreFixture
 {
     Fixture()
     {
-        store->api->token = QStringLiteral("stu");
+        store->api()->token = QStringLiteral("stu");
         fake.script("GET", "/student/dashboard", FakeReply::json(200, QJsonObject{{"student", studentJson()}}));
         fake.script("POST", "/student/attendance/ping", FakeReply::json(200, QJsonObject{}));
         fake.script("GET", "/student/attendance", FakeReply::json(200, QJsonObject{}));
@@ -109,48 +110,50 @@ private slots:
 
         QVERIFY(!f.store->errorMessage());
         QCOMPARE(requestLines(f.fake), dashboardReload);
-        QCOMPARE(f.store->currentStudent->name, QString("Asha R"));
-        QCOMPARE(f.store->pendingFeesTotal, 1200.5);
-        QCOMPARE(f.store->paymentQrCode, std::optional<QString>("https://lib.example/qr.png"));
-        QCOMPARE(f.store->paymentUpiLink, std::optional<QString>("upi://pay?pa=lib@upi"));
-        QCOMPARE(f.store->paymentUpiId, std::optional<QString>("lib@upi"));
-        QCOMPARE(f.store->paymentPayeeName, std::optional<QString>("City Library"));
-        QCOMPARE(f.store->unreadNotificationCount, 4);
-        QCOMPARE(f.store->activeBooking->id, 41);
-        QCOMPARE(f.store->activeNotices.size(), 1);
-        QCOMPARE(f.store->feeExpiryWarning, std::optional<QJsonObject>(QJsonObject{{"days_left", 2}}));
-        QCOMPARE(f.store->pendingShiftRequests.size(), 1);
-        QCOMPARE(f.store->pendingShiftRequests.first().id, 8);
-        QCOMPARE(f.store->clientIp, std::optional<QString>("10.0.0.9"));
-        QCOMPARE(f.store->branchIp, std::optional<QString>("10.0.0.1"));
-        QVERIFY(f.store->isWifiConnected);
+        QCOMPARE(f.store->studentData().currentStudent->name, QString("Asha R"));
+        QCOMPARE(f.store->studentData().pendingFeesTotal, 1200.5);
+        QCOMPARE(f.store->studentData().paymentQrCode, std::optional<QString>("https://lib.example/qr.png"));
+        QCOMPARE(f.store->studentData().paymentUpiLink, std::optional<QString>("upi://pay?pa=lib@upi"));
+        QCOMPARE(f.store->studentData().paymentUpiId, std::optional<QString>("lib@upi"));
+        QCOMPARE(f.store->studentData().paymentPayeeName, std::optional<QString>("City Library"));
+        QCOMPARE(f.store->notifications().unreadNotificationCount, 4);
+        QCOMPARE(f.store->studentData().activeBooking->id, 41);
+        QCOMPARE(f.store->notifications().activeNotices.size(), 1);
+        QCOMPARE(f.store->studentData().feeExpiryWarning,
+                 std::optional<QJsonObject>(QJsonObject {{"days_left", 2}}));
+        QCOMPARE(f.store->bookings().pendingShiftRequests.size(), 1);
+        QCOMPARE(f.store->bookings().pendingShiftRequests.first().id, 8);
+        QCOMPARE(f.store->studentData().clientIp, std::optional<QString>("10.0.0.9"));
+        QCOMPARE(f.store->studentData().branchIp, std::optional<QString>("10.0.0.1"));
+        QVERIFY(f.store->studentData().isWifiConnected);
         // The attendance load ran after the ping, so its "today" wins.
-        QCOMPARE(f.store->todayAttendance, std::optional<QJsonObject>(QJsonObject{{"status", "present"}}));
-        QCOMPARE(f.store->attendanceHistory.size(), 2);
+        QCOMPARE(f.store->studentData().todayAttendance,
+                 std::optional<QJsonObject>(QJsonObject {{"status", "present"}}));
+        QCOMPARE(f.store->studentData().attendanceHistory.size(), 2);
         QCOMPARE(f.notifications, 3); // ping, attendance, dashboard
     }
 
     void dashboardDefaults()
     {
         Fixture f;
-        f.store->pendingFeesTotal = 9;
-        f.store->unreadNotificationCount = 9;
-        f.store->paymentQrCode = "old";
-        f.store->activeBooking = Booking{};
-        f.store->activeNotices = {Notice{}};
-        f.store->feeExpiryWarning = QJsonObject{{"old", true}};
-        f.store->pendingShiftRequests = {SeatShiftRequest{}};
+        seed(f.store).studentData().pendingFeesTotal = 9;
+        seed(f.store).notifications().unreadNotificationCount = 9;
+        seed(f.store).studentData().paymentQrCode = "old";
+        seed(f.store).studentData().activeBooking = Booking {};
+        seed(f.store).notifications().activeNotices = {Notice {}};
+        seed(f.store).studentData().feeExpiryWarning = QJsonObject {{"old", true}};
+        seed(f.store).bookings().pendingShiftRequests = {SeatShiftRequest {}};
         f.fake.clearScripts();
         f.fake.script("GET", "/student/dashboard",
                       FakeReply::json(200, QJsonObject{{"student", studentJson()}, {"pending_shift_request", QJsonValue::Null}}));
         run(f.store->loadStudentDashboard());
-        QCOMPARE(f.store->pendingFeesTotal, 0.0);
-        QCOMPARE(f.store->unreadNotificationCount, 0);
-        QVERIFY(!f.store->paymentQrCode);
-        QVERIFY(!f.store->activeBooking);
-        QVERIFY(f.store->activeNotices.isEmpty());
-        QVERIFY(!f.store->feeExpiryWarning);
-        QVERIFY(f.store->pendingShiftRequests.isEmpty());
+        QCOMPARE(f.store->studentData().pendingFeesTotal, 0.0);
+        QCOMPARE(f.store->notifications().unreadNotificationCount, 0);
+        QVERIFY(!f.store->studentData().paymentQrCode);
+        QVERIFY(!f.store->studentData().activeBooking);
+        QVERIFY(f.store->notifications().activeNotices.isEmpty());
+        QVERIFY(!f.store->studentData().feeExpiryWarning);
+        QVERIFY(f.store->bookings().pendingShiftRequests.isEmpty());
     }
 
     void dashboardFailures_data()
@@ -176,13 +179,13 @@ private slots:
         QFETCH(bool, studentWritten);
         Fixture f;
         f.store->setErrorMessage(QString("old"));
-        f.store->isSilentRefresh = silentRefresh;
+        f.store->setSilentRefresh(silentRefresh);
         f.fake.clearScripts();
         f.fake.script("GET", "/student/dashboard", reply);
         run(f.store->loadStudentDashboard());
         QCOMPARE(f.notifications, 1);
         QCOMPARE(requestLines(f.fake), QStringList{"GET /student/dashboard"});
-        QCOMPARE(f.store->currentStudent.has_value(), studentWritten);
+        QCOMPARE(f.store->studentData().currentStudent.has_value(), studentWritten);
         if (silentRefresh)
             QVERIFY(!f.store->errorMessage());
         else if (!message.isEmpty())
@@ -216,19 +219,20 @@ private slots:
         QFETCH(bool, todayReplaced);
         QFETCH(bool, wifi);
         Fixture f;
-        f.store->clientIp = "old-client";
-        f.store->branchIp = "old-branch";
-        f.store->todayAttendance = QJsonObject{{"old", 1}};
-        f.store->isWifiConnected = true;
+        seed(f.store).studentData().clientIp = "old-client";
+        seed(f.store).studentData().branchIp = "old-branch";
+        seed(f.store).studentData().todayAttendance = QJsonObject {{"old", 1}};
+        seed(f.store).studentData().isWifiConnected = true;
         f.fake.clearScripts();
         // 400 counts as an answer to apply.
         f.fake.script("POST", "/student/attendance/ping", FakeReply::json(400, reply));
         run(f.store->pingStudentAttendance());
-        QCOMPARE(f.store->clientIp, std::optional<QString>(clientIp));
-        QCOMPARE(f.store->branchIp, std::optional<QString>(branchIp));
-        QCOMPARE(f.store->todayAttendance, std::optional<QJsonObject>(todayReplaced ? QJsonObject{{"in", 1}}
-                                                                                    : QJsonObject{{"old", 1}}));
-        QCOMPARE(f.store->isWifiConnected, wifi);
+        QCOMPARE(f.store->studentData().clientIp, std::optional<QString>(clientIp));
+        QCOMPARE(f.store->studentData().branchIp, std::optional<QString>(branchIp));
+        QCOMPARE(
+            f.store->studentData().todayAttendance,
+            std::optional<QJsonObject>(todayReplaced ? QJsonObject {{"in", 1}} : QJsonObject {{"old", 1}}));
+        QCOMPARE(f.store->studentData().isWifiConnected, wifi);
         QCOMPARE(f.notifications, 1);
     }
 
@@ -259,10 +263,10 @@ private slots:
         Fixture f;
         f.fake.clearScripts();
         f.fake.script(method, path, reply);
-        f.store->studentNotifications = {QJsonObject{{"id", 1}}};
-        f.store->reviews = {QJsonObject{{"id", 2}}};
-        f.store->attendanceHistory = {QJsonValue(3)};
-        f.store->clientIp = "kept";
+        seed(f.store).notifications().studentNotifications = {QJsonObject {{"id", 1}}};
+        seed(f.store).studentData().reviews = {QJsonObject {{"id", 2}}};
+        seed(f.store).studentData().attendanceHistory = {QJsonValue(3)};
+        seed(f.store).studentData().clientIp = "kept";
         f.store->setErrorMessage(QString("earlier"));
         switch (loader) {
         case 0: run(f.store->pingStudentAttendance()); break;
@@ -273,10 +277,10 @@ private slots:
         QCOMPARE(f.fake.requests().size(), 1);
         QCOMPARE(f.notifications, 0);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("earlier"));
-        QCOMPARE(f.store->studentNotifications.size(), 1);
-        QCOMPARE(f.store->reviews.size(), 1);
-        QCOMPARE(f.store->attendanceHistory.size(), 1);
-        QCOMPARE(f.store->clientIp, std::optional<QString>("kept"));
+        QCOMPARE(f.store->notifications().studentNotifications.size(), 1);
+        QCOMPARE(f.store->studentData().reviews.size(), 1);
+        QCOMPARE(f.store->studentData().attendanceHistory.size(), 1);
+        QCOMPARE(f.store->studentData().clientIp, std::optional<QString>("kept"));
     }
 
     void silentLoads()
@@ -287,19 +291,19 @@ private slots:
                                                        {"unread_count", 2},
                                                        {"total", 30}}));
         run(f.store->loadStudentNotifications());
-        QCOMPARE(f.store->studentNotifications.size(), 2);
-        QCOMPARE(f.store->unreadNotificationCount, 2);
+        QCOMPARE(f.store->notifications().studentNotifications.size(), 2);
+        QCOMPARE(f.store->notifications().unreadNotificationCount, 2);
         QCOMPARE(f.fake.lastRequest("GET", "/student/notifications")->query.toString(), QString("page=1"));
 
-        f.store->averageRating = 1;
-        f.store->totalRatings = 9;
-        f.store->myRating = QJsonObject{{"rating", 1}};
+        seed(f.store).studentData().averageRating = 1;
+        seed(f.store).studentData().totalRatings = 9;
+        seed(f.store).studentData().myRating = QJsonObject {{"rating", 1}};
         run(f.store->loadStudentRatings()); // {} from the fixture
-        QCOMPARE(f.store->ratingsSummary, std::optional<QJsonObject>(QJsonObject{}));
-        QCOMPARE(f.store->averageRating, 5.0);
-        QCOMPARE(f.store->totalRatings, 0);
-        QVERIFY(!f.store->myRating);
-        QVERIFY(f.store->reviews.isEmpty());
+        QCOMPARE(f.store->studentData().ratingsSummary, std::optional<QJsonObject>(QJsonObject {}));
+        QCOMPARE(f.store->studentData().averageRating, 5.0);
+        QCOMPARE(f.store->studentData().totalRatings, 0);
+        QVERIFY(!f.store->studentData().myRating);
+        QVERIFY(f.store->studentData().reviews.isEmpty());
 
         const QJsonObject ratings{{"avg_rating", 4.25},
                                   {"total_ratings", 12},
@@ -309,17 +313,18 @@ private slots:
         f.fake.clearScripts();
         f.fake.script("GET", "/student/ratings", FakeReply::json(200, ratings));
         run(f.store->loadStudentRatings());
-        QCOMPARE(f.store->ratingsSummary, std::optional<QJsonObject>(ratings));
-        QCOMPARE(f.store->averageRating, 4.25);
-        QCOMPARE(f.store->totalRatings, 12);
-        QCOMPARE(f.store->myRating->value("review"), QJsonValue("Good"));
-        QCOMPARE(f.store->reviews.size(), 1);
+        QCOMPARE(f.store->studentData().ratingsSummary, std::optional<QJsonObject>(ratings));
+        QCOMPARE(f.store->studentData().averageRating, 4.25);
+        QCOMPARE(f.store->studentData().totalRatings, 12);
+        QCOMPARE(f.store->studentData().myRating->value("review"), QJsonValue("Good"));
+        QCOMPARE(f.store->studentData().reviews.size(), 1);
 
-        f.store->todayAttendance = QJsonObject{{"kept", true}};
+        seed(f.store).studentData().todayAttendance = QJsonObject {{"kept", true}};
         f.fake.script("GET", "/student/attendance", FakeReply::json(200, QJsonObject{{"today", QJsonValue::Null}}));
         run(f.store->loadStudentAttendance());
-        QCOMPARE(f.store->todayAttendance, std::optional<QJsonObject>(QJsonObject{{"kept", true}}));
-        QVERIFY(f.store->attendanceHistory.isEmpty());
+        QCOMPARE(f.store->studentData().todayAttendance,
+                 std::optional<QJsonObject>(QJsonObject {{"kept", true}}));
+        QVERIFY(f.store->studentData().attendanceHistory.isEmpty());
     }
 
     void walletSeatsPlansAndBookings()
@@ -331,7 +336,7 @@ private slots:
                                                        {"transactions", QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}}}}}));
         f.store->setErrorMessage(QString("old"));
         run(f.store->loadStudentWallet());
-        QCOMPARE(f.store->walletTransactions.size(), 2);
+        QCOMPARE(f.store->studentData().walletTransactions.size(), 2);
         QVERIFY(!f.store->errorMessage());
         QCOMPARE(f.notifications, 1);
 
@@ -339,17 +344,17 @@ private slots:
         f.fake.script("GET", "/student/wallet", FakeReply::json(500, QJsonObject{}));
         run(f.store->loadStudentWallet());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load wallet details."));
-        QCOMPARE(f.store->walletTransactions.size(), 2);
+        QCOMPARE(f.store->studentData().walletTransactions.size(), 2);
         QCOMPARE(f.notifications, 2);
 
         // Seats stay replaced when only the plans fail.
-        f.store->plans = {LibraryPlan{}};
+        seed(f.store).studentData().plans = {LibraryPlan {}};
         f.fake.script("GET", "/student/seats", FakeReply::json(200, QJsonObject{{"seats", QJsonArray{QJsonObject{{"id", 3}}}}}));
         f.fake.script("GET", "/student/plans", FakeReply::json(500, QJsonObject{}));
         run(f.store->loadSeatsAndPlans());
-        QCOMPARE(f.store->seats.size(), 1);
-        QCOMPARE(f.store->seats.first().id, 3);
-        QCOMPARE(f.store->plans.size(), 1);
+        QCOMPARE(f.store->studentData().seats.size(), 1);
+        QCOMPARE(f.store->studentData().seats.first().id, 3);
+        QCOMPARE(f.store->studentData().plans.size(), 1);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load plans."));
         QCOMPARE(f.notifications, 3);
 
@@ -357,14 +362,14 @@ private slots:
                       FakeReply::json(200, QJsonObject{{"bookings", QJsonArray{QJsonObject{{"id", 5}}}}}));
         auto outcome = run(f.store->fetchBookings());
         QCOMPARE(outcome.value->size(), 1);
-        QCOMPARE(f.store->bookings, *outcome.value);
+        QCOMPARE(f.store->studentData().bookings, *outcome.value);
         QVERIFY(!f.store->errorMessage());
 
         f.fake.clearScripts();
         f.fake.script("GET", "/student/bookings", FakeReply::json(500, QJsonObject{}));
         outcome = run(f.store->fetchBookings());
         QVERIFY(outcome.value->isEmpty());
-        QCOMPARE(f.store->bookings.size(), 1);
+        QCOMPARE(f.store->studentData().bookings.size(), 1);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load bookings."));
     }
 
@@ -394,33 +399,34 @@ private slots:
         const QList<QJsonObject> rows{QJsonObject{{"id", 1}, {"status", "unread"}, {"is_read", false}},
                                       QJsonObject{{"id", 2}, {"status", "unread"}, {"is_read", false}, {"type", "email"}},
                                       QJsonObject{{"id", 3.6}, {"status", "unread"}}};
-        f.store->studentNotifications = rows;
-        f.store->unreadNotificationCount = count;
+        seed(f.store).notifications().studentNotifications = rows;
+        seed(f.store).notifications().unreadNotificationCount = count;
         f.fake.script("PATCH", QString("/student/notifications/%1/read").arg(id), FakeReply::json(status, QJsonObject{}));
         QCOMPARE(run(f.store->markStudentNotificationRead(id)).value, std::optional<bool>(result));
-        QCOMPARE(f.store->unreadNotificationCount, countAfter);
+        QCOMPARE(f.store->notifications().unreadNotificationCount, countAfter);
         QCOMPARE(f.notifications, result ? 1 : 0);
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         for (int i = 0; i < rows.size(); ++i) {
             QJsonObject expected = rows.at(i);
             if (i == markedRow) {
                 expected.insert("status", "read");
                 expected.insert("is_read", true);
             }
-            QCOMPARE(f.store->studentNotifications.at(i), expected);
+            QCOMPARE(f.store->notifications().studentNotifications.at(i), expected);
         }
     }
 
     void markOneReadStopsAtAnIdThatIsNotANumber()
     {
         Fixture f;
-        f.store->studentNotifications = {QJsonObject{{"status", "unread"}}, QJsonObject{{"id", "x1"}, {"status", "unread"}},
-                                         QJsonObject{{"id", 2}, {"status", "unread"}}};
-        f.store->unreadNotificationCount = 2;
+        seed(f.store).notifications().studentNotifications
+            = {QJsonObject {{"status", "unread"}}, QJsonObject {{"id", "x1"}, {"status", "unread"}},
+               QJsonObject {{"id", 2}, {"status", "unread"}}};
+        seed(f.store).notifications().unreadNotificationCount = 2;
         f.fake.script("PATCH", "/student/notifications/2/read", FakeReply::json(200, QJsonObject{}));
         QCOMPARE(run(f.store->markStudentNotificationRead(2)).value, std::optional<bool>(false));
-        QCOMPARE(f.store->unreadNotificationCount, 2);
-        QCOMPARE(f.store->studentNotifications.at(2).value("status"), QJsonValue("unread"));
+        QCOMPARE(f.store->notifications().unreadNotificationCount, 2);
+        QCOMPARE(f.store->notifications().studentNotifications.at(2).value("status"), QJsonValue("unread"));
         QVERIFY(!f.store->errorMessage());
         QCOMPARE(f.notifications, 0);
     }
@@ -428,19 +434,20 @@ private slots:
     void markAllRead()
     {
         Fixture f;
-        f.store->studentNotifications = {QJsonObject{{"id", 1}, {"status", "unread"}, {"is_read", false}},
-                                         QJsonObject{{"id", 2}, {"is_read", false}}};
-        f.store->unreadNotificationCount = 2;
+        seed(f.store).notifications().studentNotifications
+            = {QJsonObject {{"id", 1}, {"status", "unread"}, {"is_read", false}},
+               QJsonObject {{"id", 2}, {"is_read", false}}};
+        seed(f.store).notifications().unreadNotificationCount = 2;
         f.fake.script("PATCH", "/student/notifications/read-all", FakeReply::json(500, QJsonObject{}));
         QCOMPARE(run(f.store->markAllStudentNotificationsRead()).value, std::optional<bool>(false));
-        QCOMPARE(f.store->unreadNotificationCount, 2);
+        QCOMPARE(f.store->notifications().unreadNotificationCount, 2);
         QCOMPARE(f.notifications, 0);
 
         f.fake.clearScripts();
         f.fake.script("PATCH", "/student/notifications/read-all", FakeReply::json(200, QJsonObject{}));
         QCOMPARE(run(f.store->markAllStudentNotificationsRead()).value, std::optional<bool>(true));
-        QCOMPARE(f.store->unreadNotificationCount, 0);
-        for (const auto &row : f.store->studentNotifications) {
+        QCOMPARE(f.store->notifications().unreadNotificationCount, 0);
+        for (const auto &row : f.store->notifications().studentNotifications) {
             QCOMPARE(row.value("status"), QJsonValue("read"));
             QCOMPARE(row.value("is_read"), QJsonValue(true));
         }
@@ -485,12 +492,13 @@ private slots:
         QFETCH(QStringList, reloads);
         Fixture f;
         bool busySeen = false;
-        QObject::connect(f.store.get(), &LibraryStore::changed, [&]() { busySeen = busySeen || f.store->isLoading; });
+        QObject::connect(f.store.get(), &LibraryStore::changed,
+                         [&]() { busySeen = busySeen || f.store->busy().isLoading; });
         f.fake.script(method, path, FakeReply::json(200, successBody));
         f.store->setErrorMessage(QString("stale"));
         QCOMPARE(run(act(f.store.get(), action)).value, std::optional<bool>(true));
         QVERIFY(busySeen);
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QVERIFY(!f.store->errorMessage());
         QCOMPARE(requestLines(f.fake), QStringList{method + " " + path} + reloads);
 
@@ -500,11 +508,11 @@ private slots:
         f.fake.script(method, path, FakeReply::json(422, QJsonObject{{"message", "Not allowed now"}}));
         std::optional<QString> textAtFlagDrop;
         QObject::connect(f.store.get(), &LibraryStore::changed, [&]() {
-            if (!f.store->isLoading)
+            if (!f.store->busy().isLoading)
                 textAtFlagDrop = f.store->errorMessage();
         });
         QCOMPARE(run(act(f.store.get(), action)).value, std::optional<bool>(false));
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Not allowed now"));
         QCOMPARE(textAtFlagDrop, std::optional<QString>("Not allowed now"));
         QCOMPARE(requestLines(f.fake), QStringList{method + " " + path});
@@ -530,7 +538,7 @@ private slots:
     void paymentActionsKeepTheFriendlyTransportText()
     {
         Fixture f;
-        f.store->api->transferTimeout = std::chrono::milliseconds(100);
+        f.store->api()->transferTimeout = std::chrono::milliseconds(100);
         f.fake.script("POST", "/student/razorpay/verify", FakeReply::silent());
         f.fake.script("POST", "/student/wallet/recharge", FakeReply::silent());
         const std::optional<QString> tooSlow("Server is taking too long to respond. Please try again.");
@@ -551,15 +559,15 @@ private slots:
         f.fake.clearScripts();
         f.fake.script("POST", "/student/bookings/book", FakeReply::json(200, reply));
         f.fake.script("GET", "/student/dashboard", FakeReply::json(500, QJsonObject{}));
-        f.store->paymentUpiId = "old";
+        seed(f.store).studentData().paymentUpiId = "old";
         const auto result = run(f.store->createStudentBooking(11, 22, QString("male"))).value;
         QVERIFY(result && *result);
         QCOMPARE((*result)->booking.id, 51);
         QCOMPARE((*result)->message, QJsonValue("Seat reserved"));
-        QCOMPARE(f.store->activeBooking->id, 51);
-        QCOMPARE(f.store->paymentQrCode, std::optional<QString>("data:image/png;base64,QQ"));
-        QCOMPARE(f.store->paymentUpiLink, std::optional<QString>("upi://pay?am=900"));
-        QVERIFY(!f.store->paymentUpiId);
+        QCOMPARE(f.store->studentData().activeBooking->id, 51);
+        QCOMPARE(f.store->studentData().paymentQrCode, std::optional<QString>("data:image/png;base64,QQ"));
+        QCOMPARE(f.store->studentData().paymentUpiLink, std::optional<QString>("upi://pay?am=900"));
+        QVERIFY(!f.store->studentData().paymentUpiId);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load student dashboard."));
 
         // A payment value that is not text fails the action.
@@ -569,7 +577,7 @@ private slots:
         const auto failed = run(f.store->createStudentBooking(11, 22, std::nullopt)).value;
         QVERIFY(failed && !*failed);
         QVERIFY(f.store->errorMessage());
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
     }
 
     void changePlanAndQrPaymentSucceedWhenTheReloadFails()
@@ -592,30 +600,30 @@ private slots:
                                                        {"qr_code", "qr"},
                                                        {"upi_id", "lib@upi"},
                                                        {"payee_name", "City Library"}}));
-        f.store->paymentUpiLink = "old";
+        seed(f.store).studentData().paymentUpiLink = "old";
         QVERIFY(*run(f.store->submitRechargeRequest(300)).value);
-        QCOMPARE(f.store->paymentQrCode, std::optional<QString>("qr"));
-        QVERIFY(!f.store->paymentUpiLink);
-        QCOMPARE(f.store->paymentUpiId, std::optional<QString>("lib@upi"));
-        QCOMPARE(f.store->paymentPayeeName, std::optional<QString>("City Library"));
-        QCOMPARE(f.store->pendingRechargeTransaction->id, 31);
+        QCOMPARE(f.store->studentData().paymentQrCode, std::optional<QString>("qr"));
+        QVERIFY(!f.store->studentData().paymentUpiLink);
+        QCOMPARE(f.store->studentData().paymentUpiId, std::optional<QString>("lib@upi"));
+        QCOMPARE(f.store->studentData().paymentPayeeName, std::optional<QString>("City Library"));
+        QCOMPARE(f.store->studentData().pendingRechargeTransaction->id, 31);
 
         f.fake.script("POST", "/student/wallet/recharge/31/submit-proof",
                       FakeReply::json(200, QJsonObject{{"transaction", QJsonObject{{"id", 31}, {"status", "review"}}}}));
         QVERIFY(*run(f.store->submitPaymentProof(31, "UTR77")).value);
-        QCOMPARE(f.store->pendingRechargeTransaction->id, 31);
-        QCOMPARE(f.store->pendingRechargeTransaction->status, QString("pending"));
+        QCOMPARE(f.store->studentData().pendingRechargeTransaction->id, 31);
+        QCOMPARE(f.store->studentData().pendingRechargeTransaction->status, QString("pending"));
     }
 
     void profileUpdateReplacesAndPersistsTheStudent()
     {
         Fixture f;
-        f.store->currentStudent = StudentModel::fromJson(studentJson());
+        seed(f.store).studentData().currentStudent = StudentModel::fromJson(studentJson());
         f.fake.script("POST", "/student/profile", FakeReply::json(200, QJsonObject{{"student", studentJson("Asha Rao")}}));
         QVERIFY(*run(f.store->updateStudentProfile(QString("Lane 4"), std::nullopt, "female", QByteArray("img"),
                                                    QString("me.png")))
                      .value);
-        QCOMPARE(f.store->currentStudent->name, QString("Asha Rao"));
+        QCOMPARE(f.store->studentData().currentStudent->name, QString("Asha Rao"));
         QVERIFY(f.stores.keyValues->values.value("current_student").contains("Asha Rao"));
         QCOMPARE(f.stores.credentials->values.value("auth_token"), QString("stu"));
     }
@@ -632,7 +640,7 @@ private slots:
         outcome = run(f.store->createRazorpayOrder(std::nullopt, 900));
         QCOMPARE(outcome.error->message(), QString("Failed to initialize Razorpay payment."));
         QVERIFY(!f.store->errorMessage());
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QCOMPARE(f.notifications, 0);
     }
 
@@ -677,7 +685,7 @@ private slots:
         f.fake.rescript("GET", "/student/bookings", bookingsWith("cancelled"));
         QTRY_COMPARE(f.fake.requestsTo("GET", "/student/bookings").size(), 3);
         QTRY_VERIFY(f.store->hasLoaded(StoreList::StudentBookings));
-        QCOMPARE(f.store->bookings.first().status, QString("cancelled"));
+        QCOMPARE(f.store->studentData().bookings.first().status, QString("cancelled"));
     }
 
     void repliesFromBeforeALogoutAreDropped()
@@ -693,11 +701,11 @@ private slots:
         const int notificationsAtLogout = f.notifications;
         run(std::move(load));
         run(std::move(cancel));
-        QVERIFY(!f.store->currentStudent);
-        QVERIFY(!f.store->activeBooking);
-        QCOMPARE(f.store->pendingFeesTotal, 0.0);
+        QVERIFY(!f.store->studentData().currentStudent);
+        QVERIFY(!f.store->studentData().activeBooking);
+        QCOMPARE(f.store->studentData().pendingFeesTotal, 0.0);
         QVERIFY(!f.store->errorMessage());
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         // The logout ended both requests and lowered the busy flag itself: nothing notifies after it,
         // and no ping followed the dropped dashboard.
         QCOMPARE(f.notifications, notificationsAtLogout);

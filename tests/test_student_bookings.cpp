@@ -397,7 +397,7 @@ private slots:
         SnackBar::clearHistory();
         s->home.reset();
         // Until the cancellation, and the reload after it, have ended in the store.
-        QTRY_VERIFY(!s->f.store->isLoading);
+        QTRY_VERIFY(!s->f.store->busy().isLoading);
         QCoreApplication::processEvents();
         QVERIFY(SnackBar::history().isEmpty());
     }

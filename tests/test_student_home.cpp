@@ -1,3 +1,4 @@
+#include "support/store_seed.h"
 #include "support/student_screens.h"
 
 #include "views/student_dashboard/attendance_punch_card.h"
@@ -49,8 +50,8 @@ private slots:
         StudentData data;
         data.withBooking();
         Screen s(data);
-        s.f.store->plans = {LibraryPlan::fromJson(planJson(2, "Monthly Full Day", 1000)),
-                            LibraryPlan::fromJson(planJson(3, "Monthly Premium", 1500))};
+        seed(s.f.store).studentData().plans = {LibraryPlan::fromJson(planJson(2, "Monthly Full Day", 1000)),
+                                               LibraryPlan::fromJson(planJson(3, "Monthly Premium", 1500))};
         s.dashboard()->rebuild();
 
         QCOMPARE(s.text("welcomeTitle"), QString("Welcome back, Aarav Sharma!"));
@@ -115,7 +116,7 @@ private slots:
         data.dashboard.insert("student", QJsonObject {{"id", 7}, {"name", ""}, {"mobile", "9876500002"}});
         Screen s(data, 0, QSize(800, 700));
         // One plan alone offers no change, booking or not.
-        s.f.store->plans = {LibraryPlan::fromJson(planJson(2, "Monthly", 1000))};
+        seed(s.f.store).studentData().plans = {LibraryPlan::fromJson(planJson(2, "Monthly", 1000))};
         s.dashboard()->rebuild();
 
         QCOMPARE(s.text("welcomeTitle"), QString("Welcome back, !"));
@@ -387,8 +388,9 @@ private slots:
         QFETCH(QString, in);
         QFETCH(QString, out);
         Screen s(StudentData {}, 0, QSize(800, 700));
-        s.f.store->todayAttendance = today.isObject() ? std::optional(today.toObject()) : std::nullopt;
-        s.f.store->isWifiConnected = connected;
+        seed(s.f.store).studentData().todayAttendance
+            = today.isObject() ? std::optional(today.toObject()) : std::nullopt;
+        seed(s.f.store).studentData().isWifiConnected = connected;
         s.dashboard()->rebuild();
 
         QCOMPARE(badgeText(s, "punchBadge"), badge);
@@ -454,9 +456,11 @@ private slots:
         QFETCH(QString, clientText);
         QFETCH(QString, libraryText);
         Screen s(StudentData {}, 0, QSize(800, 700));
-        s.f.store->isWifiConnected = connected;
-        s.f.store->clientIp = client.isString() ? std::optional(client.toString()) : std::nullopt;
-        s.f.store->branchIp = library.isString() ? std::optional(library.toString()) : std::nullopt;
+        seed(s.f.store).studentData().isWifiConnected = connected;
+        seed(s.f.store).studentData().clientIp
+            = client.isString() ? std::optional(client.toString()) : std::nullopt;
+        seed(s.f.store).studentData().branchIp
+            = library.isString() ? std::optional(library.toString()) : std::nullopt;
         s.dashboard()->rebuild();
         QCOMPARE(s.text("punchNetworkTitle"), title);
         QCOMPARE(badgeText(s, "punchNetworkBadge"), badge);

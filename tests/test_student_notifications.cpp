@@ -1,4 +1,5 @@
 #include "support/screen_host.h"
+#include "support/store_seed.h"
 #include "support/student_screens.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
@@ -94,7 +95,7 @@ private slots:
     void rowsFromTheStore()
     {
         NotificationsScreen s;
-        s.f.store->studentNotifications = {
+        seed(s.f.store).notifications().studentNotifications = {
             note(1,
                  {{"status", "unread"},
                   {"type", "EMAIL"},
@@ -108,10 +109,10 @@ private slots:
                   {"created_at", "2024-03-04"}}),
             note(QJsonValue(), {{"status", "unread"}, {"message", "No id"}}),
         };
-        s.f.store->activeNotices
+        seed(s.f.store).notifications().activeNotices
             = {Notice::fromJson({{"id", 1}, {"title", "Holiday"}, {"content", "Closed on Monday"}}),
                Notice::fromJson({{"id", 2}, {"title", ""}, {"content", "Wi-Fi upgrade"}})};
-        s.f.store->unreadNotificationCount = 3;
+        seed(s.f.store).notifications().unreadNotificationCount = 3;
         s.open();
 
         const struct
@@ -164,7 +165,7 @@ private slots:
         QVERIFY(!s.child("notificationsUnread")->isVisible());
         s.host.shot("notifications_empty");
 
-        s.f.store->activeNotices
+        seed(s.f.store).notifications().activeNotices
             = {Notice::fromJson({{"id", 1}, {"title", "Holiday"}, {"content", "Closed"}}),
                Notice::fromJson({{"id", 2}, {"title", "Exam week"}, {"content", "Quiet"}})};
         s.f.store->notifyListeners();
@@ -205,8 +206,9 @@ private slots:
     void noUnreadCountHidesTheCountAndMarkAll()
     {
         NotificationsScreen s;
-        s.f.store->studentNotifications = {note(1, {{"status", "unread"}, {"message", "Hello"}})};
-        s.f.store->unreadNotificationCount = 0;
+        seed(s.f.store).notifications().studentNotifications
+            = {note(1, {{"status", "unread"}, {"message", "Hello"}})};
+        seed(s.f.store).notifications().unreadNotificationCount = 0;
         s.open();
         QVERIFY(s.unread(0));
         QVERIFY(!s.child("notificationsMarkAll")->isVisible());
@@ -216,20 +218,22 @@ private slots:
     void markingOne()
     {
         NotificationsScreen s;
-        s.f.store->studentNotifications = {note(5, {{"is_read", false}, {"message", "Fee reminder"}}),
-                                           note(QJsonValue(), {{"status", "unread"}, {"message", "No id"}})};
-        s.f.store->unreadNotificationCount = 2;
+        seed(s.f.store).notifications().studentNotifications
+            = {note(5, {{"is_read", false}, {"message", "Fee reminder"}}),
+               note(QJsonValue(), {{"status", "unread"}, {"message", "No id"}})};
+        seed(s.f.store).notifications().unreadNotificationCount = 2;
         s.f.fake.script("PATCH", "/student/notifications/5/read",
                         FakeReply::json(200, QJsonObject {{"success", true}}));
         s.open();
 
         s.clickAction(0);
-        QTRY_COMPARE(s.f.store->unreadNotificationCount, 1);
+        QTRY_COMPARE(s.f.store->notifications().unreadNotificationCount, 1);
         QCOMPARE(s.f.fake.requests().size(), 1);
         QCOMPARE(s.f.fake.requests().first().method, QString("PATCH"));
         QCOMPARE(s.f.fake.requests().first().path, QString("/api/student/notifications/5/read"));
         // The store marks the row read by both its keys, so it no longer shows as unread.
-        QCOMPARE(s.f.store->studentNotifications.first().value("status").toString(), QString("read"));
+        QCOMPARE(s.f.store->notifications().studentNotifications.first().value("status").toString(),
+                 QString("read"));
         QTRY_COMPARE(testing::findChild<StatusBadge>(s.host.window(), "notificationsUnread")->text(),
                      QString("1 Unread"));
         QVERIFY(!s.unread(0));
@@ -240,7 +244,7 @@ private slots:
         s.clickAction(1);
         QTest::qWait(50); // nothing may go out within this window
         QCOMPARE(s.f.fake.requests().size(), 1);
-        QCOMPARE(s.f.store->unreadNotificationCount, 1);
+        QCOMPARE(s.f.store->notifications().unreadNotificationCount, 1);
     }
 
     void markingAll_data()
@@ -255,9 +259,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, marked);
         NotificationsScreen s;
-        s.f.store->studentNotifications = {note(1, {{"status", "unread"}, {"message", "A"}}),
-                                           note(2, {{"status", "unread"}, {"message", "B"}})};
-        s.f.store->unreadNotificationCount = 2;
+        seed(s.f.store).notifications().studentNotifications
+            = {note(1, {{"status", "unread"}, {"message", "A"}}),
+               note(2, {{"status", "unread"}, {"message", "B"}})};
+        seed(s.f.store).notifications().unreadNotificationCount = 2;
         s.f.fake.script("PATCH", "/student/notifications/read-all",
                         FakeReply::json(status, QJsonObject {}, 100));
         s.open();
@@ -268,7 +273,7 @@ private slots:
         QVERIFY(markAll->isBusy());
         QTRY_VERIFY(!markAll->isBusy());
         QCOMPARE(s.f.fake.requestsTo("PATCH", "/student/notifications/read-all").size(), 1);
-        QCOMPARE(s.f.store->unreadNotificationCount, marked ? 0 : 2);
+        QCOMPARE(s.f.store->notifications().unreadNotificationCount, marked ? 0 : 2);
         QCOMPARE(s.unread(0), !marked);
         QCOMPARE(s.child("notificationsMarkAll")->isVisible(), !marked);
         if (marked) {
@@ -284,15 +289,16 @@ private slots:
     {
         StoreFixture f;
         SnackBar::clearHistory();
-        f.store->studentNotifications = {note(1, {{"status", "unread"}, {"message", "A"}})};
-        f.store->unreadNotificationCount = 1;
+        seed(f.store).notifications().studentNotifications
+            = {note(1, {{"status", "unread"}, {"message", "A"}})};
+        seed(f.store).notifications().unreadNotificationCount = 1;
         f.fake.script("PATCH", "/student/notifications/read-all", FakeReply::json(200, QJsonObject {}, 150));
         {
             TabHost host(800);
             auto *tab = host.show(new NotificationsTab(f.store.get()));
             click(tab->findChild<QWidget *>("notificationsMarkAll"));
         }
-        QTRY_COMPARE(f.store->unreadNotificationCount, 0);
+        QTRY_COMPARE(f.store->notifications().unreadNotificationCount, 0);
         QVERIFY(SnackBar::history().isEmpty());
     }
 };

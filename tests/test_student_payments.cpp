@@ -1,3 +1,4 @@
+#include "support/store_seed.h"
 #include "support/student_screen.h"
 
 #include "services/library_store.h"
@@ -557,9 +558,10 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QStringList, chips);
         StudentScreen s(0);
-        s.store()->pendingFeesTotal = pendingFees;
+        seed(s.store()).studentData().pendingFeesTotal = pendingFees;
         if (planPrice.isValid())
-            s.store()->activeBooking = Booking::fromJson(bookingJson(5, "active", planPrice.toDouble()));
+            seed(s.store()).studentData().activeBooking
+                = Booking::fromJson(bookingJson(5, "active", planPrice.toDouble()));
         s.dashboard->_showRequestRechargeDialog();
         RechargeDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = s.openOverlay<RechargeDialog>()));
@@ -648,7 +650,7 @@ private slots:
     void rechargeManualRoadToProof()
     {
         StudentScreen s(3, QSize(360, 720));
-        s.store()->pendingFeesTotal = 499.5;
+        seed(s.store()).studentData().pendingFeesTotal = 499.5;
         const QJsonObject transaction {
             {"id", 31}, {"amount", 499.5}, {"type", "credit"}, {"status", "pending"}};
         s.f.fake.script("POST", "/student/wallet/recharge",
@@ -718,7 +720,7 @@ private slots:
     void rechargeEnterAfterTheManualClickGoesOnOnce()
     {
         StudentScreen s(3, QSize(1280, 800));
-        s.store()->pendingFeesTotal = 499.5;
+        seed(s.store()).studentData().pendingFeesTotal = 499.5;
         const QJsonObject transaction {
             {"id", 31}, {"amount", 499.5}, {"type", "credit"}, {"status", "pending"}};
         s.f.fake.script("POST", "/student/wallet/recharge",
@@ -769,14 +771,14 @@ private slots:
         s.shot(&s.window, QStringLiteral("payments_recharge_failed_900"));
 
         // No transaction to prove: nothing is sent.
-        s.store()->pendingRechargeTransaction.reset();
+        seed(s.store()).studentData().pendingRechargeTransaction.reset();
         s.f.fake.clearRequests();
         s.f.fake.script(
             "POST", "/student/wallet/recharge",
             FakeReply::json(200, QJsonObject {{"success", true}, {"transaction", QJsonObject {{"id", 9}}}}));
         QTest::mouseClick(manual, Qt::LeftButton);
         QTRY_COMPARE(dialog->step(), 2);
-        s.store()->pendingRechargeTransaction.reset();
+        seed(s.store()).studentData().pendingRechargeTransaction.reset();
         QTest::mouseClick(testing::findChild<QPushButton>(dialog, "rechargeNextButton"), Qt::LeftButton);
         typeInto(testing::findChild<QLineEdit>(dialog, "rechargeUtr"), QStringLiteral("UTR1"));
         QTest::mouseClick(testing::findChild<QPushButton>(dialog, "rechargeSubmitButton"), Qt::LeftButton);
@@ -894,7 +896,7 @@ private slots:
                 200, QJsonObject {{"seats", QJsonArray {seatJson(21, "B-3", "premium", "available")}}}, 300));
         s.f.fake.script("GET", "/student/plans",
                         FakeReply::json(200, QJsonObject {{"plans", QJsonArray {}}}));
-        s.store()->activeBooking = Booking::fromJson(bookingJson(5));
+        seed(s.store()).studentData().activeBooking = Booking::fromJson(bookingJson(5));
         s.rebuild();
         const auto sheets = [&s]() {
             int open = 0;
@@ -908,11 +910,11 @@ private slots:
         BREVANTA_FIND(press, QPushButton, s.dashboard, button);
         QTest::mouseDClick(press, Qt::LeftButton);
         // Another way in while the seats still load.
-        s.dashboard->_showRequestSeatShiftSheet(*s.store()->activeBooking);
+        s.dashboard->_showRequestSeatShiftSheet(*s.store()->studentData().activeBooking);
         QTRY_VERIFY(s.openOverlay<SeatChangeSheet>());
         QCOMPARE(s.f.fake.requestsTo("GET", "/student/seats").size(), 1);
-        s.dashboard->_showRequestSeatShiftSheet(*s.store()->activeBooking);
-        QTRY_VERIFY(!s.store()->isLoading);
+        s.dashboard->_showRequestSeatShiftSheet(*s.store()->studentData().activeBooking);
+        QTRY_VERIFY(!s.store()->busy().isLoading);
         QCOMPARE(sheets(), 1);
         QCOMPARE(s.f.fake.requestsTo("GET", "/student/seats").size(), 1);
 
@@ -925,8 +927,8 @@ private slots:
     void seatChangeSheetWithoutSeatsOrWithRefusal()
     {
         StudentScreen s(1);
-        s.store()->seats = {Seat::fromJson(seatJson(12, "A-12", "premium", "available")),
-                            Seat::fromJson(seatJson(30, "Z-1", "general", "occupied"))};
+        seed(s.store()).studentData().seats = {Seat::fromJson(seatJson(12, "A-12", "premium", "available")),
+                                               Seat::fromJson(seatJson(30, "Z-1", "general", "occupied"))};
         s.dashboard->_showRequestSeatShiftSheet(Booking::fromJson(bookingJson(5)));
         SeatChangeSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = s.openOverlay<SeatChangeSheet>()));
@@ -938,7 +940,8 @@ private slots:
         s.shot(&s.window, QStringLiteral("payments_seat_change_none_900"));
         sheet->reject();
 
-        s.store()->seats.append(Seat::fromJson(seatJson(31, "Z-2", "general", "available")));
+        seed(s.store()).studentData().seats.append(
+            Seat::fromJson(seatJson(31, "Z-2", "general", "available")));
         s.f.fake.script(
             "POST", "/student/bookings/shift",
             FakeReply::json(422, QJsonObject {{"message", "You already have a pending request."}}));

@@ -2,6 +2,7 @@
 #include "support/multipart_parts.h"
 #include "support/qr_scan.h"
 #include "support/screen_host.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -90,9 +91,9 @@ struct ProfileScreen
     {
         SnackBar::clearHistory();
         if (student.isObject())
-            f.store->currentStudent = StudentModel::fromJson(student.toObject());
+            seed(f.store).studentData().currentStudent = StudentModel::fromJson(student.toObject());
         if (booking.isObject())
-            f.store->activeBooking = Booking::fromJson(booking.toObject());
+            seed(f.store).studentData().activeBooking = Booking::fromJson(booking.toObject());
         tab = host.show(new ProfileTab(f.store.get()));
         QObject::connect(f.store.get(), &LibraryStore::changed, tab, &ProfileTab::rebuild);
     }
@@ -385,9 +386,9 @@ private slots:
         QCOMPARE(s.child<QLabel>("profilePhotoStatus")->text(), ProfileTab::photoHint);
 
         // A later change of the store's student leaves the fields as they are.
-        StudentModel changed = *s.f.store->currentStudent;
+        StudentModel changed = *s.f.store->studentData().currentStudent;
         changed.email = QStringLiteral("new@example.com");
-        s.f.store->currentStudent = changed;
+        seed(s.f.store).studentData().currentStudent = changed;
         s.f.store->notifyListeners();
         QCOMPARE(s.child<LabelledField>("profileEmailField")->text(), QString("aarav@example.com"));
         s.host.shot("profile_form");
@@ -437,7 +438,7 @@ private slots:
         QCOMPARE(sent, parts);
         QCOMPARE(SnackBar::last()->text, QString("Profile updated successfully!"));
         QCOMPARE(SnackBar::last()->kind, SnackKind::Success);
-        QCOMPARE(s.f.store->currentStudent->gender, std::optional<QString>("female"));
+        QCOMPARE(s.f.store->studentData().currentStudent->gender, std::optional<QString>("female"));
     }
 
     void pickedPhotoShowsAndUploads()
@@ -621,7 +622,7 @@ private slots:
         StoreFixture f;
         FakePlatform platform;
         SnackBar::clearHistory();
-        f.store->currentStudent = StudentModel::fromJson(aarav());
+        seed(f.store).studentData().currentStudent = StudentModel::fromJson(aarav());
         f.fake.script("POST", "/student/profile",
                       FakeReply::json(200, QJsonObject {{"student", aarav()}}, 150));
         {
@@ -632,7 +633,7 @@ private slots:
         }
         QTRY_VERIFY(f.fake.lastRequest("POST", "/student/profile").has_value());
         // Until the save has ended in the store, after its reply.
-        QTRY_VERIFY(!f.store->isLoading);
+        QTRY_VERIFY(!f.store->busy().isLoading);
         QCoreApplication::processEvents();
         QVERIFY(SnackBar::history().isEmpty());
     }
@@ -665,9 +666,9 @@ private slots:
         saveScreenshot(s.host.window(), "profile_print_dialog_360");
 
         // The dialog shows the student as the store holds it now.
-        StudentModel renamed = *s.f.store->currentStudent;
+        StudentModel renamed = *s.f.store->studentData().currentStudent;
         renamed.name = QStringLiteral("Someone Else");
-        s.f.store->currentStudent = renamed;
+        seed(s.f.store).studentData().currentStudent = renamed;
         s.f.store->notifyListeners();
         QCOMPARE(elidedText(dialogCard, "idName"), QString("SOMEONE ELSE"));
 

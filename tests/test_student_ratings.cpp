@@ -1,4 +1,5 @@
 #include "support/screen_host.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -156,14 +157,14 @@ private slots:
         RatingsScreen s;
         StudentModel student;
         student.branchName = QStringLiteral("Student's Branch");
-        s.f.store->currentStudent = student;
+        seed(s.f.store).studentData().currentStudent = student;
         s.open(QJsonObject {});
         QCOMPARE(s.text("ratingsBranchName"), QString("Student's Branch"));
         QCOMPARE(s.text("ratingsCity"), QString("Central Branch"));
         QCOMPARE(s.child<StatusBadge>("ratingsCode")->text(), QString("Code: VELS"));
         QCOMPARE(s.text("ratingsAverage"), QString("5.0"));
         QCOMPARE(s.text("ratingsCount"), QString("0 Reviews"));
-        s.f.store->currentStudent.reset();
+        seed(s.f.store).studentData().currentStudent.reset();
         s.f.store->notifyListeners();
         QCOMPARE(s.text("ratingsBranchName"), QString("Main Library Branch"));
     }

@@ -1,5 +1,6 @@
 #include "support/fake_platform.h"
 #include "support/screen_host.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -118,8 +119,8 @@ private slots:
         QFETCH(QJsonArray, bookings);
         QFETCH(QString, expected);
         ReceiptsScreen s;
-        s.f.store->walletTransactions = records<WalletTransaction>(transactions);
-        s.f.store->bookings = records<Booking>(bookings);
+        seed(s.f.store).studentData().walletTransactions = records<WalletTransaction>(transactions);
+        seed(s.f.store).studentData().bookings = records<Booking>(bookings);
         s.open();
         QCOMPARE(s.stat("receiptsTotal")->valueLabel()->fullText(), expected);
     }
@@ -153,10 +154,10 @@ private slots:
         QFETCH(QStringList, expected);
         ReceiptsScreen s;
         if (active.isObject())
-            s.f.store->activeBooking = Booking::fromJson(active.toObject());
-        s.f.store->pendingFeesTotal = pending;
+            seed(s.f.store).studentData().activeBooking = Booking::fromJson(active.toObject());
+        seed(s.f.store).studentData().pendingFeesTotal = pending;
         if (warning.isObject())
-            s.f.store->feeExpiryWarning = warning.toObject();
+            seed(s.f.store).studentData().feeExpiryWarning = warning.toObject();
         s.open();
         StatCard *seat = s.stat("receiptsSeat");
         StatCard *validity = s.stat("receiptsValidity");
@@ -196,7 +197,7 @@ private slots:
         QJsonObject cancelled = booking(58, 800, "cancelled");
         cancelled.remove("plan_name");
         cancelled.remove("seat_number");
-        s.f.store->bookings
+        seed(s.f.store).studentData().bookings
             = records<Booking>({booking(57, 1200), booking(60, 1500.5, "pending_approval"), cancelled});
         s.open();
         QCOMPARE(testing::findChild<StatusBadge>(s.host.window(), "receiptsCount")->text(),
@@ -290,7 +291,7 @@ private slots:
         QFETCH(QString, utr);
         QFETCH(QString, slip);
         ReceiptsScreen s;
-        s.f.store->walletTransactions = {WalletTransaction::fromJson(transaction)};
+        seed(s.f.store).studentData().walletTransactions = {WalletTransaction::fromJson(transaction)};
         s.open();
         RecordList *list = s.tab->transactionList();
         QCOMPARE(list->model()->rowCount(), 1);
@@ -326,7 +327,7 @@ private slots:
     {
         ReceiptsScreen s;
         for (int id = 1; id <= 40; ++id)
-            s.f.store->walletTransactions
+            seed(s.f.store).studentData().walletTransactions
                 << WalletTransaction::fromJson(transaction(id, 100, "credit", "pending"));
         s.open();
         s.host.settle();
@@ -353,8 +354,8 @@ private slots:
         // Loaded later, the lists replace the boxes; service text stays plain.
         QJsonObject odd = booking(70, 999);
         odd["plan_name"] = "<b>Night</b> & Day";
-        s.f.store->bookings = {Booking::fromJson(odd)};
-        s.f.store->walletTransactions = {WalletTransaction::fromJson(
+        seed(s.f.store).studentData().bookings = {Booking::fromJson(odd)};
+        seed(s.f.store).studentData().walletTransactions = {WalletTransaction::fromJson(
             transaction(8, 999, "credit", "pending", {{"utr_number", "<i>UTR</i>"}}))};
         s.f.store->notifyListeners();
         QVERIFY(!s.child("receiptsNoBookings")->isVisible());
@@ -381,10 +382,11 @@ private slots:
                                                           transaction(33, 800, "credit", "pending",
                                                                       {{"utr_number", "UTR-77"}}),
                                                           transaction(34, 500, "credit", "rejected")}}}));
-            s.f.store->bookings = records<Booking>({booking(57, 1200), booking(44, 1000, "expired")});
-            s.f.store->activeBooking = Booking::fromJson(booking(57, 1200));
+            seed(s.f.store).studentData().bookings
+                = records<Booking>({booking(57, 1200), booking(44, 1000, "expired")});
+            seed(s.f.store).studentData().activeBooking = Booking::fromJson(booking(57, 1200));
             run(s.f.store->loadStudentWallet());
-            QCOMPARE(s.f.store->walletTransactions.size(), 4);
+            QCOMPARE(s.f.store->studentData().walletTransactions.size(), 4);
             s.open();
             QCOMPARE(s.stat("receiptsTotal")->valueLabel()->fullText(), QString("₹1200"));
             s.host.shot("receipts_filled");

@@ -2,7 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
-#include "views/navigation.h"
+#include "views/home_layout.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -51,7 +51,7 @@ private slots:
         QVERIFY(Icons::family(Icons::Style::Outlined) != Icons::family(Icons::Style::Filled));
         const QFontMetrics outlined(Icons::font(24, Icons::Style::Outlined));
         int differing = 0;
-        for (const auto *items : {&Navigation::studentItems(), &Navigation::adminItems()}) {
+        for (const auto *items : {&HomeLayout::studentItems(), &HomeLayout::adminItems()}) {
             for (const NavItem &item : *items) {
                 QVERIFY2(outlined.inFontUcs4(Icons::codepoint(item.icon)), qPrintable(item.icon));
                 const auto draw = [&item](Icons::Style style) {

@@ -1,6 +1,6 @@
 #include "platform/image_picker.h"
 
-#include "services/off_thread_job.h"
+#include "core/off_thread_job.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -252,6 +252,29 @@ QJsonObject ApiService::defaultAppConfig()
                         {QStringLiteral("login_banner_url"), QJsonValue::Null}};
 }
 
+QString ApiService::AppConfig::appName() const
+{
+    const QJsonValue name = body.value(QStringLiteral("app_name"));
+    return (name.isNull() || name.isUndefined()) ? QString() : _textForm(name);
+}
+
+std::optional<QString> ApiService::AppConfig::tagline() const
+{
+    const QJsonValue tag = body.value(QStringLiteral("tagline"));
+    if (tag.isNull() || tag.isUndefined())
+        return std::nullopt;
+    return _textForm(tag);
+}
+
+std::optional<QString> ApiService::AppConfig::loginBannerUrl() const
+{
+    const QJsonValue banner = body.value(QStringLiteral("login_banner_url"));
+    const QString text = (banner.isNull() || banner.isUndefined()) ? QString() : _textForm(banner);
+    if (text.isEmpty() || text == QStringLiteral("null"))
+        return std::nullopt;
+    return text;
+}
+
 QCoro::Task<QJsonObject> ApiService::fetchAppConfig()
 {
     try {

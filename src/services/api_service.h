@@ -3,6 +3,7 @@
 #include "models/api_error.h"
 #include "models/models.h"
 #include "models/ordered_json.h"
+#include "models/requests.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -124,17 +125,27 @@ public:
     // Requests sent whose replies have not been read yet.
     qsizetype requestsInFlight() const { return m_inFlight.size(); }
 
-    QList<std::pair<QByteArray, QByteArray>> _headers() const;
-    QJsonObject _decode(const Response &response) const;
-    // _decode with a large body read on the worker thread; the account-status check stays on this one.
-    QCoro::Task<QJsonObject> _decodeOffThread(Response response);
     // The decoding steps of _decode without its account-status check: no state, any thread.
     static QJsonObject _decodedBody(const Response &response);
     // The text of the first title element of an HTML page (untrimmed), when there is one.
     static std::optional<QString> _htmlTitle(const QString &text);
     static QString _parseErrorMsg(const Response &response, const QString &fallback);
 
+    // The replies below are read as the store takes them: each reader decodes its value from the body
+    // when called, and one of the wrong kind fails (ApiError::transport) then, so that what the store
+    // took before it stays taken.
+
     // --- sign-in (api_service.cpp) ---
+    struct AppConfig
+    {
+        QJsonObject body;
+        // Empty when absent or null.
+        QString appName() const;
+        // None when absent or null.
+        std::optional<QString> tagline() const;
+        // None when absent, null, empty or the text "null".
+        std::optional<QString> loginBannerUrl() const;
+    };
     QCoro::Task<QJsonObject> fetchAppConfig();
     QCoro::Task<void> sendAdminOtp(QString email);
     QCoro::Task<User> loginAdmin(QString email, QString otp);
@@ -148,9 +159,19 @@ public:
     static QJsonObject defaultAppConfig();
 
     // --- student endpoints (api_service_student.cpp) ---
-    // The student dashboard summary. Values kept "as sent" are undefined when the key is absent.
+    // The student dashboard summary. Values kept "as sent" are undefined when the key is absent; the
+    // readers take them as the store holds them.
     struct StudentDashboard
     {
+        std::optional<QString> paymentQrCode() const;
+        std::optional<QString> paymentUpiLink() const;
+        std::optional<QString> paymentUpiId() const;
+        std::optional<QString> paymentPayeeName() const;
+        // None when absent or null; anything but an object fails.
+        std::optional<QJsonObject> feeWarning() const;
+        // The one pending request, when the dashboard sends one.
+        QList<SeatShiftRequest> pendingShiftRequests() const;
+
         StudentModel student;
         double walletBalance = 0.0;
         double pendingFeesTotal = 0.0;
@@ -170,9 +191,15 @@ public:
         double walletBalance = 0.0;
         QList<WalletTransaction> transactions;
     };
-    // A created booking and the UPI details of its payment, each as sent.
+    // A created booking and the UPI details of its payment, each as sent; a detail that is neither
+    // text nor absent fails when read.
     struct BookingResult
     {
+        std::optional<QString> paymentQrCode() const;
+        std::optional<QString> paymentUpiLink() const;
+        std::optional<QString> paymentUpiId() const;
+        std::optional<QString> paymentPayeeName() const;
+
         Booking booking;
         QJsonValue qrCode = QJsonValue::Undefined;
         QJsonValue upiLink = QJsonValue::Undefined;
@@ -194,18 +221,51 @@ public:
         QString message;
         WalletTransaction transaction;
     };
+    struct StudentNotifications
+    {
+        QJsonObject body;
+        QList<QJsonObject> notifications() const;
+        int unreadCount() const;
+    };
+    // The summary is the body itself.
+    struct StudentRatings
+    {
+        QJsonObject body;
+        double averageRating() const;
+        int totalRatings() const;
+        std::optional<QJsonObject> myRating() const;
+        QList<QJsonObject> reviews() const;
+    };
+    struct AttendanceHistory
+    {
+        QJsonObject body;
+        // None unless an object.
+        std::optional<QJsonObject> today() const;
+        QList<QJsonValue> history() const;
+    };
+    // What the service saw of the device's network. An address is none when the reply names none.
+    struct AttendancePing
+    {
+        QJsonObject body;
+        std::optional<QString> clientIp() const;
+        std::optional<QString> branchIp() const;
+        // None unless an object.
+        std::optional<QJsonObject> todayAttendance() const;
+        // Only the JSON value true.
+        bool isWifiConnected() const;
+    };
 
     QCoro::Task<StudentDashboard> fetchStudentDashboard();
     QCoro::Task<StudentWallet> fetchStudentWallet();
     QCoro::Task<QList<LibraryPlan>> fetchPlans();
     QCoro::Task<QList<Seat>> fetchSeats();
     QCoro::Task<QList<Booking>> fetchBookings();
-    QCoro::Task<QJsonObject> fetchStudentNotifications();
+    QCoro::Task<StudentNotifications> fetchStudentNotifications();
     QCoro::Task<bool> markStudentNotificationRead(int notificationId);
     QCoro::Task<bool> markAllStudentNotificationsRead();
-    QCoro::Task<QJsonObject> fetchStudentRatings();
+    QCoro::Task<StudentRatings> fetchStudentRatings();
     QCoro::Task<bool> submitStudentRating(int rating, std::optional<QString> review);
-    QCoro::Task<QJsonObject> fetchAttendanceHistory();
+    QCoro::Task<AttendanceHistory> fetchAttendanceHistory();
     QCoro::Task<QJsonObject> pingAttendance();
     QCoro::Task<BookingResult> bookSeat(int seatId, int planId, std::optional<QString> gender);
     QCoro::Task<void> requestShift(int newSeatId);
@@ -234,14 +294,8 @@ public:
     // --- administrator: students, registrations, staff, attendance, recycle bin, ratings
     //     (api_service_admin_people.cpp) ---
     QCoro::Task<QList<StudentModel>> adminListStudents();
-    QCoro::Task<StudentModel> adminAddStudent(QString name, std::optional<QString> email, QString mobile,
-                                              std::optional<QString> address, QString gender,
-                                              std::optional<QString> password, QString registrationDate,
-                                              QString status);
-    QCoro::Task<StudentModel> adminUpdateStudent(int studentId, QString name, std::optional<QString> email,
-                                                 QString mobile, std::optional<QString> address,
-                                                 QString gender, std::optional<QString> password,
-                                                 QString registrationDate, QString status);
+    QCoro::Task<StudentModel> adminAddStudent(StudentDetails student);
+    QCoro::Task<StudentModel> adminUpdateStudent(int studentId, StudentDetails student);
     QCoro::Task<StudentModel> adminUpdateStudentStatus(int studentId, QString status);
     QCoro::Task<void> deleteStudent(int studentId);
     QCoro::Task<QJsonObject> fetchStudentProfile(int studentId);
@@ -251,9 +305,8 @@ public:
     QCoro::Task<void> rejectRegistration(int requestId);
 
     QCoro::Task<QList<QJsonObject>> fetchStaffList();
-    QCoro::Task<bool> createStaffMember(QString email, QString mobile, QString name);
-    QCoro::Task<bool> updateStaffMember(QString email, int staffId, QString mobile, QString name,
-                                        QString status);
+    QCoro::Task<bool> createStaffMember(StaffDetails staff);
+    QCoro::Task<bool> updateStaffMember(int staffId, StaffDetails staff, QString status);
     QCoro::Task<bool> deleteStaffMember(int staffId);
     QCoro::Task<User> updateStaffPermissions(int staffId, QStringList permissions);
 
@@ -266,16 +319,21 @@ public:
     QCoro::Task<void> restoreStudentFromRecycleBin(int studentId);
     QCoro::Task<void> forceDeleteStudentFromRecycleBin(int studentId);
 
-    QCoro::Task<QJsonObject> fetchAdminRatings();
+    // The summary is the body itself.
+    struct AdminRatings
+    {
+        QJsonObject body;
+        QList<QJsonObject> ratings() const;
+    };
+    QCoro::Task<AdminRatings> fetchAdminRatings();
     QCoro::Task<bool> deleteStudentRating(int ratingId);
 
     // --- administrator people end ---
 
     // --- administrator: bookings, shift requests, seats, shifts, plans (api_service_admin_bookings.cpp) ---
     QCoro::Task<QList<Booking>> adminGetBookings();
-    QCoro::Task<Booking> adminAddBooking(int studentId, int seatId, int planId);
-    QCoro::Task<void> adminUpdateBooking(int bookingId, QString endDate, int planId, int seatId,
-                                         QString startDate, QString status);
+    QCoro::Task<Booking> adminAddBooking(NewBooking booking);
+    QCoro::Task<void> adminUpdateBooking(int bookingId, BookingChange change);
     QCoro::Task<void> adminCancelBooking(int bookingId, bool refund);
     QCoro::Task<void> adminDeleteBooking(int bookingId);
     QCoro::Task<QList<SeatShiftRequest>> adminGetShiftRequests();
@@ -283,35 +341,35 @@ public:
     QCoro::Task<void> adminRejectShift(int requestId);
 
     QCoro::Task<QList<Seat>> adminGetSeats();
-    QCoro::Task<Seat> adminAddSeat(QString seatNumber, int branchId, std::optional<QString> floor,
-                                   std::optional<QString> section, std::optional<QString> type,
-                                   std::optional<QString> allowedGender);
-    QCoro::Task<Seat> adminUpdateSeat(int seatId, std::optional<QString> seatNumber,
-                                      std::optional<QString> floor, std::optional<QString> section,
-                                      std::optional<QString> type, std::optional<QString> status,
-                                      std::optional<QString> allowedGender);
+    QCoro::Task<Seat> adminAddSeat(int branchId, SeatDetails seat);
+    QCoro::Task<Seat> adminUpdateSeat(int seatId, SeatDetails seat, std::optional<QString> status);
     QCoro::Task<Seat> adminUpdateSeatStatus(int seatId, QString status);
     QCoro::Task<void> adminDeleteSeat(int seatId);
 
     QCoro::Task<QList<Shift>> adminGetShifts();
     QCoro::Task<QList<QJsonObject>> fetchShifts();
-    QCoro::Task<bool> createShift(QString endTime, QString name, QString startTime);
-    QCoro::Task<Shift> adminUpdateShift(int shiftId, QString name, QString startTime, QString endTime,
-                                        QString status);
+    QCoro::Task<bool> createShift(ShiftDetails shift);
+    QCoro::Task<Shift> adminUpdateShift(int shiftId, ShiftDetails shift, QString status);
     QCoro::Task<void> deleteShift(int shiftId);
 
     QCoro::Task<QList<LibraryPlan>> adminGetPlans();
     QCoro::Task<QList<QJsonObject>> fetchLibraryPlansList();
-    QCoro::Task<bool> createLibraryPlan(int duration, int gracePeriod, QString name, QString seatType,
-                                        std::optional<int> shiftId, double price);
-    QCoro::Task<bool> updateLibraryPlan(int duration, int gracePeriod, int planId, QString name,
-                                        QString seatType, double price, std::optional<int> shiftId,
-                                        QString status);
+    QCoro::Task<bool> createLibraryPlan(PlanDetails plan);
+    QCoro::Task<bool> updateLibraryPlan(int planId, PlanDetails plan, QString status);
     QCoro::Task<bool> deleteLibraryPlan(int planId);
 
     // --- administrator bookings end ---
 
     // --- administrator: expenses, recharges, wallet, fees (api_service_admin_money.cpp) ---
+    // A total that is absent or null counts as zero.
+    struct ExpenseLedger
+    {
+        QJsonObject body;
+        QList<ExpenseEntry> entries() const;
+        double totalIncome() const;
+        double totalExpense() const;
+        double netBalance() const;
+    };
     QCoro::Task<QJsonObject> fetchExpenses();
     // Ledger entries travel as the caller builds them, keys in the caller's order.
     QCoro::Task<QJsonObject> storeExpense(OrderedJson entry);
@@ -321,8 +379,7 @@ public:
     QCoro::Task<QList<WalletTransaction>> adminGetWalletTransactions();
     QCoro::Task<void> adminConfirmRecharge(int transactionId, std::optional<QString> utrNumber);
     QCoro::Task<void> adminRejectRecharge(int transactionId);
-    QCoro::Task<QJsonObject> adminCollectFee(int months, std::optional<QString> notes, QString paymentMethod,
-                                             int studentId, double amount);
+    QCoro::Task<QJsonObject> adminCollectFee(FeeCollection fee);
     QCoro::Task<void> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
     // The student's new balance, when the reply gives it as a number.
     QCoro::Task<std::optional<double>> manualRecharge(int studentId, QString type, QString remarks,
@@ -360,15 +417,23 @@ public:
 
     QCoro::Task<AdminDashboard> fetchAdminDashboard();
     QCoro::Task<BranchProfile> fetchBranchProfile();
-    QCoro::Task<Branch> updateBranchProfile(QString address, QStringList amenities, QString bannerImage,
-                                            QString contact, QString description, QString googleMapUrl,
-                                            QString headDesignation, QString headName, bool isPublic,
-                                            std::optional<double> lat, std::optional<double> lng,
-                                            QString name, QString payeeName, QString upiId, QString wifiIp);
+    QCoro::Task<Branch> updateBranchProfile(BranchProfileUpdate profile);
     QCoro::Task<Branch> addBranch(QString name, QString contact, QString address, QString libraryCode);
     // None when the service switched without sending the branch's record.
     QCoro::Task<std::optional<Branch>> switchBranch(int branchId);
+    struct BranchUpi
+    {
+        QJsonObject body;
+        std::optional<QString> upiId() const;
+        std::optional<QString> payeeName() const;
+    };
     QCoro::Task<QJsonObject> fetchBranchUpi();
+    // The reply's "banner_image": the stored banner's path, empty when none.
+    struct BannerUpload
+    {
+        QJsonObject body;
+        QString bannerImage() const;
+    };
     QCoro::Task<QJsonObject> uploadBannerImage(ImageFile image);
     QCoro::Task<QList<QJsonObject>> fetchGalleryPhotos(QString order);
     // False, with nothing sent, for an empty list of files.
@@ -379,10 +444,7 @@ public:
     QCoro::Task<void> adminUpdateNotice(int noticeId, OrderedJson fields);
     QCoro::Task<void> adminToggleNotification(int noticeId);
     QCoro::Task<void> adminDeleteNotice(int noticeId);
-    // Without a student id the notification goes to every student.
-    QCoro::Task<void> adminSendNotification(std::optional<QString> endAt, QString message,
-                                            std::optional<QString> startAt, std::optional<int> studentId,
-                                            QString type);
+    QCoro::Task<void> adminSendNotification(OutgoingNotification notification);
 
     // The body-to-result steps of the overview and the branch profile, apart from the transport.
     static AdminDashboard _adminDashboardFrom(const QJsonObject &body);
@@ -391,33 +453,6 @@ public:
     static QString _uploadFileName(const QString &path);
 
     // --- administrator branch end ---
-
-    // --- transport, for the endpoint files ---
-    using BodyUse = ApiBodyUse;
-    using ExchangeOptions = ApiExchangeOptions;
-    QCoro::Task<Response> _get(QString path);
-    QCoro::Task<Response> _getList(QString path);
-    QCoro::Task<Response> _delete(QString path, std::optional<OrderedJson> body = std::nullopt);
-    QCoro::Task<Response> _post(QString path, std::optional<OrderedJson> body = std::nullopt);
-    QCoro::Task<Response> _put(QString path, OrderedJson body);
-    QCoro::Task<Response> _patch(QString path, OrderedJson body);
-    // A multipart POST with "Accept" and the bearer header only: the form sets its own content type.
-    QCoro::Task<Response> _postMultipart(QString path, QList<std::pair<QString, QString>> fields,
-                                         QList<MultipartFile> files);
-    QCoro::Task<Response> _send(QByteArray verb, QString path, std::optional<OrderedJson> body,
-                                ExchangeOptions options = {});
-    // Sends one request and reads its reply. The body is sent so that the HTTP layer cannot send the
-    // request a second time; redirects are not followed.
-    QCoro::Task<Response> _exchange(QByteArray verb, QNetworkRequest request, QByteArray payload,
-                                    ExchangeOptions options = {});
-    // The response a finished reply gives, or its transport failure: a reply that failed after its
-    // headers (cut short, timed out, refused for its size) is a failure, not its status.
-    static Response _responseFrom(const RawReply &reply);
-    // Whether a Content-Length header announces more than `limit` bytes.
-    static bool _announcesMoreThan(const QByteArray &contentLength, qint64 limit);
-    // A multipart/form-data body and its content type.
-    static std::pair<QByteArray, QByteArray> _multipartBody(const QList<std::pair<QString, QString>> &fields,
-                                                            const QList<MultipartFile> &files);
 
     // --- response shapes ---
     static bool _isSuccess(const Response &response, std::initializer_list<int> statuses = {200});
@@ -513,6 +548,40 @@ public:
     static QString _textForm(const QJsonValue &value);
 
 private:
+    // The reader of one reply in flight, in the transport's own file.
+    friend class ReplyReader;
+
+    // --- transport, for the endpoint files (members all) ---
+    using BodyUse = ApiBodyUse;
+    using ExchangeOptions = ApiExchangeOptions;
+    QCoro::Task<Response> _get(QString path);
+    QCoro::Task<Response> _getList(QString path);
+    QCoro::Task<Response> _delete(QString path, std::optional<OrderedJson> body = std::nullopt);
+    QCoro::Task<Response> _post(QString path, std::optional<OrderedJson> body = std::nullopt);
+    QCoro::Task<Response> _put(QString path, OrderedJson body);
+    QCoro::Task<Response> _patch(QString path, OrderedJson body);
+    // A multipart POST with "Accept" and the bearer header only: the form sets its own content type.
+    QCoro::Task<Response> _postMultipart(QString path, QList<std::pair<QString, QString>> fields,
+                                         QList<MultipartFile> files);
+    QCoro::Task<Response> _send(QByteArray verb, QString path, std::optional<OrderedJson> body,
+                                ExchangeOptions options = {});
+    // Sends one request and reads its reply. The body is sent so that the HTTP layer cannot send the
+    // request a second time; redirects are not followed.
+    QCoro::Task<Response> _exchange(QByteArray verb, QNetworkRequest request, QByteArray payload,
+                                    ExchangeOptions options = {});
+    // The response a finished reply gives, or its transport failure: a reply that failed after its
+    // headers (cut short, timed out, refused for its size) is a failure, not its status.
+    static Response _responseFrom(const RawReply &reply);
+    // Whether a Content-Length header announces more than `limit` bytes.
+    static bool _announcesMoreThan(const QByteArray &contentLength, qint64 limit);
+    // A multipart/form-data body and its content type.
+    static std::pair<QByteArray, QByteArray> _multipartBody(const QList<std::pair<QString, QString>> &fields,
+                                                            const QList<MultipartFile> &files);
+
+    QList<std::pair<QByteArray, QByteArray>> _headers() const;
+    QJsonObject _decode(const Response &response) const;
+    // _decode with a large body read on the worker thread; the account-status check stays on this one.
+    QCoro::Task<QJsonObject> _decodeOffThread(Response response);
     // Runs the account-deactivated callback when a refused sign-in says the account is not active.
     void _noteAccountStatus(int status, const QJsonObject &object) const;
 

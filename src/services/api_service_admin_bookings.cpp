@@ -9,13 +9,12 @@ QString idPath(const char *prefix, int id)
 }
 
 // A plan's body for create and update; a plan without a shift covers the whole day.
-OrderedJson planBody(const QString &name, std::optional<int> shiftId, const QString &seatType, double price,
-                     int duration, int gracePeriod)
+OrderedJson planBody(const PlanDetails &plan)
 {
     return OrderedJson {
-        {QStringLiteral("name"), name},          {QStringLiteral("shift_id"), jsonOrNull(shiftId)},
-        {QStringLiteral("seat_type"), seatType}, {QStringLiteral("price"), price},
-        {QStringLiteral("duration"), duration},  {QStringLiteral("grace_period"), gracePeriod}};
+        {QStringLiteral("name"), plan.name},          {QStringLiteral("shift_id"), jsonOrNull(plan.shiftId)},
+        {QStringLiteral("seat_type"), plan.seatType}, {QStringLiteral("price"), plan.price},
+        {QStringLiteral("duration"), plan.duration},  {QStringLiteral("grace_period"), plan.gracePeriod}};
 }
 } // namespace
 
@@ -29,24 +28,23 @@ QCoro::Task<QList<Booking>> ApiService::adminGetBookings()
     co_return co_await std::move(records);
 }
 
-QCoro::Task<Booking> ApiService::adminAddBooking(int studentId, int seatId, int planId)
+QCoro::Task<Booking> ApiService::adminAddBooking(NewBooking booking)
 {
-    const OrderedJson body {{QStringLiteral("student_id"), studentId},
-                            {QStringLiteral("seat_id"), seatId},
-                            {QStringLiteral("plan_id"), planId}};
+    const OrderedJson body {{QStringLiteral("student_id"), booking.studentId},
+                            {QStringLiteral("seat_id"), booking.seatId},
+                            {QStringLiteral("plan_id"), booking.planId}};
     const Response response = co_await _post(QStringLiteral("/admin/bookings"), body);
     _actionShape(response, QStringLiteral("Failed to create booking."));
     co_return Booking::fromJson(_unusedObject(response, QStringLiteral("booking")));
 }
 
-QCoro::Task<void> ApiService::adminUpdateBooking(int bookingId, QString endDate, int planId, int seatId,
-                                                 QString startDate, QString status)
+QCoro::Task<void> ApiService::adminUpdateBooking(int bookingId, BookingChange change)
 {
-    const OrderedJson body {{QStringLiteral("seat_id"), seatId},
-                            {QStringLiteral("library_plan_id"), planId},
-                            {QStringLiteral("start_date"), startDate},
-                            {QStringLiteral("end_date"), endDate},
-                            {QStringLiteral("status"), status}};
+    const OrderedJson body {{QStringLiteral("seat_id"), change.seatId},
+                            {QStringLiteral("library_plan_id"), change.planId},
+                            {QStringLiteral("start_date"), change.startDate},
+                            {QStringLiteral("end_date"), change.endDate},
+                            {QStringLiteral("status"), change.status}};
     const Response response = co_await _put(idPath("/admin/bookings/", bookingId), body);
     _actionShape(response, QStringLiteral("Failed to update booking."));
 }
@@ -98,17 +96,15 @@ QCoro::Task<QList<Seat>> ApiService::adminGetSeats()
     co_return co_await std::move(records);
 }
 
-QCoro::Task<Seat> ApiService::adminAddSeat(QString seatNumber, int branchId, std::optional<QString> floor,
-                                           std::optional<QString> section, std::optional<QString> type,
-                                           std::optional<QString> allowedGender)
+QCoro::Task<Seat> ApiService::adminAddSeat(int branchId, SeatDetails seat)
 {
     // New seats always start active; a seat is taken out of use later through its status.
-    const OrderedJson body {{QStringLiteral("seat_number"), seatNumber},
+    const OrderedJson body {{QStringLiteral("seat_number"), seat.seatNumber},
                             {QStringLiteral("branch_id"), branchId},
-                            {QStringLiteral("floor"), jsonOrNull(floor)},
-                            {QStringLiteral("section"), jsonOrNull(section)},
-                            {QStringLiteral("type"), jsonOrNull(type)},
-                            {QStringLiteral("allowed_gender"), jsonOrNull(allowedGender)},
+                            {QStringLiteral("floor"), jsonOrNull(seat.floor)},
+                            {QStringLiteral("section"), jsonOrNull(seat.section)},
+                            {QStringLiteral("type"), jsonOrNull(seat.type)},
+                            {QStringLiteral("allowed_gender"), jsonOrNull(seat.allowedGender)},
                             {QStringLiteral("status"), QStringLiteral("active")}};
     const Response response = co_await _post(QStringLiteral("/admin/seats"), body);
     // A service that answers a creation with 201 Created has added the seat too.
@@ -116,16 +112,13 @@ QCoro::Task<Seat> ApiService::adminAddSeat(QString seatNumber, int branchId, std
     co_return Seat::fromJson(_unusedObject(response, QStringLiteral("seat")));
 }
 
-QCoro::Task<Seat> ApiService::adminUpdateSeat(int seatId, std::optional<QString> seatNumber,
-                                              std::optional<QString> floor, std::optional<QString> section,
-                                              std::optional<QString> type, std::optional<QString> status,
-                                              std::optional<QString> allowedGender)
+QCoro::Task<Seat> ApiService::adminUpdateSeat(int seatId, SeatDetails seat, std::optional<QString> status)
 {
-    const OrderedJson body {{QStringLiteral("seat_number"), jsonOrNull(seatNumber)},
-                            {QStringLiteral("floor"), jsonOrNull(floor)},
-                            {QStringLiteral("section"), jsonOrNull(section)},
-                            {QStringLiteral("type"), jsonOrNull(type)},
-                            {QStringLiteral("allowed_gender"), jsonOrNull(allowedGender)},
+    const OrderedJson body {{QStringLiteral("seat_number"), seat.seatNumber},
+                            {QStringLiteral("floor"), jsonOrNull(seat.floor)},
+                            {QStringLiteral("section"), jsonOrNull(seat.section)},
+                            {QStringLiteral("type"), jsonOrNull(seat.type)},
+                            {QStringLiteral("allowed_gender"), jsonOrNull(seat.allowedGender)},
                             {QStringLiteral("status"), jsonOrNull(status)}};
     const Response response = co_await _put(idPath("/admin/seats/", seatId), body);
     _actionShape(response, QStringLiteral("Failed to update seat."));
@@ -163,22 +156,21 @@ QCoro::Task<QList<QJsonObject>> ApiService::fetchShifts()
     co_return _mapListShape(response, {QStringLiteral("shifts")}, QStringLiteral("Failed to load shifts."));
 }
 
-QCoro::Task<bool> ApiService::createShift(QString endTime, QString name, QString startTime)
+QCoro::Task<bool> ApiService::createShift(ShiftDetails shift)
 {
-    const OrderedJson body {{QStringLiteral("name"), name},
-                            {QStringLiteral("start_time"), startTime},
-                            {QStringLiteral("end_time"), endTime}};
+    const OrderedJson body {{QStringLiteral("name"), shift.name},
+                            {QStringLiteral("start_time"), shift.startTime},
+                            {QStringLiteral("end_time"), shift.endTime}};
     const Response response = co_await _post(QStringLiteral("/admin/shifts"), body);
     _actionShape(response, QStringLiteral("Failed to create shift."), {201, 200});
     co_return true;
 }
 
-QCoro::Task<Shift> ApiService::adminUpdateShift(int shiftId, QString name, QString startTime, QString endTime,
-                                                QString status)
+QCoro::Task<Shift> ApiService::adminUpdateShift(int shiftId, ShiftDetails shift, QString status)
 {
-    const OrderedJson body {{QStringLiteral("name"), name},
-                            {QStringLiteral("start_time"), startTime},
-                            {QStringLiteral("end_time"), endTime},
+    const OrderedJson body {{QStringLiteral("name"), shift.name},
+                            {QStringLiteral("start_time"), shift.startTime},
+                            {QStringLiteral("end_time"), shift.endTime},
                             {QStringLiteral("status"), status}};
     const Response response = co_await _put(idPath("/admin/shifts/", shiftId), body);
     _actionShape(response, QStringLiteral("Failed to update shift."));
@@ -209,20 +201,17 @@ QCoro::Task<QList<QJsonObject>> ApiService::fetchLibraryPlansList()
                             QStringLiteral("Failed to load library plans."));
 }
 
-QCoro::Task<bool> ApiService::createLibraryPlan(int duration, int gracePeriod, QString name, QString seatType,
-                                                std::optional<int> shiftId, double price)
+QCoro::Task<bool> ApiService::createLibraryPlan(PlanDetails plan)
 {
-    const OrderedJson body = planBody(name, shiftId, seatType, price, duration, gracePeriod);
+    const OrderedJson body = planBody(plan);
     const Response response = co_await _post(QStringLiteral("/admin/library-plans"), body);
     _actionShape(response, QStringLiteral("Failed to create library plan."), {201, 200});
     co_return true;
 }
 
-QCoro::Task<bool> ApiService::updateLibraryPlan(int duration, int gracePeriod, int planId, QString name,
-                                                QString seatType, double price, std::optional<int> shiftId,
-                                                QString status)
+QCoro::Task<bool> ApiService::updateLibraryPlan(int planId, PlanDetails plan, QString status)
 {
-    OrderedJson body = planBody(name, shiftId, seatType, price, duration, gracePeriod);
+    OrderedJson body = planBody(plan);
     body.insert(QStringLiteral("status"), status);
     const Response response = co_await _put(idPath("/admin/library-plans/", planId), body);
     _actionShape(response, QStringLiteral("Failed to update library plan."));

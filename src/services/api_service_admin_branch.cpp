@@ -129,28 +129,25 @@ QCoro::Task<ApiService::BranchProfile> ApiService::fetchBranchProfile()
     co_return _branchProfileFrom(_bodyObject(response));
 }
 
-QCoro::Task<Branch> ApiService::updateBranchProfile(
-    QString address, QStringList amenities, QString bannerImage, QString contact, QString description,
-    QString googleMapUrl, QString headDesignation, QString headName, bool isPublic, std::optional<double> lat,
-    std::optional<double> lng, QString name, QString payeeName, QString upiId, QString wifiIp)
+QCoro::Task<Branch> ApiService::updateBranchProfile(BranchProfileUpdate profile)
 {
-    OrderedJson body {{QStringLiteral("name"), name},
-                      {QStringLiteral("address"), address},
-                      {QStringLiteral("contact"), contact},
-                      {QStringLiteral("description"), description},
-                      {QStringLiteral("head_name"), headName},
-                      {QStringLiteral("head_designation"), headDesignation},
-                      {QStringLiteral("google_map_url"), googleMapUrl},
-                      {QStringLiteral("wifi_ip"), wifiIp}};
-    if (lat)
-        body.insert(QStringLiteral("lat"), *lat);
-    if (lng)
-        body.insert(QStringLiteral("lng"), *lng);
-    body.insert(QStringLiteral("amenities"), QJsonArray::fromStringList(amenities));
-    body.insert(QStringLiteral("is_public"), isPublic);
-    body.insert(QStringLiteral("upi_id"), upiId);
-    body.insert(QStringLiteral("payee_name"), payeeName);
-    body.insert(QStringLiteral("banner_image"), bannerImage);
+    OrderedJson body {{QStringLiteral("name"), profile.name},
+                      {QStringLiteral("address"), profile.address},
+                      {QStringLiteral("contact"), profile.contact},
+                      {QStringLiteral("description"), profile.description},
+                      {QStringLiteral("head_name"), profile.headName},
+                      {QStringLiteral("head_designation"), profile.headDesignation},
+                      {QStringLiteral("google_map_url"), profile.googleMapUrl},
+                      {QStringLiteral("wifi_ip"), profile.wifiIp}};
+    if (profile.lat)
+        body.insert(QStringLiteral("lat"), *profile.lat);
+    if (profile.lng)
+        body.insert(QStringLiteral("lng"), *profile.lng);
+    body.insert(QStringLiteral("amenities"), QJsonArray::fromStringList(profile.amenities));
+    body.insert(QStringLiteral("is_public"), profile.isPublic);
+    body.insert(QStringLiteral("upi_id"), profile.upiId);
+    body.insert(QStringLiteral("payee_name"), profile.payeeName);
+    body.insert(QStringLiteral("banner_image"), profile.bannerImage);
     const Response response = co_await _post(QStringLiteral("/admin/branch"), body);
     _actionShape(response, QStringLiteral("Failed to update branch profile."));
     co_return branchOrBody(_bodyObject(response));
@@ -178,6 +175,20 @@ QCoro::Task<std::optional<Branch>> ApiService::switchBranch(int branchId)
     if (!branch)
         co_return std::nullopt;
     co_return Branch::fromJson(*branch);
+}
+
+std::optional<QString> ApiService::BranchUpi::upiId() const
+{
+    return textOrNone(body.value(QStringLiteral("upi_id")));
+}
+std::optional<QString> ApiService::BranchUpi::payeeName() const
+{
+    return textOrNone(body.value(QStringLiteral("payee_name")));
+}
+
+QString ApiService::BannerUpload::bannerImage() const
+{
+    return textOr(body.value(QStringLiteral("banner_image")), QString());
 }
 
 QCoro::Task<QJsonObject> ApiService::fetchBranchUpi()
@@ -277,19 +288,17 @@ QCoro::Task<void> ApiService::adminDeleteNotice(int noticeId)
     _actionShape(response, QStringLiteral("Failed to delete notice."));
 }
 
-QCoro::Task<void> ApiService::adminSendNotification(std::optional<QString> endAt, QString message,
-                                                    std::optional<QString> startAt,
-                                                    std::optional<int> studentId, QString type)
+QCoro::Task<void> ApiService::adminSendNotification(OutgoingNotification notification)
 {
     OrderedJson body;
-    if (studentId)
-        body.insert(QStringLiteral("student_id"), *studentId);
-    body.insert(QStringLiteral("type"), type);
-    body.insert(QStringLiteral("message"), message);
-    if (startAt)
-        body.insert(QStringLiteral("start_at"), *startAt);
-    if (endAt)
-        body.insert(QStringLiteral("end_at"), *endAt);
+    if (notification.studentId)
+        body.insert(QStringLiteral("student_id"), *notification.studentId);
+    body.insert(QStringLiteral("type"), notification.type);
+    body.insert(QStringLiteral("message"), notification.message);
+    if (notification.startAt)
+        body.insert(QStringLiteral("start_at"), *notification.startAt);
+    if (notification.endAt)
+        body.insert(QStringLiteral("end_at"), *notification.endAt);
     const Response response = co_await _post(QStringLiteral("/admin/notifications/send"), body);
     _actionShape(response, QStringLiteral("Failed to send notification."));
 }

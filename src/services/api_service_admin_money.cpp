@@ -22,6 +22,39 @@ QString studentPath(int studentId, const QString &operation)
 
 // --- finance ledger ---
 
+namespace {
+// A ledger total: 0 when absent or null; any other kind than a number is a malformed reply.
+double ledgerTotal(const QJsonObject &body, const QString &key)
+{
+    const QJsonValue value = body.value(key);
+    if (!isPresent(value))
+        return 0.0;
+    if (!value.isDouble())
+        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not a number").arg(key));
+    return value.toDouble();
+}
+} // namespace
+
+QList<ExpenseEntry> ApiService::ExpenseLedger::entries() const
+{
+    QList<ExpenseEntry> entries;
+    for (const auto &object : _objectList(body, {QStringLiteral("expenses")}))
+        entries.append(ExpenseEntry::fromJson(object));
+    return entries;
+}
+double ApiService::ExpenseLedger::totalIncome() const
+{
+    return ledgerTotal(body, QStringLiteral("total_income"));
+}
+double ApiService::ExpenseLedger::totalExpense() const
+{
+    return ledgerTotal(body, QStringLiteral("total_expense"));
+}
+double ApiService::ExpenseLedger::netBalance() const
+{
+    return ledgerTotal(body, QStringLiteral("net_balance"));
+}
+
 QCoro::Task<QJsonObject> ApiService::fetchExpenses()
 {
     const Response response = co_await _get(QStringLiteral("/admin/expenses"));
@@ -83,15 +116,14 @@ QCoro::Task<void> ApiService::adminRejectRecharge(int transactionId)
 
 // --- student fees and wallet ---
 
-QCoro::Task<QJsonObject> ApiService::adminCollectFee(int months, std::optional<QString> notes,
-                                                     QString paymentMethod, int studentId, double amount)
+QCoro::Task<QJsonObject> ApiService::adminCollectFee(FeeCollection fee)
 {
-    OrderedJson body {{QStringLiteral("amount"), amount},
-                      {QStringLiteral("payment_method"), paymentMethod},
-                      {QStringLiteral("months"), months}};
-    if (notes)
-        body.insert(QStringLiteral("notes"), *notes);
-    const Response response = co_await _post(studentPath(studentId, QStringLiteral("collect-fee")), body);
+    OrderedJson body {{QStringLiteral("amount"), fee.amount},
+                      {QStringLiteral("payment_method"), fee.paymentMethod},
+                      {QStringLiteral("months"), fee.months}};
+    if (fee.notes)
+        body.insert(QStringLiteral("notes"), *fee.notes);
+    const Response response = co_await _post(studentPath(fee.studentId, QStringLiteral("collect-fee")), body);
     _actionShape(response, QStringLiteral("Fee collection failed."));
     co_return _bodyObject(response);
 }

@@ -14,26 +14,23 @@ QString studentPath(int studentId)
 
 // The body of an added or edited student: optional texts stay out when empty, so that an edit
 // never blanks a value the form left alone.
-OrderedJson studentBody(const QString &name, const std::optional<QString> &email, const QString &mobile,
-                        const std::optional<QString> &address, const QString &gender,
-                        const std::optional<QString> &password, const QString &registrationDate,
-                        const QString &status)
+OrderedJson studentBody(const StudentDetails &student)
 {
-    OrderedJson body {{QStringLiteral("name"), name}};
-    if (!mobile.isEmpty())
-        body.insert(QStringLiteral("mobile"), mobile);
-    if (email && !email->isEmpty())
-        body.insert(QStringLiteral("email"), *email);
-    if (!gender.isEmpty())
-        body.insert(QStringLiteral("gender"), gender);
-    if (address && !address->isEmpty())
-        body.insert(QStringLiteral("address"), *address);
-    if (password && !password->isEmpty())
-        body.insert(QStringLiteral("password"), *password);
-    if (!status.isEmpty())
-        body.insert(QStringLiteral("status"), status);
-    if (!registrationDate.isEmpty())
-        body.insert(QStringLiteral("registration_date"), registrationDate);
+    OrderedJson body {{QStringLiteral("name"), student.name}};
+    if (!student.mobile.isEmpty())
+        body.insert(QStringLiteral("mobile"), student.mobile);
+    if (student.email && !student.email->isEmpty())
+        body.insert(QStringLiteral("email"), *student.email);
+    if (!student.gender.isEmpty())
+        body.insert(QStringLiteral("gender"), student.gender);
+    if (student.address && !student.address->isEmpty())
+        body.insert(QStringLiteral("address"), *student.address);
+    if (student.password && !student.password->isEmpty())
+        body.insert(QStringLiteral("password"), *student.password);
+    if (!student.status.isEmpty())
+        body.insert(QStringLiteral("status"), student.status);
+    if (!student.registrationDate.isEmpty())
+        body.insert(QStringLiteral("registration_date"), student.registrationDate);
     return body;
 }
 
@@ -53,26 +50,17 @@ QCoro::Task<QList<StudentModel>> ApiService::adminListStudents()
     co_return co_await std::move(records);
 }
 
-QCoro::Task<StudentModel> ApiService::adminAddStudent(QString name, std::optional<QString> email,
-                                                      QString mobile, std::optional<QString> address,
-                                                      QString gender, std::optional<QString> password,
-                                                      QString registrationDate, QString status)
+QCoro::Task<StudentModel> ApiService::adminAddStudent(StudentDetails student)
 {
-    const OrderedJson body
-        = studentBody(name, email, mobile, address, gender, password, registrationDate, status);
+    const OrderedJson body = studentBody(student);
     const Response response = co_await _post(QStringLiteral("/admin/students"), body);
     _actionShape(response, QStringLiteral("Failed to add student."), {200, 201});
     co_return StudentModel::fromJson(_unusedObject(response, QStringLiteral("student")));
 }
 
-QCoro::Task<StudentModel> ApiService::adminUpdateStudent(int studentId, QString name,
-                                                         std::optional<QString> email, QString mobile,
-                                                         std::optional<QString> address, QString gender,
-                                                         std::optional<QString> password,
-                                                         QString registrationDate, QString status)
+QCoro::Task<StudentModel> ApiService::adminUpdateStudent(int studentId, StudentDetails student)
 {
-    const OrderedJson body
-        = studentBody(name, email, mobile, address, gender, password, registrationDate, status);
+    const OrderedJson body = studentBody(student);
     const Response response = co_await _put(studentPath(studentId), body);
     _actionShape(response, QStringLiteral("Failed to update student."));
     co_return StudentModel::fromJson(_unusedObject(response, QStringLiteral("student")));
@@ -131,22 +119,21 @@ QCoro::Task<QList<QJsonObject>> ApiService::fetchStaffList()
                             QStringLiteral("Failed to load staff members."));
 }
 
-QCoro::Task<bool> ApiService::createStaffMember(QString email, QString mobile, QString name)
+QCoro::Task<bool> ApiService::createStaffMember(StaffDetails staff)
 {
-    OrderedJson body {{QStringLiteral("name"), name}, {QStringLiteral("email"), email}};
-    if (!mobile.isEmpty())
-        body.insert(QStringLiteral("mobile"), mobile);
+    OrderedJson body {{QStringLiteral("name"), staff.name}, {QStringLiteral("email"), staff.email}};
+    if (!staff.mobile.isEmpty())
+        body.insert(QStringLiteral("mobile"), staff.mobile);
     const Response response = co_await _post(QStringLiteral("/admin/staff"), body);
     _actionShape(response, QStringLiteral("Failed to create staff member."), {201, 200});
     co_return true;
 }
 
-QCoro::Task<bool> ApiService::updateStaffMember(QString email, int staffId, QString mobile, QString name,
-                                                QString status)
+QCoro::Task<bool> ApiService::updateStaffMember(int staffId, StaffDetails staff, QString status)
 {
-    const OrderedJson body {{QStringLiteral("name"), name},
-                            {QStringLiteral("email"), email},
-                            {QStringLiteral("mobile"), mobile},
+    const OrderedJson body {{QStringLiteral("name"), staff.name},
+                            {QStringLiteral("email"), staff.email},
+                            {QStringLiteral("mobile"), staff.mobile},
                             {QStringLiteral("status"), status}};
     const Response response = co_await _put(QStringLiteral("/admin/staff/") + QString::number(staffId), body);
     _actionShape(response, QStringLiteral("Failed to update staff member."));
@@ -238,10 +225,15 @@ QCoro::Task<void> ApiService::forceDeleteStudentFromRecycleBin(int studentId)
 
 // --- ratings ---
 
-QCoro::Task<QJsonObject> ApiService::fetchAdminRatings()
+QList<QJsonObject> ApiService::AdminRatings::ratings() const
+{
+    return _objectList(body, {QStringLiteral("ratings")});
+}
+
+QCoro::Task<ApiService::AdminRatings> ApiService::fetchAdminRatings()
 {
     const Response response = co_await _get(QStringLiteral("/admin/ratings"));
-    co_return _mapShape(response, QStringLiteral("Failed to load student ratings & reviews."));
+    co_return AdminRatings {_mapShape(response, QStringLiteral("Failed to load student ratings & reviews."))};
 }
 
 QCoro::Task<bool> ApiService::deleteStudentRating(int ratingId)

@@ -57,6 +57,21 @@ void normaliseTransactionId(QJsonObject &order)
         order.insert(key, number);
 }
 
+// The address under `key`, or under `fallbackKey` when `key` is absent, as text; none when empty.
+std::optional<QString> addressText(const QJsonObject &reply, const QString &key, const QString &fallbackKey)
+{
+    QJsonValue value = reply.value(key);
+    if (!isPresent(value))
+        value = reply.value(fallbackKey);
+    const QString text = isPresent(value) ? asText(value) : QString();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+std::optional<QJsonObject> objectIfAny(const QJsonValue &value)
+{
+    return value.isObject() ? std::optional<QJsonObject>(value.toObject()) : std::nullopt;
+}
+
 // The file name of a picked file without any folder the picker may have left in it.
 QString baseFileName(const std::optional<QString> &fileName)
 {
@@ -95,6 +110,105 @@ ApiService::StudentDashboard ApiService::_studentDashboardFrom(const QJsonObject
     result.feeExpiryWarning = asSent(body, QStringLiteral("fee_expiry_warning"));
     result.pendingShiftRequest = asSent(body, QStringLiteral("pending_shift_request"));
     return result;
+}
+
+// --- readers ---
+
+std::optional<QString> ApiService::StudentDashboard::paymentQrCode() const
+{
+    return textOrNone(qrCode);
+}
+std::optional<QString> ApiService::StudentDashboard::paymentUpiLink() const
+{
+    return textOrNone(upiLink);
+}
+std::optional<QString> ApiService::StudentDashboard::paymentUpiId() const
+{
+    return textOrNone(upiId);
+}
+std::optional<QString> ApiService::StudentDashboard::paymentPayeeName() const
+{
+    return textOrNone(payeeName);
+}
+std::optional<QJsonObject> ApiService::StudentDashboard::feeWarning() const
+{
+    return student_json::objectOrNone(feeExpiryWarning, QStringLiteral("fee_expiry_warning"));
+}
+QList<SeatShiftRequest> ApiService::StudentDashboard::pendingShiftRequests() const
+{
+    if (!pendingShiftRequest.isObject())
+        return {};
+    return {SeatShiftRequest::fromJson(pendingShiftRequest.toObject())};
+}
+
+std::optional<QString> ApiService::BookingResult::paymentQrCode() const
+{
+    return student_json::strictTextOrNone(qrCode, QStringLiteral("qr_code"));
+}
+std::optional<QString> ApiService::BookingResult::paymentUpiLink() const
+{
+    return student_json::strictTextOrNone(upiLink, QStringLiteral("upi_link"));
+}
+std::optional<QString> ApiService::BookingResult::paymentUpiId() const
+{
+    return student_json::strictTextOrNone(upiId, QStringLiteral("upi_id"));
+}
+std::optional<QString> ApiService::BookingResult::paymentPayeeName() const
+{
+    return student_json::strictTextOrNone(payeeName, QStringLiteral("payee_name"));
+}
+
+QList<QJsonObject> ApiService::StudentNotifications::notifications() const
+{
+    return _objectList(body, {QStringLiteral("notifications")});
+}
+int ApiService::StudentNotifications::unreadCount() const
+{
+    return student_json::integerOr(body, QStringLiteral("unread_count"), 0);
+}
+
+double ApiService::StudentRatings::averageRating() const
+{
+    return student_json::numberOr(body, QStringLiteral("avg_rating"), 5.0);
+}
+int ApiService::StudentRatings::totalRatings() const
+{
+    return student_json::integerOr(body, QStringLiteral("total_ratings"), 0);
+}
+std::optional<QJsonObject> ApiService::StudentRatings::myRating() const
+{
+    return student_json::objectOrNone(body, QStringLiteral("student_rating"));
+}
+QList<QJsonObject> ApiService::StudentRatings::reviews() const
+{
+    return _objectList(body, {QStringLiteral("reviews")});
+}
+
+std::optional<QJsonObject> ApiService::AttendanceHistory::today() const
+{
+    return objectIfAny(body.value(QStringLiteral("today")));
+}
+QList<QJsonValue> ApiService::AttendanceHistory::history() const
+{
+    return student_json::valuesOrEmpty(body, QStringLiteral("history"));
+}
+
+std::optional<QString> ApiService::AttendancePing::clientIp() const
+{
+    return addressText(body, QStringLiteral("ip"), QStringLiteral("client_ip"));
+}
+std::optional<QString> ApiService::AttendancePing::branchIp() const
+{
+    return addressText(body, QStringLiteral("branch_ip"), QStringLiteral("required_ip"));
+}
+std::optional<QJsonObject> ApiService::AttendancePing::todayAttendance() const
+{
+    return objectIfAny(body.value(QStringLiteral("attendance")));
+}
+bool ApiService::AttendancePing::isWifiConnected() const
+{
+    const QJsonValue connected = body.value(QStringLiteral("is_wifi_connected"));
+    return connected.isBool() && connected.toBool();
 }
 
 ApiService::StudentWallet ApiService::_studentWalletFrom(const QJsonObject &body)
@@ -167,10 +281,10 @@ QCoro::Task<QList<Booking>> ApiService::fetchBookings()
     co_return co_await std::move(records);
 }
 
-QCoro::Task<QJsonObject> ApiService::fetchStudentNotifications()
+QCoro::Task<ApiService::StudentNotifications> ApiService::fetchStudentNotifications()
 {
     const Response response = co_await _get(QStringLiteral("/student/notifications?page=1"));
-    co_return _mapShape(response, QStringLiteral("Failed to load notifications."));
+    co_return StudentNotifications {_mapShape(response, QStringLiteral("Failed to load notifications."))};
 }
 
 QCoro::Task<bool> ApiService::markStudentNotificationRead(int notificationId)
@@ -187,10 +301,10 @@ QCoro::Task<bool> ApiService::markAllStudentNotificationsRead()
     co_return response.status == 200;
 }
 
-QCoro::Task<QJsonObject> ApiService::fetchStudentRatings()
+QCoro::Task<ApiService::StudentRatings> ApiService::fetchStudentRatings()
 {
     const Response response = co_await _get(QStringLiteral("/student/ratings"));
-    co_return _mapShape(response, QStringLiteral("Failed to load library ratings."));
+    co_return StudentRatings {_mapShape(response, QStringLiteral("Failed to load library ratings."))};
 }
 
 QCoro::Task<bool> ApiService::submitStudentRating(int rating, std::optional<QString> review)
@@ -201,10 +315,10 @@ QCoro::Task<bool> ApiService::submitStudentRating(int rating, std::optional<QStr
     co_return true;
 }
 
-QCoro::Task<QJsonObject> ApiService::fetchAttendanceHistory()
+QCoro::Task<ApiService::AttendanceHistory> ApiService::fetchAttendanceHistory()
 {
     const Response response = co_await _get(QStringLiteral("/student/attendance"));
-    co_return _mapShape(response, QStringLiteral("Failed to load attendance history."));
+    co_return AttendanceHistory {_mapShape(response, QStringLiteral("Failed to load attendance history."))};
 }
 
 QCoro::Task<QJsonObject> ApiService::pingAttendance()

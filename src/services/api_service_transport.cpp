@@ -1,5 +1,5 @@
+#include "core/off_thread_job.h"
 #include "services/api_service.h"
-#include "services/off_thread_job.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -4,6 +4,7 @@
 #include "platform/credential_store.h"
 #include "platform/session_store.h"
 #include "services/notification_socket_service.h"
+#include "services/store_support.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -52,17 +53,23 @@ bool containsAny(QStringView text, std::initializer_list<const char *> words)
 
 LibraryStore::LibraryStore(QObject *parent)
     : QObject(parent)
-    , appName(productName)
-    , tagline(ApiService::defaultAppConfig().value(QStringLiteral("tagline")).toString())
 {
-    api = new ApiService(baseUrlSetting(), std::nullopt, {}, this);
-    socketService = new NotificationSocketService(this);
-    api->onAccountDeactivated = [this]() { _onAccountDeactivated(); };
-    socketService->onNotification = [this](const QJsonObject &) {
+    std::get<AppState>(m_state)
+        = {.appName = productName,
+           .tagline = ApiService::AppConfig {ApiService::defaultAppConfig()}.tagline().value_or(QString())};
+    m_api = new ApiService(baseUrlSetting(), std::nullopt, {}, this);
+    m_socket = new NotificationSocketService(this);
+    m_api->onAccountDeactivated = [this]() { _onAccountDeactivated(); };
+    m_socket->onNotification = [this](const QJsonObject &) {
         // Pushed notifications refresh what a student sees; other roles have no student dashboard.
-        if (activeRole == QStringLiteral("student"))
+        if (_state<SessionState>().activeRole == QStringLiteral("student"))
             loadStudentDashboard();
     };
+}
+
+bool LibraryStore::hasToken() const
+{
+    return m_api->token.has_value();
 }
 
 LibraryStore::~LibraryStore()
@@ -71,7 +78,7 @@ LibraryStore::~LibraryStore()
     // session generation and leaves the fields alone.
     m_shuttingDown = true;
     ++m_sessionGeneration;
-    api->shutDown();
+    m_api->shutDown();
 }
 
 void LibraryStore::_onAccountDeactivated()
@@ -92,30 +99,11 @@ void LibraryStore::notifyListeners()
     if (!areas)
         return;
     emit areasChanged(areas);
-    const std::pair<StoreArea, void (LibraryStore::*)()> perArea[] = {
-        {StoreArea::Session, &LibraryStore::sessionChanged},
-        {StoreArea::Busy, &LibraryStore::busyChanged},
-        {StoreArea::StudentData, &LibraryStore::studentDataChanged},
-        {StoreArea::Students, &LibraryStore::studentsChanged},
-        {StoreArea::Bookings, &LibraryStore::bookingsChanged},
-        {StoreArea::Catalogue, &LibraryStore::catalogueChanged},
-        {StoreArea::Money, &LibraryStore::moneyChanged},
-        {StoreArea::Overview, &LibraryStore::overviewChanged},
-        {StoreArea::Branch, &LibraryStore::branchChanged},
-        {StoreArea::StaffMedia, &LibraryStore::staffMediaChanged},
-        {StoreArea::Notifications, &LibraryStore::notificationsChanged},
-    };
-    for (const auto &[area, signal] : perArea) {
-        if (areas.testFlag(area))
-            emit(this->*signal)();
-    }
 }
 
 void LibraryStore::_setLoading(bool value)
 {
-    if (isLoading != value)
-        markChanged(StoreArea::Busy);
-    isLoading = value;
+    _assign(&BusyState::isLoading, value);
     notifyListeners();
 }
 
@@ -155,9 +143,31 @@ void LibraryStore::_endListLoad(StoreList list, ListLoadTicket ticket)
         this, [this, list] { ensureLoaded(list); }, Qt::QueuedConnection);
 }
 
+namespace {
+// The area whose data each list is, so that a screen showing it hears when it goes out of date.
+StoreArea areaOf(StoreList list)
+{
+    switch (list) {
+    case StoreList::AdminStudents:
+    case StoreList::RegistrationRequests:
+        return StudentsState::area;
+    case StoreList::AdminCatalogue:
+        return CatalogueState::area;
+    case StoreList::AdminBookings:
+        return BookingsState::area;
+    case StoreList::StudentBookings:
+    case StoreList::StudentWallet:
+        return StudentDataState::area;
+    }
+    Q_UNREACHABLE();
+    return StudentDataState::area;
+}
+} // namespace
+
 void LibraryStore::_invalidateLists(std::initializer_list<StoreList> lists)
 {
     for (const StoreList list : lists) {
+        m_pendingAreas |= areaOf(list);
         ListState &state = listState(list);
         ++state.epoch;
         state.loaded = false;
@@ -193,14 +203,14 @@ void LibraryStore::ensureLoaded(StoreList list)
     }
 }
 
-BranchScope LibraryStore::branchScope() const
+BranchScope LibraryStore::_branchScope() const
 {
     BranchScope scope;
     // The profile loader and a switch name the working branch; before either, the account's own.
-    if (activeBranch)
-        scope.branchId = activeBranch->id;
-    else if (currentUser)
-        scope.branchId = currentUser->branchId;
+    if (const auto &active = _state<BranchState>().activeBranch)
+        scope.branchId = active->id;
+    else if (const auto &user = _state<SessionState>().currentUser)
+        scope.branchId = user->branchId;
     scope.switching = m_branchSwitches > 0;
     scope.generation = m_branchGeneration;
     return scope;
@@ -208,7 +218,7 @@ BranchScope LibraryStore::branchScope() const
 
 std::optional<QString> LibraryStore::branchSaveRefusal(BranchStamp filledFrom) const
 {
-    const BranchScope scope = branchScope();
+    const BranchScope scope = _branchScope();
     if (scope.switching)
         return QStringLiteral("Switching branch\u2026 Save again when the switch has finished.");
     if (filledFrom != scope.stamp())
@@ -227,30 +237,25 @@ void LibraryStore::_enterBranch(std::optional<Branch> switched, const Branch &re
                       StoreList::RegistrationRequests});
     // In memory only: the saved session keeps the branch of the sign-in. Without the service's record the
     // branch is known by its entry in the list until its profile has been loaded.
-    activeBranch = switched ? *switched : requested;
-    if (switched)
-        branchProfile = switched;
-    else
-        branchProfile.reset();
-    branchUpiId = activeBranch->upiId;
-    branchPayeeName = activeBranch->payeeName;
-    markChanged(StoreArea::Branch);
+    BranchState &branch = _write<BranchState>();
+    branch.activeBranch = switched ? *switched : requested;
+    branch.branchProfile = switched;
+    branch.branchUpiId = branch.activeBranch->upiId;
+    branch.branchPayeeName = branch.activeBranch->payeeName;
 }
 
 void LibraryStore::_followStudentBookingState()
 {
+    const std::optional<Booking> &booking = _state<StudentDataState>().activeBooking;
     const QString state
-        = (activeBooking ? QString::number(activeBooking->id) + QLatin1Char(':') + activeBooking->status
-                         : QString())
-        + QLatin1Char('/') + QString::number(pendingFeesTotal, 'f', 2);
+        = (booking ? QString::number(booking->id) + QLatin1Char(':') + booking->status : QString())
+        + QLatin1Char('/') + QString::number(_state<StudentDataState>().pendingFeesTotal, 'f', 2);
     const bool changed = m_studentBookingState && *m_studentBookingState != state;
     m_studentBookingState = state;
     // A cancellation, a payment or an approval shows in the dashboard first; the bookings and receipts
     // held from before describe the booking as it was.
-    if (changed) {
+    if (changed)
         _invalidateLists({StoreList::StudentBookings, StoreList::StudentWallet});
-        markChanged(StoreArea::StudentData);
-    }
 }
 
 void LibraryStore::setErrorMessage(const std::optional<QString> &value)
@@ -259,7 +264,7 @@ void LibraryStore::setErrorMessage(const std::optional<QString> &value)
         m_errorMessage.reset();
         return;
     }
-    if (isSilentRefresh)
+    if (m_silentRefresh)
         return;
     m_errorMessage = _friendlyError(*value);
 }
@@ -301,15 +306,15 @@ QCoro::Task<void> LibraryStore::persistSession()
     auto values = keyValueStore();
     const auto generation = sessionGeneration();
     try {
-        std::optional<QString> saved = api->token;
+        std::optional<QString> saved = m_api->token;
         bool written = co_await saveToken(credentials, saved);
         if (!self)
             co_return;
         // A logout (or another sign-in) while the token was written may have had its own keychain job
         // finish first: bring the saved token in line with the session as it is now, so a signed-out
         // user's token is never left behind.
-        while (api->token != saved) {
-            saved = api->token;
+        while (m_api->token != saved) {
+            saved = m_api->token;
             written = co_await saveToken(credentials, saved);
             if (!self)
                 co_return;
@@ -320,17 +325,17 @@ QCoro::Task<void> LibraryStore::persistSession()
         // leave the signed-out user's records on disk.
         if (sessionGeneration() != generation)
             co_return;
-        values->setValue(roleKey, activeRole);
-        if (currentUser)
-            values->setValue(userKey, QString::fromUtf8(currentUser->toJson().toJson()));
+        values->setValue(roleKey, _state<SessionState>().activeRole);
+        if (const auto &user = _state<SessionState>().currentUser)
+            values->setValue(userKey, QString::fromUtf8(user->toJson().toJson()));
         else
             values->remove(userKey);
-        if (currentStudent)
-            values->setValue(studentKey, QString::fromUtf8(currentStudent->toJson().toJson()));
+        if (const auto &student = _state<StudentDataState>().currentStudent)
+            values->setValue(studentKey, QString::fromUtf8(student->toJson().toJson()));
         else
             values->remove(studentKey);
-        if (activeBranch)
-            values->setValue(branchKey, QString::fromUtf8(activeBranch->toJson().toJson()));
+        if (const auto &active = _state<BranchState>().activeBranch)
+            values->setValue(branchKey, QString::fromUtf8(active->toJson().toJson()));
         else
             values->remove(branchKey);
     } catch (...) {
@@ -353,32 +358,32 @@ QCoro::Task<void> LibraryStore::initPersistence()
             co_return;
         // The window is open while the keychain answers: a session begun there in the meantime is the
         // user's choice, and the saved one must not replace it.
-        if (api->token || sessionGeneration() != generation)
+        if (m_api->token || sessionGeneration() != generation)
             co_return;
         auto values = keyValueStore();
-        api->token = *token;
-        activeRole = values->value(roleKey).value_or(QStringLiteral("student"));
+        m_api->token = *token;
+        SessionState &session = _write<SessionState>();
+        session.activeRole = values->value(roleKey).value_or(QStringLiteral("student"));
         // A record that cannot be read is skipped; the rest of the session still counts.
         if (const auto object = savedObject(*values, userKey)) {
             try {
-                currentUser = User::fromJson(*object);
+                session.currentUser = User::fromJson(*object);
             } catch (const ApiError &) {
             }
         }
         if (const auto object = savedObject(*values, studentKey)) {
             try {
-                currentStudent = StudentModel::fromJson(*object);
+                _assign(&StudentDataState::currentStudent, StudentModel::fromJson(*object));
             } catch (const ApiError &) {
             }
         }
         if (const auto object = savedObject(*values, branchKey)) {
             try {
-                activeBranch = Branch::fromJson(*object);
+                _assign(&BranchState::activeBranch, Branch::fromJson(*object));
             } catch (const ApiError &) {
             }
         }
-        socketService->connect(*token);
-        markChanged(StoreArea::Session);
+        m_socket->connect(*token);
         notifyListeners();
     } catch (...) {
     }
@@ -387,23 +392,15 @@ QCoro::Task<void> LibraryStore::initPersistence()
 QCoro::Task<void> LibraryStore::loadAppConfig()
 {
     try {
-        const QJsonObject config = co_await api->fetchAppConfig();
-        const QJsonValue name = config.value(QStringLiteral("app_name"));
-        const QString nameText = (name.isNull() || name.isUndefined()) ? QString() : ApiService::_textForm(name);
+        const ApiService::AppConfig config {co_await m_api->fetchAppConfig()};
+        const QString name = config.appName();
+        AppState &app = _write<AppState>();
         // The service's placeholder name is never shown as the title.
-        appName = (nameText.isEmpty() || nameText.contains(QStringLiteral("Divuror Uraviva"))) ? productName
-                                                                                                : nameText;
-        const QJsonValue tag = config.value(QStringLiteral("tagline"));
-        if (!tag.isNull() && !tag.isUndefined())
-            tagline = ApiService::_textForm(tag);
-        const QJsonValue banner = config.value(QStringLiteral("login_banner_url"));
-        const QString bannerText =
-            (banner.isNull() || banner.isUndefined()) ? QString() : ApiService::_textForm(banner);
-        if (bannerText.isEmpty() || bannerText == QStringLiteral("null"))
-            loginBannerUrl.reset();
-        else
-            loginBannerUrl = bannerText;
-        markChanged(StoreArea::Session);
+        app.appName
+            = (name.isEmpty() || name.contains(QStringLiteral("Divuror Uraviva"))) ? productName : name;
+        if (const std::optional<QString> tagline = config.tagline())
+            app.tagline = *tagline;
+        _write<SessionState>().loginBannerUrl = config.loginBannerUrl();
         notifyListeners();
     } catch (...) {
     }
@@ -418,15 +415,15 @@ QCoro::Task<ActionOutcome> LibraryStore::sendAdminOtp(QString email)
     _setLoading(true);
     _clearError();
     try {
-        co_await api->sendAdminOtp(email);
+        co_await m_api->sendAdminOtp(email);
     } catch (const ApiError &error) {
         setErrorMessage(_friendlyError(error));
         _setLoading(false);
         co_return ActionOutcome {false, _friendlyError(error)};
     }
-    otpEmail = email;
-    isOtpSent = true;
-    markChanged(StoreArea::Session);
+    SessionState &session = _write<SessionState>();
+    session.otpEmail = email;
+    session.isOtpSent = true;
     _setLoading(false);
     notifyListeners();
     co_return ActionOutcome {true, std::nullopt};
@@ -434,10 +431,10 @@ QCoro::Task<ActionOutcome> LibraryStore::sendAdminOtp(QString email)
 
 void LibraryStore::resetOtpState()
 {
-    isOtpSent = false;
-    otpEmail.reset();
+    SessionState &session = _write<SessionState>();
+    session.isOtpSent = false;
+    session.otpEmail.reset();
     m_errorMessage.reset();
-    markChanged(StoreArea::Session);
     notifyListeners();
 }
 
@@ -447,21 +444,22 @@ QCoro::Task<ActionOutcome> LibraryStore::loginAsAdmin(QString email, QString otp
     _clearError();
     User user;
     try {
-        user = co_await api->loginAdmin(email, otp);
+        user = co_await m_api->loginAdmin(email, otp);
     } catch (const ApiError &error) {
         setErrorMessage(_friendlyError(error));
         _setLoading(false);
         co_return ActionOutcome {false, _friendlyError(error)};
     }
     _beginSession();
-    markChanged(StoreArea::Session);
-    currentUser = user;
-    currentStudent.reset();
-    activeRole = user.role == QStringLiteral("staff") ? QStringLiteral("staff") : QStringLiteral("admin");
-    isOtpSent = false;
-    otpEmail.reset();
-    if (api->token)
-        socketService->connect(*api->token);
+    SessionState &session = _write<SessionState>();
+    session.currentUser = user;
+    session.activeRole
+        = user.role == QStringLiteral("staff") ? QStringLiteral("staff") : QStringLiteral("admin");
+    session.isOtpSent = false;
+    session.otpEmail.reset();
+    _assign(&StudentDataState::currentStudent, std::nullopt);
+    if (m_api->token)
+        m_socket->connect(*m_api->token);
     const QPointer<LibraryStore> self(this);
     co_await persistSession();
     if (!self)
@@ -478,7 +476,7 @@ QCoro::Task<StudentLoginResult> LibraryStore::loginAsStudent(QString mobile, QSt
     _clearError();
     StudentLoginResult result;
     try {
-        result = co_await api->loginStudent(mobile, password, code);
+        result = co_await m_api->loginStudent(mobile, password, code);
     } catch (const ApiError &error) {
         setErrorMessage(_friendlyError(error));
         _setLoading(false);
@@ -489,12 +487,12 @@ QCoro::Task<StudentLoginResult> LibraryStore::loginAsStudent(QString mobile, QSt
     // The outcome is applied before the busy flag drops, so no notification shows the previous role.
     if (result.success) {
         _beginSession();
-        markChanged(StoreArea::Session);
-        currentStudent = result.student;
-        currentUser.reset();
-        activeRole = QStringLiteral("student");
-        if (api->token)
-            socketService->connect(*api->token);
+        SessionState &session = _write<SessionState>();
+        session.currentUser.reset();
+        session.activeRole = QStringLiteral("student");
+        _write<StudentDataState>().currentStudent = result.student;
+        if (m_api->token)
+            m_socket->connect(*m_api->token);
         const QPointer<LibraryStore> self(this);
         co_await persistSession();
         if (!self)
@@ -515,17 +513,17 @@ QCoro::Task<ActionOutcome> LibraryStore::registerAsStudent(std::optional<QString
     _clearError();
     QString message;
     try {
-        message = co_await api->registerStudent(address, branchId, email, mobile, name, password);
+        message = co_await m_api->registerStudent(address, branchId, email, mobile, name, password);
     } catch (const ApiError &error) {
         setErrorMessage(_friendlyError(error));
         _setLoading(false);
         co_return ActionOutcome {false, _friendlyError(error)};
     }
-    if (api->token) {
+    if (m_api->token) {
         // A reply with a token already signs the student in: show the student's home, not the last role's.
-        activeRole = QStringLiteral("student");
-        currentUser.reset();
-        markChanged(StoreArea::Session);
+        SessionState &session = _write<SessionState>();
+        session.activeRole = QStringLiteral("student");
+        session.currentUser.reset();
     }
     setErrorMessage(message);
     _setLoading(false);
@@ -534,100 +532,57 @@ QCoro::Task<ActionOutcome> LibraryStore::registerAsStudent(std::optional<QString
 
 void LibraryStore::logout()
 {
-    socketService->disconnect();
+    m_socket->disconnect();
     _beginSession();
-    api->token.reset();
+    m_api->token.reset();
     // Neither removal is awaited; both complete later.
     credentialStore()->remove(tokenKey);
     keyValueStore()->clear();
-
-    currentUser.reset();
-    currentStudent.reset();
-    activeBranch.reset();
     m_errorMessage.reset();
-    otpEmail.reset();
-    // The sign-in screen shows no banner until the configuration is loaded again.
-    loginBannerUrl.reset();
-    isOtpSent = false;
-    _resetUserState();
+
+    // Every area starts again from its defaults; every screen still shown brings itself up to date. The
+    // role's labels stay until the next sign-in names a role.
+    _write<SessionState>() = {.activeRole = _state<SessionState>().activeRole};
+    _write<BusyState>() = {};
+    _write<StudentDataState>() = {};
+    _write<BranchState>() = {};
+    _resetBranchData();
     // Requests of the session still running, or still waiting for a connection, carry its token:
     // none of them may reach the service now. Their operations end at once and find the session gone;
     // the busy flag they held is down before this returns.
-    isLoading = false;
-    api->abortRequests();
-    // Every list may have gone: every screen still shown brings itself up to date.
-    markChanged(StoreAreas::fromInt(0xffff));
+    m_api->abortRequests();
     notifyListeners();
 }
 
-void LibraryStore::_resetUserState()
+void LibraryStore::switchToStaffRole()
 {
-    // Student group.
-    clientIp.reset();
-    branchIp.reset();
-    ratingsSummary.reset();
-    averageRating = 5.0;
-    totalRatings = 0;
-    myRating.reset();
-    reviews.clear();
-    seats.clear();
-    plans.clear();
-    bookings.clear();
-    walletTransactions.clear();
-    activeNotices.clear();
-    activeBooking.reset();
-    pendingFeesTotal = 0.0;
-    unreadNotificationCount = 0;
-    paymentQrCode.reset();
-    paymentUpiLink.reset();
-    paymentUpiId.reset();
-    paymentPayeeName.reset();
-    pendingRechargeTransaction.reset();
-    todayAttendance.reset();
-    attendanceHistory.clear();
-    feeExpiryWarning.reset();
-    isWifiConnected = false;
-    studentNotifications.clear();
+    _write<SessionState>().activeRole = QStringLiteral("staff");
+    notifyListeners();
+}
 
-    // Administrator group (the gallery order is a display preference and stays).
-    _resetBranchData();
-    branches.clear();
-    branchUpiId.reset();
-    branchPayeeName.reset();
-    branchProfile.reset();
+QCoro::Task<std::optional<Branch>> LibraryStore::lookUpLibraryCode(QString code)
+{
+    const QPointer<LibraryStore> self(this);
+    try {
+        const Branch found = co_await m_api->checkLibraryCode(code);
+        if (!self)
+            co_return std::nullopt;
+        _assign(&BranchState::activeBranch, found);
+        co_return found;
+    } catch (const ApiError &) {
+        co_return std::nullopt;
+    }
 }
 
 void LibraryStore::_resetBranchData()
 {
-    adminStudents.clear();
-    adminShifts.clear();
-    adminSeats.clear();
-    adminPlans.clear();
-    adminBookings.clear();
-    pendingShiftRequests.clear();
-    pendingRecharges.clear();
-    allWalletTransactions.clear();
-    dashboardStats = QJsonObject();
-    adminNotices.clear();
-    registrationRequests.clear();
-    expenses.clear();
-    totalIncome = 0.0;
-    totalExpense = 0.0;
-    netBalance = 0.0;
-    announcements.clear();
-    studentsWithPendingFees.clear();
-    expiringStudents.clear();
-    attendanceRecords.clear();
-    recycleBinStudents.clear();
-    galleryPhotos.clear();
-    adminRatingsData.reset();
-    adminRatings.clear();
-    staffList.clear();
-    staffUsers.clear();
-    shiftList.clear();
-    libraryPlanList.clear();
-    markChanged(StoreArea::Students | StoreArea::Bookings | StoreArea::Catalogue | StoreArea::Money
-                | StoreArea::Overview | StoreArea::StaffMedia | StoreArea::Notifications);
+    _write<StudentsState>() = {};
+    _write<BookingsState>() = {};
+    _write<CatalogueState>() = {};
+    _write<MoneyState>() = {};
+    _write<OverviewState>() = {};
+    _write<NotificationsState>() = {};
+    _write<StaffMediaState>() = {.galleryOrder = _state<StaffMediaState>().galleryOrder};
 }
 
 } // namespace brevanta

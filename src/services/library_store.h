@@ -3,6 +3,7 @@
 #include "models/models.h"
 #include "services/api_service.h"
 #include "services/store_areas.h"
+#include "services/store_state.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -15,10 +16,16 @@
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace brevanta {
 
 class NotificationSocketService;
+class StoreSeed;
+namespace store_support {
+template<typename State, typename T> class Into;
+}
 
 // What an action ended with: success, or the failure text it put into the error channel (after the
 // friendly mapping; set also when a silent refresh kept it out of the channel). It reads as the success
@@ -41,11 +48,13 @@ template<typename T> struct ActionResult : std::optional<T>
     std::optional<QString> failureText;
 };
 
-// The one observable store of application state. Screens read its fields and call its operations; they
-// never talk to the service themselves. Every notification emits changed(), then, for the areas whose
-// data was assigned a new value since the last one, areasChanged() and each area's own signal: a screen
-// listens to the areas it shows and updates in place. Operations live in library_store_*.cpp, one file
-// per family, and go through the runners of store_support.h.
+// The one observable store of application state. Its fields are declared once each, grouped by area
+// (store_state.h), and read through const accessors; only its operations write them, through one writer
+// that marks the area written. Screens call its operations and never talk to the service themselves.
+// Every notification emits changed(), then, when data was assigned a new value since the last one,
+// areasChanged() with the areas it belongs to: a screen reads through its StoreReader, hears the areas
+// it read and updates in place. changed() alone is for what has no area (the error channel). Operations live
+// in library_store_*.cpp, one file per family, and go through the runners of store_support.h.
 class LibraryStore : public QObject
 {
     Q_OBJECT
@@ -55,8 +64,24 @@ public:
 
     // Silent once the store is being destroyed: operations it ends then must not reach the screens.
     void notifyListeners();
-    // An area's data was assigned a new value; its signals go out with the next notification.
-    void markChanged(StoreAreas areas) { m_pendingAreas |= areas; }
+
+    // The state, one struct per area. Screens read it through a StoreReader (store_reader.h) instead,
+    // which makes them hear what they read.
+    const AppState &app() const { return _read<AppState>(); }
+    const SessionState &session() const { return _read<SessionState>(); }
+    const BusyState &busy() const { return _read<BusyState>(); }
+    const StudentDataState &studentData() const { return _read<StudentDataState>(); }
+    const NotificationsState &notifications() const { return _read<NotificationsState>(); }
+    const StudentsState &students() const { return _read<StudentsState>(); }
+    const BookingsState &bookings() const { return _read<BookingsState>(); }
+    const CatalogueState &catalogue() const { return _read<CatalogueState>(); }
+    const MoneyState &money() const { return _read<MoneyState>(); }
+    const OverviewState &overview() const { return _read<OverviewState>(); }
+    const BranchState &branch() const { return _read<BranchState>(); }
+    const StaffMediaState &staffMedia() const { return _read<StaffMediaState>(); }
+    // The areas read through the accessors above, or branchScope(), since the last call: the screen
+    // sweep checks with it that no screen reads the store around its reader.
+    StoreAreas takeReadsOutsideReaders() const { return std::exchange(m_readsOutsideReaders, {}); }
 
     // Whether a load of the list ended (well or not) since it last went out of date (a new session, a
     // branch switch, a change of the student's booking), and whether one runs now.
@@ -80,7 +105,11 @@ public:
     void _endListLoad(StoreList list, ListLoadTicket ticket);
 
     // Which branch the branch-scoped data belongs to and whether a switch runs; part of the Branch area.
-    BranchScope branchScope() const;
+    BranchScope branchScope() const
+    {
+        m_readsOutsideReaders |= BranchState::area;
+        return _branchScope();
+    }
     BranchStamp branchStamp() const { return branchScope().stamp(); }
     // Why the save of a form filled from `filledFrom` must not go out now (another branch is active, or
     // a switch runs); none when it may. The branch-scoped actions refuse with it, sending nothing.
@@ -90,19 +119,14 @@ public:
     quint64 dataGeneration() const { return m_dataGeneration; }
 
     // --- session (library_store.cpp) ---
-    ApiService *api = nullptr;
-    NotificationSocketService *socketService = nullptr;
-    QString appName;
-    QString tagline;
-    std::optional<QString> loginBannerUrl;
-    std::optional<User> currentUser;
-    std::optional<StudentModel> currentStudent;
-    QString activeRole = QStringLiteral("student");
-    std::optional<Branch> activeBranch;
-    bool isLoading = false;
-    bool isSilentRefresh = false;
-    bool isOtpSent = false;
-    std::optional<QString> otpEmail;
+    ApiService *api() const { return m_api; }
+    NotificationSocketService *socketService() const { return m_socket; }
+    // Whether a session's token is held: signed in, or restored from the keychain.
+    bool hasToken() const;
+
+    // While the home layout's silent refresh runs, failures stay out of the error channel.
+    bool isSilentRefresh() const { return m_silentRefresh; }
+    void setSilentRefresh(bool silent) { m_silentRefresh = silent; }
 
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     // Maps the text through the friendly-message table; dropped while a silent refresh runs
@@ -130,37 +154,16 @@ public:
                                                  std::optional<QString> email, QString mobile, QString name,
                                                  std::optional<QString> password);
     void logout();
+    // Shows the dashboard under the staff role's labels; nothing is sent and the saved sign-in keeps its
+    // role.
+    void switchToStaffRole();
+    // The branch of a library code, which becomes the active branch; none when the service does not
+    // know the code or cannot be asked.
+    QCoro::Task<std::optional<Branch>> lookUpLibraryCode(QString code);
 
     // A generation of the signed-in session: operations read it before they await and drop their
     // reply when a logout (or a new sign-in) happened meanwhile.
     quint64 sessionGeneration() const { return m_sessionGeneration; }
-
-    // --- student fields ---
-    std::optional<QString> clientIp;
-    std::optional<QString> branchIp;
-    std::optional<QJsonObject> ratingsSummary;
-    double averageRating = 5.0;
-    int totalRatings = 0;
-    std::optional<QJsonObject> myRating;
-    QList<QJsonObject> reviews;
-    QList<Seat> seats;
-    QList<LibraryPlan> plans;
-    QList<Booking> bookings;
-    QList<WalletTransaction> walletTransactions;
-    QList<Notice> activeNotices;
-    std::optional<Booking> activeBooking;
-    double pendingFeesTotal = 0.0;
-    int unreadNotificationCount = 0;
-    std::optional<QString> paymentQrCode;
-    std::optional<QString> paymentUpiLink;
-    std::optional<QString> paymentUpiId;
-    std::optional<QString> paymentPayeeName;
-    std::optional<WalletTransaction> pendingRechargeTransaction;
-    std::optional<QJsonObject> todayAttendance;
-    QList<QJsonValue> attendanceHistory;
-    std::optional<QJsonObject> feeExpiryWarning;
-    bool isWifiConnected = false;
-    QList<QJsonObject> studentNotifications;
 
     // --- student operations (library_store_student.cpp) ---
     QCoro::Task<void> loadStudentDashboard();
@@ -191,48 +194,7 @@ public:
     QCoro::Task<ActionOutcome> submitPaymentProof(int transactionId, QString utrNumber);
     QCoro::Task<ActionOutcome> submitStudentRating(int rating, std::optional<QString> review);
 
-    // The field updates of the loaders, apart from the transport. Each writes in order and throws
-    // ApiError at the first value of an unexpected kind, keeping what it wrote before.
-    void _applyStudentDashboard(const ApiService::StudentDashboard &dashboard);
-    void _applyAttendancePing(const QJsonObject &reply);
-    void _applyStudentAttendance(const QJsonObject &reply);
-    void _applyStudentNotifications(const QJsonObject &reply);
-    void _applyStudentRatings(const QJsonObject &reply);
-
     // --- student operations end ---
-
-    // --- administrator fields ---
-    QList<StudentModel> adminStudents;
-    QList<Shift> adminShifts;
-    QList<Seat> adminSeats;
-    QList<LibraryPlan> adminPlans;
-    QList<Booking> adminBookings;
-    QList<SeatShiftRequest> pendingShiftRequests;
-    QList<WalletTransaction> pendingRecharges;
-    QList<WalletTransaction> allWalletTransactions;
-    QList<Branch> branches;
-    QJsonObject dashboardStats;
-    QList<Notice> adminNotices;
-    QList<QJsonObject> registrationRequests;
-    std::optional<QString> branchUpiId;
-    std::optional<QString> branchPayeeName;
-    QList<ExpenseEntry> expenses;
-    double totalIncome = 0.0;
-    double totalExpense = 0.0;
-    double netBalance = 0.0;
-    QList<QJsonValue> announcements;
-    QList<QJsonValue> studentsWithPendingFees;
-    QList<QJsonValue> expiringStudents;
-    QList<AdminAttendanceRecord> attendanceRecords;
-    QList<StudentModel> recycleBinStudents;
-    std::optional<Branch> branchProfile;
-    QList<QJsonObject> galleryPhotos;
-    QString galleryOrder = QStringLiteral("desc");
-    std::optional<QJsonObject> adminRatingsData;
-    QList<QJsonObject> adminRatings;
-    QList<QJsonObject> staffList;
-    QList<QJsonObject> shiftList;
-    QList<QJsonObject> libraryPlanList;
 
     // --- administrator operations on students, registrations, staff, attendance, recycle bin, ratings,
     //     bookings, shift requests, seats, shifts and plans (library_store_admin_people.cpp,
@@ -249,28 +211,17 @@ public:
     QCoro::Task<void> loadShifts();
     QCoro::Task<void> loadLibraryPlans();
 
-    // The staff accounts of `staffList` as records; loadStaff writes both, deleteStaffMember only the list.
-    QList<User> staffUsers;
-
     // The actions that save a branch-scoped form take the stamp of the branch it was filled from and
     // refuse (sending nothing) when branchSaveRefusal names a reason.
-    QCoro::Task<ActionOutcome> adminRegisterStudent(BranchStamp filledFrom, QString name,
-                                                    std::optional<QString> email, QString mobile,
-                                                    std::optional<QString> address, QString gender,
-                                                    std::optional<QString> password, QString registrationDate,
-                                                    QString status);
-    QCoro::Task<ActionOutcome> adminUpdateStudent(BranchStamp filledFrom, int studentId, QString name,
-                                                  std::optional<QString> email, QString mobile,
-                                                  std::optional<QString> address, QString gender,
-                                                  std::optional<QString> password, QString registrationDate,
-                                                  QString status);
+    QCoro::Task<ActionOutcome> adminRegisterStudent(BranchStamp filledFrom, StudentDetails student);
+    QCoro::Task<ActionOutcome> adminUpdateStudent(BranchStamp filledFrom, int studentId,
+                                                  StudentDetails student);
     QCoro::Task<ActionOutcome> adminUpdateStudentStatus(int studentId, QString status);
     QCoro::Task<ActionOutcome> deleteStudent(int studentId);
     QCoro::Task<ActionOutcome> approveRegistrationRequest(int requestId);
     QCoro::Task<ActionOutcome> rejectRegistrationRequest(int requestId);
-    QCoro::Task<ActionOutcome> createStaffMember(QString name, QString email, QString mobile);
-    QCoro::Task<ActionOutcome> updateStaffMember(int staffId, QString name, QString email, QString mobile,
-                                                 QString status);
+    QCoro::Task<ActionOutcome> createStaffMember(StaffDetails staff);
+    QCoro::Task<ActionOutcome> updateStaffMember(int staffId, StaffDetails staff, QString status);
     QCoro::Task<ActionOutcome> updateStaffPermissions(int staffId, QStringList permissions);
     QCoro::Task<ActionOutcome> deleteStaffMember(int staffId);
     QCoro::Task<ActionOutcome> updateAttendance(int studentId, QString date, QString status);
@@ -278,33 +229,25 @@ public:
     QCoro::Task<ActionOutcome> forceDeleteStudentFromRecycleBin(int studentId);
     QCoro::Task<ActionOutcome> deleteStudentRating(int ratingId);
 
-    QCoro::Task<ActionOutcome> adminAddBooking(BranchStamp filledFrom, int studentId, int seatId, int planId);
-    QCoro::Task<ActionOutcome> adminUpdateBooking(BranchStamp filledFrom, int bookingId, int seatId,
-                                                  int planId, QString startDate, QString endDate,
-                                                  QString status);
+    QCoro::Task<ActionOutcome> adminAddBooking(BranchStamp filledFrom, NewBooking booking);
+    QCoro::Task<ActionOutcome> adminUpdateBooking(BranchStamp filledFrom, int bookingId,
+                                                  BookingChange change);
     QCoro::Task<ActionOutcome> adminCancelBooking(int bookingId, bool refund);
     QCoro::Task<ActionOutcome> adminDeleteBooking(int bookingId);
     QCoro::Task<ActionOutcome> approveShiftRequest(int requestId);
     QCoro::Task<ActionOutcome> rejectShiftRequest(int requestId);
-    QCoro::Task<ActionOutcome> addSeat(BranchStamp filledFrom, QString seatNumber, int branchId,
-                                       std::optional<QString> floor, std::optional<QString> section,
-                                       QString type, QString allowedGender);
-    QCoro::Task<ActionOutcome> updateSeat(BranchStamp filledFrom, int seatId, QString seatNumber,
-                                          std::optional<QString> floor, std::optional<QString> section,
-                                          QString type, QString status, QString allowedGender);
+    QCoro::Task<ActionOutcome> addSeat(BranchStamp filledFrom, int branchId, SeatDetails seat);
+    QCoro::Task<ActionOutcome> updateSeat(BranchStamp filledFrom, int seatId, SeatDetails seat,
+                                          QString status);
     QCoro::Task<ActionOutcome> updateSeatStatus(int seatId, QString status);
     QCoro::Task<ActionOutcome> deleteSeat(int seatId);
-    QCoro::Task<ActionOutcome> createShift(BranchStamp filledFrom, QString name, QString startTime,
-                                           QString endTime);
-    QCoro::Task<ActionOutcome> updateShift(BranchStamp filledFrom, int shiftId, QString name,
-                                           QString startTime, QString endTime, QString status);
+    QCoro::Task<ActionOutcome> createShift(BranchStamp filledFrom, ShiftDetails shift);
+    QCoro::Task<ActionOutcome> updateShift(BranchStamp filledFrom, int shiftId, ShiftDetails shift,
+                                           QString status);
     QCoro::Task<ActionOutcome> deleteShift(int shiftId);
-    QCoro::Task<ActionOutcome> createLibraryPlan(BranchStamp filledFrom, QString name, QString seatType,
-                                                 double price, int duration, int gracePeriod,
-                                                 std::optional<int> shiftId);
-    QCoro::Task<ActionOutcome> updateLibraryPlan(BranchStamp filledFrom, int planId, QString name,
-                                                 QString seatType, double price, int duration,
-                                                 int gracePeriod, std::optional<int> shiftId, QString status);
+    QCoro::Task<ActionOutcome> createLibraryPlan(BranchStamp filledFrom, PlanDetails plan);
+    QCoro::Task<ActionOutcome> updateLibraryPlan(BranchStamp filledFrom, int planId, PlanDetails plan,
+                                                 QString status);
     QCoro::Task<ActionOutcome> deleteLibraryPlan(int planId);
 
     // --- administrator people and bookings operations end ---
@@ -320,8 +263,7 @@ public:
     QCoro::Task<void> loadBranchProfile();
 
     // Finance and fees (library_store_admin_money.cpp).
-    QCoro::Task<ActionOutcome> collectFee(int studentId, double amount, QString paymentMethod, int months,
-                                          std::optional<QString> notes);
+    QCoro::Task<ActionOutcome> collectFee(FeeCollection fee);
     QCoro::Task<ActionOutcome> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
     QCoro::Task<ActionOutcome> manualRechargeStudent(int studentId, QString type, QString remarks,
                                                      double amount);
@@ -333,13 +275,7 @@ public:
     QCoro::Task<ActionOutcome> rejectRechargeRequest(int transactionId);
 
     // Branch, gallery, notices and notifications (library_store_admin_branch.cpp).
-    QCoro::Task<ActionOutcome> updateBranchProfile(BranchStamp filledFrom, QString name, QString address,
-                                                   QString contact, QString description, QString headName,
-                                                   QString headDesignation, QString googleMapUrl,
-                                                   QString wifiIp, QString upiId, QString payeeName,
-                                                   QString bannerImage, std::optional<double> lat,
-                                                   std::optional<double> lng, QStringList amenities,
-                                                   bool isPublic);
+    QCoro::Task<ActionOutcome> updateBranchProfile(BranchStamp filledFrom, BranchProfileUpdate profile);
     // An empty library code sends none.
     QCoro::Task<ActionOutcome> addAdminBranch(QString name, QString contact, QString address,
                                               QString libraryCode);
@@ -355,33 +291,59 @@ public:
     QCoro::Task<ActionOutcome> deleteNotice(int noticeId);
     // Raises no busy flag; a failure leaves its text for the caller without notifying.
     QCoro::Task<ActionOutcome> toggleNoticeStatus(int noticeId);
-    // No student id sends to every student.
-    QCoro::Task<ActionOutcome> sendNotification(std::optional<int> studentId, QString type, QString message,
-                                                std::optional<QString> startAt, std::optional<QString> endAt);
+    QCoro::Task<ActionOutcome> sendNotification(OutgoingNotification notification);
 
     // --- administrator money and branch operations end ---
 
 signals:
     void changed();
     void areasChanged(brevanta::StoreAreas areas);
-    void sessionChanged();
-    void busyChanged();
-    void studentDataChanged();
-    void studentsChanged();
-    void bookingsChanged();
-    void catalogueChanged();
-    void moneyChanged();
-    void overviewChanged();
-    void branchChanged();
-    void staffMediaChanged();
-    void notificationsChanged();
     void listLoaded(brevanta::StoreList list);
 
 private:
+    friend class StoreReader;
+    friend class StoreSeed;
+    template<typename State, typename T> friend class store_support::Into;
+
+    template<typename State> const State &_state() const { return std::get<State>(m_state); }
+    template<typename State> const State &_read() const
+    {
+        m_readsOutsideReaders |= State::area;
+        return _state<State>();
+    }
+    BranchScope _branchScope() const;
+
+    // The one writer: hands out an area's struct to change and marks the area for the next
+    // notification.
+    template<typename State> State &_write()
+    {
+        _touch<State>();
+        return std::get<State>(m_state);
+    }
+    // Marks an area whose data went out of date without a field of it changing (a branch switch began,
+    // the lists it holds must be loaded again).
+    template<typename State> void _touch() { m_pendingAreas |= State::area; }
+    // Assigns a field; an equal value changes nothing and marks nothing (store_support.h).
+    template<typename State, typename T, typename U> void _assign(T State::*field, U &&value);
+    // The usual assignment step of a load: assigns what arrived to the field (store_support.h).
+    template<typename State, typename T> store_support::Into<State, T> _into(T State::*field);
+    // Removes, in place, every record whose id is `id`; marks the area when one went (store_support.h).
+    template<typename State, typename T> void _removeById(QList<T> State::*list, int id);
+
+    // The field updates of the loaders, apart from the transport. Each writes in order and throws
+    // ApiError at the first value of an unexpected kind, keeping what it wrote before.
+    void _applyStudentDashboard(const ApiService::StudentDashboard &dashboard);
+    void _applyAttendancePing(const ApiService::AttendancePing &ping);
+    void _applyStudentAttendance(const ApiService::AttendanceHistory &attendance);
+    void _applyStudentNotifications(const ApiService::StudentNotifications &inbox);
+    void _applyStudentRatings(const ApiService::StudentRatings &ratings);
+    // Marks the first inbox row with the id read and lowers a positive unread count, then notifies;
+    // false, with nothing changed, at a row before it whose id is present but not a number.
+    bool _markInboxRowRead(int notificationId);
+
     void _onAccountDeactivated();
-    void _resetUserState();
-    // Empties every list and figure that belongs to one branch (not the branches, the profile or its
-    // UPI settings), marking their areas.
+    // Puts every area that belongs to one branch back to its default (not the branches, the profile or
+    // its UPI settings), marking the areas.
     void _resetBranchData();
     // A new session: its lists start unloaded.
     void _beginSession();
@@ -406,6 +368,11 @@ private:
     const ListState &listState(StoreList list) const { return m_lists.at(static_cast<int>(list)); }
     ListState &listState(StoreList list) { return m_lists[static_cast<int>(list)]; }
 
+    ApiService *m_api = nullptr;
+    NotificationSocketService *m_socket = nullptr;
+    StoreState m_state;
+    mutable StoreAreas m_readsOutsideReaders;
+    bool m_silentRefresh = false;
     std::optional<QString> m_errorMessage;
     quint64 m_sessionGeneration = 0;
     quint64 m_dataGeneration = 0;

@@ -3,12 +3,6 @@
 
 namespace brevanta {
 
-
-namespace {
-constexpr StoreArea kBookingsArea = StoreArea::Bookings;
-constexpr StoreArea kCatalogueArea = StoreArea::Catalogue;
-} // namespace
-
 // --- loaders ---
 
 QCoro::Task<void> LibraryStore::loadAdminAssets()
@@ -17,14 +11,14 @@ QCoro::Task<void> LibraryStore::loadAdminAssets()
     // Each list is taken as soon as it arrives: a later failure keeps the earlier ones.
     constexpr auto step = store_support::quietStep(store_support::plainLoad);
     auto shifts
-        = store_support::runLoad(*this, api->adminGetShifts(), store_support::into(*this, kCatalogueArea, adminShifts), step);
+        = store_support::runLoad(*this, m_api->adminGetShifts(), _into(&CatalogueState::adminShifts), step);
     if (!co_await shifts)
         co_return;
     auto seatList
-        = store_support::runLoad(*this, api->adminGetSeats(), store_support::into(*this, kCatalogueArea, adminSeats), step);
+        = store_support::runLoad(*this, m_api->adminGetSeats(), _into(&CatalogueState::adminSeats), step);
     if (!co_await seatList)
         co_return;
-    auto planList = store_support::runLoad(*this, api->adminGetPlans(), store_support::into(*this, kCatalogueArea, adminPlans));
+    auto planList = store_support::runLoad(*this, m_api->adminGetPlans(), _into(&CatalogueState::adminPlans));
     co_await planList;
 }
 
@@ -32,63 +26,60 @@ QCoro::Task<void> LibraryStore::loadAdminBookings()
 {
     const store_support::ListLoad tracking(*this, StoreList::AdminBookings);
     auto bookingList
-        = store_support::runLoad(*this, api->adminGetBookings(), store_support::into(*this, kBookingsArea, adminBookings),
+        = store_support::runLoad(*this, m_api->adminGetBookings(), _into(&BookingsState::adminBookings),
                                  store_support::quietStep(store_support::plainLoad));
     if (!co_await bookingList)
         co_return;
-    auto requests = store_support::runLoad(*this, api->adminGetShiftRequests(),
-                                           store_support::into(*this, kBookingsArea, pendingShiftRequests));
+    auto requests = store_support::runLoad(*this, m_api->adminGetShiftRequests(),
+                                           _into(&BookingsState::pendingShiftRequests));
     co_await requests;
 }
 
 QCoro::Task<void> LibraryStore::loadShifts()
 {
-    auto load = store_support::runLoad(*this, api->fetchShifts(), store_support::into(*this, kCatalogueArea, shiftList));
+    auto load = store_support::runLoad(*this, m_api->fetchShifts(), _into(&CatalogueState::shiftList));
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadLibraryPlans()
 {
-    auto load = store_support::runLoad(*this, api->fetchLibraryPlansList(),
-                                       store_support::into(*this, kCatalogueArea, libraryPlanList));
+    auto load = store_support::runLoad(*this, m_api->fetchLibraryPlansList(),
+                                       _into(&CatalogueState::libraryPlanList));
     co_await load;
 }
 
 // --- bookings and seat change requests ---
 
-QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(BranchStamp filledFrom, int studentId, int seatId,
-                                                         int planId)
+QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(BranchStamp filledFrom, NewBooking booking)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto add = store_support::runAction(*this, api->adminAddBooking(studentId, seatId, planId),
-                                        store_support::noEdit, {[this] { return loadAdminBookings(); }});
+    auto add = store_support::runAction(*this, m_api->adminAddBooking(booking), store_support::noEdit,
+                                        {[this] { return loadAdminBookings(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(BranchStamp filledFrom, int bookingId, int seatId,
-                                                            int planId, QString startDate, QString endDate,
-                                                            QString status)
+QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(BranchStamp filledFrom, int bookingId,
+                                                            BookingChange change)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto update = store_support::runAction(
-        *this, api->adminUpdateBooking(bookingId, endDate, planId, seatId, startDate, status), store_support::noEdit,
-        {[this] { return loadAdminBookings(); }});
+    auto update = store_support::runAction(*this, m_api->adminUpdateBooking(bookingId, change),
+                                           store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminCancelBooking(int bookingId, bool refund)
 {
-    auto cancel = store_support::runAction(*this, api->adminCancelBooking(bookingId, refund), store_support::noEdit,
-                                           {[this] { return loadAdminBookings(); }});
+    auto cancel = store_support::runAction(*this, m_api->adminCancelBooking(bookingId, refund),
+                                           store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await cancel;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminDeleteBooking(int bookingId)
 {
-    auto remove = store_support::runAction(*this, api->adminDeleteBooking(bookingId), [this, bookingId] {
-        store_support::removeById(*this, kBookingsArea, adminBookings, bookingId);
+    auto remove = store_support::runAction(*this, m_api->adminDeleteBooking(bookingId), [this, bookingId] {
+        _removeById(&BookingsState::adminBookings, bookingId);
     });
     co_return co_await remove;
 }
@@ -97,8 +88,8 @@ QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(int requestId)
 {
     // Decided requests leave the list at once, even when the reload fails.
     auto approve = store_support::runAction(
-        *this, api->adminApproveShift(requestId),
-        [this, requestId] { store_support::removeById(*this, kBookingsArea, pendingShiftRequests, requestId); },
+        *this, m_api->adminApproveShift(requestId),
+        [this, requestId] { _removeById(&BookingsState::pendingShiftRequests, requestId); },
         {[this] { return loadAdminBookings(); }});
     co_return co_await approve;
 }
@@ -106,49 +97,43 @@ QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(int requestId)
 QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(int requestId)
 {
     auto reject = store_support::runAction(
-        *this, api->adminRejectShift(requestId),
-        [this, requestId] { store_support::removeById(*this, kBookingsArea, pendingShiftRequests, requestId); },
+        *this, m_api->adminRejectShift(requestId),
+        [this, requestId] { _removeById(&BookingsState::pendingShiftRequests, requestId); },
         {[this] { return loadAdminBookings(); }});
     co_return co_await reject;
 }
 
 // --- seats ---
 
-QCoro::Task<ActionOutcome> LibraryStore::addSeat(BranchStamp filledFrom, QString seatNumber, int branchId,
-                                                 std::optional<QString> floor, std::optional<QString> section,
-                                                 QString type, QString allowedGender)
+QCoro::Task<ActionOutcome> LibraryStore::addSeat(BranchStamp filledFrom, int branchId, SeatDetails seat)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto add = store_support::runAction(
-        *this, api->adminAddSeat(seatNumber, branchId, floor, section, type, allowedGender), store_support::noEdit,
-        {[this] { return loadAdminAssets(); }});
+    auto add = store_support::runAction(*this, m_api->adminAddSeat(branchId, seat), store_support::noEdit,
+                                        {[this] { return loadAdminAssets(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateSeat(BranchStamp filledFrom, int seatId, QString seatNumber,
-                                                    std::optional<QString> floor,
-                                                    std::optional<QString> section, QString type,
-                                                    QString status, QString allowedGender)
+QCoro::Task<ActionOutcome> LibraryStore::updateSeat(BranchStamp filledFrom, int seatId, SeatDetails seat,
+                                                    QString status)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto update = store_support::runAction(
-        *this, api->adminUpdateSeat(seatId, seatNumber, floor, section, type, status, allowedGender), store_support::noEdit,
-        {[this] { return loadAdminAssets(); }});
+    auto update = store_support::runAction(*this, m_api->adminUpdateSeat(seatId, seat, status),
+                                           store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateSeatStatus(int seatId, QString status)
 {
-    auto update = store_support::runAction(*this, api->adminUpdateSeatStatus(seatId, status), store_support::noEdit,
-                                           {[this] { return loadAdminAssets(); }});
+    auto update = store_support::runAction(*this, m_api->adminUpdateSeatStatus(seatId, status),
+                                           store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(int seatId)
 {
-    auto remove = store_support::runAction(*this, api->adminDeleteSeat(seatId), store_support::noEdit,
+    auto remove = store_support::runAction(*this, m_api->adminDeleteSeat(seatId), store_support::noEdit,
                                            {[this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }
@@ -156,24 +141,23 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(int seatId)
 // --- shifts ---
 
 // The shift panel reads shiftList, so every change of a shift reloads it as well as the typed lists.
-QCoro::Task<ActionOutcome> LibraryStore::createShift(BranchStamp filledFrom, QString name, QString startTime,
-                                                     QString endTime)
+QCoro::Task<ActionOutcome> LibraryStore::createShift(BranchStamp filledFrom, ShiftDetails shift)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto create
-        = store_support::runAction(*this, api->createShift(endTime, name, startTime), store_support::noEdit,
+        = store_support::runAction(*this, m_api->createShift(shift), store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp filledFrom, int shiftId, QString name,
-                                                     QString startTime, QString endTime, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp filledFrom, int shiftId, ShiftDetails shift,
+                                                     QString status)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto update = store_support::runAction(
-        *this, api->adminUpdateShift(shiftId, name, startTime, endTime, status), store_support::noEdit,
+        *this, m_api->adminUpdateShift(shiftId, shift, status), store_support::noEdit,
         {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
@@ -181,43 +165,39 @@ QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp filledFrom, int
 QCoro::Task<ActionOutcome> LibraryStore::deleteShift(int shiftId)
 {
     auto remove
-        = store_support::runAction(*this, api->deleteShift(shiftId), store_support::noEdit,
+        = store_support::runAction(*this, m_api->deleteShift(shiftId), store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }
 
 // --- library plans ---
 
-QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(BranchStamp filledFrom, QString name,
-                                                           QString seatType, double price, int duration,
-                                                           int gracePeriod, std::optional<int> shiftId)
+QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(BranchStamp filledFrom, PlanDetails plan)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto create = store_support::runAction(
-        *this, api->createLibraryPlan(duration, gracePeriod, name, seatType, shiftId, price), store_support::noEdit,
+        *this, m_api->createLibraryPlan(plan), store_support::noEdit,
         {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(BranchStamp filledFrom, int planId, QString name,
-                                                           QString seatType, double price, int duration,
-                                                           int gracePeriod, std::optional<int> shiftId,
-                                                           QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(BranchStamp filledFrom, int planId,
+                                                           PlanDetails plan, QString status)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
     auto update = store_support::runAction(
-        *this, api->updateLibraryPlan(duration, gracePeriod, planId, name, seatType, price, shiftId, status),
-        store_support::noEdit, {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
+        *this, m_api->updateLibraryPlan(planId, plan, status), store_support::noEdit,
+        {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteLibraryPlan(int planId)
 {
     auto remove = store_support::runAction(
-        *this, api->deleteLibraryPlan(planId),
-        [this, planId](bool) { store_support::removeById(*this, kCatalogueArea, libraryPlanList, planId); },
+        *this, m_api->deleteLibraryPlan(planId),
+        [this, planId](bool) { _removeById(&CatalogueState::libraryPlanList, planId); },
         {[this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }

@@ -5,13 +5,7 @@
 
 namespace brevanta {
 
-
 namespace {
-constexpr StoreArea kOverviewArea = StoreArea::Overview;
-constexpr StoreArea kBranchArea = StoreArea::Branch;
-constexpr StoreArea kMediaArea = StoreArea::StaffMedia;
-constexpr StoreArea kNoticesArea = StoreArea::Notifications;
-
 QCoro::Task<> reloadGalleryAfterUpload(LibraryStore *store, bool uploaded)
 {
     if (uploaded)
@@ -31,13 +25,13 @@ QCoro::Task<void> LibraryStore::loadAdminDashboard()
 {
     const auto generation = dataGeneration();
     auto dashboard = store_support::runLoad(
-        *this, api->fetchAdminDashboard(),
+        *this, m_api->fetchAdminDashboard(),
         [this](ApiService::AdminDashboard reply) {
-            store_support::assign(*this, kBranchArea, branches, std::move(reply.branches));
-            store_support::assign(*this, kOverviewArea, dashboardStats, std::move(reply.stats));
-            store_support::assign(*this, kOverviewArea, announcements, std::move(reply.announcements));
-            store_support::assign(*this, kOverviewArea, studentsWithPendingFees, std::move(reply.studentsWithPendingFees));
-            store_support::assign(*this, kOverviewArea, expiringStudents, std::move(reply.expiringStudents));
+            _assign(&BranchState::branches, std::move(reply.branches));
+            _assign(&OverviewState::dashboardStats, std::move(reply.stats));
+            _assign(&OverviewState::announcements, std::move(reply.announcements));
+            _assign(&OverviewState::studentsWithPendingFees, std::move(reply.studentsWithPendingFees));
+            _assign(&OverviewState::expiringStudents, std::move(reply.expiringStudents));
         },
         store_support::quietStep(store_support::reportingLoad));
     if (!co_await dashboard)
@@ -52,15 +46,17 @@ QCoro::Task<void> LibraryStore::loadAdminDashboard()
 
 QCoro::Task<void> LibraryStore::loadAdminNotices()
 {
-    auto load = store_support::runLoad(*this, api->adminGetNotices(), store_support::into(*this, kNoticesArea, adminNotices));
+    auto load
+        = store_support::runLoad(*this, m_api->adminGetNotices(), _into(&NotificationsState::adminNotices));
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadBranchUpi()
 {
-    auto load = store_support::runLoad(*this, api->fetchBranchUpi(), [this](QJsonObject upi) {
-        store_support::assign(*this, kBranchArea, branchUpiId, textOrNone(upi.value(QStringLiteral("upi_id"))));
-        store_support::assign(*this, kBranchArea, branchPayeeName, textOrNone(upi.value(QStringLiteral("payee_name"))));
+    auto load = store_support::runLoad(*this, m_api->fetchBranchUpi(), [this](QJsonObject body) {
+        const ApiService::BranchUpi upi {std::move(body)};
+        _assign(&BranchState::branchUpiId, upi.upiId());
+        _assign(&BranchState::branchPayeeName, upi.payeeName());
     });
     co_await load;
 }
@@ -69,54 +65,52 @@ QCoro::Task<void> LibraryStore::loadGalleryPhotos(std::optional<QString> order)
 {
     // The chosen order is kept even when the request fails, so the next load repeats it.
     if (order)
-        store_support::assign(*this, kMediaArea, galleryOrder, *order);
-    auto load = store_support::runLoad(*this, api->fetchGalleryPhotos(galleryOrder),
-                                       store_support::into(*this, kMediaArea, galleryPhotos));
+        _assign(&StaffMediaState::galleryOrder, *order);
+    auto load
+        = store_support::runLoad(*this, m_api->fetchGalleryPhotos(_state<StaffMediaState>().galleryOrder),
+                                 _into(&StaffMediaState::galleryPhotos));
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadBranchProfile()
 {
-    auto load
-        = store_support::runLoad(*this, api->fetchBranchProfile(), [this](ApiService::BranchProfile profile) {
-              store_support::assign(*this, kBranchArea, branchProfile, std::move(profile.branch));
-              // An empty list says nothing about the branches the administrator has.
-              if (!profile.branches.isEmpty())
-                  store_support::assign(*this, kBranchArea, branches, std::move(profile.branches));
-              if (branchProfile) {
-                  store_support::assign(*this, kBranchArea, activeBranch, branchProfile);
-                  store_support::assign(*this, kBranchArea, branchUpiId, branchProfile->upiId);
-                  store_support::assign(*this, kBranchArea, branchPayeeName, branchProfile->payeeName);
-              }
-          });
+    auto load = store_support::runLoad(*this, m_api->fetchBranchProfile(),
+                                       [this](ApiService::BranchProfile profile) {
+                                           _assign(&BranchState::branchProfile, std::move(profile.branch));
+                                           // An empty list says nothing about the branches the administrator
+                                           // has.
+                                           if (!profile.branches.isEmpty())
+                                               _assign(&BranchState::branches, std::move(profile.branches));
+                                           if (const std::optional<Branch> &loaded
+                                               = _state<BranchState>().branchProfile) {
+                                               _assign(&BranchState::activeBranch, loaded);
+                                               _assign(&BranchState::branchUpiId, loaded->upiId);
+                                               _assign(&BranchState::branchPayeeName, loaded->payeeName);
+                                           }
+                                       });
     co_await load;
 }
 
 // --- branch ---
 
-QCoro::Task<ActionOutcome>
-LibraryStore::updateBranchProfile(BranchStamp filledFrom, QString name, QString address, QString contact,
-                                  QString description, QString headName, QString headDesignation,
-                                  QString googleMapUrl, QString wifiIp, QString upiId, QString payeeName,
-                                  QString bannerImage, std::optional<double> lat, std::optional<double> lng,
-                                  QStringList amenities, bool isPublic)
+QCoro::Task<ActionOutcome> LibraryStore::updateBranchProfile(BranchStamp filledFrom,
+                                                             BranchProfileUpdate profile)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    const quint64 branchGeneration = branchScope().generation;
+    const quint64 branchGeneration = _branchScope().generation;
+    const QString upiId = profile.upiId;
+    const QString payeeName = profile.payeeName;
     auto update = store_support::runAction(
-        *this,
-        api->updateBranchProfile(address, amenities, bannerImage, contact, description, googleMapUrl,
-                                 headDesignation, headName, isPublic, lat, lng, name, payeeName, upiId,
-                                 wifiIp),
+        *this, m_api->updateBranchProfile(profile),
         [this, upiId, payeeName, branchGeneration](Branch &branch) {
             // A switch meanwhile made another branch the store's: the answer is not its profile.
-            if (branchScope().generation != branchGeneration)
+            if (_branchScope().generation != branchGeneration)
                 return;
-            store_support::assign(*this, kBranchArea, branchProfile, std::optional<Branch>(branch));
+            _assign(&BranchState::branchProfile, std::optional<Branch>(branch));
             // What the administrator saved, whatever the reply's branch carries.
-            store_support::assign(*this, kBranchArea, branchUpiId, std::optional<QString>(upiId));
-            store_support::assign(*this, kBranchArea, branchPayeeName, std::optional<QString>(payeeName));
+            _assign(&BranchState::branchUpiId, std::optional<QString>(upiId));
+            _assign(&BranchState::branchPayeeName, std::optional<QString>(payeeName));
         });
     co_return co_await update;
 }
@@ -124,11 +118,9 @@ LibraryStore::updateBranchProfile(BranchStamp filledFrom, QString name, QString 
 QCoro::Task<ActionOutcome> LibraryStore::addAdminBranch(QString name, QString contact, QString address,
                                                         QString libraryCode)
 {
-    auto add = store_support::runAction(*this, api->addBranch(name, contact, address, libraryCode),
-                                        [this](Branch &branch) {
-                                            branches.append(branch);
-                                            markChanged(kBranchArea);
-                                        });
+    auto add
+        = store_support::runAction(*this, m_api->addBranch(name, contact, address, libraryCode),
+                                   [this](Branch &branch) { _write<BranchState>().branches.append(branch); });
     co_return co_await add;
 }
 
@@ -138,12 +130,12 @@ QCoro::Task<ActionOutcome> LibraryStore::switchAdminBranch(Branch branch)
     const auto session = sessionGeneration();
     // The busy flag and the switch go up and down together, so one notification tells both.
     ++m_branchSwitches;
-    markChanged(kBranchArea);
+    _touch<BranchState>();
     _setLoading(true);
     bool withoutRecord = false;
     constexpr store_support::ActionStyle busyKeptHere {false, false, true, nullptr};
     auto switching = store_support::runAction(
-        *this, api->switchBranch(branch.id),
+        *this, m_api->switchBranch(branch.id),
         [this, branch, &withoutRecord](std::optional<Branch> &switched) {
             withoutRecord = !switched;
             _enterBranch(switched, branch);
@@ -157,7 +149,7 @@ QCoro::Task<ActionOutcome> LibraryStore::switchAdminBranch(Branch branch)
     if (!self || sessionGeneration() != session)
         co_return outcome;
     --m_branchSwitches;
-    markChanged(kBranchArea);
+    _touch<BranchState>();
     _setLoading(false);
     co_return outcome;
 }
@@ -167,13 +159,14 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(BranchStamp filledFro
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    const quint64 branchGeneration = branchScope().generation;
+    const quint64 branchGeneration = _branchScope().generation;
     auto upload = store_support::runAction(
-        *this, api->uploadBannerImage(imageFile), [this, branchGeneration](QJsonObject &reply) {
-            if (branchProfile && branchScope().generation == branchGeneration)
-                store_support::assign(*this, kBranchArea, branchProfile,
-                                      std::optional<Branch>(branchProfile->copyWith(
-                                          textOr(reply.value(QStringLiteral("banner_image")), QString()))));
+        *this, m_api->uploadBannerImage(imageFile), [this, branchGeneration](QJsonObject &reply) {
+            const std::optional<Branch> &profile = _state<BranchState>().branchProfile;
+            if (profile && _branchScope().generation == branchGeneration)
+                _assign(
+                    &BranchState::branchProfile,
+                    std::optional<Branch>(profile->copyWith(ApiService::BannerUpload {reply}.bannerImage())));
         });
     co_return co_await upload;
 }
@@ -186,7 +179,7 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadGalleryPhotos(QList<ApiService::I
     // Nothing was picked, so nothing was added: no success to report and nothing to reload.
     std::optional<bool> uploaded;
     auto upload = store_support::runAction(
-        *this, api->uploadGalleryPhotos(images, caption), store_support::noEdit,
+        *this, m_api->uploadGalleryPhotos(images, caption), store_support::noEdit,
         {[this, &uploaded] { return reloadGalleryAfterUpload(this, uploaded.value_or(false)); }},
         store_support::adminAction, &uploaded);
     const ActionOutcome outcome = co_await upload;
@@ -195,15 +188,15 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadGalleryPhotos(QList<ApiService::I
 
 QCoro::Task<ActionOutcome> LibraryStore::updateGalleryPhoto(int photoId, QString caption, int sortOrder)
 {
-    auto update = store_support::runAction(*this, api->updateGalleryPhoto(photoId, caption, sortOrder),
+    auto update = store_support::runAction(*this, m_api->updateGalleryPhoto(photoId, caption, sortOrder),
                                            store_support::noEdit, {[this] { return loadGalleryPhotos(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteGalleryPhoto(int photoId)
 {
-    auto remove = store_support::runAction(*this, api->deleteGalleryPhoto(photoId), [this, photoId](bool) {
-        store_support::removeById(*this, kMediaArea, galleryPhotos, photoId);
+    auto remove = store_support::runAction(*this, m_api->deleteGalleryPhoto(photoId), [this, photoId](bool) {
+        _removeById(&StaffMediaState::galleryPhotos, photoId);
     });
     co_return co_await remove;
 }
@@ -212,14 +205,14 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteGalleryPhoto(int photoId)
 
 QCoro::Task<ActionOutcome> LibraryStore::updateNotice(int noticeId, OrderedJson fields)
 {
-    auto update = store_support::runAction(*this, api->adminUpdateNotice(noticeId, fields), store_support::noEdit,
-                                           {[this] { return loadAdminNotices(); }});
+    auto update = store_support::runAction(*this, m_api->adminUpdateNotice(noticeId, fields),
+                                           store_support::noEdit, {[this] { return loadAdminNotices(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteNotice(int noticeId)
 {
-    auto remove = store_support::runAction(*this, api->adminDeleteNotice(noticeId), store_support::noEdit,
+    auto remove = store_support::runAction(*this, m_api->adminDeleteNotice(noticeId), store_support::noEdit,
                                            {[this] { return loadAdminNotices(); }});
     co_return co_await remove;
 }
@@ -228,21 +221,20 @@ QCoro::Task<ActionOutcome> LibraryStore::toggleNoticeStatus(int noticeId)
 {
     // No busy flag: the switch on the notice board reads the failure text itself, at once.
     constexpr store_support::ActionStyle withoutBusy {false, false, true, nullptr};
-    auto toggle = store_support::runAction(*this, api->adminToggleNotification(noticeId), store_support::noEdit,
-                                           {[this] { return loadAdminNotices(); }}, withoutBusy);
+    auto toggle
+        = store_support::runAction(*this, m_api->adminToggleNotification(noticeId), store_support::noEdit,
+                                   {[this] { return loadAdminNotices(); }}, withoutBusy);
     co_return co_await toggle;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::sendNotification(std::optional<int> studentId, QString type,
-                                                          QString message, std::optional<QString> startAt,
-                                                          std::optional<QString> endAt)
+QCoro::Task<ActionOutcome> LibraryStore::sendNotification(OutgoingNotification notification)
 {
     // Only a web notice to everybody appears on the notice board.
     QList<store_support::Step> reloads;
-    if (type == QStringLiteral("web") && !studentId)
+    if (notification.type == QStringLiteral("web") && !notification.studentId)
         reloads.append([this] { return loadAdminNotices(); });
-    auto send = store_support::runAction(
-        *this, api->adminSendNotification(endAt, message, startAt, studentId, type), store_support::noEdit, reloads);
+    auto send = store_support::runAction(*this, m_api->adminSendNotification(notification),
+                                         store_support::noEdit, reloads);
     co_return co_await send;
 }
 

@@ -3,59 +3,39 @@
 
 namespace brevanta {
 
-
-namespace {
-constexpr StoreArea kMoneyArea = StoreArea::Money;
-
-// A ledger total: 0 when absent or null; any other kind than a number is a malformed reply.
-double ledgerTotal(const QJsonObject &body, const QString &key)
-{
-    const QJsonValue value = body.value(key);
-    if (!isPresent(value))
-        return 0.0;
-    if (!value.isDouble())
-        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not a number").arg(key));
-    return value.toDouble();
-}
-} // namespace
-
 // --- loaders ---
 
 QCoro::Task<void> LibraryStore::loadPendingRecharges()
 {
     // The pending requests stay replaced when only the history fails.
-    auto pending
-        = store_support::runLoad(*this, api->adminGetPendingRecharges(), store_support::into(*this, kMoneyArea, pendingRecharges),
-                                 store_support::quietStep(store_support::plainLoad));
+    auto pending = store_support::runLoad(*this, m_api->adminGetPendingRecharges(),
+                                          _into(&MoneyState::pendingRecharges),
+                                          store_support::quietStep(store_support::plainLoad));
     if (!co_await pending)
         co_return;
-    auto history = store_support::runLoad(*this, api->adminGetWalletTransactions(),
-                                          store_support::into(*this, kMoneyArea, allWalletTransactions));
+    auto history = store_support::runLoad(*this, m_api->adminGetWalletTransactions(),
+                                          _into(&MoneyState::allWalletTransactions));
     co_await history;
 }
 
 QCoro::Task<void> LibraryStore::loadExpenses()
 {
-    auto load = store_support::runLoad(*this, api->fetchExpenses(), [this](QJsonObject body) {
-        QList<ExpenseEntry> entries;
-        for (const auto &object : ApiService::_objectList(body, {QStringLiteral("expenses")}))
-            entries.append(ExpenseEntry::fromJson(object));
-        store_support::assign(*this, kMoneyArea, expenses, std::move(entries));
-        store_support::assign(*this, kMoneyArea, totalIncome, ledgerTotal(body, QStringLiteral("total_income")));
-        store_support::assign(*this, kMoneyArea, totalExpense, ledgerTotal(body, QStringLiteral("total_expense")));
-        store_support::assign(*this, kMoneyArea, netBalance, ledgerTotal(body, QStringLiteral("net_balance")));
+    auto load = store_support::runLoad(*this, m_api->fetchExpenses(), [this](QJsonObject body) {
+        const ApiService::ExpenseLedger ledger {std::move(body)};
+        _assign(&MoneyState::expenses, ledger.entries());
+        _assign(&MoneyState::totalIncome, ledger.totalIncome());
+        _assign(&MoneyState::totalExpense, ledger.totalExpense());
+        _assign(&MoneyState::netBalance, ledger.netBalance());
     });
     co_await load;
 }
 
 // --- student fees and wallet ---
 
-QCoro::Task<ActionOutcome> LibraryStore::collectFee(int studentId, double amount, QString paymentMethod,
-                                                    int months, std::optional<QString> notes)
+QCoro::Task<ActionOutcome> LibraryStore::collectFee(FeeCollection fee)
 {
-    auto collect = store_support::runAction(
-        *this, api->adminCollectFee(months, notes, paymentMethod, studentId, amount), store_support::noEdit,
-        {[this] { return loadAdminDashboard(); }});
+    auto collect = store_support::runAction(*this, m_api->adminCollectFee(fee), store_support::noEdit,
+                                            {[this] { return loadAdminDashboard(); }});
     co_return co_await collect;
 }
 
@@ -63,7 +43,7 @@ QCoro::Task<ActionOutcome> LibraryStore::refundStudentFee(int studentId, std::op
                                                           double amount)
 {
     auto refund = store_support::runAction(
-        *this, api->refundStudentFee(studentId, reason, amount), store_support::noEdit,
+        *this, m_api->refundStudentFee(studentId, reason, amount), store_support::noEdit,
         {[this] { return loadAdminDashboard(); }, [this] { return loadAdminStudents(); }});
     co_return co_await refund;
 }
@@ -72,7 +52,7 @@ QCoro::Task<ActionOutcome> LibraryStore::manualRechargeStudent(int studentId, QS
                                                                double amount)
 {
     // The new balance reaches the screens through the students' reload.
-    auto recharge = store_support::runAction(*this, api->manualRecharge(studentId, type, remarks, amount),
+    auto recharge = store_support::runAction(*this, m_api->manualRecharge(studentId, type, remarks, amount),
                                              store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await recharge;
 }
@@ -81,25 +61,24 @@ QCoro::Task<ActionOutcome> LibraryStore::manualRechargeStudent(int studentId, QS
 
 QCoro::Task<ActionOutcome> LibraryStore::addExpenseEntry(OrderedJson fields)
 {
-    auto add = store_support::runAction(*this, api->storeExpense(fields), store_support::noEdit,
+    auto add = store_support::runAction(*this, m_api->storeExpense(fields), store_support::noEdit,
                                         {[this] { return loadExpenses(); }});
     co_return co_await add;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateExpenseEntry(int entryId, OrderedJson fields)
 {
-    auto update = store_support::runAction(*this, api->updateExpense(entryId, fields), store_support::noEdit,
-                                           {[this] { return loadExpenses(); }});
+    auto update = store_support::runAction(*this, m_api->updateExpense(entryId, fields),
+                                           store_support::noEdit, {[this] { return loadExpenses(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteExpenseEntry(int entryId)
 {
     // The row goes at once, so the ledger does not show it while the reload runs.
-    auto remove = store_support::runAction(
-        *this, api->deleteExpense(entryId),
-        [this, entryId] { store_support::removeById(*this, kMoneyArea, expenses, entryId); },
-        {[this] { return loadExpenses(); }});
+    auto remove = store_support::runAction(*this, m_api->deleteExpense(entryId),
+                                           [this, entryId] { _removeById(&MoneyState::expenses, entryId); },
+                                           {[this] { return loadExpenses(); }});
     co_return co_await remove;
 }
 
@@ -108,15 +87,17 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteExpenseEntry(int entryId)
 QCoro::Task<ActionOutcome> LibraryStore::confirmRechargeRequest(int transactionId,
                                                                 std::optional<QString> utrNumber)
 {
-    auto confirm = store_support::runAction(*this, api->adminConfirmRecharge(transactionId, utrNumber),
-                                            store_support::noEdit, {[this] { return loadPendingRecharges(); }});
+    auto confirm
+        = store_support::runAction(*this, m_api->adminConfirmRecharge(transactionId, utrNumber),
+                                   store_support::noEdit, {[this] { return loadPendingRecharges(); }});
     co_return co_await confirm;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::rejectRechargeRequest(int transactionId)
 {
-    auto reject = store_support::runAction(*this, api->adminRejectRecharge(transactionId), store_support::noEdit,
-                                           {[this] { return loadPendingRecharges(); }});
+    auto reject
+        = store_support::runAction(*this, m_api->adminRejectRecharge(transactionId), store_support::noEdit,
+                                   {[this] { return loadPendingRecharges(); }});
     co_return co_await reject;
 }
 

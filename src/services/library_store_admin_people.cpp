@@ -10,9 +10,6 @@ namespace brevanta {
 
 namespace {
 
-constexpr StoreArea kStudentsArea = StoreArea::Students;
-constexpr StoreArea kStaffMediaArea = StoreArea::StaffMedia;
-
 // One row per student of the branch, in the students' order: the service's record for the student
 // (a later one for the same student wins) or an "absent" row; records of other students are dropped.
 // A search keeps the rows whose name, in any case, or whose mobile contains it.
@@ -52,27 +49,28 @@ QList<AdminAttendanceRecord> attendanceSheet(const QList<StudentModel> &students
 QCoro::Task<void> LibraryStore::loadAdminStudents()
 {
     const store_support::ListLoad tracking(*this, StoreList::AdminStudents);
-    auto load = store_support::runLoad(*this, api->adminListStudents(), store_support::into(*this, kStudentsArea, adminStudents));
+    auto load
+        = store_support::runLoad(*this, m_api->adminListStudents(), _into(&StudentsState::adminStudents));
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadRegistrationRequests()
 {
     const store_support::ListLoad tracking(*this, StoreList::RegistrationRequests);
-    auto load = store_support::runLoad(*this, api->fetchRegistrationRequests(),
-                                       store_support::into(*this, kStudentsArea, registrationRequests));
+    auto load = store_support::runLoad(*this, m_api->fetchRegistrationRequests(),
+                                       _into(&StudentsState::registrationRequests));
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadStaff()
 {
-    auto load = store_support::runLoad(*this, api->fetchStaffList(), [this](QList<QJsonObject> rows) {
+    auto load = store_support::runLoad(*this, m_api->fetchStaffList(), [this](QList<QJsonObject> rows) {
         QList<User> users;
         users.reserve(rows.size());
         for (const auto &row : rows)
             users.append(User::fromJson(row));
-        store_support::assign(*this, kStaffMediaArea, staffList, std::move(rows));
-        store_support::assign(*this, kStaffMediaArea, staffUsers, std::move(users));
+        _assign(&StaffMediaState::staffList, std::move(rows));
+        _assign(&StaffMediaState::staffUsers, std::move(users));
     });
     co_await load;
 }
@@ -80,7 +78,7 @@ QCoro::Task<void> LibraryStore::loadStaff()
 QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<QString> search)
 {
     const auto generation = dataGeneration();
-    if (adminStudents.isEmpty()) {
+    if (_state<StudentsState>().adminStudents.isEmpty()) {
         auto students = loadAdminStudents();
         co_await students;
         if (dataGeneration() != generation)
@@ -91,11 +89,11 @@ QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<
     // sheet stays.
     const quint64 request = ++m_attendanceRequests;
     auto load = store_support::runLoad(
-        *this, api->getAdminAttendance(date, search),
+        *this, m_api->getAdminAttendance(date, search),
         [this, search, request](QList<AdminAttendanceRecord> received) {
             if (request == m_attendanceRequests)
-                store_support::assign(*this, kStudentsArea, attendanceRecords,
-                                      attendanceSheet(adminStudents, std::move(received), search));
+                _assign(&StudentsState::attendanceRecords,
+                        attendanceSheet(_state<StudentsState>().adminStudents, std::move(received), search));
         });
     co_await load;
 }
@@ -103,17 +101,17 @@ QCoro::Task<void> LibraryStore::loadAdminAttendance(QString date, std::optional<
 QCoro::Task<void> LibraryStore::loadRecycleBin()
 {
     auto load
-        = store_support::runLoad(*this, api->fetchRecycleBin(), store_support::into(*this, kStudentsArea, recycleBinStudents));
+        = store_support::runLoad(*this, m_api->fetchRecycleBin(), _into(&StudentsState::recycleBinStudents));
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadAdminRatings()
 {
-    auto load = store_support::runLoad(*this, api->fetchAdminRatings(), [this](QJsonObject reply) {
-        store_support::assign(*this, kStaffMediaArea, adminRatingsData, std::optional<QJsonObject>(reply));
-        store_support::assign(*this, kStaffMediaArea, adminRatings,
-               ApiService::_objectList(reply, {QStringLiteral("ratings")}));
-    });
+    auto load
+        = store_support::runLoad(*this, m_api->fetchAdminRatings(), [this](ApiService::AdminRatings reply) {
+              _assign(&StaffMediaState::adminRatingsData, std::optional<QJsonObject>(reply.body));
+              _assign(&StaffMediaState::adminRatings, reply.ratings());
+          });
     co_await load;
 }
 
@@ -123,7 +121,7 @@ QCoro::Task<std::optional<QJsonObject>> LibraryStore::fetchStudentProfile(int st
     std::optional<QJsonObject> profile;
     constexpr store_support::LoadStyle quietRead {false, store_support::LoadStyle::Failure::Report, false};
     auto load = store_support::runLoad(
-        *this, api->fetchStudentProfile(studentId),
+        *this, m_api->fetchStudentProfile(studentId),
         [&profile](QJsonObject reply) { profile = std::move(reply); }, quietRead);
     co_await load;
     co_return profile;
@@ -131,46 +129,35 @@ QCoro::Task<std::optional<QJsonObject>> LibraryStore::fetchStudentProfile(int st
 
 // --- students ---
 
-QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(BranchStamp filledFrom, QString name,
-                                                              std::optional<QString> email, QString mobile,
-                                                              std::optional<QString> address, QString gender,
-                                                              std::optional<QString> password,
-                                                              QString registrationDate, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(BranchStamp filledFrom, StudentDetails student)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto add = store_support::runAction(
-        *this, api->adminAddStudent(name, email, mobile, address, gender, password, registrationDate, status),
-        store_support::noEdit, {[this] { return loadAdminStudents(); }});
+    auto add = store_support::runAction(*this, m_api->adminAddStudent(student), store_support::noEdit,
+                                        {[this] { return loadAdminStudents(); }});
     co_return co_await add;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudent(BranchStamp filledFrom, int studentId,
-                                                            QString name, std::optional<QString> email,
-                                                            QString mobile, std::optional<QString> address,
-                                                            QString gender, std::optional<QString> password,
-                                                            QString registrationDate, QString status)
+                                                            StudentDetails student)
 {
     if (const auto refusal = branchSaveRefusal(filledFrom))
         co_return ActionOutcome {false, refusal, true};
-    auto update
-        = store_support::runAction(*this,
-                                   api->adminUpdateStudent(studentId, name, email, mobile, address, gender,
-                                                           password, registrationDate, status),
-                                   store_support::noEdit, {[this] { return loadAdminStudents(); }});
+    auto update = store_support::runAction(*this, m_api->adminUpdateStudent(studentId, student),
+                                           store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudentStatus(int studentId, QString status)
 {
-    auto update = store_support::runAction(*this, api->adminUpdateStudentStatus(studentId, status), store_support::noEdit,
-                                           {[this] { return loadAdminStudents(); }});
+    auto update = store_support::runAction(*this, m_api->adminUpdateStudentStatus(studentId, status),
+                                           store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(int studentId)
 {
-    auto remove = store_support::runAction(*this, api->deleteStudent(studentId), store_support::noEdit,
+    auto remove = store_support::runAction(*this, m_api->deleteStudent(studentId), store_support::noEdit,
                                            {[this] { return loadAdminStudents(); }});
     co_return co_await remove;
 }
@@ -179,47 +166,46 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(int studentId)
 
 QCoro::Task<ActionOutcome> LibraryStore::approveRegistrationRequest(int requestId)
 {
-    auto approve = store_support::runAction(*this, api->approveRegistration(requestId), store_support::noEdit,
-                                            {[this] { return loadRegistrationRequests(); }});
+    auto approve
+        = store_support::runAction(*this, m_api->approveRegistration(requestId), store_support::noEdit,
+                                   {[this] { return loadRegistrationRequests(); }});
     co_return co_await approve;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::rejectRegistrationRequest(int requestId)
 {
-    auto reject = store_support::runAction(*this, api->rejectRegistration(requestId), store_support::noEdit,
+    auto reject = store_support::runAction(*this, m_api->rejectRegistration(requestId), store_support::noEdit,
                                            {[this] { return loadRegistrationRequests(); }});
     co_return co_await reject;
 }
 
 // --- staff ---
 
-QCoro::Task<ActionOutcome> LibraryStore::createStaffMember(QString name, QString email, QString mobile)
+QCoro::Task<ActionOutcome> LibraryStore::createStaffMember(StaffDetails staff)
 {
-    auto create = store_support::runAction(*this, api->createStaffMember(email, mobile, name), store_support::noEdit,
+    auto create = store_support::runAction(*this, m_api->createStaffMember(staff), store_support::noEdit,
                                            {[this] { return loadStaff(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateStaffMember(int staffId, QString name, QString email,
-                                                           QString mobile, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateStaffMember(int staffId, StaffDetails staff, QString status)
 {
-    auto update
-        = store_support::runAction(*this, api->updateStaffMember(email, staffId, mobile, name, status),
-                                   store_support::noEdit, {[this] { return loadStaff(); }});
+    auto update = store_support::runAction(*this, m_api->updateStaffMember(staffId, staff, status),
+                                           store_support::noEdit, {[this] { return loadStaff(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateStaffPermissions(int staffId, QStringList permissions)
 {
-    auto update = store_support::runAction(*this, api->updateStaffPermissions(staffId, permissions), store_support::noEdit,
-                                           {[this] { return loadStaff(); }});
+    auto update = store_support::runAction(*this, m_api->updateStaffPermissions(staffId, permissions),
+                                           store_support::noEdit, {[this] { return loadStaff(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteStaffMember(int staffId)
 {
-    auto remove = store_support::runAction(*this, api->deleteStaffMember(staffId), [this, staffId](bool) {
-        store_support::removeById(*this, kStaffMediaArea, staffList, staffId);
+    auto remove = store_support::runAction(*this, m_api->deleteStaffMember(staffId), [this, staffId](bool) {
+        _removeById(&StaffMediaState::staffList, staffId);
     });
     co_return co_await remove;
 }
@@ -229,7 +215,8 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteStaffMember(int staffId)
 QCoro::Task<ActionOutcome> LibraryStore::updateAttendance(int studentId, QString date, QString status)
 {
     // The day's sheet again, without the search the screen may still show.
-    auto update = store_support::runAction(*this, api->updateAttendance(studentId, date, status), store_support::noEdit,
+    auto update = store_support::runAction(*this, m_api->updateAttendance(studentId, date, status),
+                                           store_support::noEdit,
                                            {[this, date] { return loadAdminAttendance(date); }});
     co_return co_await update;
 }
@@ -237,33 +224,34 @@ QCoro::Task<ActionOutcome> LibraryStore::updateAttendance(int studentId, QString
 QCoro::Task<ActionOutcome> LibraryStore::restoreStudentFromRecycleBin(int studentId)
 {
     auto restore = store_support::runAction(
-        *this, api->restoreStudentFromRecycleBin(studentId), store_support::noEdit,
+        *this, m_api->restoreStudentFromRecycleBin(studentId), store_support::noEdit,
         {[this] { return loadRecycleBin(); }, [this] { return loadAdminStudents(); }});
     co_return co_await restore;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::forceDeleteStudentFromRecycleBin(int studentId)
 {
-    auto remove = store_support::runAction(*this, api->forceDeleteStudentFromRecycleBin(studentId), store_support::noEdit,
-                                           {[this] { return loadRecycleBin(); }});
+    auto remove = store_support::runAction(*this, m_api->forceDeleteStudentFromRecycleBin(studentId),
+                                           store_support::noEdit, {[this] { return loadRecycleBin(); }});
     co_return co_await remove;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteStudentRating(int ratingId)
 {
-    auto remove = store_support::runAction(*this, api->deleteStudentRating(ratingId), [this, ratingId](bool) {
-        store_support::removeById(*this, kStaffMediaArea, adminRatings, ratingId);
-        if (!adminRatingsData)
-            return;
-        // Only a whole count above zero is lowered, and only one a double holds exactly (converting a
-        // larger one to an integer is undefined); the summary is the service's to correct.
-        const QJsonValue total = adminRatingsData->value(QStringLiteral("total_ratings"));
-        const double count = total.toDouble();
-        if (total.isDouble() && count > 0 && count <= 9007199254740992.0 && count == std::floor(count)) {
-            adminRatingsData->insert(QStringLiteral("total_ratings"), qint64(count) - 1);
-            markChanged(kStaffMediaArea);
-        }
-    });
+    auto remove
+        = store_support::runAction(*this, m_api->deleteStudentRating(ratingId), [this, ratingId](bool) {
+              _removeById(&StaffMediaState::adminRatings, ratingId);
+              if (!_state<StaffMediaState>().adminRatingsData)
+                  return;
+              // Only a whole count above zero is lowered, and only one a double holds exactly (converting a
+              // larger one to an integer is undefined); the summary is the service's to correct.
+              const QJsonValue total
+                  = _state<StaffMediaState>().adminRatingsData->value(QStringLiteral("total_ratings"));
+              const double count = total.toDouble();
+              if (total.isDouble() && count > 0 && count <= 9007199254740992.0 && count == std::floor(count))
+                  _write<StaffMediaState>().adminRatingsData->insert(QStringLiteral("total_ratings"),
+                                                                     qint64(count) - 1);
+          });
     co_return co_await remove;
 }
 

@@ -1,6 +1,5 @@
 #include "services/library_store.h"
 #include "services/store_support.h"
-#include "services/student_json.h"
 
 #include <QPointer>
 
@@ -21,18 +20,6 @@ QString paymentFailureText(const ApiError &error)
     return error.textForm().remove(QStringLiteral("Exception: "));
 }
 
-// The address under `key`, or under `fallbackKey` when `key` is absent, as text.
-QString addressText(const QJsonObject &reply, const QString &key, const QString &fallbackKey)
-{
-    QJsonValue value = reply.value(key);
-    if (!isPresent(value))
-        value = reply.value(fallbackKey);
-    return isPresent(value) ? asText(value) : QString();
-}
-
-constexpr StoreArea kStudentArea = StoreArea::StudentData;
-constexpr StoreArea kInboxArea = StoreArea::Notifications;
-
 // The payment actions, with their own failure text.
 constexpr store_support::ActionStyle kPaymentAction {true, true, true, &paymentFailureText};
 // The inbox's marks: no busy flag, no error text.
@@ -46,95 +33,90 @@ void markRead(QJsonObject &notification)
     notification.insert(QStringLiteral("is_read"), true);
 }
 
-// Marks the first row with the id read and lowers a positive unread count, then notifies; false, with
-// nothing changed, at a row whose id is present but not a number.
-bool markInboxRowRead(LibraryStore &store, int notificationId)
+// The index of the first row with the id, -1 when no row has it; none at a row before it whose id is
+// present but not a number.
+std::optional<qsizetype> inboxRowOf(const QList<QJsonObject> &rows, int notificationId)
 {
-    qsizetype found = -1;
-    for (qsizetype i = 0; i < store.studentNotifications.size(); ++i) {
-        const QJsonValue id = store.studentNotifications.at(i).value(QStringLiteral("id"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QJsonValue id = rows.at(i).value(QStringLiteral("id"));
         if (!isPresent(id))
             continue;
         if (!id.isDouble())
-            return false;
-        if (std::trunc(id.toDouble()) == double(notificationId)) {
-            found = i;
-            break;
-        }
+            return std::nullopt;
+        if (std::trunc(id.toDouble()) == double(notificationId))
+            return i;
     }
-    if (found >= 0)
-        markRead(store.studentNotifications[found]);
-    if (store.unreadNotificationCount > 0)
-        --store.unreadNotificationCount;
-    store.markChanged(kInboxArea);
-    store.notifyListeners();
-    return true;
+    return -1;
 }
 
 } // namespace
 
 // --- field updates ---
 
+bool LibraryStore::_markInboxRowRead(int notificationId)
+{
+    const std::optional<qsizetype> row
+        = inboxRowOf(_state<NotificationsState>().studentNotifications, notificationId);
+    if (!row)
+        return false;
+    NotificationsState &inbox = _write<NotificationsState>();
+    if (*row >= 0)
+        markRead(inbox.studentNotifications[*row]);
+    if (inbox.unreadNotificationCount > 0)
+        --inbox.unreadNotificationCount;
+    notifyListeners();
+    return true;
+}
+
 void LibraryStore::_applyStudentDashboard(const ApiService::StudentDashboard &dashboard)
 {
-    store_support::assign(*this, kStudentArea, currentStudent, dashboard.student);
-    store_support::assign(*this, kStudentArea, pendingFeesTotal, dashboard.pendingFeesTotal);
-    store_support::assign(*this, kStudentArea, paymentQrCode, textOrNone(dashboard.qrCode));
-    store_support::assign(*this, kStudentArea, paymentUpiLink, textOrNone(dashboard.upiLink));
-    store_support::assign(*this, kStudentArea, paymentUpiId, textOrNone(dashboard.upiId));
-    store_support::assign(*this, kStudentArea, paymentPayeeName, textOrNone(dashboard.payeeName));
-    store_support::assign(*this, kInboxArea, unreadNotificationCount, dashboard.unreadNotificationsCount);
-    store_support::assign(*this, kStudentArea, activeBooking, dashboard.activeBooking);
+    _assign(&StudentDataState::currentStudent, dashboard.student);
+    _assign(&StudentDataState::pendingFeesTotal, dashboard.pendingFeesTotal);
+    _assign(&StudentDataState::paymentQrCode, dashboard.paymentQrCode());
+    _assign(&StudentDataState::paymentUpiLink, dashboard.paymentUpiLink());
+    _assign(&StudentDataState::paymentUpiId, dashboard.paymentUpiId());
+    _assign(&StudentDataState::paymentPayeeName, dashboard.paymentPayeeName());
+    _assign(&NotificationsState::unreadNotificationCount, dashboard.unreadNotificationsCount);
+    _assign(&StudentDataState::activeBooking, dashboard.activeBooking);
     // The branch's notices are shown with the inbox.
-    store_support::assign(*this, kInboxArea, activeNotices, dashboard.activeNotices);
-    store_support::assign(
-        *this, kStudentArea, feeExpiryWarning,
-        student_json::objectOrNone(dashboard.feeExpiryWarning, QStringLiteral("fee_expiry_warning")));
-    QList<SeatShiftRequest> pending;
-    if (dashboard.pendingShiftRequest.isObject())
-        pending = {SeatShiftRequest::fromJson(dashboard.pendingShiftRequest.toObject())};
-    store_support::assign(*this, kStudentArea, pendingShiftRequests, std::move(pending));
+    _assign(&NotificationsState::activeNotices, dashboard.activeNotices);
+    _assign(&StudentDataState::feeExpiryWarning, dashboard.feeWarning());
+    _assign(&BookingsState::pendingShiftRequests, dashboard.pendingShiftRequests());
     _followStudentBookingState();
 }
 
-void LibraryStore::_applyAttendancePing(const QJsonObject &reply)
+void LibraryStore::_applyAttendancePing(const ApiService::AttendancePing &ping)
 {
-    const QString device = addressText(reply, QStringLiteral("ip"), QStringLiteral("client_ip"));
-    if (!device.isEmpty())
-        store_support::assign(*this, kStudentArea, clientIp, std::optional<QString>(device));
-    const QString library = addressText(reply, QStringLiteral("branch_ip"), QStringLiteral("required_ip"));
-    if (!library.isEmpty())
-        store_support::assign(*this, kStudentArea, branchIp, std::optional<QString>(library));
-    const QJsonValue attendance = reply.value(QStringLiteral("attendance"));
-    if (attendance.isObject())
-        store_support::assign(*this, kStudentArea, todayAttendance, std::optional<QJsonObject>(attendance.toObject()));
-    const QJsonValue connected = reply.value(QStringLiteral("is_wifi_connected"));
-    store_support::assign(*this, kStudentArea, isWifiConnected, connected.isBool() && connected.toBool());
+    // An address the reply does not name keeps the one known.
+    if (const std::optional<QString> device = ping.clientIp())
+        _assign(&StudentDataState::clientIp, device);
+    if (const std::optional<QString> library = ping.branchIp())
+        _assign(&StudentDataState::branchIp, library);
+    if (const std::optional<QJsonObject> today = ping.todayAttendance())
+        _assign(&StudentDataState::todayAttendance, today);
+    _assign(&StudentDataState::isWifiConnected, ping.isWifiConnected());
 }
 
-void LibraryStore::_applyStudentAttendance(const QJsonObject &reply)
+void LibraryStore::_applyStudentAttendance(const ApiService::AttendanceHistory &attendance)
 {
-    const QJsonValue today = reply.value(QStringLiteral("today"));
-    if (today.isObject())
-        store_support::assign(*this, kStudentArea, todayAttendance, std::optional<QJsonObject>(today.toObject()));
-    store_support::assign(*this, kStudentArea, attendanceHistory, student_json::valuesOrEmpty(reply, QStringLiteral("history")));
+    if (const std::optional<QJsonObject> today = attendance.today())
+        _assign(&StudentDataState::todayAttendance, today);
+    _assign(&StudentDataState::attendanceHistory, attendance.history());
 }
 
-void LibraryStore::_applyStudentNotifications(const QJsonObject &reply)
+void LibraryStore::_applyStudentNotifications(const ApiService::StudentNotifications &inbox)
 {
-    store_support::assign(*this, kInboxArea, studentNotifications,
-           ApiService::_objectList(reply, {QStringLiteral("notifications")}));
-    store_support::assign(*this, kInboxArea, unreadNotificationCount,
-           student_json::integerOr(reply, QStringLiteral("unread_count"), 0));
+    _assign(&NotificationsState::studentNotifications, inbox.notifications());
+    _assign(&NotificationsState::unreadNotificationCount, inbox.unreadCount());
 }
 
-void LibraryStore::_applyStudentRatings(const QJsonObject &reply)
+void LibraryStore::_applyStudentRatings(const ApiService::StudentRatings &ratings)
 {
-    store_support::assign(*this, kStudentArea, ratingsSummary, std::optional<QJsonObject>(reply));
-    store_support::assign(*this, kStudentArea, averageRating, student_json::numberOr(reply, QStringLiteral("avg_rating"), 5.0));
-    store_support::assign(*this, kStudentArea, totalRatings, student_json::integerOr(reply, QStringLiteral("total_ratings"), 0));
-    store_support::assign(*this, kStudentArea, myRating, student_json::objectOrNone(reply, QStringLiteral("student_rating")));
-    store_support::assign(*this, kStudentArea, reviews, ApiService::_objectList(reply, {QStringLiteral("reviews")}));
+    _assign(&StudentDataState::ratingsSummary, std::optional<QJsonObject>(ratings.body));
+    _assign(&StudentDataState::averageRating, ratings.averageRating());
+    _assign(&StudentDataState::totalRatings, ratings.totalRatings());
+    _assign(&StudentDataState::myRating, ratings.myRating());
+    _assign(&StudentDataState::reviews, ratings.reviews());
 }
 
 // --- loaders that report ---
@@ -145,7 +127,7 @@ QCoro::Task<void> LibraryStore::loadStudentDashboard()
     // The ping and the attendance load run only after a dashboard that arrived, and the one
     // notification comes after both.
     auto dashboard = store_support::runLoad(
-        *this, api->fetchStudentDashboard(),
+        *this, m_api->fetchStudentDashboard(),
         [this](ApiService::StudentDashboard reply) { _applyStudentDashboard(reply); },
         store_support::quietStep(store_support::reportingLoad));
     if (!co_await dashboard)
@@ -165,9 +147,9 @@ QCoro::Task<void> LibraryStore::loadStudentWallet()
 {
     const store_support::ListLoad tracking(*this, StoreList::StudentWallet);
     auto load = store_support::runLoad(
-        *this, api->fetchStudentWallet(),
+        *this, m_api->fetchStudentWallet(),
         [this](ApiService::StudentWallet wallet) {
-            store_support::assign(*this, kStudentArea, walletTransactions, std::move(wallet.transactions));
+            _assign(&StudentDataState::walletTransactions, std::move(wallet.transactions));
         },
         store_support::reportingLoad);
     co_await load;
@@ -176,14 +158,15 @@ QCoro::Task<void> LibraryStore::loadStudentWallet()
 QCoro::Task<void> LibraryStore::loadSeatsAndPlans()
 {
     // The seats stay replaced when only the plans fail.
-    auto seatList = store_support::runLoad(*this, api->fetchSeats(), store_support::into(*this, kStudentArea, seats),
+    auto seatList = store_support::runLoad(*this, m_api->fetchSeats(), _into(&StudentDataState::seats),
                                            store_support::quietStep(store_support::reportingLoad));
     if (!co_await seatList)
         co_return;
     // The error text was cleared once, before the seats.
     constexpr store_support::LoadStyle reportingStep {
         false, store_support::LoadStyle::Failure::ReportAndNotify, true};
-    auto planList = store_support::runLoad(*this, api->fetchPlans(), store_support::into(*this, kStudentArea, plans), reportingStep);
+    auto planList
+        = store_support::runLoad(*this, m_api->fetchPlans(), _into(&StudentDataState::plans), reportingStep);
     co_await planList;
 }
 
@@ -192,10 +175,10 @@ QCoro::Task<QList<Booking>> LibraryStore::fetchBookings()
     const store_support::ListLoad tracking(*this, StoreList::StudentBookings);
     QList<Booking> result;
     auto load = store_support::runLoad(
-        *this, api->fetchBookings(),
+        *this, m_api->fetchBookings(),
         [this, &result](QList<Booking> list) {
             result = list;
-            store_support::assign(*this, kStudentArea, bookings, std::move(list));
+            _assign(&StudentDataState::bookings, std::move(list));
         },
         store_support::reportingLoad);
     // A failure hands back an empty list and keeps the bookings as they were.
@@ -209,7 +192,8 @@ QCoro::Task<QList<Booking>> LibraryStore::fetchBookings()
 QCoro::Task<void> LibraryStore::pingStudentAttendance()
 {
     auto load = store_support::runLoad(
-        *this, api->pingAttendance(), [this](QJsonObject reply) { _applyAttendancePing(reply); },
+        *this, m_api->pingAttendance(),
+        [this](QJsonObject reply) { _applyAttendancePing(ApiService::AttendancePing {std::move(reply)}); },
         store_support::silentLoad);
     co_await load;
 }
@@ -217,15 +201,17 @@ QCoro::Task<void> LibraryStore::pingStudentAttendance()
 QCoro::Task<void> LibraryStore::loadStudentNotifications()
 {
     auto load = store_support::runLoad(
-        *this, api->fetchStudentNotifications(),
-        [this](QJsonObject reply) { _applyStudentNotifications(reply); }, store_support::silentLoad);
+        *this, m_api->fetchStudentNotifications(),
+        [this](const ApiService::StudentNotifications &inbox) { _applyStudentNotifications(inbox); },
+        store_support::silentLoad);
     co_await load;
 }
 
 QCoro::Task<void> LibraryStore::loadStudentRatings()
 {
     auto load = store_support::runLoad(
-        *this, api->fetchStudentRatings(), [this](QJsonObject reply) { _applyStudentRatings(reply); },
+        *this, m_api->fetchStudentRatings(),
+        [this](const ApiService::StudentRatings &ratings) { _applyStudentRatings(ratings); },
         store_support::silentLoad);
     co_await load;
 }
@@ -233,7 +219,8 @@ QCoro::Task<void> LibraryStore::loadStudentRatings()
 QCoro::Task<void> LibraryStore::loadStudentAttendance()
 {
     auto load = store_support::runLoad(
-        *this, api->fetchAttendanceHistory(), [this](QJsonObject reply) { _applyStudentAttendance(reply); },
+        *this, m_api->fetchAttendanceHistory(),
+        [this](const ApiService::AttendanceHistory &attendance) { _applyStudentAttendance(attendance); },
         store_support::silentLoad);
     co_await load;
 }
@@ -246,10 +233,10 @@ QCoro::Task<ActionOutcome> LibraryStore::markStudentNotificationRead(int notific
     std::optional<bool> answer;
     bool edited = true;
     auto mark = store_support::runAction(
-        *this, api->markStudentNotificationRead(notificationId),
+        *this, m_api->markStudentNotificationRead(notificationId),
         [this, notificationId, &edited](bool accepted) {
             if (accepted)
-                edited = markInboxRowRead(*this, notificationId);
+                edited = _markInboxRowRead(notificationId);
         },
         {}, kInboxMarkAction, &answer);
     const ActionOutcome called = co_await mark;
@@ -260,14 +247,14 @@ QCoro::Task<ActionOutcome> LibraryStore::markAllStudentNotificationsRead()
 {
     std::optional<bool> answer;
     auto mark = store_support::runAction(
-        *this, api->markAllStudentNotificationsRead(),
+        *this, m_api->markAllStudentNotificationsRead(),
         [this](bool accepted) {
             if (!accepted)
                 return;
-            for (auto &notification : studentNotifications)
+            NotificationsState &inbox = _write<NotificationsState>();
+            for (auto &notification : inbox.studentNotifications)
                 markRead(notification);
-            unreadNotificationCount = 0;
-            markChanged(kInboxArea);
+            inbox.unreadNotificationCount = 0;
             notifyListeners();
         },
         {}, kInboxMarkAction, &answer);
@@ -282,18 +269,14 @@ LibraryStore::createStudentBooking(int seatId, int planId, std::optional<QString
 {
     ActionResult<ApiService::BookingResult> result;
     auto book = store_support::runAction(
-        *this, api->bookSeat(seatId, planId, gender),
+        *this, m_api->bookSeat(seatId, planId, gender),
         [this](const ApiService::BookingResult &booked) {
-            store_support::assign(*this, kStudentArea, activeBooking, std::optional<Booking>(booked.booking));
+            _assign(&StudentDataState::activeBooking, std::optional<Booking>(booked.booking));
             // A value that is not text fails the action.
-            store_support::assign(*this, kStudentArea, paymentQrCode,
-                   student_json::strictTextOrNone(booked.qrCode, QStringLiteral("qr_code")));
-            store_support::assign(*this, kStudentArea, paymentUpiLink,
-                   student_json::strictTextOrNone(booked.upiLink, QStringLiteral("upi_link")));
-            store_support::assign(*this, kStudentArea, paymentUpiId,
-                   student_json::strictTextOrNone(booked.upiId, QStringLiteral("upi_id")));
-            store_support::assign(*this, kStudentArea, paymentPayeeName,
-                   student_json::strictTextOrNone(booked.payeeName, QStringLiteral("payee_name")));
+            _assign(&StudentDataState::paymentQrCode, booked.paymentQrCode());
+            _assign(&StudentDataState::paymentUpiLink, booked.paymentUpiLink());
+            _assign(&StudentDataState::paymentUpiId, booked.paymentUpiId());
+            _assign(&StudentDataState::paymentPayeeName, booked.paymentPayeeName());
         },
         {[this] { return loadStudentDashboard(); }}, store_support::studentAction, &result);
     const ActionOutcome outcome = co_await book;
@@ -305,28 +288,29 @@ LibraryStore::createStudentBooking(int seatId, int planId, std::optional<QString
 
 QCoro::Task<QJsonObject> LibraryStore::createRazorpayOrder(std::optional<int> bookingId, double amount)
 {
-    co_return co_await api->createRazorpayOrder(bookingId, amount);
+    co_return co_await m_api->createRazorpayOrder(bookingId, amount);
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::verifyRazorpayPayment(QString orderId, QString paymentId,
                                                                QString signature, int transactionId)
 {
     auto verify = store_support::runAction(
-        *this, api->verifyRazorpayPayment(orderId, paymentId, signature, transactionId), store_support::noEdit,
-        {[this] { return loadStudentDashboard(); }}, kPaymentAction);
+        *this, m_api->verifyRazorpayPayment(orderId, paymentId, signature, transactionId),
+        store_support::noEdit, {[this] { return loadStudentDashboard(); }}, kPaymentAction);
     co_return co_await verify;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::submitQrPayment(QString utrNumber, double amount)
 {
-    auto submit = store_support::runAction(*this, api->submitQrPayment(utrNumber, amount), store_support::noEdit,
-                                           {[this] { return loadStudentDashboard(); }}, kPaymentAction);
+    auto submit
+        = store_support::runAction(*this, m_api->submitQrPayment(utrNumber, amount), store_support::noEdit,
+                                   {[this] { return loadStudentDashboard(); }}, kPaymentAction);
     co_return co_await submit;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::requestSeatShift(int newSeatId)
 {
-    auto request = store_support::runAction(*this, api->requestShift(newSeatId), store_support::noEdit, {},
+    auto request = store_support::runAction(*this, m_api->requestShift(newSeatId), store_support::noEdit, {},
                                             store_support::studentAction);
     co_return co_await request;
 }
@@ -334,7 +318,7 @@ QCoro::Task<ActionOutcome> LibraryStore::requestSeatShift(int newSeatId)
 QCoro::Task<ActionOutcome> LibraryStore::cancelStudentBooking(int bookingId)
 {
     auto cancel
-        = store_support::runAction(*this, api->cancelBooking(bookingId), store_support::noEdit,
+        = store_support::runAction(*this, m_api->cancelBooking(bookingId), store_support::noEdit,
                                    {[this] { return loadStudentDashboard(); }}, store_support::studentAction);
     co_return co_await cancel;
 }
@@ -342,7 +326,7 @@ QCoro::Task<ActionOutcome> LibraryStore::cancelStudentBooking(int bookingId)
 QCoro::Task<ActionOutcome> LibraryStore::changeStudentPlan(int bookingId, int planId)
 {
     auto change = store_support::runAction(
-        *this, api->changePlan(bookingId, planId), store_support::noEdit,
+        *this, m_api->changePlan(bookingId, planId), store_support::noEdit,
         {[this] { return loadStudentDashboard(); }, [this] { return loadStudentWallet(); }},
         store_support::studentAction);
     co_return co_await change;
@@ -354,9 +338,9 @@ QCoro::Task<ActionOutcome> LibraryStore::updateStudentProfile(std::optional<QStr
                                                               std::optional<QString> photoFileName)
 {
     auto update = store_support::runAction(
-        *this, api->updateStudentProfile(address, email, gender, photoBytes, photoFileName),
+        *this, m_api->updateStudentProfile(address, email, gender, photoBytes, photoFileName),
         [this](StudentModel &student) {
-            store_support::assign(*this, kStudentArea, currentStudent, std::optional<StudentModel>(student));
+            _assign(&StudentDataState::currentStudent, std::optional<StudentModel>(student));
         },
         {[this] { return persistSession(); }}, store_support::studentAction);
     co_return co_await update;
@@ -367,14 +351,14 @@ QCoro::Task<ActionOutcome> LibraryStore::updateStudentProfile(std::optional<QStr
 QCoro::Task<ActionOutcome> LibraryStore::submitRechargeRequest(double amount)
 {
     auto request = store_support::runAction(
-        *this, api->requestRecharge(amount),
+        *this, m_api->requestRecharge(amount),
         [this](ApiService::RechargeResult &result) {
-            store_support::assign(*this, kStudentArea, paymentQrCode, result.qrCode);
-            store_support::assign(*this, kStudentArea, paymentUpiLink, result.upiLink);
-            store_support::assign(*this, kStudentArea, paymentUpiId, result.upiId);
-            store_support::assign(*this, kStudentArea, paymentPayeeName, result.payeeName);
-            store_support::assign(*this, kStudentArea, pendingRechargeTransaction,
-                   std::optional<WalletTransaction>(result.transaction));
+            _assign(&StudentDataState::paymentQrCode, result.qrCode);
+            _assign(&StudentDataState::paymentUpiLink, result.upiLink);
+            _assign(&StudentDataState::paymentUpiId, result.upiId);
+            _assign(&StudentDataState::paymentPayeeName, result.payeeName);
+            _assign(&StudentDataState::pendingRechargeTransaction,
+                    std::optional<WalletTransaction>(result.transaction));
         },
         {[this] { return loadStudentWallet(); }}, store_support::studentAction);
     co_return co_await request;
@@ -383,7 +367,7 @@ QCoro::Task<ActionOutcome> LibraryStore::submitRechargeRequest(double amount)
 QCoro::Task<ActionOutcome> LibraryStore::submitPaymentProof(int transactionId, QString utrNumber)
 {
     auto submit
-        = store_support::runAction(*this, api->submitProof(transactionId, utrNumber), store_support::noEdit,
+        = store_support::runAction(*this, m_api->submitProof(transactionId, utrNumber), store_support::noEdit,
                                    {[this] { return loadStudentWallet(); }}, store_support::studentAction);
     co_return co_await submit;
 }
@@ -393,7 +377,7 @@ QCoro::Task<ActionOutcome> LibraryStore::submitPaymentProof(int transactionId, Q
 QCoro::Task<ActionOutcome> LibraryStore::submitStudentRating(int rating, std::optional<QString> review)
 {
     auto submit
-        = store_support::runAction(*this, api->submitStudentRating(rating, review), store_support::noEdit,
+        = store_support::runAction(*this, m_api->submitStudentRating(rating, review), store_support::noEdit,
                                    {[this] { return loadStudentRatings(); }}, store_support::studentAction);
     co_return co_await submit;
 }

@@ -8,7 +8,7 @@
 namespace brevanta {
 
 // What a notification is about: the areas of the store whose data was assigned a new value since the
-// last one. Screens listen to the areas they show (areasChanged, or the signal of one area).
+// last one, carried by areasChanged. Screens hear the areas they read (store_reader.h).
 enum class StoreArea : quint16 {
     Session = 1 << 0, // sign-in state, role, the signed-in account, the application's name
     Busy = 1 << 1, // isLoading

@@ -11,12 +11,13 @@
 #include <type_traits>
 #include <utility>
 
-// The one shape of the store's operations: a runner for actions and one for loads, and the helpers that
-// assign what arrived. An operation file states only its request, what it assigns and what it reloads:
+// The one shape of the store's operations: a runner for actions and one for loads, and the writer's
+// helpers that assign what arrived. An operation file states only its request, what it assigns and what
+// it reloads:
 //
 //     QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(int studentId)
 //     {
-//         auto run = store_support::runAction(*this, api->deleteStudent(studentId), store_support::noEdit,
+//         auto run = store_support::runAction(*this, m_api->deleteStudent(studentId), store_support::noEdit,
 //                                             {[this] { return loadAdminStudents(); }});
 //         co_return co_await run;
 //     }
@@ -156,7 +157,6 @@ template<typename T> bool isCurrent(const LibraryStore &store, quint64 generatio
     return store.dataGeneration() == generation;
 }
 
-template<typename T> struct Into;
 template<typename T> struct IsInto;
 
 // How a load treats the error channel and the listeners.
@@ -228,59 +228,63 @@ template<typename T> struct IsList<QList<T>> : std::true_type
 {
 };
 
-// Assigns a value that arrived to a store field. An equal value changes nothing (no area is marked, so a
-// reload of the same data updates no screen); a new one takes the field's place and marks `area`. This
-// is the one place where a field's previous value is let go: a long list, the one replaced or the equal
-// one that arrived, is freed on the worker thread.
-template<typename T, typename U> void assign(LibraryStore &store, StoreArea area, T &field, U &&value)
+// Gives a field the value that arrived; false when it held an equal value already (nothing changes, so a
+// reload of the same data updates no screen). This is the one place where a field's previous value is
+// let go: a long list, the one replaced or the equal one that arrived, is freed on the worker thread.
+template<typename T, typename U> bool replace(LibraryStore &store, T &field, U &&value)
 {
     constexpr bool handsOff = IsList<T>::value && std::is_same_v<std::remove_cvref_t<U>, T>
                               && !std::is_lvalue_reference_v<U>;
     if (field == value) {
         if constexpr (handsOff)
             ApiService::_releaseOffThread(std::move(value));
-        return;
+        return false;
     }
     if constexpr (handsOff)
         putLoaded(store, field, std::move(value));
     else
         field = std::forward<U>(value);
-    store.markChanged(area);
+    return true;
 }
 
 // Lists at least this long are compared with the store's list on the worker thread: comparing 10,000
 // records costs the UI thread as much as reading them.
 inline constexpr qsizetype compareOffThreadRecords = 2000;
 
-// Assigns a loaded value to a field: the usual assignment step of runLoad. runLoad hands a long list to
-// assignLoaded, so that the UI thread only swaps it in (or drops it when it equals the field).
-template<typename T> struct Into
+// Assigns a loaded value to a field of an area: the usual assignment step of runLoad, made by the
+// store's _into. runLoad hands a long list to assignLoaded, so that the UI thread only swaps it in (or
+// drops it when it equals the field).
+template<typename State, typename T> class Into
 {
-    LibraryStore *store;
-    StoreArea area;
-    T *field;
-
-    void operator()(T value) const { assign(*store, area, *field, std::move(value)); }
+public:
+    void operator()(T value) const { m_store->_assign(m_field, std::move(value)); }
 
     // False when the session changed while the worker compared (the list is dropped then).
     QCoro::Task<bool> assignLoaded(T value, quint64 generation) const
     {
         if constexpr (IsList<T>::value) {
-            if (value.size() >= compareOffThreadRecords || field->size() >= compareOffThreadRecords) {
-                auto assigning = assignComparedOffThread(*store, area, *field, std::move(value), generation);
+            const T &field = std::get<State>(m_store->m_state).*m_field;
+            if (value.size() >= compareOffThreadRecords || field.size() >= compareOffThreadRecords) {
+                auto assigning = assignComparedOffThread(*m_store, m_field, std::move(value), generation);
                 co_return co_await assigning;
             }
         }
-        assign(*store, area, *field, std::move(value));
+        m_store->_assign(m_field, std::move(value));
         co_return true;
     }
 
 private:
+    friend class brevanta::LibraryStore;
+    Into(LibraryStore *store, T State::*field)
+        : m_store(store)
+        , m_field(field)
+    { }
+
     template<typename Record>
-    static QCoro::Task<bool> assignComparedOffThread(LibraryStore &store, StoreArea area,
-                                                     QList<Record> &field, QList<Record> value,
-                                                     quint64 generation)
+    static QCoro::Task<bool> assignComparedOffThread(LibraryStore &store, QList<Record> State::*member,
+                                                     QList<Record> value, quint64 generation)
     {
+        QList<Record> &field = std::get<State>(store.m_state).*member;
         for (;;) {
             // Shallow copies: the worker reads them while this thread goes on, and drops them there.
             std::function<bool()> compare = [before = field, arrived = value]() mutable {
@@ -290,7 +294,7 @@ private:
                 return same;
             };
             QList<Record> compared = field;
-            auto comparing = store.api->_offThread<bool>(std::move(compare));
+            auto comparing = store.api()->_offThread<bool>(std::move(compare));
             const bool same = co_await std::move(comparing);
             // Another load (or a logout) may have assigned the field meanwhile; then this copy may be the
             // last one. Otherwise the field still holds the records, and dropping it frees nothing.
@@ -308,23 +312,21 @@ private:
                 ApiService::_releaseOffThread(std::move(value));
             } else {
                 putLoaded(store, field, std::move(value));
-                store.markChanged(area);
+                store._touch<State>();
             }
             co_return true;
         }
     }
+
+    LibraryStore *m_store;
+    T State::*m_field;
 };
 template<typename T> struct IsInto : std::false_type
 {
 };
-template<typename T> struct IsInto<Into<T>> : std::true_type
+template<typename State, typename T> struct IsInto<Into<State, T>> : std::true_type
 {
 };
-
-template<typename T> Into<T> into(LibraryStore &store, StoreArea area, T &field)
-{
-    return Into<T> {&store, area, &field};
-}
 
 // Marks a list loaded (or tried) once the loader that holds it ends, unless the list went out of date
 // meanwhile.
@@ -350,22 +352,40 @@ private:
     LibraryStore::ListLoadTicket m_ticket;
 };
 
-// Removes, in place, every record whose id is `id`; marks `area` when one went.
-template<typename T> void removeById(LibraryStore &store, StoreArea area, QList<T> &list, int id)
+// Removes, in place, every record whose id is `id`; how many went.
+template<typename T> qsizetype removeRecords(QList<T> &list, int id)
 {
-    if (list.removeIf([id](const T &record) { return record.id == id; }) > 0)
-        store.markChanged(area);
+    return list.removeIf([id](const T &record) { return record.id == id; });
 }
 
 // Removes, in place, every raw row whose "id" is the number `id` (a text "5" is not the number 5).
-inline void removeById(LibraryStore &store, StoreArea area, QList<QJsonObject> &rows, int id)
+inline qsizetype removeRecords(QList<QJsonObject> &rows, int id)
 {
-    const auto removed = rows.removeIf([id](const QJsonObject &row) {
+    return rows.removeIf([id](const QJsonObject &row) {
         const QJsonValue value = row.value(QStringLiteral("id"));
         return value.isDouble() && value.toDouble() == double(id);
     });
-    if (removed > 0)
-        store.markChanged(area);
 }
 
 } // namespace brevanta::store_support
+
+namespace brevanta {
+
+template<typename State, typename T, typename U> void LibraryStore::_assign(T State::*field, U &&value)
+{
+    if (store_support::replace(*this, std::get<State>(m_state).*field, std::forward<U>(value)))
+        _touch<State>();
+}
+
+template<typename State, typename T> store_support::Into<State, T> LibraryStore::_into(T State::*field)
+{
+    return store_support::Into<State, T>(this, field);
+}
+
+template<typename State, typename T> void LibraryStore::_removeById(QList<T> State::*list, int id)
+{
+    if (store_support::removeRecords(std::get<State>(m_state).*list, id) > 0)
+        _touch<State>();
+}
+
+} // namespace brevanta

@@ -1,6 +1,7 @@
 #include "views/auth_view.h"
 
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/accessible_role.h"
@@ -190,6 +191,7 @@ QScrollArea *AuthView::scrollingPage(QWidget *parent, const QString &name)
 AuthView::AuthView(LibraryStore *store, std::function<void()> onLoginSuccess, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_read(new StoreReader(store, this))
     , m_onLoginSuccess(std::move(onLoginSuccess))
 {
     // Built before the window's first frame: each widget is matched by the style sheet once, when shown.
@@ -536,7 +538,7 @@ void AuthView::updateMainButton(BusyButton *button, const QString &text, const Q
 
 bool AuthView::isBusy() const
 {
-    return m_store->isLoading || m_actionRunning;
+    return m_read->busy().isLoading || m_actionRunning;
 }
 
 // --- frame ---
@@ -573,7 +575,7 @@ void AuthView::focusPageStart(Page page)
         first = m_regNameField->lineEdit();
         break;
     case AdminPage:
-        first = m_store->isOtpSent ? m_otpField->lineEdit() : m_adminEmailField->lineEdit();
+        first = m_read->session().isOtpSent ? m_otpField->lineEdit() : m_adminEmailField->lineEdit();
         break;
     }
     first->setFocus(Qt::OtherFocusReason);
@@ -584,7 +586,7 @@ void AuthView::prefillPage(Page page)
     // A page shows the values its fields were last saved with.
     if (page == LoginPage)
         m_loginMobile->setText(m_mobile);
-    if (page == AdminPage && !m_store->isOtpSent)
+    if (page == AdminPage && !m_read->session().isOtpSent)
         m_adminEmailField->setText(m_adminEmail);
 }
 
@@ -675,18 +677,19 @@ void AuthView::rebuild()
     }
 
     // Banner.
-    m_bannerTitle->setText(m_store->appName);
-    m_bannerTagline->setText(m_store->tagline);
+    m_bannerTitle->setText(m_read->app().appName);
+    m_bannerTagline->setText(m_read->app().tagline);
     updateLayoutMode();
 }
 
 void AuthView::updateLayoutMode()
 {
     const QSize windowSize = window()->size();
-    const bool hasBanner = m_store->loginBannerUrl.has_value() && !m_store->loginBannerUrl->isEmpty();
+    const bool hasBanner
+        = m_read->session().loginBannerUrl.has_value() && !m_read->session().loginBannerUrl->isEmpty();
     const bool wide = windowSize.width() > wideBreakpoint && hasBanner;
     if (hasBanner) {
-        const QUrl url(*m_store->loginBannerUrl);
+        const QUrl url(*m_read->session().loginBannerUrl);
         if (m_bannerImage->url() != url)
             m_bannerImage->setUrl(url);
     }

@@ -21,6 +21,7 @@ class BusyButton;
 class Card;
 class ElidedLabel;
 class LibraryStore;
+class StoreReader;
 struct LabelLook;
 class NetworkImage;
 class Pager;
@@ -140,6 +141,7 @@ private:
     bool isBusy() const;
 
     LibraryStore *m_store;
+    StoreReader *m_read;
     std::function<void()> m_onLoginSuccess;
 
     // Values saved by the forms.

@@ -1,6 +1,7 @@
 #include "views/auth_view.h"
 
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/build_helpers.h"
@@ -117,7 +118,7 @@ QWidget *AuthView::_buildAdminLoginPanel(QWidget *parent)
 
     m_adminButton = makeMainButton(QString(), QStringLiteral("adminSubmitButton"), content);
     connect(m_adminButton, &QPushButton::clicked, this, [this]() {
-        if (m_store->isOtpSent)
+        if (m_read->session().isOtpSent)
             _handleAdminLogin();
         else
             _handleAdminSendOtp();
@@ -131,7 +132,7 @@ QWidget *AuthView::_buildAdminLoginPanel(QWidget *parent)
 
 void AuthView::updateAdminStep()
 {
-    const bool otpStep = m_store->isOtpSent;
+    const bool otpStep = m_read->session().isOtpSent;
     if (otpStep != m_shownOtpStep) {
         m_shownOtpStep = otpStep;
         if (otpStep) {
@@ -142,7 +143,7 @@ void AuthView::updateAdminStep()
             m_adminEmailField->setText(m_adminEmail);
         }
     }
-    const QString address = m_store->otpEmail.value_or(m_adminEmail);
+    const QString address = m_read->session().otpEmail.value_or(m_adminEmail);
     m_adminTitle->setText(otpStep ? QStringLiteral("Enter Your OTP") : QStringLiteral("Staff & Admin Login"));
     m_adminSubtitle->setFullText(
         otpStep ? QStringLiteral("A 6-digit OTP was sent to ") + address
@@ -166,7 +167,7 @@ QCoro::Task<> AuthView::_handleAdminSendOtp()
         co_return;
     // Saved without validation: in the OTP step only the code is saved, and the address of the e-mail
     // step stays.
-    if (m_store->isOtpSent)
+    if (m_read->session().isOtpSent)
         m_otp = m_otpField->trimmedText();
     else
         m_adminEmail = m_adminEmailField->trimmedText();
@@ -186,7 +187,7 @@ QCoro::Task<> AuthView::_handleAdminSendOtp()
     m_actionRunning = false;
     rebuild();
     // The next thing to type is the code.
-    if (sent && m_store->isOtpSent && m_currentPage == AdminPage)
+    if (sent && m_read->session().isOtpSent && m_currentPage == AdminPage)
         m_otpField->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -199,7 +200,7 @@ QCoro::Task<> AuthView::_handleAdminLogin()
         co_return;
     }
     m_otp = m_otpField->trimmedText();
-    const QString email = m_store->otpEmail.value_or(m_adminEmail);
+    const QString email = m_read->session().otpEmail.value_or(m_adminEmail);
     QPointer<AuthView> self(this);
     m_actionRunning = true;
     m_store->setErrorMessage(std::nullopt);

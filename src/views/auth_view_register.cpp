@@ -2,6 +2,7 @@
 
 #include "brevanta_config.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/build_helpers.h"
@@ -175,20 +176,16 @@ QCoro::Task<> AuthView::_handleStudentRegister()
     rebuild();
 
     int branchId = fallbackBranchId;
-    if (m_store->activeBranch) {
-        branchId = m_store->activeBranch->id;
+    if (m_read->branch().activeBranch) {
+        branchId = m_read->branch().activeBranch->id;
     } else {
-        try {
-            const Branch branch = co_await m_store->api->checkLibraryCode(defaultLibraryCode);
-            if (!self)
-                co_return;
-            m_store->activeBranch = branch;
-            branchId = branch.id;
-        } catch (const ApiError &) {
-            // The registration goes on with the fallback branch; the next attempt looks the code up again.
-        }
+        // Without the code's branch the registration goes on with the fallback branch; the next attempt
+        // looks the code up again.
+        const std::optional<Branch> branch = co_await m_store->lookUpLibraryCode(defaultLibraryCode);
         if (!self)
             co_return;
+        if (branch)
+            branchId = branch->id;
     }
 
     const bool registered
@@ -206,7 +203,8 @@ QCoro::Task<> AuthView::_handleStudentRegister()
         co_return;
     }
 
-    const QString code = m_store->activeBranch ? m_store->activeBranch->libraryCode : defaultLibraryCode;
+    const QString code
+        = m_read->branch().activeBranch ? m_read->branch().activeBranch->libraryCode : defaultLibraryCode;
     const StudentLoginResult result = co_await m_store->loginAsStudent(m_mobile, m_regPassword, code);
     if (!self)
         co_return;

@@ -1,11 +1,10 @@
 #include "views/dashboard_frame.h"
 
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/keyboard_focus.h"
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/spinner.h"
-#include "views/widgets/store_listener.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -18,13 +17,11 @@
 
 namespace brevanta {
 
-DashboardTab::DashboardTab(QWidget *parent)
+DashboardTab::DashboardTab(LibraryStore *store, QWidget *parent)
     : QWidget(parent ? parent : s_buildParent)
-{ }
-
-void DashboardTab::listenTo(LibraryStore *store, StoreAreas areas)
 {
-    listenToStore(store, areas, this, [this](StoreAreas changed) { storeChanged(changed); });
+    if (store)
+        m_reader = new StoreReader(store, this, [this](StoreAreas changed) { storeChanged(changed); });
 }
 
 void DashboardTab::storeChanged(StoreAreas)
@@ -33,7 +30,7 @@ void DashboardTab::storeChanged(StoreAreas)
 }
 
 PlaceholderTab::PlaceholderTab(const QString &title, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(nullptr, parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
@@ -53,6 +50,7 @@ DashboardFrame::DashboardFrame(LibraryStore *store, int selectedIndex, IndexCall
     , m_onIndexChanged(std::move(onIndexChanged))
     , m_loaders(std::move(loaders))
     , m_selectedIndex(selectedIndex)
+    , m_read(new StoreReader(store, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -76,13 +74,13 @@ DashboardFrame::DashboardFrame(LibraryStore *store, int selectedIndex, IndexCall
     hostLayout->addWidget(m_column);
     m_refresh->setWidget(host);
     m_refresh->viewport()->installEventFilter(this);
-    m_branchGeneration = store->branchScope().generation;
-    listenToStore(store, StoreArea::Branch, this, [this](StoreAreas) { followBranchScope(); });
+    m_branchGeneration = m_read->branchScope().generation;
+    m_read->setHandler([this](StoreAreas) { followBranchScope(); });
 }
 
 void DashboardFrame::followBranchScope()
 {
-    const quint64 generation = m_store->branchScope().generation;
+    const quint64 generation = m_read->branchScope().generation;
     if (generation == m_branchGeneration)
         return;
     m_branchGeneration = generation;
@@ -160,7 +158,7 @@ QCoro::Task<> DashboardFrame::loadTab(int index, bool inPlace)
     bool completed = false;
     // A copy: the load must not depend on the frame's list once it has started.
     const Loader loader = m_loaders.at(index);
-    const quint64 generation = m_store->branchScope().generation;
+    const quint64 generation = m_read->branchScope().generation;
     try {
         if (loader) {
             auto running = loader();
@@ -183,7 +181,7 @@ QCoro::Task<> DashboardFrame::loadTab(int index, bool inPlace)
         co_return;
     m_loadsInFlight.remove(index);
     // What a load begun before a branch switch brought was dropped: the tab is not loaded.
-    const bool sameBranch = generation == m_store->branchScope().generation;
+    const bool sameBranch = generation == m_read->branchScope().generation;
     if (completed && sameBranch)
         m_loadedTabs.insert(index);
     if (!inPlace)

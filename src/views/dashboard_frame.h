@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/store_areas.h"
+#include "services/store_reader.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -20,8 +20,9 @@ class PullToRefreshArea;
 class Spinner;
 
 // A tab of a dashboard. The frame builds only the tab that is shown, once per showing, after the tab's
-// first load; the tab then listens to the store areas it shows (listenTo) and brings itself up to date in
-// place. rebuild() reads the whole store again (also a test's way to show what it put into the store).
+// first load; the tab reads the store through its reader (read()), hears every area it has read and
+// brings itself up to date in place. rebuild() reads the whole store again (also a test's way to show
+// what it put into the store).
 //
 // A tab scrolls in the frame's pull-to-refresh area as a whole, unless it holds a long list that scrolls
 // by itself (RecordList, RecordTable): such a tab returns true from fillsViewport(), and the frame gives it
@@ -31,17 +32,18 @@ class DashboardTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DashboardTab(QWidget *parent = nullptr);
+    // A tab without a store shows nothing of it.
+    explicit DashboardTab(LibraryStore *store, QWidget *parent = nullptr);
     virtual void rebuild() { }
     virtual bool fillsViewport() const { return false; }
 
 protected:
-    // Calls storeChanged() once per store notification that assigned any of these areas (listenToStore).
-    void listenTo(LibraryStore *store, StoreAreas areas);
-    // What a notification of the areas listened to changes; by default, everything.
+    const StoreReader &read() const { return *m_reader; }
+    // What a notification of the areas read changes; by default, everything.
     virtual void storeChanged(StoreAreas areas);
 
 private:
+    StoreReader *m_reader = nullptr;
     friend class DashboardFrame;
     // Where the frame places the tab it is building: a tab made without a parent is made there, so that
     // its widgets are made in the window. Moved into it when finished, the whole tab would be polished by
@@ -82,6 +84,8 @@ public:
     DashboardTab *currentTab() const { return m_tab; }
     PullToRefreshArea *refreshArea() const { return m_refresh; }
     LibraryStore *store() const { return m_store; }
+    // How the dashboard's own actions read the store.
+    const StoreReader &read() const { return *m_read; }
 
     // The home layout rebuilt the dashboard with its selected navigation index.
     virtual void setSelectedIndex(int index) = 0;
@@ -153,6 +157,7 @@ private:
     // Whether the frame holds the focus for the tab to come, and whether it showed when it left.
     bool m_holdsFocus = false;
     bool m_heldFocusShowed = false;
+    StoreReader *m_read;
 };
 
 } // namespace brevanta

@@ -1,6 +1,7 @@
 #include "views/home_layout.h"
 
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/keyboard_focus.h"
@@ -36,7 +37,37 @@ QString quoted(const QString &value)
     return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
+template<typename Dashboard> QList<NavItem> itemsOf()
+{
+    QList<NavItem> list;
+    for (const typename Dashboard::Tab &tab : Dashboard::tabs())
+        list.append(tab.item);
+    return list;
+}
+
 } // namespace
+
+const QList<NavItem> &HomeLayout::studentItems()
+{
+    static const QList<NavItem> items = itemsOf<StudentDashboard>();
+    return items;
+}
+
+const QList<NavItem> &HomeLayout::adminItems()
+{
+    static const QList<NavItem> items = itemsOf<AdminDashboard>();
+    return items;
+}
+
+const QList<NavItem> &HomeLayout::itemsFor(const QString &role)
+{
+    static const QList<NavItem> none;
+    if (Navigation::isStudentRole(role))
+        return studentItems();
+    if (Navigation::isAdminRole(role))
+        return adminItems();
+    return none;
+}
 
 QList<HomeLayout::Loader> HomeLayout::defaultRefreshLoaders(LibraryStore *store, const QString &role)
 {
@@ -70,6 +101,7 @@ HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWid
     : QWidget(parent)
     , m_store(store)
     , m_storeGuard(store)
+    , m_read(new StoreReader(store, this))
     , m_onLogout(std::move(onLogout))
     , m_refreshLoaders([store](const QString &role) { return defaultRefreshLoaders(store, role); })
 {
@@ -88,7 +120,7 @@ HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWid
     SnackBarHost::keepClear(m_sidebar);
     auto *sidebarLayout = new QVBoxLayout(m_sidebar);
     sidebarLayout->setContentsMargins(0, 0, 1, 0);
-    m_sidebarContents = new SidebarContents(store, m_sidebar);
+    m_sidebarContents = new SidebarContents(m_read, m_sidebar);
     m_sidebarContents->setObjectName(QStringLiteral("sidebarContents"));
     sidebarLayout->addWidget(m_sidebarContents);
     connect(m_sidebarContents, &SidebarContents::itemChosen, this,
@@ -108,11 +140,11 @@ HomeLayout::HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWid
     row->addLayout(column, 1);
 
     connect(store, &LibraryStore::changed, this, &HomeLayout::_onStoreChanged);
-    // The frame's own texts follow the session and the signed-in student's record; the dashboards'
+    // The frame's own texts follow what they read (the session, the signed-in account); the dashboards'
     // tabs follow their own areas.
-    connect(store, &LibraryStore::areasChanged, this, [this](StoreAreas areas) {
+    m_read->setHandler([this](StoreAreas) {
         // Signed out, the sign-in screen takes over; nothing here is shown any more.
-        if (m_store->api->token && (areas & (StoreArea::Session | StoreArea::StudentData)))
+        if (m_read->hasToken())
             rebuild();
     });
     m_refreshTimer.setObjectName(QStringLiteral("autoRefreshTimer"));
@@ -128,7 +160,7 @@ HomeLayout::~HomeLayout()
 {
     // A silent refresh still in flight must not leave the store dropping messages.
     if (m_silentRunning && m_storeGuard)
-        m_storeGuard->isSilentRefresh = false;
+        m_storeGuard->setSilentRefresh(false);
 }
 
 QWidget *HomeLayout::buildTopBar()
@@ -206,10 +238,10 @@ bool HomeLayout::isWide() const
 
 QString HomeLayout::heading() const
 {
-    const QList<NavItem> &items = Navigation::itemsFor(m_store->activeRole);
+    const QList<NavItem> &items = itemsFor(m_read->session().activeRole);
     if (!items.isEmpty() && m_selectedIndex >= 0 && m_selectedIndex < items.size())
         return items.at(m_selectedIndex).label;
-    return Navigation::defaultHeading(m_store->activeRole);
+    return Navigation::defaultHeading(m_read->session().activeRole);
 }
 
 void HomeLayout::rebuild()
@@ -222,12 +254,12 @@ void HomeLayout::rebuild()
     m_rebuilding = true;
     do {
         m_rebuildAgain = false;
-        const QString &role = m_store->activeRole;
+        const QString &role = m_read->session().activeRole;
         m_heading->setFullText(heading());
         m_roleBadge->setText(Navigation::roleLabel(role));
-        m_sidebarContents->rebuild(m_selectedIndex);
+        m_sidebarContents->rebuild(itemsFor(role), m_selectedIndex);
         if (m_drawerContents)
-            m_drawerContents->rebuild(m_selectedIndex);
+            m_drawerContents->rebuild(itemsFor(role), m_selectedIndex);
         m_syncButton->setEnabled(!m_isRefreshing);
         m_syncButton->setIcon(
             m_isRefreshing ? QIcon() : Icons::icon(QStringLiteral("sync"), AppTheme::mutedText(), 22));
@@ -286,11 +318,11 @@ void HomeLayout::focusNavigation()
 
 void HomeLayout::updateRoleView()
 {
-    const QString &role = m_store->activeRole;
+    const QString &role = m_read->session().activeRole;
     const RoleView wanted = Navigation::isStudentRole(role) ? RoleView::Student
         : Navigation::isAdminRole(role)                     ? RoleView::Admin
                                                             : RoleView::Other;
-    const int itemCount = static_cast<int>(Navigation::itemsFor(role).size());
+    const int itemCount = static_cast<int>(itemsFor(role).size());
     const int adminIndex = m_selectedIndex >= 0 && m_selectedIndex < itemCount ? m_selectedIndex : 0;
     auto onIndexChanged = [this](int index) { _onDashboardIndexChanged(index); };
     if (wanted != m_roleView) {
@@ -325,10 +357,12 @@ void HomeLayout::updateRoleView()
     if (m_dashboard)
         m_dashboard->setSelectedIndex(wanted == RoleView::Admin ? adminIndex : m_selectedIndex);
     if (m_diagnostic) {
-        const QString userRole = m_store->currentUser ? m_store->currentUser->role : QStringLiteral("null");
-        const QString studentId
-            = m_store->currentStudent ? QString::number(m_store->currentStudent->id) : QStringLiteral("null");
-        const QString token = m_store->api->token ? QStringLiteral("true") : QStringLiteral("false");
+        const QString userRole
+            = m_read->session().currentUser ? m_read->session().currentUser->role : QStringLiteral("null");
+        const QString studentId = m_read->studentData().currentStudent
+            ? QString::number(m_read->studentData().currentStudent->id)
+            : QStringLiteral("null");
+        const QString token = m_read->hasToken() ? QStringLiteral("true") : QStringLiteral("false");
         m_diagnostic->setText(QStringList {QStringLiteral("Unauthorized view."),
                                            QStringLiteral("Active role: ") + quoted(role),
                                            QStringLiteral("Current User role: ") + quoted(userRole),
@@ -358,14 +392,14 @@ void HomeLayout::openDrawer()
 {
     if (!m_drawer) {
         m_drawer = new Drawer(this, sidebarWidth);
-        m_drawerContents = new SidebarContents(m_store, m_drawer->content());
+        m_drawerContents = new SidebarContents(m_read, m_drawer->content());
         m_drawerContents->setObjectName(QStringLiteral("drawerContents"));
         m_drawerContents->setFocusCycles(true);
         m_drawer->contentLayout()->addWidget(m_drawerContents);
         connect(m_drawerContents, &SidebarContents::itemChosen, this,
                 [this](int index) { chooseItem(index, true); });
         connect(m_drawerContents, &SidebarContents::logoutRequested, this, &HomeLayout::_handleLogout);
-        m_drawerContents->rebuild(m_selectedIndex);
+        m_drawerContents->rebuild(itemsFor(m_read->session().activeRole), m_selectedIndex);
         SnackBarHost::keepClear(m_drawerContents->logoutButton());
     }
     // Opened from the keyboard, the focus shows on the selected tile; opened by a click, it waits there.
@@ -379,7 +413,7 @@ void HomeLayout::openDrawer()
 void HomeLayout::_onStoreChanged()
 {
     // Signed out: the sign-in screen takes over, and with it the store's message.
-    if (!m_store->api->token)
+    if (!m_read->hasToken())
         return;
     if (const auto message = m_store->errorMessage()) {
         const QString text = *message;
@@ -391,7 +425,7 @@ void HomeLayout::_onStoreChanged()
 void HomeLayout::updateSilence()
 {
     // Silence belongs to the silent refresh alone: while the user's own refresh runs, failures show.
-    m_store->isSilentRefresh = m_silentRunning && !m_isRefreshing;
+    m_store->setSilentRefresh(m_silentRunning && !m_isRefreshing);
 }
 
 QCoro::Task<> HomeLayout::_handleRefresh(bool silent)
@@ -404,7 +438,7 @@ QCoro::Task<> HomeLayout::_handleRefresh(bool silent)
     // All loaders start at once (tasks run up to their first wait when made); the refresh takes as
     // long as the slowest.
     std::vector<QCoro::Task<>> running;
-    for (const Loader &loader : m_refreshLoaders(m_store->activeRole)) {
+    for (const Loader &loader : m_refreshLoaders(m_read->session().activeRole)) {
         if (loader)
             running.push_back(loader());
     }
@@ -452,7 +486,7 @@ void HomeLayout::_handleLogout()
     m_refreshTimer.stop();
     if (m_silentRunning) {
         m_silentRunning = false;
-        m_store->isSilentRefresh = false;
+        m_store->setSilentRefresh(false);
     }
     if (m_drawer && m_drawer->isOpen())
         m_drawer->done(0);

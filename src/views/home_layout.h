@@ -22,6 +22,7 @@ namespace brevanta {
 
 class ElidedLabel;
 class LibraryStore;
+class StoreReader;
 class Spinner;
 
 // The signed-in frame: the dashboard of the role beside its navigation (a fixed sidebar on wide windows,
@@ -39,6 +40,12 @@ public:
     // The loaders a refresh runs for a role.
     using RefreshLoaders = std::function<QList<Loader>(const QString &role)>;
     static QList<Loader> defaultRefreshLoaders(LibraryStore *store, const QString &role);
+
+    // The navigation of each role, from its dashboard's tab table: students get their list,
+    // administrators and staff share one list, any other role gets none.
+    static const QList<NavItem> &studentItems();
+    static const QList<NavItem> &adminItems();
+    static const QList<NavItem> &itemsFor(const QString &role);
 
     HomeLayout(LibraryStore *store, std::function<void()> onLogout, QWidget *parent = nullptr,
                std::chrono::milliseconds refreshInterval = defaultRefreshInterval);
@@ -88,6 +95,7 @@ private:
 
     LibraryStore *m_store;
     QPointer<LibraryStore> m_storeGuard;
+    StoreReader *m_read;
     std::function<void()> m_onLogout;
     RefreshLoaders m_refreshLoaders;
 

@@ -1,9 +1,10 @@
 #include "views/home_sidebar.h"
 
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/keyboard_focus.h"
+#include "views/navigation.h"
 #include "views/widgets/accessible_role.h"
 #include "views/widgets/elided_label.h"
 
@@ -171,27 +172,30 @@ void NavTile::paintEvent(QPaintEvent *)
 
 // --- SidebarContents ---
 
-SidebarAccount sidebarAccount(const LibraryStore &store)
+SidebarAccount sidebarAccount(const StoreReader &store)
 {
     SidebarAccount account;
-    const QString &role = store.activeRole;
+    const QString &role = store.session().activeRole;
     if (Navigation::isAdminRole(role)) {
         const bool admin = role == QLatin1String("admin");
-        account.displayName = store.currentUser ? store.currentUser->name
-                                                : (admin ? QStringLiteral("Admin") : QStringLiteral("Staff"));
-        account.secondLine = store.currentUser ? store.currentUser->email : QString();
+        account.displayName = store.session().currentUser
+            ? store.session().currentUser->name
+            : (admin ? QStringLiteral("Admin") : QStringLiteral("Staff"));
+        account.secondLine = store.session().currentUser ? store.session().currentUser->email : QString();
     } else {
-        account.displayName = store.currentStudent ? store.currentStudent->name : QStringLiteral("User");
-        account.secondLine = store.currentStudent ? store.currentStudent->mobile : QString();
+        account.displayName = store.studentData().currentStudent ? store.studentData().currentStudent->name
+                                                                 : QStringLiteral("User");
+        account.secondLine
+            = store.studentData().currentStudent ? store.studentData().currentStudent->mobile : QString();
     }
     account.avatarLetter
         = account.displayName.isEmpty() ? QStringLiteral("?") : account.displayName.left(1).toUpper();
     return account;
 }
 
-SidebarContents::SidebarContents(LibraryStore *store, QWidget *parent)
+SidebarContents::SidebarContents(const StoreReader *store, QWidget *parent)
     : QWidget(parent)
-    , m_store(store)
+    , m_read(store)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 20, 16, 16);
@@ -355,16 +359,16 @@ void SidebarContents::scrollToSelected()
     }
 }
 
-void SidebarContents::rebuild(int selectedIndex)
+void SidebarContents::rebuild(const QList<NavItem> &items, int selectedIndex)
 {
-    const QString &role = m_store->activeRole;
-    m_appName->setFullText(m_store->appName.toUpper());
+    const QString &role = m_read->session().activeRole;
+    m_appName->setFullText(m_read->app().appName.toUpper());
     m_roleSubtitle->setText(Navigation::roleSubtitle(role).toUpper());
-    const SidebarAccount account = sidebarAccount(*m_store);
+    const SidebarAccount account = sidebarAccount(*m_read);
     m_avatar->setText(account.avatarLetter);
     m_displayName->setFullText(account.displayName);
     m_secondLine->setFullText(account.secondLine);
-    rebuildTiles(Navigation::itemsFor(role));
+    rebuildTiles(items);
     for (NavTile *tile : std::as_const(m_tiles))
         tile->setSelected(tile->index() == selectedIndex);
 }

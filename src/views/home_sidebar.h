@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/navigation.h"
+#include "views/nav_item.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -15,7 +15,7 @@ class QVBoxLayout;
 namespace brevanta {
 
 class ElidedLabel;
-class LibraryStore;
+class StoreReader;
 
 // One navigation tile: the item's icon, its label and, while selected, a tinted background and a dot.
 // The look changes over 180 ms. A label too long for one line takes two, the tile growing with it.
@@ -64,9 +64,10 @@ class SidebarContents : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SidebarContents(LibraryStore *store, QWidget *parent = nullptr);
+    explicit SidebarContents(const StoreReader *store, QWidget *parent = nullptr);
 
-    void rebuild(int selectedIndex);
+    // Shows the role's items (its navigation, the home layout's), one of them selected.
+    void rebuild(const QList<NavItem> &items, int selectedIndex);
     QList<NavTile *> tiles() const { return m_tiles; }
     NavTile *selectedTile() const;
     QPushButton *logoutButton() const { return m_logout; }
@@ -87,7 +88,7 @@ signals:
 private:
     void rebuildTiles(const QList<NavItem> &items);
 
-    LibraryStore *m_store;
+    const StoreReader *m_read;
     ElidedLabel *m_appName;
     QLabel *m_roleSubtitle;
     QLabel *m_avatar;
@@ -109,6 +110,6 @@ struct SidebarAccount
     QString secondLine;
     QString avatarLetter;
 };
-SidebarAccount sidebarAccount(const LibraryStore &store);
+SidebarAccount sidebarAccount(const StoreReader &store);
 
 } // namespace brevanta

@@ -1,31 +1,6 @@
 #include "views/navigation.h"
 
-#include "views/admin_dashboard/admin_dashboard.h"
-#include "views/student_dashboard/student_dashboard.h"
-
 namespace brevanta::Navigation {
-
-const QList<NavItem> &studentItems()
-{
-    static const QList<NavItem> items = [] {
-        QList<NavItem> list;
-        for (const StudentDashboard::Tab &tab : StudentDashboard::tabs())
-            list.append(tab.item);
-        return list;
-    }();
-    return items;
-}
-
-const QList<NavItem> &adminItems()
-{
-    static const QList<NavItem> items = [] {
-        QList<NavItem> list;
-        for (const AdminDashboard::Tab &tab : AdminDashboard::tabs())
-            list.append(tab.item);
-        return list;
-    }();
-    return items;
-}
 
 bool isAdminRole(const QString &role)
 {
@@ -35,16 +10,6 @@ bool isAdminRole(const QString &role)
 bool isStudentRole(const QString &role)
 {
     return role == QLatin1String("student");
-}
-
-const QList<NavItem> &itemsFor(const QString &role)
-{
-    static const QList<NavItem> none;
-    if (isStudentRole(role))
-        return studentItems();
-    if (isAdminRole(role))
-        return adminItems();
-    return none;
 }
 
 QString roleLabel(const QString &role)

@@ -1,6 +1,7 @@
 #include "views/root_view.h"
 
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "views/auth_view.h"
 #include "views/home_layout.h"
 
@@ -24,9 +25,9 @@ namespace {
 class RestoringScreen : public QWidget
 {
 public:
-    RestoringScreen(const LibraryStore *store, QWidget *parent)
+    RestoringScreen(const StoreReader *store, QWidget *parent)
         : QWidget(parent)
-        , m_store(store)
+        , m_read(store)
     {
         setObjectName(QStringLiteral("restoringScreen"));
         setAccessibleName(QStringLiteral("Loading"));
@@ -40,11 +41,12 @@ protected:
         AuthView::paintBackdrop(p, rect());
         p.setFont(AppTheme::customFont(28, QFont::Bold));
         p.setPen(AppTheme::textColor());
-        p.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, m_store->appName);
+        p.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                   m_read->app().appName);
     }
 
 private:
-    const LibraryStore *m_store;
+    const StoreReader *m_read;
 };
 
 } // namespace
@@ -56,6 +58,7 @@ RootView::RootView(LibraryStore *store, QWidget *parent)
 RootView::RootView(LibraryStore *store, Start start, std::chrono::milliseconds restoreLimit, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_read(new StoreReader(store, this))
     , m_restoring(start == Start::RestoringSession)
 {
     setObjectName(QStringLiteral("rootView"));
@@ -83,9 +86,9 @@ void RootView::finishRestore()
 void RootView::rebuild()
 {
     if (QWidget *window = this->window())
-        window->setWindowTitle(m_store->appName);
+        window->setWindowTitle(m_read->app().appName);
     Screen wanted = Screen::Home;
-    if (!m_store->api->token)
+    if (!m_read->hasToken())
         wanted = m_restoring ? Screen::Restoring : Screen::SignIn;
     if (m_shown == wanted && m_screen)
         return;
@@ -102,7 +105,7 @@ void RootView::rebuild()
         break;
     case Screen::Restoring:
         // Neither screen's controls, so nothing to flash or to focus.
-        next = new RestoringScreen(m_store, this);
+        next = new RestoringScreen(m_read, this);
         break;
     }
     if (m_screen) {

@@ -15,6 +15,7 @@ class QTimer;
 namespace brevanta {
 
 class LibraryStore;
+class StoreReader;
 
 // The window's content: the sign-in screen while the REST client holds no token, the home layout
 // otherwise. It follows every notification of the store. The screen is laid out at no less than
@@ -53,6 +54,7 @@ private:
     void placeScreen();
 
     LibraryStore *m_store;
+    StoreReader *m_read;
     QPointer<QWidget> m_screen;
     std::optional<Screen> m_shown;
     bool m_restoring = false;

@@ -1,4 +1,5 @@
 #include "support/screen_catalogue.h"
+#include "support/store_seed.h"
 
 #include "support/admin_dashboard_host.h"
 #include "support/student_screens.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -322,13 +324,13 @@ Builder authPage(const QString &link, bool otpSent)
     return [=](QSize size, const Sample &sample, const BeforeScreen &before) -> std::unique_ptr<BuiltScreen> {
         const ServiceTexts texts = sample.texts;
         auto built = std::make_unique<AuthBuilt>(size, before);
-        built->f.store->appName = sampleText(QStringLiteral("Brevanta Library"), texts);
-        built->f.store->tagline = sampleText(QStringLiteral("Your seat, your focus"), texts);
+        seed(built->f.store).app().appName = sampleText(QStringLiteral("Brevanta Library"), texts);
+        seed(built->f.store).app().tagline = sampleText(QStringLiteral("Your seat, your focus"), texts);
         if (!link.isEmpty())
             built->goTo(link);
         if (otpSent) {
-            built->f.store->isOtpSent = true;
-            built->f.store->otpEmail = sampleText(QStringLiteral("admin@library.in"), texts);
+            seed(built->f.store).session().isOtpSent = true;
+            seed(built->f.store).session().otpEmail = sampleText(QStringLiteral("admin@library.in"), texts);
         }
         built->f.store->notifyListeners();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -363,23 +365,23 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
 {
     const ServiceTexts texts = sample.texts;
     const QString name = sampleText(QStringLiteral("Asha Verma"), texts);
-    store->adminStudents = {from<StudentModel>(
-        sample, {{"id", 14}, {"name", name}, {"mobile", "9876543210"}, {"status", "active"}})};
-    store->adminBookings = {from<Booking>(sample, sampleBooking(texts))};
-    store->adminSeats
+    seed(store).students().adminStudents = {
+        from<StudentModel>(sample, {{"id", 14}, {"name", name}, {"mobile", "9876543210"}, {"status", "active"}})};
+    seed(store).bookings().adminBookings = {from<Booking>(sample, sampleBooking(texts))};
+    seed(store).catalogue().adminSeats
         = {from<Seat>(sample, sampleSeat(12, "A12")), from<Seat>(sample, sampleSeat(14, "P1", "premium"))};
-    store->adminShifts = {from<Shift>(sample,
-                                      {{"id", 1},
-                                       {"name", sampleText(QStringLiteral("Morning"), texts)},
-                                       {"start_time", "06:00"},
-                                       {"end_time", "12:00"}})};
-    store->adminPlans = {from<LibraryPlan>(
-        sample, student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000))};
-    store->adminNotices = {from<Notice>(sample,
-                                        {{"id", 1},
-                                         {"title", sampleText(QStringLiteral("Closed Sunday"), texts)},
-                                         {"content", sampleText(QStringLiteral("For cleaning."), texts)},
-                                         {"is_active", true}})};
+    seed(store).catalogue().adminShifts
+        = {from<Shift>(sample, {{"id", 1},
+                            {"name", sampleText(QStringLiteral("Morning"), texts)},
+                            {"start_time", "06:00"},
+                            {"end_time", "12:00"}})};
+    seed(store).catalogue().adminPlans = {from<LibraryPlan>(sample, 
+        student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000))};
+    seed(store).notifications().adminNotices
+        = {from<Notice>(sample, {{"id", 1},
+                             {"title", sampleText(QStringLiteral("Closed Sunday"), texts)},
+                             {"content", sampleText(QStringLiteral("For cleaning."), texts)},
+                             {"is_active", true}})};
     const QJsonObject recharge {{"id", 31},
                                 {"amount", 750},
                                 {"type", "credit"},
@@ -387,35 +389,37 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
                                 {"student_name", name},
                                 {"utr_number", "UTR1234567"},
                                 {"created_at", "2024-03-02 10:00:00"}};
-    store->pendingRecharges = {from<WalletTransaction>(sample, recharge)};
-    store->allWalletTransactions = {from<WalletTransaction>(sample, recharge)};
-    store->expenses = {from<ExpenseEntry>(sample,
-                                          {{"id", 3},
-                                           {"title", sampleText(QStringLiteral("Electricity"), texts)},
-                                           {"type", "expense"},
-                                           {"amount", 1200},
-                                           {"date", "2024-03-01"}})};
-    store->studentsWithPendingFees = {QJsonObject {{"student_name", name},
-                                                   {"mobile", "98765 43210"},
-                                                   {"seat_number", "Seat 12"},
-                                                   {"plan_name", "Monthly"},
-                                                   {"plan_price", 1200},
-                                                   {"end_date", "2025-03-04"},
-                                                   {"days_left", -3},
-                                                   {"student_id", 14}}};
-    store->registrationRequests = {QJsonObject {{"id", 8}, {"name", name}, {"mobile", "9876500002"}}};
-    store->attendanceRecords = {from<AdminAttendanceRecord>(
-        sample,
+    seed(store).money().pendingRecharges = {from<WalletTransaction>(sample, recharge)};
+    seed(store).money().allWalletTransactions = {from<WalletTransaction>(sample, recharge)};
+    seed(store).money().expenses
+        = {from<ExpenseEntry>(sample, {{"id", 3},
+                                   {"title", sampleText(QStringLiteral("Electricity"), texts)},
+                                   {"type", "expense"},
+                                   {"amount", 1200},
+                                   {"date", "2024-03-01"}})};
+    seed(store).overview().studentsWithPendingFees = {QJsonObject {{"student_name", name},
+                                                                   {"mobile", "98765 43210"},
+                                                                   {"seat_number", "Seat 12"},
+                                                                   {"plan_name", "Monthly"},
+                                                                   {"plan_price", 1200},
+                                                                   {"end_date", "2025-03-04"},
+                                                                   {"days_left", -3},
+                                                                   {"student_id", 14}}};
+    seed(store).students().registrationRequests
+        = {QJsonObject {{"id", 8}, {"name", name}, {"mobile", "9876500002"}}};
+    seed(store).students().attendanceRecords = {from<AdminAttendanceRecord>(sample, 
         {{"student_id", 14}, {"student_name", name}, {"status", "present"}, {"in_time", "09:00:00"}})};
-    store->recycleBinStudents
+    seed(store).students().recycleBinStudents
         = {from<StudentModel>(sample, {{"id", 15}, {"name", name}, {"mobile", "9876500003"}})};
-    store->staffList = {QJsonObject {{"id", 4}, {"name", name}, {"email", "ravi@library.in"}}};
-    store->adminRatings = {QJsonObject {{"id", 2},
-                                        {"student_name", name},
-                                        {"rating", 4},
-                                        {"review", sampleText(QStringLiteral("Quiet."), texts)},
-                                        {"created_at", "2024-03-01T10:00:00.000000Z"},
-                                        {"time_ago", "2 days ago"}}};
+    seed(store).staffMedia().staffList
+        = {QJsonObject {{"id", 4}, {"name", name}, {"email", "ravi@library.in"}}};
+    seed(store).staffMedia().adminRatings
+        = {QJsonObject {{"id", 2},
+                        {"student_name", name},
+                        {"rating", 4},
+                        {"review", sampleText(QStringLiteral("Quiet."), texts)},
+                        {"created_at", "2024-03-01T10:00:00.000000Z"},
+                        {"time_ago", "2 days ago"}}};
     // What the other administrators' screens show of the service's texts.
     const QString email = sampleText(QStringLiteral("asha@library.in"), texts);
     const QJsonObject branch {{"id", 1},
@@ -427,53 +431,60 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
                               {"amenities", QJsonArray {sampleText(QStringLiteral("Rooftop"), texts)}},
                               {"upi_id", sampleText(QStringLiteral("library@upi"), texts)},
                               {"payee_name", name}};
-    store->branchProfile = from<Branch>(sample, branch);
-    store->activeBranch = store->branchProfile;
-    store->branches = {*store->branchProfile, from<Branch>(sample, {{"id", 2}, {"name", name}})};
-    store->dashboardStats = {{"total_students", 1},  {"total_seats", 2},           {"available_seats", 1},
-                             {"active_bookings", 1}, {"pending_fees_total", 1200}, {"occupancy_rate", 50}};
-    store->announcements
+    seed(store).branch().branchProfile = from<Branch>(sample, branch);
+    seed(store).branch().activeBranch = seed(store).branch().branchProfile;
+    seed(store).branch().branches
+        = {*seed(store).branch().branchProfile, from<Branch>(sample, {{"id", 2}, {"name", name}})};
+    seed(store).overview().dashboardStats
+        = {{"total_students", 1},  {"total_seats", 2},           {"available_seats", 1},
+           {"active_bookings", 1}, {"pending_fees_total", 1200}, {"occupancy_rate", 50}};
+    seed(store).overview().announcements
         = {QJsonObject {{"message", sampleText(QStringLiteral("Closed on Sunday."), texts)}}};
-    store->expiringStudents = store->studentsWithPendingFees;
-    store->pendingShiftRequests = {from<SeatShiftRequest>(sample,
-                                                          {{"id", 5},
-                                                           {"student_name", name},
-                                                           {"old_seat_id", 12},
-                                                           {"new_seat_id", 14},
-                                                           {"status", "pending"}})};
-    store->adminRatingsData = QJsonObject {{"avg_rating", 4.0}, {"total_ratings", 1}, {"branch_name", name}};
-    store->staffList = {QJsonObject {{"id", 4}, {"name", name}, {"email", email}, {"status", "active"}},
-                        QJsonObject {{"id", 5},
-                                     {"name", name},
-                                     {"email", email},
-                                     {"status", "suspended"},
-                                     {"permissions", QJsonArray {"view_students"}}}};
-    store->shiftList = {QJsonObject {{"id", 1},
-                                     {"name", sampleText(QStringLiteral("Morning"), texts)},
-                                     {"formatted_timing", "06:00 AM - 12:30 PM"},
-                                     {"duration", "6 hrs 30 min"},
-                                     {"status", "active"}}};
-    store->libraryPlanList = {QJsonObject {{"id", 2},
-                                           {"name", sampleText(QStringLiteral("Monthly Full Day"), texts)},
-                                           {"shift_name", sampleText(QStringLiteral("Morning"), texts)},
-                                           {"seat_type", "general"},
-                                           {"price", 1000},
-                                           {"duration", 30},
-                                           {"status", "active"}}};
-    store->galleryPhotos = {QJsonObject {{"id", 7},
-                                         {"caption", sampleText(QStringLiteral("Reading Zone"), texts)},
-                                         {"sort_order", 1},
-                                         {"created_at", "2024-03-01"}}};
+    seed(store).overview().expiringStudents = seed(store).overview().studentsWithPendingFees;
+    seed(store).bookings().pendingShiftRequests = {from<SeatShiftRequest>(sample, {{"id", 5},
+                                                                               {"student_name", name},
+                                                                               {"old_seat_id", 12},
+                                                                               {"new_seat_id", 14},
+                                                                               {"status", "pending"}})};
+    seed(store).staffMedia().adminRatingsData
+        = QJsonObject {{"avg_rating", 4.0}, {"total_ratings", 1}, {"branch_name", name}};
+    seed(store).staffMedia().staffList
+        = {QJsonObject {{"id", 4}, {"name", name}, {"email", email}, {"status", "active"}},
+           QJsonObject {{"id", 5},
+                        {"name", name},
+                        {"email", email},
+                        {"status", "suspended"},
+                        {"permissions", QJsonArray {"view_students"}}}};
+    seed(store).catalogue().shiftList = {QJsonObject {{"id", 1},
+                                                      {"name", sampleText(QStringLiteral("Morning"), texts)},
+                                                      {"formatted_timing", "06:00 AM - 12:30 PM"},
+                                                      {"duration", "6 hrs 30 min"},
+                                                      {"status", "active"}}};
+    seed(store).catalogue().libraryPlanList
+        = {QJsonObject {{"id", 2},
+                        {"name", sampleText(QStringLiteral("Monthly Full Day"), texts)},
+                        {"shift_name", sampleText(QStringLiteral("Morning"), texts)},
+                        {"seat_type", "general"},
+                        {"price", 1000},
+                        {"duration", 30},
+                        {"status", "active"}}};
+    seed(store).staffMedia().galleryPhotos
+        = {QJsonObject {{"id", 7},
+                        {"caption", sampleText(QStringLiteral("Reading Zone"), texts)},
+                        {"sort_order", 1},
+                        {"created_at", "2024-03-01"}}};
     if (!sample.everyNumber)
         return;
-    for (QList<QJsonObject> *list : {&store->registrationRequests, &store->adminRatings, &store->staffList,
-                                     &store->shiftList, &store->libraryPlanList, &store->galleryPhotos})
+    StoreSeed data = seed(store);
+    for (QList<QJsonObject> *list :
+         {&data.students().registrationRequests, &data.staffMedia().adminRatings, &data.staffMedia().staffList,
+          &data.catalogue().shiftList, &data.catalogue().libraryPlanList, &data.staffMedia().galleryPhotos})
         replaceNumbers(*list, sample);
-    for (QList<QJsonValue> *list :
-         {&store->announcements, &store->studentsWithPendingFees, &store->expiringStudents})
+    for (QList<QJsonValue> *list : {&data.overview().announcements, &data.overview().studentsWithPendingFees,
+                                    &data.overview().expiringStudents})
         replaceNumbers(*list, sample);
-    store->dashboardStats = numbersOf(store->dashboardStats, sample);
-    store->adminRatingsData = numbersOf(*store->adminRatingsData, sample);
+    data.overview().dashboardStats = numbersOf(data.overview().dashboardStats, sample);
+    data.staffMedia().adminRatingsData = numbersOf(*data.staffMedia().adminRatingsData, sample);
 }
 
 Builder adminTab(int tab)
@@ -496,13 +507,19 @@ std::unique_ptr<BuiltScreen> collectFeeDialog(QSize size, const Sample &sample, 
     return built;
 }
 
+// An administrators' tab's entry name, from its navigation label: "Attendance (WiFi)" is
+// "admin_attendance_wifi".
+QString adminTabName(const QString &label)
+{
+    static const QRegularExpression gaps(QStringLiteral("[^a-z0-9]+"));
+    QString words = label.toLower().replace(gaps, QStringLiteral("_"));
+    while (words.endsWith(QLatin1Char('_')))
+        words.chop(1);
+    return QStringLiteral("admin_") + words;
+}
+
 QList<CatalogueEntry> makeCatalogue()
 {
-    const QStringList adminTabs {
-        "admin_overview",      "admin_library_settings", "admin_gallery",    "admin_ratings", "admin_staff",
-        "admin_students",      "admin_registrations",    "admin_attendance", "admin_seats",   "admin_shifts",
-        "admin_plans",         "admin_bookings",         "admin_payments",   "admin_finance", "admin_reports",
-        "admin_notifications", "admin_recycle_bin"};
     QList<CatalogueEntry> entries {
         {"auth_login", authPage({}, false)},
         {"auth_register", authPage(QStringLiteral("signUpLink"), false)},
@@ -526,8 +543,10 @@ QList<CatalogueEntry> makeCatalogue()
         {"student_photo_source_sheet", studentOverlay(7, QStringLiteral("profileChoosePhoto"))},
         {"admin_collect_fee_dialog", collectFeeDialog},
     };
+    // Every tab of the administrators' dashboard, as its tab table lists them.
+    const QList<AdminDashboard::Tab> &adminTabs = AdminDashboard::tabs();
     for (int tab = 0; tab < adminTabs.size(); ++tab)
-        entries.append({adminTabs.at(tab), adminTab(tab)});
+        entries.append({adminTabName(adminTabs.at(tab).item.label), adminTab(tab)});
     return entries;
 }
 

@@ -70,7 +70,7 @@ using BeforeScreen = std::function<void(LibraryStore &, FakeService &)>;
 
 struct CatalogueEntry
 {
-    // "student_home", "student_plan_change_sheet", "admin_overview", "auth_login", ...
+    // "student_home", "student_plan_change_sheet", "admin_dashboard", "auth_login", ...
     QString name;
     // Builds the screen at a window size, opens its dialog or sheet if it is one, and lets it settle.
     std::function<std::unique_ptr<BuiltScreen>(QSize, const Sample &, const BeforeScreen &)> build;

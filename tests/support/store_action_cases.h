@@ -61,12 +61,12 @@ public:
         }
         bool sawBusy = false;
         QObject::connect(f.store.get(), &LibraryStore::changed,
-                         [&]() { sawBusy = sawBusy || f.store->isLoading; });
+                         [&]() { sawBusy = sawBusy || f.store->busy().isLoading; });
 
         const auto outcome = run(c.call(*f.store));
         QCOMPARE(outcome.value, std::optional<bool>(true));
         QVERIFY(sawBusy);
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QVERIFY2(!f.store->errorMessage(), qPrintable(f.store->errorMessage().value_or(QString())));
 
         const auto &requests = f.fake.requests();
@@ -93,7 +93,7 @@ public:
         QCOMPARE(outcome.value, std::optional<bool>(false));
         const QString shown = c.fixedFailure.isEmpty() ? QStringLiteral("Not allowed here") : c.fixedFailure;
         QCOMPARE(f.store->errorMessage(), std::optional<QString>(shown));
-        QVERIFY(!f.store->isLoading);
+        QVERIFY(!f.store->busy().isLoading);
         QCOMPARE(f.fake.requests().size(), 1);
         QVERIFY(f.notifications >= 2);
     }

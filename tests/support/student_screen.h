@@ -72,7 +72,7 @@ struct StudentScreen
     {
         applyTheme();
         setCheckoutScriptUrlSetting(standIn.scriptUrl());
-        f.store->api->token = QStringLiteral("token");
+        f.store->api()->token = QStringLiteral("token");
         f.fake.script("GET", "/student/dashboard", FakeReply::json(200, dashboardReply));
         f.fake.script("GET", "/student/wallet",
                       FakeReply::json(200, QJsonObject {{"transactions", QJsonArray {}}}));

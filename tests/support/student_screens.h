@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -103,9 +104,9 @@ struct Screen
         applyTheme();
         SnackBar::clearHistory();
         data.script(f.fake);
-        f.store->api->token = QStringLiteral("token");
-        f.store->activeRole = QStringLiteral("student");
-        f.store->currentStudent = StudentModel::fromJson(studentJson());
+        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).session().activeRole = QStringLiteral("student");
+        seed(f.store).studentData().currentStudent = StudentModel::fromJson(studentJson());
         if (beforeHome)
             beforeHome(f);
         home = std::make_unique<HomeLayout>(
@@ -133,7 +134,8 @@ struct Screen
     {
         if (!QTest::qWaitFor(
                 [this] {
-                    return !home->dashboard()->isTabLoading() && !f.store->isLoading && !home->isRefreshing();
+                    return !home->dashboard()->isTabLoading() && !seed(f.store).peek<BusyState>().isLoading
+                        && !home->isRefreshing();
                 },
                 20000))
             qWarning("the student screen did not settle");

@@ -5,6 +5,7 @@
 #include "services/library_store.h"
 #include "support/fake_service.h"
 #include "support/memory_stores.h"
+#include "support/store_seed.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -101,9 +102,9 @@ struct AdminStoreFixture : StoreFixture
 
     AdminStoreFixture()
     {
-        store->api->token = QStringLiteral("adm-token");
+        store->api()->token = QStringLiteral("adm-token");
         QObject::connect(store.get(), &LibraryStore::changed, [this]() {
-            observed << Observed {store->isLoading, store->errorMessage()};
+            observed << Observed {seed(store).peek<BusyState>().isLoading, store->errorMessage()};
         });
         scriptNeighbours();
     }

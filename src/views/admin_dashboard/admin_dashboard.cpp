@@ -5,6 +5,9 @@
 
 #include <QDate>
 
+#include <iterator>
+#include <type_traits>
+
 namespace brevanta {
 
 namespace {
@@ -25,7 +28,7 @@ QCoro::Task<> loadTodaysAttendance(LibraryStore &store)
 const QList<AdminDashboard::Tab> &AdminDashboard::tabs()
 {
     using Store = LibraryStore &;
-    static const QList<Tab> table {
+    static const Tab table[] = {
         {adminNavItem("Dashboard", "dashboard"), [](Store s) { return s.loadAdminDashboard(); },
          &AdminDashboard::_buildStatsTab},
         {adminNavItem("Library Settings", "store"), [](Store s) { return s.loadBranchUpi(); },
@@ -63,7 +66,9 @@ const QList<AdminDashboard::Tab> &AdminDashboard::tabs()
         {adminNavItem("Recycle Bin", "delete_sweep"), [](Store s) { return s.loadRecycleBin(); },
          &AdminDashboard::_buildRecycleBinTab},
     };
-    return table;
+    static_assert(std::extent_v<decltype(table)> == tabTotal, "tabTotal counts the tab table");
+    static const QList<Tab> list(std::begin(table), std::end(table));
+    return list;
 }
 
 QList<DashboardFrame::Loader> AdminDashboard::defaultLoaders(LibraryStore *store)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views/dashboard_frame.h"
-#include "views/navigation.h"
+#include "views/nav_item.h"
 
 #include <QHash>
 #include <QMargins>

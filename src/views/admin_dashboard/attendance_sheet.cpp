@@ -1,8 +1,8 @@
 #include "views/admin_dashboard/attendance_sheet.h"
 
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "views/admin_dashboard/day_range.h"
-#include "views/widgets/store_listener.h"
 
 #include <QDate>
 
@@ -11,17 +11,17 @@ namespace brevanta {
 AttendanceSheet::AttendanceSheet(LibraryStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_read(new StoreReader(store, this, [this](StoreAreas) { followStore(); }))
     , m_date(dayText(QDate::currentDate()))
 {
-    takeRecords(store->attendanceRecords);
-    listenToStore(store, StoreArea::Students, this, [this](StoreAreas) { followStore(); });
+    takeRecords(m_read->students().attendanceRecords);
 }
 
 void AttendanceSheet::followStore()
 {
-    if (!m_store || m_store->attendanceRecords == m_records)
+    if (!m_store || m_read->students().attendanceRecords == m_records)
         return;
-    takeRecords(m_store->attendanceRecords);
+    takeRecords(m_read->students().attendanceRecords);
     emit recordsChanged();
 }
 

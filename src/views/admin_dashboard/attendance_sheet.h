@@ -16,6 +16,7 @@
 namespace brevanta {
 
 class LibraryStore;
+class StoreReader;
 
 // The day sheet that the attendance panel and the daily attendance dialog show: a day, a search, and
 // the store's sheet, followed whenever the store's Students area changes (the store keeps the sheet
@@ -54,6 +55,7 @@ private:
     void followStore();
 
     QPointer<LibraryStore> m_store;
+    StoreReader *m_read;
     QString m_date;
     QString m_search;
     QList<AdminAttendanceRecord> m_records;

@@ -2,13 +2,13 @@
 
 #include "models/formatting.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/labelled_field.h"
-#include "views/widgets/store_listener.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -50,7 +50,7 @@ void setItemsKeepingValue(DropDownField *field, const QList<DropDownField::Item>
 
 // Once a switch has made another branch the store's, the choices made from the old branch's lists name
 // that branch's records: they are dropped.
-void dropChoicesOfAnotherBranch(const LibraryStore &store, quint64 &seenGeneration,
+void dropChoicesOfAnotherBranch(const StoreReader &store, quint64 &seenGeneration,
                                 std::initializer_list<DropDownField *> fields)
 {
     const quint64 generation = store.branchScope().generation;
@@ -80,7 +80,7 @@ QList<DropDownField::Item> bookingStatusItems()
 NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     : FormDialog(opener, store, QStringLiteral("Manual Seat Booking"), DialogPreset::Standard)
     , m_store(store)
-    , m_branchGeneration(store->branchScope().generation)
+    , m_branchGeneration(reader()->branchScope().generation)
 {
     setObjectName(QStringLiteral("newBookingDialog"));
     setTitleIcon(QStringLiteral("bookmark"), AppTheme::primary());
@@ -114,8 +114,7 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     // The students, seats and plans are the store's: loaded when they are not known (a first visit,
     // a branch switch), followed as they change.
     followStore();
-    listenToStore(m_store, StoreArea::Students | StoreArea::Catalogue | StoreArea::Branch, this,
-                  [this](StoreAreas) { followStore(); });
+    reader()->setHandler([this](StoreAreas) { followStore(); });
     connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::AdminStudents || list == StoreList::AdminCatalogue)
             followStore();
@@ -125,17 +124,19 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     setBranchScoped();
     setSubmit(QStringLiteral("Seat booked successfully."), QStringLiteral("Failed to create booking."),
               [this]() {
-                  return m_store->adminAddBooking(branchStamp(), m_student->value().toInt(),
-                                                  m_seat->value().toInt(), m_plan->value().toInt());
+                  return m_store->adminAddBooking(branchStamp(),
+                                                  {.studentId = m_student->value().toInt(),
+                                                   .seatId = m_seat->value().toInt(),
+                                                   .planId = m_plan->value().toInt()});
               });
 }
 
 void NewBookingDialog::followStore()
 {
-    LibraryStore &store = *m_store;
+    const StoreReader &store = *reader();
     dropChoicesOfAnotherBranch(store, m_branchGeneration, {m_student, m_seat, m_plan});
-    store.ensureLoaded(StoreList::AdminStudents);
-    store.ensureLoaded(StoreList::AdminCatalogue);
+    m_store->ensureLoaded(StoreList::AdminStudents);
+    m_store->ensureLoaded(StoreList::AdminCatalogue);
     m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminStudents)
                                  || !store.hasLoaded(StoreList::AdminCatalogue));
     refillChoices();
@@ -175,7 +176,7 @@ QString NewBookingDialog::planLabel(const LibraryPlan &plan)
 
 QString NewBookingDialog::seatType() const
 {
-    const Seat *seat = byId(m_store->adminSeats, m_seat->value());
+    const Seat *seat = byId(reader()->catalogue().adminSeats, m_seat->value());
     return seat ? seat->type.toLower() : QString();
 }
 
@@ -183,7 +184,7 @@ void NewBookingDialog::refillChoices()
 {
     refillStudents();
     QList<DropDownField::Item> seats;
-    for (const Seat &seat : m_store->adminSeats)
+    for (const Seat &seat : reader()->catalogue().adminSeats)
         seats.append({seat.id, seatLabel(seat)});
     setItemsKeepingValue(m_seat, seats);
     refillPlans();
@@ -194,7 +195,7 @@ void NewBookingDialog::refillStudents()
     // The student already chosen stays offered, so the list always says who will be booked.
     const QVariant chosen = m_student->value();
     QList<DropDownField::Item> items;
-    for (const StudentModel &student : m_store->adminStudents) {
+    for (const StudentModel &student : reader()->students().adminStudents) {
         if (studentMatches(student, m_search) || (chosen.isValid() && student.id == chosen.toInt()))
             items.append({student.id, studentLabel(student)});
     }
@@ -203,7 +204,7 @@ void NewBookingDialog::refillStudents()
 
 void NewBookingDialog::onSeatChosen()
 {
-    const LibraryPlan *plan = byId(m_store->adminPlans, m_plan->value());
+    const LibraryPlan *plan = byId(reader()->catalogue().adminPlans, m_plan->value());
     // A plan that does not suit the new seat is dropped; one no longer listed stays.
     if (plan && !planFits(plan->seatType.toLower(), seatType()))
         m_plan->clearValue();
@@ -214,7 +215,7 @@ void NewBookingDialog::refillPlans()
 {
     const QString type = seatType();
     QList<DropDownField::Item> items;
-    for (const LibraryPlan &plan : m_store->adminPlans) {
+    for (const LibraryPlan &plan : reader()->catalogue().adminPlans) {
         if (planFits(plan.seatType.toLower(), type))
             items.append({plan.id, planLabel(plan)});
     }
@@ -265,29 +266,32 @@ QString EditBookingDialog::initialStatus(const QString &status)
 
 void EditBookingDialog::fillChoices()
 {
-    LibraryStore &store = *m_store;
+    const StoreReader &store = *reader();
     dropChoicesOfAnotherBranch(store, m_branchGeneration, {m_seat, m_plan});
-    store.ensureLoaded(StoreList::AdminCatalogue);
-    m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminCatalogue) && store.adminSeats.isEmpty()
-                                 && store.adminPlans.isEmpty());
+    m_store->ensureLoaded(StoreList::AdminCatalogue);
+    m_loadingChoices->setVisible(!store.hasLoaded(StoreList::AdminCatalogue)
+                                 && store.catalogue().adminSeats.isEmpty()
+                                 && store.catalogue().adminPlans.isEmpty());
     QList<DropDownField::Item> seats;
-    for (const Seat &s : store.adminSeats)
+    for (const Seat &s : store.catalogue().adminSeats)
         seats.append({s.id, s.seatNumber + QStringLiteral(" (") + s.type.toUpper() + QLatin1Char(')')});
     setItemsKeepingValue(m_seat, seats);
     // The booking's own seat and plan, until the administrator chose others.
     if (!m_seat->hasValue()) {
-        if (const Seat *chosen = byId(store.adminSeats, initialSeatId(m_booking, store.adminSeats)))
+        if (const Seat *chosen
+            = byId(store.catalogue().adminSeats, initialSeatId(m_booking, store.catalogue().adminSeats)))
             m_seat->setValue(chosen->id);
     }
     QList<DropDownField::Item> plans;
-    for (const LibraryPlan &p : store.adminPlans) {
+    for (const LibraryPlan &p : store.catalogue().adminPlans) {
         plans.append({p.id,
                       p.name + QStringLiteral(" (₹") + NumFormatting::toSmartString(p.price)
                           + QStringLiteral(" - ") + QString::number(p.duration) + QStringLiteral("d)")});
     }
     setItemsKeepingValue(m_plan, plans);
     if (!m_plan->hasValue()) {
-        if (const LibraryPlan *chosen = byId(store.adminPlans, initialPlanId(m_booking, store.adminPlans)))
+        if (const LibraryPlan *chosen
+            = byId(store.catalogue().adminPlans, initialPlanId(m_booking, store.catalogue().adminPlans)))
             m_plan->setValue(chosen->id);
     }
 }
@@ -296,7 +300,7 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     : FormDialog(opener, store, QStringLiteral("Edit Booking #") + QString::number(booking.id),
                  DialogPreset::Entry)
     , m_store(store)
-    , m_branchGeneration(store->branchScope().generation)
+    , m_branchGeneration(reader()->branchScope().generation)
     , m_booking(booking)
 {
     setObjectName(QStringLiteral("editBookingDialog"));
@@ -338,8 +342,7 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     plan->setRequiredMessage(kRequired);
     m_plan = plan;
     fillChoices();
-    listenToStore(store, StoreArea::Catalogue | StoreArea::Branch, this,
-                  [this](StoreAreas) { fillChoices(); });
+    reader()->setHandler([this](StoreAreas) { fillChoices(); });
     connect(store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::AdminCatalogue)
             fillChoices();
@@ -374,9 +377,12 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     const int id = booking.id;
     setSubmit(QStringLiteral("Booking updated successfully!"), QStringLiteral("Update failed."),
               [this, store, id, seat, plan, start, end, status]() {
-                  return store->adminUpdateBooking(branchStamp(), id, seat->value().toInt(),
-                                                   plan->value().toInt(), start->text(), end->text(),
-                                                   status->value().toString());
+                  return store->adminUpdateBooking(branchStamp(), id,
+                                                   {.seatId = seat->value().toInt(),
+                                                    .planId = plan->value().toInt(),
+                                                    .startDate = start->text(),
+                                                    .endDate = end->text(),
+                                                    .status = status->value().toString()});
               });
 }
 

@@ -57,7 +57,7 @@ const QList<RecordAction> &bookingActions(bool active)
 } // namespace
 
 BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
     , m_store(dashboard->store())
 {
@@ -118,7 +118,6 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     layout->addStretch(1);
 
     rebuild();
-    listenTo(m_store, StoreArea::Bookings | StoreArea::Catalogue);
 }
 
 bool BookingsTab::isPending(const SeatShiftRequest &request)
@@ -179,7 +178,7 @@ RecordRow BookingsTab::requestRow(const SeatShiftRequest &request)
 void BookingsTab::rebuild()
 {
     QList<RecordRow> requests;
-    for (const SeatShiftRequest &request : m_store->pendingShiftRequests) {
+    for (const SeatShiftRequest &request : read().bookings().pendingShiftRequests) {
         if (isPending(request))
             requests.append(requestRow(request));
     }
@@ -187,18 +186,18 @@ void BookingsTab::rebuild()
     m_requestBox->setVisible(!requests.isEmpty());
     m_requests->setRows(std::move(requests));
     // A decision started here or on the overview keeps the row's buttons disabled until its answer.
-    for (const SeatShiftRequest &request : m_store->pendingShiftRequests) {
+    for (const SeatShiftRequest &request : read().bookings().pendingShiftRequests) {
         const QString key = shiftRequestKey(request.id);
         m_requests->setRowBusy(QString::number(request.id), m_dashboard->decisions()->isDeciding(key),
                                m_dashboard->decisions()->action(key));
     }
-    m_bookings->setRecords(m_store->adminBookings, &BookingsTab::bookingRow,
+    m_bookings->setRecords(read().bookings().adminBookings, &BookingsTab::bookingRow,
                            RecordListModel::Remap::WhenListChanged);
 }
 
 void BookingsTab::onBookingAction(const QString &key, const QString &actionId)
 {
-    for (const Booking &booking : m_store->adminBookings) {
+    for (const Booking &booking : read().bookings().adminBookings) {
         if (QString::number(booking.id) != key)
             continue;
         if (actionId == QLatin1String("edit"))

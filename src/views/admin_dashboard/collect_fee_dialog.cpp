@@ -115,11 +115,13 @@ CollectFeeDialog::CollectFeeDialog(AdminDashboard *dashboard, const QString &due
     setSubmit(QStringLiteral("Fee recorded & booking extended successfully!"), QStringLiteral("Failed."),
               [store, studentId, amountField, method, months, note]() {
                   const QString notes = note->trimmedText();
-                  return store->collectFee(studentId, validAmount(amountField->text()).value_or(0),
-                                           method->hasValue() ? method->value().toString()
-                                                              : QStringLiteral("cash"),
-                                           months->hasValue() ? months->value().toInt() : 1,
-                                           notes.isEmpty() ? std::nullopt : std::optional<QString>(notes));
+                  return store->collectFee(
+                      {.studentId = studentId,
+                       .amount = validAmount(amountField->text()).value_or(0),
+                       .paymentMethod
+                       = method->hasValue() ? method->value().toString() : QStringLiteral("cash"),
+                       .months = months->hasValue() ? months->value().toInt() : 1,
+                       .notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes)});
               });
     setSuccessMessage([]() {
         return SnackMessage {QStringLiteral("Fee recorded & booking extended successfully!"),

@@ -94,7 +94,7 @@ DashboardTab *AdminDashboard::_buildExpensesTab()
 }
 
 FinanceTab::FinanceTab(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
     , m_list(new RecordList(this))
 {
@@ -141,7 +141,6 @@ FinanceTab::FinanceTab(LibraryStore *store, QWidget *parent)
     layout->addWidget(m_list, 1);
 
     rebuild();
-    listenTo(m_store, StoreArea::Money);
 }
 
 QWidget *FinanceTab::_buildExpenseSummaryCard()
@@ -171,11 +170,12 @@ QWidget *FinanceTab::_buildExpenseSummaryCard()
 
 void FinanceTab::rebuild()
 {
-    m_income->setValue(wholeRupeesText(m_store->totalIncome));
-    m_expense->setValue(wholeRupeesText(m_store->totalExpense));
-    m_net->setValue(wholeRupeesText(m_store->netBalance));
-    m_net->setColor(m_store->netBalance >= 0 ? AppTheme::successColor() : AppTheme::warning());
-    m_list->setRecords(m_store->expenses, &FinanceTab::entryRow, RecordListModel::Remap::WhenListChanged);
+    m_income->setValue(wholeRupeesText(read().money().totalIncome));
+    m_expense->setValue(wholeRupeesText(read().money().totalExpense));
+    m_net->setValue(wholeRupeesText(read().money().netBalance));
+    m_net->setColor(read().money().netBalance >= 0 ? AppTheme::successColor() : AppTheme::warning());
+    m_list->setRecords(read().money().expenses, &FinanceTab::entryRow,
+                       RecordListModel::Remap::WhenListChanged);
 }
 
 RecordRow FinanceTab::entryRow(const ExpenseEntry &entry)
@@ -217,7 +217,7 @@ RecordRow FinanceTab::entryRow(const ExpenseEntry &entry)
 void FinanceTab::onAction(const QString &key, const QString &actionId)
 {
     const int id = key.toInt();
-    for (const ExpenseEntry &entry : std::as_const(m_store->expenses)) {
+    for (const ExpenseEntry &entry : std::as_const(read().money().expenses)) {
         if (entry.id != id)
             continue;
         if (actionId == QLatin1String("view"))

@@ -4,6 +4,7 @@
 
 #include "models/ordered_json.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
@@ -18,7 +19,6 @@
 #include "views/widgets/page_heading.h"
 #include "views/widgets/record_list.h"
 #include "views/widgets/snack_bar.h"
-#include "views/widgets/store_listener.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -88,7 +88,7 @@ DashboardTab *AdminDashboard::_buildNoticeBoardTab()
 }
 
 NoticeBoardTab::NoticeBoardTab(AdminDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
     , m_store(dashboard->store())
     , m_list(new RecordList(this))
@@ -132,7 +132,6 @@ NoticeBoardTab::NoticeBoardTab(AdminDashboard *dashboard, QWidget *parent)
     layout->addStretch(1);
 
     rebuild();
-    listenTo(m_store, StoreArea::Notifications | StoreArea::Students);
 }
 
 void NoticeBoardTab::resizeEvent(QResizeEvent *event)
@@ -144,7 +143,7 @@ void NoticeBoardTab::resizeEvent(QResizeEvent *event)
 
 void NoticeBoardTab::rebuild()
 {
-    m_list->setRecords(m_store->adminNotices, &NoticeBoardTab::noticeRow,
+    m_list->setRecords(read().notifications().adminNotices, &NoticeBoardTab::noticeRow,
                        RecordListModel::Remap::WhenListChanged);
     showRunningToggles();
 }
@@ -153,7 +152,7 @@ void NoticeBoardTab::showRunningToggles()
 {
     if (!m_dashboard)
         return;
-    for (const Notice &notice : std::as_const(m_store->adminNotices)) {
+    for (const Notice &notice : std::as_const(read().notifications().adminNotices)) {
         const QString key = noticeKey(notice.id);
         m_list->setRowBusy(QString::number(notice.id), m_dashboard->decisions()->isDeciding(key),
                            m_dashboard->decisions()->action(key));
@@ -206,7 +205,7 @@ RecordRow NoticeBoardTab::noticeRow(const Notice &notice)
 void NoticeBoardTab::onAction(const QString &key, const QString &actionId)
 {
     const int id = key.toInt();
-    for (const Notice &notice : std::as_const(m_store->adminNotices)) {
+    for (const Notice &notice : std::as_const(read().notifications().adminNotices)) {
         if (notice.id != id)
             continue;
         if (actionId == QLatin1String("toggle"))
@@ -283,7 +282,10 @@ DialogFrame *NoticeBoardTab::_showSendNotificationDialog()
     QPointer<DialogFrame> frame(dialog);
     QPointer<NoticeBoardTab> self(this);
     QPointer<LibraryStore> store(m_store);
-    auto *form = new SendNotificationForm(m_store, m_store->adminStudents, [frame, self, store] {
+    // The students offered are the store's as they change; no screen may have loaded them for the branch
+    // yet (a first visit, a switch): they come, and the form takes them when they arrive.
+    auto *students = new StoreReader(m_store, dialog);
+    auto *form = new SendNotificationForm(m_store, students->students().adminStudents, [frame, self, store] {
         if (frame)
             frame->accept();
         reloadNotices(store);
@@ -292,13 +294,9 @@ DialogFrame *NoticeBoardTab::_showSendNotificationDialog()
     });
     form->setHeadingVisible(false);
     dialog->bodyLayout()->addWidget(form);
-    // The students offered are the store's as they change; no screen may have loaded them for the branch
-    // yet (a first visit, a switch): they come, and the form takes them when they arrive.
-    listenToStore(m_store, StoreArea::Students, form, [form, store](StoreAreas) {
-        if (!store)
-            return;
-        form->setStudents(store->adminStudents);
-        store->ensureLoaded(StoreList::AdminStudents);
+    students->setHandler([form, students](StoreAreas) {
+        form->setStudents(students->students().adminStudents);
+        students->store()->ensureLoaded(StoreList::AdminStudents);
     });
     m_store->ensureLoaded(StoreList::AdminStudents);
     dialog->setInitialFocus(form->findChild<QLineEdit *>(QStringLiteral("studentSearch")));

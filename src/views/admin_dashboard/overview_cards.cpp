@@ -3,6 +3,7 @@
 #include "models/formatting.h"
 #include "models/value_parsers.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
@@ -285,7 +286,6 @@ QWidget *cardTitleRow(const QString &title, const QString &objectName, QWidget *
 ShiftRequestsCard::ShiftRequestsCard(AdminDashboard *dashboard, QWidget *parent)
     : Card(parent)
     , m_dashboard(dashboard)
-    , m_store(dashboard->store())
 {
     setObjectName(QStringLiteral("shiftRequestsCard"));
     m_count = new StatusBadge(QString(), AppTheme::warning(), this);
@@ -297,11 +297,11 @@ ShiftRequestsCard::ShiftRequestsCard(AdminDashboard *dashboard, QWidget *parent)
     contentLayout()->addWidget(m_rows);
 }
 
-void ShiftRequestsCard::rebuild()
+void ShiftRequestsCard::rebuild(const StoreReader &store)
 {
     QList<SeatShiftRequest> pending;
     QStringList keys;
-    for (const SeatShiftRequest &request : std::as_const(m_store->pendingShiftRequests)) {
+    for (const SeatShiftRequest &request : std::as_const(store.bookings().pendingShiftRequests)) {
         if (request.status.toLower() == QLatin1String("pending")) {
             pending << request;
             keys << QString::number(request.id);
@@ -318,7 +318,6 @@ void ShiftRequestsCard::rebuild()
 SeatMapCard::SeatMapCard(AdminDashboard *dashboard, QWidget *parent)
     : Card(parent)
     , m_dashboard(dashboard)
-    , m_store(dashboard->store())
 {
     setObjectName(QStringLiteral("seatMapCard"));
     contentLayout()->setSpacing(AppTheme::spaceM);
@@ -349,11 +348,11 @@ SeatMapCard::SeatMapCard(AdminDashboard *dashboard, QWidget *parent)
     contentLayout()->addStretch(1);
 }
 
-void SeatMapCard::rebuild()
+void SeatMapCard::rebuild(const StoreReader &store)
 {
-    const QList<Seat> shown = m_store->adminSeats.mid(0, shownSeats);
+    const QList<Seat> shown = store.catalogue().adminSeats.mid(0, shownSeats);
     // Until the seats were loaded once in this session an empty list says nothing about the branch.
-    const bool loading = shown.isEmpty() && !m_store->hasLoaded(StoreList::AdminCatalogue);
+    const bool loading = shown.isEmpty() && !store.hasLoaded(StoreList::AdminCatalogue);
     m_empty->setText(loading ? QStringLiteral("Loading seats...") : QStringLiteral("No seats configured."));
     m_empty->setVisible(shown.isEmpty());
     m_chips->setVisible(!shown.isEmpty());
@@ -384,7 +383,6 @@ void SeatMapCard::rebuild()
 RegistrationsCard::RegistrationsCard(AdminDashboard *dashboard, QWidget *parent)
     : Card(parent)
     , m_dashboard(dashboard)
-    , m_store(dashboard->store())
 {
     setObjectName(QStringLiteral("registrationsCard"));
     contentLayout()->setSpacing(AppTheme::spaceM);
@@ -399,10 +397,10 @@ RegistrationsCard::RegistrationsCard(AdminDashboard *dashboard, QWidget *parent)
     contentLayout()->addStretch(1);
 }
 
-void RegistrationsCard::rebuild()
+void RegistrationsCard::rebuild(const StoreReader &store)
 {
-    const QList<QJsonObject> shown = m_store->registrationRequests.mid(0, shownRequests);
-    const bool loading = shown.isEmpty() && !m_store->hasLoaded(StoreList::RegistrationRequests);
+    const QList<QJsonObject> shown = store.students().registrationRequests.mid(0, shownRequests);
+    const bool loading = shown.isEmpty() && !store.hasLoaded(StoreList::RegistrationRequests);
     m_empty->setText(loading ? QStringLiteral("Loading requests...") : QStringLiteral("No pending requests"));
     m_empty->setVisible(shown.isEmpty());
     QStringList keys;
@@ -417,7 +415,6 @@ void RegistrationsCard::rebuild()
 RecentBookingsCard::RecentBookingsCard(AdminDashboard *dashboard, QWidget *parent)
     : Card(parent)
     , m_dashboard(dashboard)
-    , m_store(dashboard->store())
 {
     setObjectName(QStringLiteral("recentBookingsCard"));
     contentLayout()->setSpacing(AppTheme::spaceM);
@@ -442,9 +439,9 @@ RecentBookingsCard::RecentBookingsCard(AdminDashboard *dashboard, QWidget *paren
     contentLayout()->addWidget(m_table);
 }
 
-void RecentBookingsCard::rebuild()
+void RecentBookingsCard::rebuild(const StoreReader &store)
 {
-    const QList<Booking> shown = m_store->adminBookings.mid(0, shownBookings);
+    const QList<Booking> shown = store.bookings().adminBookings.mid(0, shownBookings);
     m_empty->setVisible(shown.isEmpty());
     m_table->setVisible(!shown.isEmpty());
     QList<TableRow> rows;

@@ -18,6 +18,7 @@ class KeyedWidgetList;
 class LibraryStore;
 class RecordTable;
 class StatusBadge;
+class StoreReader;
 
 // "Transfer: Seat <from> ➔ Seat <to> (<shift>)" with the fallbacks for missing numbers and shift.
 QString transferLine(const SeatShiftRequest &request);
@@ -28,11 +29,10 @@ class ShiftRequestsCard : public Card
     Q_OBJECT
 public:
     ShiftRequestsCard(AdminDashboard *dashboard, QWidget *parent = nullptr);
-    void rebuild();
+    void rebuild(const StoreReader &store);
 
 private:
     QPointer<AdminDashboard> m_dashboard;
-    LibraryStore *m_store;
     StatusBadge *m_count;
     KeyedWidgetList *m_rows;
 };
@@ -45,11 +45,10 @@ public:
     static constexpr int shownSeats = 30;
 
     SeatMapCard(AdminDashboard *dashboard, QWidget *parent = nullptr);
-    void rebuild();
+    void rebuild(const StoreReader &store);
 
 private:
     QPointer<AdminDashboard> m_dashboard;
-    LibraryStore *m_store;
     QLabel *m_empty;
     QWidget *m_chips;
     FlowLayout *m_flow;
@@ -66,11 +65,10 @@ public:
     static constexpr int shownRequests = 3;
 
     RegistrationsCard(AdminDashboard *dashboard, QWidget *parent = nullptr);
-    void rebuild();
+    void rebuild(const StoreReader &store);
 
 private:
     QPointer<AdminDashboard> m_dashboard;
-    LibraryStore *m_store;
     QLabel *m_empty;
     KeyedWidgetList *m_rows;
 };
@@ -83,11 +81,10 @@ public:
     static constexpr int shownBookings = 5;
 
     RecentBookingsCard(AdminDashboard *dashboard, QWidget *parent = nullptr);
-    void rebuild();
+    void rebuild(const StoreReader &store);
 
 private:
     QPointer<AdminDashboard> m_dashboard;
-    LibraryStore *m_store;
     QLabel *m_empty;
     RecordTable *m_table;
 };

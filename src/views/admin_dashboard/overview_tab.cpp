@@ -80,7 +80,8 @@ DashboardTab *AdminDashboard::_buildStatsTab()
 }
 
 OverviewTab::OverviewTab(AdminDashboard *dashboard)
-    : m_dashboard(dashboard)
+    : DashboardTab(dashboard->store())
+    , m_dashboard(dashboard)
     , m_store(dashboard->store())
 {
     m_page = new QVBoxLayout(this);
@@ -109,12 +110,11 @@ OverviewTab::OverviewTab(AdminDashboard *dashboard)
 
     updatePadding();
     rebuild();
-    listenTo(m_store, StoreArea::Overview | StoreArea::Bookings | StoreArea::Catalogue | StoreArea::Students);
     connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::AdminCatalogue)
-            m_seatMap->rebuild();
+            m_seatMap->rebuild(read());
         else if (list == StoreList::RegistrationRequests)
-            m_registrations->rebuild();
+            m_registrations->rebuild(read());
     });
 }
 
@@ -252,25 +252,25 @@ void OverviewTab::rebuild()
     // has loaded them for the branch (a first visit, a switch), rather than showing an empty branch.
     m_store->ensureLoaded(StoreList::AdminCatalogue);
     m_store->ensureLoaded(StoreList::RegistrationRequests);
-    const QString line = announcementsLine(m_store->announcements);
+    const QString line = announcementsLine(read().overview().announcements);
     m_announcements->setVisible(!line.isEmpty());
     m_announcementsText->setText(line);
     // The strip is one line high; the sideways scroll bar takes room of its own below the text.
     const int barRoom = m_announcementsScroll->horizontalScrollBar()->sizeHint().height();
     m_announcementsScroll->setFixedHeight(m_announcementsText->sizeHint().height() + barRoom);
 
-    const QJsonObject &stats = m_store->dashboardStats;
+    const QJsonObject &stats = read().overview().dashboardStats;
     m_students->setValue(statText(stats, QStringLiteral("total_students")));
     m_seats->setValue(statText(stats, QStringLiteral("available_seats")) + QStringLiteral(" / ")
                       + statText(stats, QStringLiteral("total_seats")));
     m_bookings->setValue(statText(stats, QStringLiteral("active_bookings")));
     m_fees->setValue(feesTotalText(stats));
 
-    m_pendingFees->rebuild();
-    m_requests->rebuild();
-    m_seatMap->rebuild();
-    m_registrations->rebuild();
-    m_recentBookings->rebuild();
+    m_pendingFees->rebuild(read());
+    m_requests->rebuild(read());
+    m_seatMap->rebuild(read());
+    m_registrations->rebuild(read());
+    m_recentBookings->rebuild(read());
 }
 
 void OverviewTab::updatePadding()

@@ -1,7 +1,7 @@
 #include "views/admin_dashboard/payments_tab.h"
 
 #include "models/formatting.h"
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
@@ -70,7 +70,8 @@ DashboardTab *AdminDashboard::_buildPendingPaymentsTab()
 }
 
 PaymentsTab::PaymentsTab(AdminDashboard *dashboard)
-    : m_dashboard(dashboard)
+    : DashboardTab(dashboard->store())
+    , m_dashboard(dashboard)
     , m_store(dashboard->store())
 {
     auto *layout = new QVBoxLayout(this);
@@ -156,7 +157,6 @@ PaymentsTab::PaymentsTab(AdminDashboard *dashboard)
     m_views->addWidget(tablePage);
 
     rebuild();
-    listenTo(m_store, StoreArea::Money);
 }
 
 void PaymentsTab::chooseSubTab(int index)
@@ -169,7 +169,7 @@ void PaymentsTab::chooseSubTab(int index)
 
 void PaymentsTab::rebuild()
 {
-    const int pending = static_cast<int>(m_store->pendingRecharges.size());
+    const int pending = static_cast<int>(read().money().pendingRecharges.size());
     m_pendingBadge->setBadge(QString::number(pending) + QStringLiteral(" Pending Approval")
                                  + (pending == 1 ? QString() : QStringLiteral("s")),
                              AppTheme::amber());
@@ -177,7 +177,8 @@ void PaymentsTab::rebuild()
                              QStringLiteral("Fee Approvals (") + QString::number(pending) + QLatin1Char(')'));
     m_switch->setSegmentText(1,
                              QStringLiteral("Transactions (")
-                                 + QString::number(m_store->allWalletTransactions.size()) + QLatin1Char(')'));
+                                 + QString::number(read().money().allWalletTransactions.size())
+                                 + QLatin1Char(')'));
     const int subTab = m_dashboard && m_dashboard->_paymentsSubTab == 1 ? 1 : 0;
     m_switch->setCurrent(subTab);
     m_views->setCurrentIndex(subTab);
@@ -188,7 +189,7 @@ void PaymentsTab::rebuild()
 
 void PaymentsTab::rebuildApprovals()
 {
-    const QList<WalletTransaction> &requests = m_store->pendingRecharges;
+    const QList<WalletTransaction> &requests = read().money().pendingRecharges;
     if (m_dashboard) {
         // The typed UTR of a request that is no longer pending is let go.
         QSet<int> pendingIds;
@@ -214,7 +215,7 @@ void PaymentsTab::rebuildApprovals()
 
 void PaymentsTab::rebuildTransactions()
 {
-    const QList<WalletTransaction> &transactions = m_store->allWalletTransactions;
+    const QList<WalletTransaction> &transactions = read().money().allWalletTransactions;
     // Rebuilds come with every store notification; the table only changes when the list is reloaded.
     if (m_shownTransactions && m_shownTransactions->isSharedWith(transactions))
         return;

@@ -4,7 +4,7 @@
 #include "models/value_parsers.h"
 #include "platform/service_pages.h"
 #include "platform/url_launcher.h"
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
@@ -225,7 +225,6 @@ QUrl feeCallUrl(const PendingFeeEntry &entry)
 PendingFeesCard::PendingFeesCard(AdminDashboard *dashboard, QWidget *parent)
     : Card(parent)
     , m_dashboard(dashboard)
-    , m_store(dashboard->store())
 {
     setObjectName(QStringLiteral("pendingFeesCard"));
     contentLayout()->setSpacing(AppTheme::spaceM);
@@ -243,10 +242,11 @@ PendingFeesCard::PendingFeesCard(AdminDashboard *dashboard, QWidget *parent)
     contentLayout()->addWidget(m_rows);
 }
 
-void PendingFeesCard::rebuild()
+void PendingFeesCard::rebuild(const StoreReader &store)
 {
-    const QList<QJsonValue> &source
-        = m_store->expiringStudents.isEmpty() ? m_store->studentsWithPendingFees : m_store->expiringStudents;
+    const QList<QJsonValue> &source = store.overview().expiringStudents.isEmpty()
+        ? store.overview().studentsWithPendingFees
+        : store.overview().expiringStudents;
     setVisible(!source.isEmpty());
     QList<PendingFeeEntry> entries;
     QStringList keys;

@@ -18,6 +18,7 @@ class AdminDashboard;
 class KeyedWidgetList;
 class LibraryStore;
 class StatusBadge;
+class StoreReader;
 
 // One student whose fee is due, as the overview's fee lists give it.
 struct PendingFeeEntry
@@ -58,11 +59,10 @@ class PendingFeesCard : public Card
     Q_OBJECT
 public:
     PendingFeesCard(AdminDashboard *dashboard, QWidget *parent = nullptr);
-    void rebuild();
+    void rebuild(const StoreReader &store);
 
 private:
     QPointer<AdminDashboard> m_dashboard;
-    LibraryStore *m_store;
     QLabel *m_title;
     StatusBadge *m_count;
     KeyedWidgetList *m_rows;

@@ -2,6 +2,7 @@
 
 #include "models/value_parsers.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/seat_dialogs.h"
 #include "views/widgets/drop_down_field.h"
@@ -9,7 +10,6 @@
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/number_field.h"
 #include "views/widgets/snack_bar.h"
-#include "views/widgets/store_listener.h"
 
 #include <algorithm>
 #include <limits>
@@ -39,7 +39,7 @@ struct PlanTexts
     QString seatTypeCaption;
 };
 
-PlanFields addPlanFields(FormDialog *dialog, LibraryStore *store, const PlanTexts &texts)
+PlanFields addPlanFields(FormDialog *dialog, const PlanTexts &texts)
 {
     PlanFields f {};
     f.name = dialog->addField(new LabelledField(QStringLiteral("planName"), QStringLiteral("Plan Name *")));
@@ -51,9 +51,10 @@ PlanFields addPlanFields(FormDialog *dialog, LibraryStore *store, const PlanText
     f.shift = dialog->addField(new DropDownField(QStringLiteral("shift"), texts.shiftCaption));
     DropDownField *shift = f.shift;
     const QString wholeDay = texts.wholeDay;
-    const auto fillShifts = [store, shift, wholeDay] {
+    StoreReader *reader = dialog->reader();
+    const auto fillShifts = [reader, shift, wholeDay] {
         QList<DropDownField::Item> shifts {{QVariant(), wholeDay}};
-        for (const QJsonObject &row : store->shiftList) {
+        for (const QJsonObject &row : reader->catalogue().shiftList) {
             shifts.append({_parseInt(row.value(QLatin1String("id"))),
                            textOr(row.value(QLatin1String("name")), {}) + QStringLiteral(" (")
                                + textOr(row.value(QLatin1String("formatted_timing")), {})
@@ -70,9 +71,9 @@ PlanFields addPlanFields(FormDialog *dialog, LibraryStore *store, const PlanText
     // A shift that is not loaded shows no choice, and is kept unless another is chosen.
     f.shift->setUnlistedShown(false);
     // The shifts offered are the branch's own: after a switch the old branch's shift is no choice.
-    const quint64 generation = store->branchScope().generation;
-    listenToStore(store, StoreArea::Catalogue, dialog, [store, shift, fillShifts, generation](StoreAreas) {
-        if (store->branchScope().generation != generation)
+    const quint64 generation = reader->branchScope().generation;
+    reader->setHandler([reader, shift, fillShifts, generation](StoreAreas) {
+        if (reader->branchScope().generation != generation)
             shift->setValue(QVariant());
         fillShifts();
     });
@@ -146,22 +147,31 @@ int gracePeriodOf(const QString &text)
     return int(*value);
 }
 
+namespace {
+PlanDetails planOf(const PlanFields &f)
+{
+    return {.name = f.name->trimmedText(),
+            .seatType = f.seatType->value().toString(),
+            .price = f.price->value().value_or(0),
+            .duration = durationOf(f.duration),
+            .gracePeriod = gracePeriodOf(f.grace->text()),
+            .shiftId = shiftIdOf(f.shift)};
+}
+} // namespace
+
 FormDialog *showAddPlanDialog(QWidget *opener, LibraryStore *store)
 {
     auto *dialog = new FormDialog(opener, store, QStringLiteral("Create Library Membership Plan"),
                                   DialogPreset::Entry);
     dialog->setObjectName(QStringLiteral("addPlanDialog"));
     const PlanFields f = addPlanFields(
-        dialog, store,
+        dialog,
         {true, QStringLiteral("Plan name is required"), QStringLiteral("Operating Shift & Timings"),
          QStringLiteral("Full Day / All Shifts (24 Hours Access)"), QStringLiteral("Seat Type *")});
     setPlanButtons(dialog, store, QStringLiteral("Create Plan"), QStringLiteral("Creating..."));
     dialog->setBranchScoped();
     dialog->setSubmit(QStringLiteral("Library plan created successfully!"), QString(), [store, dialog, f]() {
-        return store->createLibraryPlan(dialog->branchStamp(), f.name->trimmedText(),
-                                        f.seatType->value().toString(), f.price->value().value_or(0),
-                                        durationOf(f.duration), gracePeriodOf(f.grace->text()),
-                                        shiftIdOf(f.shift));
+        return store->createLibraryPlan(dialog->branchStamp(), planOf(f));
     });
     dialog->open();
     return dialog;
@@ -173,7 +183,7 @@ FormDialog *showEditPlanDialog(QWidget *opener, LibraryStore *store, const QJson
         = new FormDialog(opener, store, QStringLiteral("Edit Library Plan Details"), DialogPreset::Entry);
     dialog->setObjectName(QStringLiteral("editPlanDialog"));
     PlanFields f
-        = addPlanFields(dialog, store,
+        = addPlanFields(dialog,
                         {false, QStringLiteral("Plan name required"), QStringLiteral("Operating Shift"),
                          QStringLiteral("Full Day / All Shifts (24 Hours)"), QStringLiteral("Seat Type")});
     f.name->setText(textOr(plan.value(QLatin1String("name")), {}));
@@ -192,13 +202,11 @@ FormDialog *showEditPlanDialog(QWidget *opener, LibraryStore *store, const QJson
     setPlanButtons(dialog, store, QStringLiteral("Save Changes"), QStringLiteral("Saving..."));
     dialog->setBranchScoped();
     const int id = _parseInt(plan.value(QLatin1String("id")));
-    dialog->setSubmit(
-        QStringLiteral("Library plan updated successfully!"), QString(), [store, dialog, f, id]() {
-            return store->updateLibraryPlan(dialog->branchStamp(), id, f.name->trimmedText(),
-                                            f.seatType->value().toString(), f.price->value().value_or(0),
-                                            durationOf(f.duration), gracePeriodOf(f.grace->text()),
-                                            shiftIdOf(f.shift), f.status->value().toString());
-        });
+    dialog->setSubmit(QStringLiteral("Library plan updated successfully!"), QString(),
+                      [store, dialog, f, id]() {
+                          return store->updateLibraryPlan(dialog->branchStamp(), id, planOf(f),
+                                                          f.status->value().toString());
+                      });
     dialog->open();
     return dialog;
 }

@@ -1,7 +1,7 @@
 #include "views/admin_dashboard/reports_tab.h"
 
 #include "models/formatting.h"
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
@@ -48,7 +48,7 @@ DashboardTab *AdminDashboard::_buildReportsTab()
 }
 
 ReportsTab::ReportsTab(LibraryStore *store, AdminDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
 {
     auto *layout = new QVBoxLayout(this);
@@ -144,19 +144,18 @@ ReportsTab::ReportsTab(LibraryStore *store, AdminDashboard *dashboard, QWidget *
     layout->addStretch(1);
 
     rebuild();
-    listenTo(m_store, StoreArea::Money | StoreArea::Overview);
 }
 
 void ReportsTab::rebuild()
 {
-    const QJsonObject &stats = m_store->dashboardStats;
+    const QJsonObject &stats = read().overview().dashboardStats;
     m_cards[0]->setValue(reportFigureText(stats.value(QStringLiteral("total_students"))));
     m_cards[1]->setValue(reportFigureText(stats.value(QStringLiteral("active_bookings")))
                          + QStringLiteral(" / ")
                          + reportFigureText(stats.value(QStringLiteral("total_seats"))));
     m_cards[2]->setValue(reportFigureText(stats.value(QStringLiteral("occupancy_rate")))
                          + QStringLiteral("%"));
-    m_cards[3]->setValue(wholeRupeesText(m_store->totalIncome));
+    m_cards[3]->setValue(wholeRupeesText(read().money().totalIncome));
     arrangeCards();
 }
 

@@ -1,6 +1,7 @@
 #include "views/admin_dashboard/seat_dialogs.h"
 
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/elided_label.h"
@@ -104,16 +105,16 @@ QList<DropDownField::Item> seatTypeItems()
     };
 }
 
-std::optional<int> activeBranchId(const LibraryStore *store)
+std::optional<int> activeBranchId(const StoreReader *store)
 {
-    if (store->activeBranch && store->activeBranch->id > 0)
-        return store->activeBranch->id;
-    if (store->branchProfile && store->branchProfile->id > 0)
-        return store->branchProfile->id;
-    if (store->currentUser && store->currentUser->branchId.value_or(0) > 0)
-        return store->currentUser->branchId;
-    if (!store->branches.isEmpty() && store->branches.first().id > 0)
-        return store->branches.first().id;
+    if (store->branch().activeBranch && store->branch().activeBranch->id > 0)
+        return store->branch().activeBranch->id;
+    if (store->branch().branchProfile && store->branch().branchProfile->id > 0)
+        return store->branch().branchProfile->id;
+    if (store->session().currentUser && store->session().currentUser->branchId.value_or(0) > 0)
+        return store->session().currentUser->branchId;
+    if (!store->branch().branches.isEmpty() && store->branch().branches.first().id > 0)
+        return store->branch().branches.first().id;
     return std::nullopt;
 }
 
@@ -125,18 +126,19 @@ FormDialog *showAddSeatDialog(QWidget *opener, LibraryStore *store)
     dialog->setTitleIcon(QStringLiteral("chair"), AppTheme::primary());
     const SeatFields f = addSeatFields(dialog, Seat {});
 
-    const std::optional<int> active = activeBranchId(store);
+    const StoreReader *read = dialog->reader();
+    const std::optional<int> active = activeBranchId(read);
     DropDownField *branch = nullptr;
-    if (store->branches.size() > 1) {
+    if (read->branch().branches.size() > 1) {
         branch = dialog->addField(new DropDownField(QStringLiteral("branch"), QStringLiteral("Branch")));
         QList<DropDownField::Item> items;
         bool listed = false;
-        for (const Branch &b : store->branches) {
+        for (const Branch &b : read->branch().branches) {
             items.append({b.id, b.name});
             listed = listed || (active && b.id == *active);
         }
         branch->setItems(items);
-        branch->setValue(listed ? *active : store->branches.first().id);
+        branch->setValue(listed ? *active : read->branch().branches.first().id);
         dialog->disableWhileSaving(branch);
     }
 
@@ -153,9 +155,12 @@ FormDialog *showAddSeatDialog(QWidget *opener, LibraryStore *store)
                           // Never a made-up branch: the seat would land in someone else's library.
                           if (!branchId)
                               return refused();
-                          return store->addSeat(dialog->branchStamp(), f.number->trimmedText(), *branchId,
-                                                optionalText(f.floor), optionalText(f.section),
-                                                f.type->value().toString(), f.gender->value().toString());
+                          return store->addSeat(dialog->branchStamp(), *branchId,
+                                                {.seatNumber = f.number->trimmedText(),
+                                                 .floor = optionalText(f.floor),
+                                                 .section = optionalText(f.section),
+                                                 .type = f.type->value().toString(),
+                                                 .allowedGender = f.gender->value().toString()});
                       });
     dialog->open();
     return dialog;
@@ -189,10 +194,13 @@ FormDialog *showEditSeatDialog(QWidget *opener, LibraryStore *store, const Seat 
     dialog->setSubmit(QStringLiteral("Seat details updated successfully!"),
                       QStringLiteral("Failed to update seat."), [store, dialog, f, id, status]() {
                           // The status is the seat's own: the switch on its card changes it.
-                          return store->updateSeat(dialog->branchStamp(), id, f.number->trimmedText(),
-                                                   optionalText(f.floor), optionalText(f.section),
-                                                   f.type->value().toString(), status,
-                                                   f.gender->value().toString());
+                          return store->updateSeat(dialog->branchStamp(), id,
+                                                   {.seatNumber = f.number->trimmedText(),
+                                                    .floor = optionalText(f.floor),
+                                                    .section = optionalText(f.section),
+                                                    .type = f.type->value().toString(),
+                                                    .allowedGender = f.gender->value().toString()},
+                                                   status);
                       });
     dialog->open();
     return dialog;

@@ -30,9 +30,9 @@ RecordAction iconAction(const QString &id, const QString &icon, const QString &t
     return {id, {}, icon, toolTip, color, RecordAction::Style::Icon};
 }
 
-const Seat *seatOf(const LibraryStore *store, const QString &key)
+const Seat *seatOf(const StoreReader &store, const QString &key)
 {
-    for (const Seat &seat : store->adminSeats) {
+    for (const Seat &seat : store.catalogue().adminSeats) {
         if (QString::number(seat.id) == key)
             return &seat;
     }
@@ -42,7 +42,7 @@ const Seat *seatOf(const LibraryStore *store, const QString &key)
 } // namespace
 
 SeatManagementTab::SeatManagementTab(AdminDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
     , m_store(dashboard->store())
 {
@@ -68,7 +68,6 @@ SeatManagementTab::SeatManagementTab(AdminDashboard *dashboard, QWidget *parent)
 
     updatePadding();
     rebuild();
-    listenTo(m_store, StoreArea::Catalogue | StoreArea::Branch);
 }
 
 RecordRow SeatManagementTab::seatRow(const Seat &seat)
@@ -118,7 +117,7 @@ QString SeatManagementTab::toggledStatus(const QString &status)
 
 void SeatManagementTab::rebuild()
 {
-    m_list->setRecords(m_store->adminSeats, &SeatManagementTab::seatRow,
+    m_list->setRecords(read().catalogue().adminSeats, &SeatManagementTab::seatRow,
                        RecordListModel::Remap::WhenListChanged);
 }
 
@@ -137,7 +136,7 @@ void SeatManagementTab::updatePadding()
 
 void SeatManagementTab::onAction(const QString &key, const QString &actionId)
 {
-    const Seat *seat = seatOf(m_store, key);
+    const Seat *seat = seatOf(read(), key);
     if (!seat)
         return;
     if (actionId == QLatin1String("edit"))

@@ -44,6 +44,12 @@ ShiftFields addShiftFields(FormDialog *dialog, const QString &nameRequired)
     return f;
 }
 
+ShiftDetails shiftOf(const ShiftFields &f)
+{
+    return {
+        .name = f.name->trimmedText(), .startTime = f.start->trimmedText(), .endTime = f.end->trimmedText()};
+}
+
 void setShiftButtons(FormDialog *dialog, const QString &primaryText, const QString &busyText)
 {
     dialog->setButtons(QStringLiteral("Cancel"), primaryText);
@@ -132,10 +138,8 @@ FormDialog *showAddShiftDialog(QWidget *opener, LibraryStore *store)
 
     setShiftButtons(dialog, QStringLiteral("Create Shift"), QStringLiteral("Creating..."));
     dialog->setBranchScoped();
-    dialog->setSubmit(QStringLiteral("Shift created successfully!"), QString(), [store, dialog, f]() {
-        return store->createShift(dialog->branchStamp(), f.name->trimmedText(), f.start->trimmedText(),
-                                  f.end->trimmedText());
-    });
+    dialog->setSubmit(QStringLiteral("Shift created successfully!"), QString(),
+                      [store, dialog, f]() { return store->createShift(dialog->branchStamp(), shiftOf(f)); });
     dialog->open();
     return dialog;
 }
@@ -159,12 +163,10 @@ FormDialog *showEditShiftDialog(QWidget *opener, LibraryStore *store, const QJso
     setShiftButtons(dialog, QStringLiteral("Save Changes"), QStringLiteral("Saving..."));
     dialog->setBranchScoped();
     const int id = _parseInt(shift.value(QLatin1String("id")));
-    dialog->setSubmit(QStringLiteral("Shift updated successfully!"), QString(),
-                      [store, dialog, f, id, status]() {
-                          return store->updateShift(dialog->branchStamp(), id, f.name->trimmedText(),
-                                                    f.start->trimmedText(), f.end->trimmedText(),
-                                                    status->value().toString());
-                      });
+    dialog->setSubmit(
+        QStringLiteral("Shift updated successfully!"), QString(), [store, dialog, f, id, status]() {
+            return store->updateShift(dialog->branchStamp(), id, shiftOf(f), status->value().toString());
+        });
     dialog->open();
     return dialog;
 }

@@ -175,12 +175,17 @@ QCoro::Task<ActionOutcome> StudentFormDialog::save()
     QPointer<LibraryStore> store(m_store);
     if (!store)
         co_return ActionOutcome {};
-    if (m_student) {
-        co_return co_await store->adminUpdateStudent(filledFrom, m_student->id, name, email, mobile, address,
-                                                     gender, password, date, status);
-    }
-    co_return co_await store->adminRegisterStudent(filledFrom, name, email, mobile, address, gender, password,
-                                                   date, status);
+    const StudentDetails student {.name = name,
+                                  .email = email,
+                                  .mobile = mobile,
+                                  .address = address,
+                                  .gender = gender,
+                                  .password = password,
+                                  .registrationDate = date,
+                                  .status = status};
+    if (m_student)
+        co_return co_await store->adminUpdateStudent(filledFrom, m_student->id, student);
+    co_return co_await store->adminRegisterStudent(filledFrom, student);
 }
 
 void _showAddStudentDialog(AdminDashboard *dashboard)

@@ -243,7 +243,7 @@ RecordRow studentCardRow(const StudentModel &student)
 }
 
 StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
     , m_store(dashboard->store())
 {
@@ -373,14 +373,13 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
     // The search and status the dashboard remembers from an earlier visit.
     applyFilter();
     rebuild();
-    listenTo(m_store, StoreArea::Students);
 }
 
 void StudentsTab::rebuild()
 {
     // The requests are not this tab's own load: they come when no screen has loaded them for the branch.
     m_store->ensureLoaded(StoreList::RegistrationRequests);
-    const QList<StudentModel> &students = m_store->adminStudents;
+    const QList<StudentModel> &students = read().students().adminStudents;
     if (!m_students.isSharedWith(students)) {
         m_students = students;
         // Made when a search needs them: a load of 10,000 students is not held up for them. The filter
@@ -478,7 +477,7 @@ void StudentsTab::resizeEvent(QResizeEvent *event)
 
 void StudentsTab::rebuildRequests()
 {
-    const QList<QJsonObject> &requests = m_store->registrationRequests;
+    const QList<QJsonObject> &requests = read().students().registrationRequests;
     if (m_requestsShown && requests == m_requests) {
         showRunningDecisions();
         return;
@@ -532,7 +531,7 @@ std::optional<StudentModel> StudentsTab::studentOfKey(const QString &key) const
     const int id = key.toInt(&ok);
     if (!ok)
         return std::nullopt;
-    for (const StudentModel &student : m_store->adminStudents) {
+    for (const StudentModel &student : read().students().adminStudents) {
         if (student.id == id)
             return student;
     }

@@ -150,7 +150,7 @@ namespace {
 // --- the tab ---
 
 AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
 {
     auto *layout = new QVBoxLayout(this);
@@ -253,7 +253,6 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     layout->addWidget(m_days);
     layout->addStretch(1);
     rebuild();
-    listenTo(m_dashboard->store(), StoreArea::StudentData);
 }
 
 QCoro::Task<> AttendanceHistoryTab::refreshLog(QPointer<StudentDashboard> dashboard,
@@ -299,11 +298,11 @@ void AttendanceHistoryTab::rebuild()
 {
     if (!m_dashboard)
         return;
-    const LibraryStore &store = *m_dashboard->store();
-    const AttendanceSummary summary = AttendanceSummary::of(store.attendanceHistory);
+    const StoreReader &store = read();
+    const AttendanceSummary summary = AttendanceSummary::of(store.studentData().attendanceHistory);
     m_presentFigure->setText(
         QStringLiteral("%1 / %2 Days").arg(summary.presentDays).arg(summary.totalForSummary));
-    const TodayPunch today = todayPunch(store.todayAttendance);
+    const TodayPunch today = todayPunch(store.studentData().todayAttendance);
     const QColor todayColor = today == TodayPunch::PunchedIn ? AppTheme::successColor() : AppTheme::amber();
     m_todayIcon->setIcon(today == TodayPunch::PunchedIn ? QStringLiteral("wifi")
                                                         : QStringLiteral("wifi_off"));
@@ -316,7 +315,7 @@ void AttendanceHistoryTab::rebuild()
 
     QList<RecordRow> rows;
     rows.reserve(summary.records);
-    for (const QJsonValue &record : store.attendanceHistory) {
+    for (const QJsonValue &record : store.studentData().attendanceHistory) {
         if (record.isObject())
             rows.append(dayRow(static_cast<int>(rows.size()), AttendanceDay::fromRecord(record.toObject())));
     }

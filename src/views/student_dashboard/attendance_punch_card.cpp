@@ -1,6 +1,6 @@
 #include "views/student_dashboard/attendance_punch_card.h"
 
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_parts.h"
@@ -110,9 +110,11 @@ PunchCardState punchCardState(const std::optional<QJsonObject> &today, bool wifi
     return state;
 }
 
-AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, QWidget *parent)
+AttendancePunchCard::AttendancePunchCard(StudentDashboard *dashboard, const StoreReader &store,
+                                         QWidget *parent)
     : TintBox(parent, AppTheme::spaceL, AppTheme::cardRadius)
     , m_dashboard(dashboard)
+    , m_read(&store)
 {
     using namespace student_parts;
     setObjectName(QStringLiteral("punchCard"));
@@ -230,9 +232,10 @@ void AttendancePunchCard::rebuild()
 {
     if (!m_dashboard)
         return;
-    const LibraryStore &store = *m_dashboard->store();
+    const StoreReader &store = *m_read;
     const PunchCardState state
-        = punchCardState(store.todayAttendance, store.isWifiConnected, QDateTime::currentDateTime());
+        = punchCardState(store.studentData().todayAttendance, store.studentData().isWifiConnected,
+                         QDateTime::currentDateTime());
     const QColor green = AppTheme::successColor();
     const QColor red = AppTheme::errorColor();
 
@@ -258,7 +261,7 @@ void AttendancePunchCard::rebuild()
     m_outValue->setText(out);
     AppTheme::setTextColor(m_outValue, state.punchedIn ? green : red);
 
-    const bool connected = store.isWifiConnected;
+    const bool connected = store.studentData().isWifiConnected;
     const QColor networkColor = connected ? green : AppTheme::amber();
     m_network->setTint(networkColor, 0.08, 0.35);
     m_networkIcon->setIcon(connected ? QStringLiteral("wifi_lock") : QStringLiteral("wifi_off"));
@@ -268,9 +271,10 @@ void AttendancePunchCard::rebuild()
     m_networkBadge->setBadge(connected ? QStringLiteral("MATCHED") : QStringLiteral("IP MISMATCH"),
                              networkColor);
     m_clientIp->setText(QStringLiteral("Connected IP: ")
-                        + store.clientIp.value_or(QStringLiteral("Checking...")));
-    const QString library
-        = store.branchIp && !store.branchIp->isEmpty() ? *store.branchIp : QStringLiteral("Any Wi-Fi");
+                        + store.studentData().clientIp.value_or(QStringLiteral("Checking...")));
+    const QString library = store.studentData().branchIp && !store.studentData().branchIp->isEmpty()
+        ? *store.studentData().branchIp
+        : QStringLiteral("Any Wi-Fi");
     m_branchIp->setText(QStringLiteral("Library IP: ") + library);
 
     m_footerIcon->setIcon(state.punchedIn ? QStringLiteral("check_circle") : QStringLiteral("wifi_find"));

@@ -17,6 +17,7 @@ namespace brevanta {
 class IconLabel;
 class StatusBadge;
 class ResponsiveBox;
+class StoreReader;
 class StudentDashboard;
 
 // What the punch card makes of today's attendance record and the last ping's verdict.
@@ -45,12 +46,13 @@ class AttendancePunchCard : public TintBox
 {
     Q_OBJECT
 public:
-    explicit AttendancePunchCard(StudentDashboard *dashboard, QWidget *parent = nullptr);
+    AttendancePunchCard(StudentDashboard *dashboard, const StoreReader &store, QWidget *parent = nullptr);
 
     void rebuild();
 
 private:
     QPointer<StudentDashboard> m_dashboard;
+    const StoreReader *m_read;
     IconLabel *m_titleIcon;
     StatusBadge *m_badge;
     QLabel *m_inValue;

@@ -21,9 +21,9 @@ QCoro::Task<> jumpToHomeTab(QPointer<StudentDashboard> dashboard)
 }
 
 // What a new booking costs: the chosen plan's price, else the booking's own fee.
-std::optional<double> amountToPay(const LibraryStore &store, int planId, const Booking &booking)
+std::optional<double> amountToPay(const StoreReader &store, int planId, const Booking &booking)
 {
-    for (const LibraryPlan &plan : store.plans)
+    for (const LibraryPlan &plan : store.studentData().plans)
         if (plan.id == planId)
             return plan.price;
     if (booking.planPrice)
@@ -36,7 +36,7 @@ std::optional<double> amountToPay(const LibraryStore &store, int planId, const B
 } // namespace
 
 BookSeatTab::BookSeatTab(StudentDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
     , m_layout(new QVBoxLayout(this))
 {
@@ -45,20 +45,19 @@ BookSeatTab::BookSeatTab(StudentDashboard *dashboard, QWidget *parent)
     // The card or the form stands at the top; a taller window leaves its room below them.
     m_layout->addStretch(1);
     rebuild();
-    listenTo(m_dashboard->store(), StoreArea::StudentData | StoreArea::Catalogue);
 }
 
 void BookSeatTab::rebuild()
 {
     if (!m_dashboard)
         return;
-    const bool booked = m_dashboard->store()->activeBooking.has_value();
+    const bool booked = read().studentData().activeBooking.has_value();
     // Each view is built the first time it is needed and kept, so switching back keeps its widgets.
     if (booked && !m_card) {
-        m_card = new BookingStatusCard(m_dashboard, this);
+        m_card = new BookingStatusCard(m_dashboard, read(), this);
         m_layout->insertWidget(0, m_card);
     } else if (!booked && !m_form) {
-        m_form = new GuidedBookingForm(m_dashboard, this);
+        m_form = new GuidedBookingForm(m_dashboard, read(), this);
         m_layout->insertWidget(0, m_form);
     }
     if (m_card) {
@@ -96,7 +95,7 @@ QCoro::Task<> StudentDashboard::_submitGuidedSeatBooking()
             SnackBar::show(this, text.isEmpty() ? QStringLiteral("Failed to submit seat booking.") : text,
                            SnackKind::Failure);
         } else {
-            const std::optional<double> amount = amountToPay(*store, planId, result->booking);
+            const std::optional<double> amount = amountToPay(read(), planId, result->booking);
             if (!amount)
                 throw std::runtime_error("The seat is reserved, but its fee could not be found. Pay it from "
                                          "\"My Reserved Seat\".");

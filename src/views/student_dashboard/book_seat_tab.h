@@ -15,7 +15,7 @@ namespace brevanta {
 class BusyButton;
 class ElidedLabel;
 class LabelledField;
-class LibraryStore;
+class StoreReader;
 class SelectableTile;
 class StatusBadge;
 class StepCard;
@@ -28,7 +28,7 @@ class GuidedBookingForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit GuidedBookingForm(StudentDashboard *dashboard, QWidget *parent = nullptr);
+    GuidedBookingForm(StudentDashboard *dashboard, const StoreReader &store, QWidget *parent = nullptr);
     void rebuild();
 
     // A seat may be chosen unless it is occupied or under maintenance (exact, case-sensitive).
@@ -46,7 +46,7 @@ private:
     void chooseShift(int shiftId);
 
     QPointer<StudentDashboard> m_dashboard;
-    LibraryStore *m_store;
+    const StoreReader *m_read;
     QWidget *m_genderBox;
     QComboBox *m_gender;
     StepCard *m_steps[4];
@@ -82,20 +82,20 @@ class BookingStatusCard : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BookingStatusCard(StudentDashboard *dashboard, QWidget *parent = nullptr);
+    BookingStatusCard(StudentDashboard *dashboard, const StoreReader &store, QWidget *parent = nullptr);
     void rebuild();
 
     static bool isPending(const Booking &booking);
-    static bool feesClear(const LibraryStore &store);
+    static bool feesClear(const StoreReader &store);
     static double bookingFee(const Booking &booking);
     // The first pending seat change request, when it has an id.
-    static std::optional<SeatShiftRequest> pendingRequest(const LibraryStore &store);
+    static std::optional<SeatShiftRequest> pendingRequest(const StoreReader &store);
 
 private:
     void payFee();
 
     QPointer<StudentDashboard> m_dashboard;
-    LibraryStore *m_store;
+    const StoreReader *m_read;
     QLabel *m_titleIcon;
     QLabel *m_title;
     TintedPanel *m_card;

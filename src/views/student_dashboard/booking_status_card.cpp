@@ -1,7 +1,7 @@
 #include "views/student_dashboard/book_seat_tab.h"
 
 #include "models/formatting.h"
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/student_dashboard/student_dashboard.h"
@@ -26,13 +26,14 @@ bool BookingStatusCard::isPending(const Booking &booking)
     return booking.status == QLatin1String("pending_approval");
 }
 
-bool BookingStatusCard::feesClear(const LibraryStore &store)
+bool BookingStatusCard::feesClear(const StoreReader &store)
 {
     // A total that is no number counts as owed.
-    if (!(store.pendingFeesTotal <= 0))
+    if (!(store.studentData().pendingFeesTotal <= 0))
         return false;
-    const bool expiring = store.feeExpiryWarning
-        && store.feeExpiryWarning->value(QStringLiteral("is_expiring_soon")) == QJsonValue(true);
+    const bool expiring = store.studentData().feeExpiryWarning
+        && store.studentData().feeExpiryWarning->value(QStringLiteral("is_expiring_soon"))
+            == QJsonValue(true);
     return !expiring;
 }
 
@@ -45,19 +46,19 @@ double BookingStatusCard::bookingFee(const Booking &booking)
     return 0;
 }
 
-std::optional<SeatShiftRequest> BookingStatusCard::pendingRequest(const LibraryStore &store)
+std::optional<SeatShiftRequest> BookingStatusCard::pendingRequest(const StoreReader &store)
 {
-    for (const SeatShiftRequest &request : store.pendingShiftRequests) {
+    for (const SeatShiftRequest &request : store.bookings().pendingShiftRequests) {
         if (request.status == QLatin1String("pending"))
             return request.id != 0 ? std::optional<SeatShiftRequest>(request) : std::nullopt;
     }
     return std::nullopt;
 }
 
-BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *parent)
+BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, const StoreReader &store, QWidget *parent)
     : QWidget(parent)
     , m_dashboard(dashboard)
-    , m_store(dashboard->store())
+    , m_read(&store)
 {
     setObjectName(QStringLiteral("bookingStatus"));
     auto *layout = new QVBoxLayout(this);
@@ -224,11 +225,11 @@ BookingStatusCard::BookingStatusCard(StudentDashboard *dashboard, QWidget *paren
 
 void BookingStatusCard::rebuild()
 {
-    if (!m_store->activeBooking)
+    if (!m_read->studentData().activeBooking)
         return;
-    const Booking &booking = *m_store->activeBooking;
+    const Booking &booking = *m_read->studentData().activeBooking;
     const bool pending = isPending(booking);
-    const bool clear = feesClear(*m_store);
+    const bool clear = feesClear(*m_read);
     const QColor state = pending ? AppTheme::amberDark() : AppTheme::successColor();
     const QString title = pending ? QStringLiteral("Seat Booking Pending Approval")
                                   : QStringLiteral("Your Reserved Seat Details");
@@ -265,7 +266,7 @@ void BookingStatusCard::rebuild()
     m_fee->setText(rupees(fee));
 
     m_feePrompt->setVisible(pending || !clear);
-    const std::optional<SeatShiftRequest> request = pendingRequest(*m_store);
+    const std::optional<SeatShiftRequest> request = pendingRequest(*m_read);
     m_requestNote->setVisible(request.has_value());
     m_requestButton->setVisible(!request);
     if (request) {
@@ -280,12 +281,13 @@ void BookingStatusCard::rebuild()
 
 void BookingStatusCard::payFee()
 {
-    if (!m_dashboard || !m_store->activeBooking)
+    if (!m_dashboard || !m_read->studentData().activeBooking)
         return;
-    const double fee = bookingFee(*m_store->activeBooking);
-    const int bookingId = m_store->activeBooking->id;
+    const double fee = bookingFee(*m_read->studentData().activeBooking);
+    const int bookingId = m_read->studentData().activeBooking->id;
     QPointer<StudentDashboard> dashboard = m_dashboard;
-    m_dashboard->_showDirectQrPaymentDialog(fee, m_store->paymentQrCode, m_store->paymentUpiLink,
+    m_dashboard->_showDirectQrPaymentDialog(fee, m_read->studentData().paymentQrCode,
+                                            m_read->studentData().paymentUpiLink,
                                             [dashboard, fee, bookingId]() {
                                                 if (dashboard)
                                                     dashboard->_launchRazorpayCheckout(fee, bookingId);

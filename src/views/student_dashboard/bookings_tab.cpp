@@ -2,6 +2,7 @@
 
 #include "models/formatting.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_parts.h"
@@ -18,7 +19,6 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/status_badge.h"
 #include "views/widgets/status_colors.h"
-#include "views/widgets/store_listener.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -80,15 +80,19 @@ ConfirmDialog *cancelDialog(StudentDashboard *dashboard, const Booking &booking)
         shown << line;
     }
     dialog->bodyLayout()->addWidget(facts);
-    LibraryStore *store = dashboard->store();
+    // The facts follow the booking as the store holds it while the dialog is open.
+    auto *reader = new StoreReader(dashboard->store(), dialog);
     const int bookingId = booking.id;
-    listenToStore(store, StoreArea::StudentData, dialog, [store, bookingId, shown](StoreAreas) {
-        if (!store->activeBooking || store->activeBooking->id != bookingId)
+    const auto follow = [reader, bookingId, shown] {
+        const std::optional<Booking> &active = reader->studentData().activeBooking;
+        if (!active || active->id != bookingId)
             return;
-        const QStringList now = cancelFacts(*store->activeBooking);
+        const QStringList now = cancelFacts(*active);
         for (int i = 0; i < shown.size(); ++i)
             shown.at(i)->setText(now.at(i));
-    });
+    };
+    reader->setHandler([follow](StoreAreas) { follow(); });
+    follow();
     QLabel *note = plainLabel(
         QStringLiteral(
             "Upon cancellation, your seat will be released back to the library available inventory."),
@@ -136,7 +140,7 @@ void StudentBookingsTab::storeChanged(StoreAreas)
 }
 
 StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
 {
     auto *layout = new QVBoxLayout(this);
@@ -184,7 +188,6 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
     m_wide = availableWidth() > wideAbove;
     applyWidth();
     rebuild();
-    listenTo(m_dashboard->store(), StoreArea::StudentData);
     // Bookings that went out of date while another tab was shown load again now.
     m_dashboard->store()->ensureLoaded(StoreList::StudentBookings);
 }
@@ -317,8 +320,8 @@ QWidget *StudentBookingsTab::buildReservationCard()
     m_cancelButton = button(QStringLiteral("Cancel Reservation"), QStringLiteral("cancel"), Look::Danger,
                             QStringLiteral("cancelReservationButton"), {}, m_reservation);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] {
-        if (m_dashboard && m_dashboard->store()->activeBooking && !m_cancelButton->isBusy())
-            m_dashboard->_handleCancelBooking(*m_dashboard->store()->activeBooking, m_cancelButton);
+        if (m_dashboard && read().studentData().activeBooking && !m_cancelButton->isBusy())
+            m_dashboard->_handleCancelBooking(*read().studentData().activeBooking, m_cancelButton);
     });
     m_cancelRow->addWidget(m_cancelButton);
     details->addLayout(m_cancelRow);
@@ -393,8 +396,8 @@ void StudentBookingsTab::rebuild()
 {
     if (!m_dashboard)
         return;
-    const LibraryStore &store = *m_dashboard->store();
-    const std::optional<Booking> &booking = store.activeBooking;
+    const StoreReader &store = read();
+    const std::optional<Booking> &booking = store.studentData().activeBooking;
     m_noReservation->setVisible(!booking);
     m_reservation->setVisible(booking.has_value());
     if (booking) {
@@ -410,14 +413,15 @@ void StudentBookingsTab::rebuild()
                 form.at(i)->setText(values.at(i));
             AppTheme::setTextColor(form.last(), until);
         }
-        const std::optional<SeatShiftRequest> pending = firstPendingRequest(store.pendingShiftRequests);
+        const std::optional<SeatShiftRequest> pending
+            = firstPendingRequest(store.bookings().pendingShiftRequests);
         m_pendingBanner->setVisible(pending.has_value());
         if (pending)
             m_pendingText->setText(pendingChangeText(*pending));
     }
 
-    m_total->setText(QStringLiteral("%1 Total").arg(store.bookings.size()));
-    m_history->setRecords(store.bookings, &StudentBookingsTab::historyRow,
+    m_total->setText(QStringLiteral("%1 Total").arg(store.studentData().bookings.size()));
+    m_history->setRecords(store.studentData().bookings, &StudentBookingsTab::historyRow,
                           RecordListModel::Remap::WhenListChanged);
 }
 

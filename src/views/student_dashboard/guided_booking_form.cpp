@@ -1,7 +1,7 @@
 #include "views/student_dashboard/book_seat_tab.h"
 
 #include "models/formatting.h"
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/student_dashboard/student_dashboard.h"
@@ -83,10 +83,10 @@ int GuidedBookingForm::shownDuration(const LibraryPlan &plan)
     return plan.duration >= 30 ? plan.duration : 30;
 }
 
-GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, QWidget *parent)
+GuidedBookingForm::GuidedBookingForm(StudentDashboard *dashboard, const StoreReader &store, QWidget *parent)
     : QWidget(parent)
     , m_dashboard(dashboard)
-    , m_store(dashboard->store())
+    , m_read(&store)
 {
     setObjectName(QStringLiteral("guidedBooking"));
     auto *layout = new QVBoxLayout(this);
@@ -295,13 +295,13 @@ void GuidedBookingForm::rebuild()
         return;
     const StudentDashboard &d = *m_dashboard;
 
-    const auto &student = m_store->currentStudent;
+    const auto &student = m_read->studentData().currentStudent;
     m_genderBox->setVisible(!student || student->gender.value_or(QString()).isEmpty());
     m_gender->setCurrentIndex(d._selectedGender ? m_gender->findData(*d._selectedGender) : -1);
 
-    const std::optional<Seat> seat = lookUp(m_store->seats, d._selectedSeatId);
-    const std::optional<Shift> shift = lookUp(m_store->adminShifts, d._selectedShiftId);
-    const std::optional<LibraryPlan> plan = lookUp(m_store->plans, d._selectedPlanId);
+    const std::optional<Seat> seat = lookUp(m_read->studentData().seats, d._selectedSeatId);
+    const std::optional<Shift> shift = lookUp(m_read->catalogue().adminShifts, d._selectedShiftId);
+    const std::optional<LibraryPlan> plan = lookUp(m_read->studentData().plans, d._selectedPlanId);
     const bool hasSeat = d._selectedSeatId.has_value();
     const bool hasShift = hasSeat && d._selectedShiftId.has_value();
     const bool hasPlan = hasShift && d._selectedPlanId.has_value();
@@ -341,7 +341,7 @@ void GuidedBookingForm::rebuild()
 
 void GuidedBookingForm::rebuildSeats()
 {
-    const QList<Seat> &seats = m_store->seats;
+    const QList<Seat> &seats = m_read->studentData().seats;
     m_seatSpinner->setVisible(seats.isEmpty());
     m_seatGrid->setVisible(!seats.isEmpty());
     auto *grid = static_cast<FlowLayout *>(m_seatGrid->layout());
@@ -395,7 +395,7 @@ void GuidedBookingForm::rebuildSeats()
 
 void GuidedBookingForm::rebuildShifts()
 {
-    const QList<Shift> &shifts = m_store->adminShifts;
+    const QList<Shift> &shifts = m_read->catalogue().adminShifts;
     if (shifts != m_shownShifts || m_shiftTiles.isEmpty()) {
         for (SelectableTile *tile : std::as_const(m_shiftTiles)) {
             // Out of sight and unnamed until it is deleted.
@@ -431,7 +431,7 @@ void GuidedBookingForm::rebuildShifts()
 
 void GuidedBookingForm::rebuildPlans()
 {
-    const QList<LibraryPlan> &plans = m_store->plans;
+    const QList<LibraryPlan> &plans = m_read->studentData().plans;
     m_noPlans->setVisible(plans.isEmpty());
     if (plans != m_shownPlans || !m_builtOnce) {
         for (SelectableTile *tile : std::as_const(m_planTiles)) {
@@ -484,7 +484,7 @@ void GuidedBookingForm::rebuildPayment()
                                 "apps (Google Pay, PhonePe, Paytm, BHIM), Cards, and NetBanking.")
                : QStringLiteral("Scan the QR code or transfer to UPI ID, then enter your UTR transaction "
                                 "reference below."));
-    const QString upiId = m_store->paymentUpiId.value_or(QString());
+    const QString upiId = m_read->studentData().paymentUpiId.value_or(QString());
     m_upiRow->setVisible(!online && !upiId.isEmpty());
     m_upiId->setText(upiId);
     m_utr->setVisible(!online);

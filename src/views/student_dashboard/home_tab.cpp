@@ -1,7 +1,7 @@
 #include "views/student_dashboard/home_tab.h"
 
 #include "models/formatting.h"
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/attendance_punch_card.h"
 #include "views/student_dashboard/student_dashboard.h"
@@ -51,14 +51,14 @@ QVBoxLayout *besideIcon(TintBox *box, IconLabel *icon)
 } // namespace
 
 HomeTab::HomeTab(StudentDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(dashboard->store(), parent)
     , m_dashboard(dashboard)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceL, AppTheme::spaceXl);
     layout->setSpacing(AppTheme::spaceL);
     layout->addWidget(buildWelcomeHeader());
-    m_punchCard = new AttendancePunchCard(dashboard, this);
+    m_punchCard = new AttendancePunchCard(dashboard, read(), this);
     layout->addWidget(m_punchCard);
     layout->addWidget(buildPendingBanner());
     layout->addWidget(buildQuickActionGrid());
@@ -74,7 +74,6 @@ HomeTab::HomeTab(StudentDashboard *dashboard, QWidget *parent)
     layout->addWidget(buildBranchCard());
     layout->addStretch(1);
     rebuild();
-    listenTo(m_dashboard->store(), StoreArea::StudentData | StoreArea::Notifications);
 }
 
 void HomeTab::jump(int index)
@@ -267,8 +266,8 @@ QWidget *HomeTab::buildBookingCard()
     m_changePlan = button(QStringLiteral("Upgrade / Change Plan"), QStringLiteral("star"), Look::Outlined,
                           QStringLiteral("bookingCardChangePlan"), {}, buttons);
     connect(m_changePlan, &QPushButton::clicked, this, [this] {
-        if (m_dashboard && m_dashboard->store()->activeBooking)
-            m_dashboard->_showChangePlanSheet(*m_dashboard->store()->activeBooking);
+        if (m_dashboard && read().studentData().activeBooking)
+            m_dashboard->_showChangePlanSheet(*read().studentData().activeBooking);
     });
     flow->addWidget(m_changePlan);
     m_seatShift = button(QStringLiteral("Request Seat Shift"), QStringLiteral("swap_horiz"), Look::Outlined,
@@ -452,20 +451,21 @@ void HomeTab::rebuild()
 {
     if (!m_dashboard)
         return;
-    const LibraryStore &store = *m_dashboard->store();
-    const std::optional<Booking> &booking = store.activeBooking;
+    const StoreReader &store = read();
+    const std::optional<Booking> &booking = store.studentData().activeBooking;
 
     // Welcome header.
-    const QString name = store.currentStudent ? store.currentStudent->name : QStringLiteral("Student");
+    const QString name = store.studentData().currentStudent ? store.studentData().currentStudent->name
+                                                            : QStringLiteral("Student");
     m_avatar->setFallbackText(Avatar::initialOf(name, QStringLiteral("S")));
     m_welcome->setText(QStringLiteral("Welcome back, %1!").arg(name));
     const QString seat
         = booking ? QStringLiteral("Seat ") + seatNumberOr(*booking) : QStringLiteral("No Reserved Seat");
     QString branchName = QStringLiteral("Main Branch");
-    if (store.activeBranch)
-        branchName = store.activeBranch->name;
-    else if (store.currentStudent && store.currentStudent->branchName)
-        branchName = *store.currentStudent->branchName;
+    if (store.branch().activeBranch)
+        branchName = store.branch().activeBranch->name;
+    else if (store.studentData().currentStudent && store.studentData().currentStudent->branchName)
+        branchName = *store.studentData().currentStudent->branchName;
     m_seatLine->setText(seat + QStringLiteral(" • ") + branchName);
     m_planBadge->setVisible(booking.has_value());
     if (booking)
@@ -476,14 +476,16 @@ void HomeTab::rebuild()
     m_punchCard->rebuild();
 
     // Pending seat or shift change.
-    const std::optional<SeatShiftRequest> pending = firstPendingRequest(store.pendingShiftRequests);
+    const std::optional<SeatShiftRequest> pending
+        = firstPendingRequest(store.bookings().pendingShiftRequests);
     m_pendingBanner->setVisible(pending.has_value());
     if (pending)
         m_pendingText->setText(pendingChangeText(*pending));
 
     // Fee notice.
-    const bool expired = isJsonTrue(store.feeExpiryWarning, QStringLiteral("is_expired"));
-    const bool expiring = isJsonTrue(store.feeExpiryWarning, QStringLiteral("is_expiring_soon"));
+    const bool expired = isJsonTrue(store.studentData().feeExpiryWarning, QStringLiteral("is_expired"));
+    const bool expiring
+        = isJsonTrue(store.studentData().feeExpiryWarning, QStringLiteral("is_expiring_soon"));
     m_feeNotice->setVisible(expired || expiring);
     if (expired || expiring) {
         const QColor color = expired ? AppTheme::errorColor() : AppTheme::warning();
@@ -494,17 +496,17 @@ void HomeTab::rebuild()
         m_feeNoticeIcon->setIconColor(color);
         AppTheme::setStyleProperty(m_feeNoticePay, "tone",
                                    expired ? QStringLiteral("error") : QStringLiteral("warning"));
-        const QJsonValue flash = store.feeExpiryWarning->value(QStringLiteral("flash_message"));
+        const QJsonValue flash = store.studentData().feeExpiryWarning->value(QStringLiteral("flash_message"));
         m_feeNoticeText->setText(
             isPresent(flash) ? asText(flash)
                              : QStringLiteral("Please complete fee payment to avoid seat deactivation."));
     }
 
     // Latest notice.
-    m_latestNotice->setVisible(!store.activeNotices.isEmpty());
-    if (!store.activeNotices.isEmpty()) {
-        m_latestTitle->setText(store.activeNotices.first().title);
-        m_latestContent->setFullText(store.activeNotices.first().content);
+    m_latestNotice->setVisible(!store.notifications().activeNotices.isEmpty());
+    if (!store.notifications().activeNotices.isEmpty()) {
+        m_latestTitle->setText(store.notifications().activeNotices.first().title);
+        m_latestContent->setFullText(store.notifications().activeNotices.first().content);
     }
 
     // Booking card.
@@ -514,13 +516,13 @@ void HomeTab::rebuild()
     m_bookingEnds->setVisible(booking.has_value());
     if (booking)
         m_bookingEnds->setBadge(QStringLiteral("Ends: ") + booking->endDate, AppTheme::cyan());
-    m_changePlan->setVisible(booking && store.plans.size() > 1);
+    m_changePlan->setVisible(booking && store.studentData().plans.size() > 1);
     m_seatShift->setVisible(booking.has_value());
 
     // Fee card.
-    const double feeDue = store.pendingFeesTotal > 0 ? store.pendingFeesTotal
-        : booking                                    ? bookingFee(*booking)
-                                                     : 0.0;
+    const double feeDue = store.studentData().pendingFeesTotal > 0 ? store.studentData().pendingFeesTotal
+        : booking                                                  ? bookingFee(*booking)
+                                                                   : 0.0;
     m_dueDate->setText(booking ? booking->endDate : QStringLiteral("N/A"));
     AppTheme::setTextColor(m_dueDate, isFeeDue(store) ? AppTheme::errorColor() : Qt::white);
     m_cycle->setText(QStringLiteral("Cycle: ")
@@ -530,20 +532,21 @@ void HomeTab::rebuild()
 
     // Recent notices, at most four in stored order.
     for (int i = 0; i < recentNoticeCount; ++i) {
-        const bool shown = i < store.activeNotices.size();
+        const bool shown = i < store.notifications().activeNotices.size();
         m_noticeCards.at(i)->setVisible(shown);
         if (shown) {
-            m_noticeTitles.at(i)->setText(store.activeNotices.at(i).title);
-            m_noticeContents.at(i)->setText(store.activeNotices.at(i).content);
+            m_noticeTitles.at(i)->setText(store.notifications().activeNotices.at(i).title);
+            m_noticeContents.at(i)->setText(store.notifications().activeNotices.at(i).content);
         }
     }
-    m_noNotices->setVisible(store.activeNotices.isEmpty());
+    m_noNotices->setVisible(store.notifications().activeNotices.isEmpty());
 
     // Branch.
-    const bool hasBranch = store.currentStudent && store.currentStudent->branchName;
+    const bool hasBranch
+        = store.studentData().currentStudent && store.studentData().currentStudent->branchName;
     m_branch->setVisible(hasBranch);
     if (hasBranch) {
-        const StudentModel &student = *store.currentStudent;
+        const StudentModel &student = *store.studentData().currentStudent;
         m_branchName->setText(*student.branchName);
         m_branchAddressRow->setVisible(student.branchAddress.has_value());
         m_branchAddress->setText(student.branchAddress.value_or(QString()));

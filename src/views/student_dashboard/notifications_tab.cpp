@@ -52,7 +52,7 @@ DashboardTab *StudentDashboard::_buildNotificationsTab()
 }
 
 NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
 {
     auto *layout = new QVBoxLayout(this);
@@ -100,17 +100,16 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
     layout->addWidget(m_list, 1);
 
     rebuild();
-    listenTo(m_store, StoreArea::Notifications);
 }
 
 void NotificationsTab::rebuild()
 {
-    const int unread = m_store->unreadNotificationCount;
+    const int unread = read().notifications().unreadNotificationCount;
     m_markAll->setVisible(unread > 0);
     m_unread->setText(QString::number(unread) + QStringLiteral(" Unread"));
     m_unread->setVisible(unread > 0);
-    const QList<QJsonObject> &notifications = m_store->studentNotifications;
-    const QList<Notice> &notices = m_store->activeNotices;
+    const QList<QJsonObject> &notifications = read().notifications().studentNotifications;
+    const QList<Notice> &notices = read().notifications().activeNotices;
     if (m_built && notifications == m_shownNotifications && notices == m_shownNotices)
         return;
     m_built = true;

@@ -2,6 +2,7 @@
 
 #include "models/formatting.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/student_dashboard/student_parts.h"
@@ -13,7 +14,6 @@
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
-#include "views/widgets/store_listener.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -62,9 +62,9 @@ QCoro::Task<> showInsufficientBalanceDialog(QPointer<StudentDashboard> dashboard
 
 void StudentDashboard::_showChangePlanSheet(const Booking &booking)
 {
-    if (store()->plans.isEmpty())
+    if (read().studentData().plans.isEmpty())
         return;
-    auto *sheet = new PlanChangeSheet(this, booking, store()->plans);
+    auto *sheet = new PlanChangeSheet(this, booking);
     sheet->open();
 }
 
@@ -102,11 +102,12 @@ int PlanChangeSheet::initialChoice(const Booking &booking, const QList<LibraryPl
     return 0;
 }
 
-PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, QList<LibraryPlan> plans)
+PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking)
     : BottomSheet(dashboard, kSheetRadius)
     , m_dashboard(dashboard)
+    , m_read(new StoreReader(dashboard->store(), this))
     , m_booking(std::move(booking))
-    , m_plans(std::move(plans))
+    , m_plans(m_read->studentData().plans)
 {
     setObjectName(QStringLiteral("planChangeSheet"));
     setScrollControlled(true);
@@ -140,12 +141,7 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking, Q
     m_planBox->setMinimumContentsLength(8);
     m_planBox->setObjectName(QStringLiteral("planChangeTarget"));
     fillPlanBox();
-    if (m_dashboard) {
-        listenToStore(m_dashboard->store(), StoreArea::StudentData, this, [this](StoreAreas) {
-            if (m_dashboard)
-                offerPlans(m_dashboard->store()->plans);
-        });
-    }
+    m_read->setHandler([this](StoreAreas) { offerPlans(m_read->studentData().plans); });
     caption->setBuddy(m_planBox);
     m_planBox->setAccessibleName(caption->text());
     connect(m_planBox, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -12,6 +12,7 @@ class QLabel;
 namespace brevanta {
 
 class BusyButton;
+class StoreReader;
 class StudentDashboard;
 class TintBox;
 
@@ -24,9 +25,9 @@ class PlanChangeSheet : public BottomSheet
 public:
     enum class Difference { Upgrade, Downgrade, Even };
 
-    // `plans` are the plans offered when it opens; there is at least one. While it is open the plans
-    // offered follow the store's, and the plan chosen stays chosen while it is offered.
-    PlanChangeSheet(StudentDashboard *dashboard, Booking booking, QList<LibraryPlan> plans);
+    // The plans offered are the store's, at least one when it opens. While it is open they follow the
+    // store's, and the plan chosen stays chosen while it is offered.
+    PlanChangeSheet(StudentDashboard *dashboard, Booking booking);
 
     // The plan picked at opening: the first offered one other than the booking's own plan.
     static int initialChoice(const Booking &booking, const QList<LibraryPlan> &plans);
@@ -45,6 +46,7 @@ private:
     void fillPlanBox();
 
     QPointer<StudentDashboard> m_dashboard;
+    StoreReader *m_read;
     Booking m_booking;
     QList<LibraryPlan> m_plans;
     int m_chosen = 0;

@@ -75,7 +75,7 @@ DashboardTab *StudentDashboard::_buildProfileTab()
 }
 
 ProfileTab::ProfileTab(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
 {
     auto *layout = new QVBoxLayout(this);
@@ -109,7 +109,7 @@ ProfileTab::ProfileTab(LibraryStore *store, QWidget *parent)
     layout->addStretch(1);
 
     // The form is filled once; later changes of the store's student leave what the student types.
-    const std::optional<StudentModel> &student = m_store->currentStudent;
+    const std::optional<StudentModel> &student = read().studentData().currentStudent;
     m_name->setText(student ? student->name : QString());
     m_mobile->setText(QStringLiteral("+91 ") + (student ? student->mobile : QString()));
     m_email->setText(student ? student->email.value_or(QString()) : QString());
@@ -119,7 +119,6 @@ ProfileTab::ProfileTab(LibraryStore *store, QWidget *parent)
     m_genderBox->setCurrentIndex(m_genderBox->findData(_gender));
 
     rebuild();
-    listenTo(m_store, StoreArea::StudentData | StoreArea::Session);
 }
 
 QWidget *ProfileTab::buildHeader()
@@ -366,8 +365,8 @@ StudentIdCard *ProfileTab::_buildIdCardCanvas(const std::optional<StudentModel> 
 
 void ProfileTab::rebuild()
 {
-    const std::optional<StudentModel> &student = m_store->currentStudent;
-    const std::optional<Booking> &booking = m_store->activeBooking;
+    const std::optional<StudentModel> &student = read().studentData().currentStudent;
+    const std::optional<Booking> &booking = read().studentData().activeBooking;
 
     m_errorText->setText(_errorMessage.value_or(QString()));
     m_errorBox->setVisible(_errorMessage.has_value());
@@ -467,7 +466,7 @@ void ProfileTab::updateIdSectionLayout()
 
 void ProfileTab::openPrintDialog()
 {
-    _showPrintableIdCardModal(m_store->currentStudent, m_store->activeBooking);
+    _showPrintableIdCardModal(read().studentData().currentStudent, read().studentData().activeBooking);
 }
 
 void ProfileTab::_showPrintableIdCardModal(const std::optional<StudentModel> &student,

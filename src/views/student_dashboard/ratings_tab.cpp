@@ -147,10 +147,10 @@ QString RatingsTab::averageText(double average)
 }
 
 RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
 {
-    const std::optional<QJsonObject> &mine = m_store->myRating;
+    const std::optional<QJsonObject> &mine = read().studentData().myRating;
     _rating = mine ? starsOf(mine->value(L1("rating"))) : 5;
 
     auto *layout = new QVBoxLayout(this);
@@ -365,7 +365,6 @@ RatingsTab::RatingsTab(LibraryStore *store, QWidget *parent)
     setTabOrder(m_stars, m_review);
     setTabOrder(m_review, m_submit);
     rebuild();
-    listenTo(m_store, StoreArea::StudentData);
 }
 
 void RatingsTab::setRating(int stars)
@@ -376,9 +375,9 @@ void RatingsTab::setRating(int stars)
 
 void RatingsTab::rebuild()
 {
-    const QJsonObject summary = m_store->ratingsSummary.value_or(QJsonObject());
-    const std::optional<StudentModel> &student = m_store->currentStudent;
-    const std::optional<QJsonObject> &mine = m_store->myRating;
+    const QJsonObject summary = read().studentData().ratingsSummary.value_or(QJsonObject());
+    const std::optional<StudentModel> &student = read().studentData().currentStudent;
+    const std::optional<QJsonObject> &mine = read().studentData().myRating;
 
     QString branch = presentText(summary, L1("branch_name"))
                          .value_or(student && student->branchName ? *student->branchName
@@ -390,11 +389,12 @@ void RatingsTab::rebuild()
         + presentText(summary, L1("library_code"))
               .value_or(student && student->branchCode ? *student->branchCode : QStringLiteral("VELS")));
 
-    m_average->setText(averageText(m_store->averageRating));
+    m_average->setText(averageText(read().studentData().averageRating));
     // Halves round up.
-    m_averageStars->setValue(std::floor(m_store->averageRating + 0.5));
-    m_count->setText(QString::number(m_store->totalRatings)
-                     + (m_store->totalRatings == 1 ? QStringLiteral(" Review") : QStringLiteral(" Reviews")));
+    m_averageStars->setValue(std::floor(read().studentData().averageRating + 0.5));
+    m_count->setText(
+        QString::number(read().studentData().totalRatings)
+        + (read().studentData().totalRatings == 1 ? QStringLiteral(" Review") : QStringLiteral(" Reviews")));
 
     m_mine->setVisible(mine.has_value());
     if (mine) {
@@ -427,7 +427,7 @@ void RatingsTab::rebuild()
 
 void RatingsTab::rebuildReviews()
 {
-    const QList<QJsonObject> &reviews = m_store->reviews;
+    const QList<QJsonObject> &reviews = read().studentData().reviews;
     m_noReviews->setVisible(reviews.isEmpty());
     m_reviewList->setVisible(!reviews.isEmpty());
     if (reviews == m_shownReviews)

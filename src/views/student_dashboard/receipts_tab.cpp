@@ -236,16 +236,17 @@ double ReceiptsTab::totalDeposited(const QList<WalletTransaction> &transactions,
     return total;
 }
 
-bool ReceiptsTab::feesClear(const LibraryStore &store)
+bool ReceiptsTab::feesClear(const StoreReader &store)
 {
-    const bool expiring = store.feeExpiryWarning
-        && store.feeExpiryWarning->value(QLatin1StringView("is_expiring_soon")) == QJsonValue(true);
+    const bool expiring = store.studentData().feeExpiryWarning
+        && store.studentData().feeExpiryWarning->value(QLatin1StringView("is_expiring_soon"))
+            == QJsonValue(true);
     // A total that is not a number fails the comparison and so counts as due.
-    return store.pendingFeesTotal <= 0 && !expiring;
+    return store.studentData().pendingFeesTotal <= 0 && !expiring;
 }
 
 ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
     , m_dashboard(dashboard)
 {
@@ -324,7 +325,6 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     layout->addStretch(1);
 
     rebuild();
-    listenTo(m_store, StoreArea::StudentData);
     connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList list) {
         if (list == StoreList::StudentBookings)
             rebuild();
@@ -344,10 +344,11 @@ void ReceiptsTab::ensureLists()
 
 void ReceiptsTab::rebuild()
 {
-    const LibraryStore &store = *m_store;
-    m_total->setValue(rupees(totalDeposited(store.walletTransactions, store.bookings)));
+    const StoreReader &store = read();
+    m_total->setValue(
+        rupees(totalDeposited(store.studentData().walletTransactions, store.studentData().bookings)));
 
-    const std::optional<Booking> &active = store.activeBooking;
+    const std::optional<Booking> &active = store.studentData().activeBooking;
     if (!active) {
         m_seat->setValue(QStringLiteral("No Reserved Seat"), AppTheme::mutedText());
         m_seat->setDetail(QString());
@@ -362,18 +363,19 @@ void ReceiptsTab::rebuild()
     else
         m_validity->setDetail(QStringLiteral("Fee Due / Expired"), AppTheme::errorColor());
 
-    const bool known = !store.bookings.isEmpty() || store.hasLoaded(StoreList::StudentBookings);
+    const bool known = !store.studentData().bookings.isEmpty() || store.hasLoaded(StoreList::StudentBookings);
     m_receiptCount->setVisible(known);
-    m_receiptCount->setText(QString::number(store.bookings.size()) + QStringLiteral(" Receipt(s)"));
+    m_receiptCount->setText(QString::number(store.studentData().bookings.size())
+                            + QStringLiteral(" Receipt(s)"));
     rebuildBookings();
     rebuildTransactions();
 }
 
 void ReceiptsTab::rebuildBookings()
 {
-    const QList<Booking> &bookings = m_store->bookings;
+    const QList<Booking> &bookings = read().studentData().bookings;
     // Until the bookings were loaded once in this session, none means "not known yet".
-    const bool loading = bookings.isEmpty() && !m_store->hasLoaded(StoreList::StudentBookings);
+    const bool loading = bookings.isEmpty() && !read().hasLoaded(StoreList::StudentBookings);
     m_bookingsLoading->setVisible(loading);
     m_noBookings->setVisible(bookings.isEmpty() && !loading);
     m_bookingList->setVisible(!bookings.isEmpty());
@@ -438,7 +440,7 @@ QList<RecordRow> ReceiptsTab::transactionRows(const QList<WalletTransaction> &tr
 
 void ReceiptsTab::rebuildTransactions()
 {
-    const QList<WalletTransaction> &transactions = m_store->walletTransactions;
+    const QList<WalletTransaction> &transactions = read().studentData().walletTransactions;
     if (!m_transactionsBuilt || transactions != m_shownTransactions) {
         m_transactionsBuilt = true;
         m_shownTransactions = transactions;

@@ -13,6 +13,7 @@ namespace brevanta {
 
 class KeyedWidgetList;
 class LibraryStore;
+class StoreReader;
 class RecordList;
 struct RecordRow;
 class StatCard;
@@ -43,7 +44,7 @@ public:
                                  const QList<Booking> &bookings);
     // A booking's fee: its plan price, else its plan's price, else 0.
     static double bookingFee(const Booking &booking);
-    static bool feesClear(const LibraryStore &store);
+    static bool feesClear(const StoreReader &store);
     // The rows of the payment history, keyed by the transaction's id (by its position when it has none).
     static QList<RecordRow> transactionRows(const QList<WalletTransaction> &transactions);
     static QString transactionKey(const WalletTransaction &transaction, int position);

@@ -2,13 +2,13 @@
 
 #include "models/formatting.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/snack_bar.h"
-#include "views/widgets/store_listener.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -79,8 +79,9 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     : BottomSheet(opener, 24)
     , m_opener(opener)
     , m_store(store)
+    , m_read(new StoreReader(store, this))
     , m_booking(booking)
-    , m_offered(seatChangeOffers(store->seats, booking))
+    , m_offered(seatChangeOffers(m_read->studentData().seats, booking))
 {
     setObjectName(QStringLiteral("seatChangeSheet"));
     QVBoxLayout *layout = contentLayout();
@@ -126,13 +127,13 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     layout->addWidget(m_submit);
 
     offerSeats(true);
-    listenToStore(store, StoreArea::StudentData, this, [this](StoreAreas) { offerSeats(false); });
+    m_read->setHandler([this](StoreAreas) { offerSeats(false); });
     setInitialFocus(m_offered.isEmpty() ? static_cast<QWidget *>(m_submit) : m_seats);
 }
 
 void SeatChangeSheet::offerSeats(bool first)
 {
-    const QList<Seat> offered = seatChangeOffers(m_store->seats, m_booking);
+    const QList<Seat> offered = seatChangeOffers(m_read->studentData().seats, m_booking);
     if (!first && offered == m_offered)
         return;
     const std::optional<Seat> chosen = first ? std::nullopt : chosenSeat();

@@ -13,6 +13,7 @@ namespace brevanta {
 
 class BusyButton;
 class LibraryStore;
+class StoreReader;
 
 // The seats a seat change may move a booking to, in store order: the free seats that fit the plan's
 // seat type or, when none does, every free seat. A seat is free when it is not the booking's own seat
@@ -37,6 +38,7 @@ private:
 
     QPointer<QWidget> m_opener;
     LibraryStore *m_store;
+    StoreReader *m_read;
     Booking m_booking;
     QList<Seat> m_offered;
     QComboBox *m_seats;

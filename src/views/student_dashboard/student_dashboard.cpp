@@ -7,6 +7,9 @@
 
 #include <QTimer>
 
+#include <iterator>
+#include <type_traits>
+
 namespace brevanta {
 
 namespace {
@@ -34,7 +37,7 @@ QCoro::Task<> loadNotificationsTab(LibraryStore &store)
 const QList<StudentDashboard::Tab> &StudentDashboard::tabs()
 {
     using Store = LibraryStore &;
-    static const QList<Tab> table {
+    static const Tab table[] = {
         {studentNavItem("Dashboard", "dashboard"), [](Store s) { return s.loadStudentDashboard(); },
          &StudentDashboard::_buildDashboardHomeTab},
         // The outlined font draws "bookmark" filled, so this item names the outline glyph itself.
@@ -53,7 +56,9 @@ const QList<StudentDashboard::Tab> &StudentDashboard::tabs()
         {studentNavItem("My Profile", "account_circle"), [](Store s) { return s.loadStudentDashboard(); },
          &StudentDashboard::_buildProfileTab},
     };
-    return table;
+    static_assert(std::extent_v<decltype(table)> == tabTotal, "tabTotal counts the tab table");
+    static const QList<Tab> list(std::begin(table), std::end(table));
+    return list;
 }
 
 QList<DashboardFrame::Loader> StudentDashboard::defaultLoaders(LibraryStore *store)

@@ -3,7 +3,7 @@
 #include "models/models.h"
 #include "platform/online_checkout.h"
 #include "views/dashboard_frame.h"
-#include "views/navigation.h"
+#include "views/nav_item.h"
 
 #include <QCoroTask>
 #include <QPointer>

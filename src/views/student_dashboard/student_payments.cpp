@@ -247,7 +247,7 @@ QCoro::Task<> StudentDashboard::_openSeatShiftSheet(Booking booking)
     LibraryStore *store = this->store();
     _seatShiftSheetLoading = true;
     try {
-        if (store->seats.isEmpty())
+        if (read().studentData().seats.isEmpty())
             co_await store->loadSeatsAndPlans();
     } catch (...) {
         // A failed load leaves the list empty: the sheet then offers nothing.
@@ -261,9 +261,9 @@ QCoro::Task<> StudentDashboard::_openSeatShiftSheet(Booking booking)
 
 QCoro::Task<> StudentDashboard::_openActiveSeatShiftSheet()
 {
-    if (!store()->activeBooking)
+    if (!read().studentData().activeBooking)
         co_return;
-    const Booking booking = *store()->activeBooking;
+    const Booking booking = *read().studentData().activeBooking;
     co_await _openSeatShiftSheet(booking);
 }
 

@@ -1,6 +1,6 @@
 #include "views/student_dashboard/student_texts.h"
 
-#include "services/library_store.h"
+#include "services/store_reader.h"
 
 namespace brevanta::student_texts {
 
@@ -47,10 +47,10 @@ bool isJsonTrue(const std::optional<QJsonObject> &object, const QString &key)
     return value.isBool() && value.toBool();
 }
 
-bool isFeeDue(const LibraryStore &store)
+bool isFeeDue(const StoreReader &store)
 {
-    return store.pendingFeesTotal > 0
-        || isJsonTrue(store.feeExpiryWarning, QStringLiteral("is_expiring_soon"));
+    return store.studentData().pendingFeesTotal > 0
+        || isJsonTrue(store.studentData().feeExpiryWarning, QStringLiteral("is_expiring_soon"));
 }
 
 std::optional<QString> textOfEither(const QJsonObject &record, const QString &key, const QString &fallbackKey)

@@ -10,7 +10,7 @@
 
 namespace brevanta {
 
-class LibraryStore;
+class StoreReader;
 
 // Values and texts that several of the student's screens derive from the store alike.
 namespace student_texts {
@@ -26,7 +26,7 @@ std::optional<SeatShiftRequest> firstPendingRequest(const QList<SeatShiftRequest
 QString pendingChangeText(const SeatShiftRequest &request);
 
 // Whether the fee falls due: fees are pending, or the fee warning says it expires soon.
-bool isFeeDue(const LibraryStore &store);
+bool isFeeDue(const StoreReader &store);
 // Whether the object holds the JSON value true under the key.
 bool isJsonTrue(const std::optional<QJsonObject> &object, const QString &key);
 

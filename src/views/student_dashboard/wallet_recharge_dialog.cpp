@@ -2,6 +2,7 @@
 
 #include "models/formatting.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/widgets/build_helpers.h"
@@ -34,14 +35,14 @@ std::optional<QString> paymentDetail(const std::optional<QString> &value)
     return value;
 }
 
-std::optional<double> bookingFee(const LibraryStore &store)
+std::optional<double> bookingFee(const StoreReader &store)
 {
-    if (!store.activeBooking)
+    if (!store.studentData().activeBooking)
         return std::nullopt;
-    if (store.activeBooking->planPrice)
-        return store.activeBooking->planPrice;
-    if (store.activeBooking->libraryPlan)
-        return store.activeBooking->libraryPlan->price;
+    if (store.studentData().activeBooking->planPrice)
+        return store.studentData().activeBooking->planPrice;
+    if (store.studentData().activeBooking->libraryPlan)
+        return store.studentData().activeBooking->libraryPlan->price;
     return std::nullopt;
 }
 
@@ -54,14 +55,15 @@ constexpr ChipCycle kCycles[] = {{"1 Month", 1}, {"3 Months", 3}, {"6 Months", 6
 
 } // namespace
 
-double RechargeDialog::defaultAmount(const LibraryStore &store)
+double RechargeDialog::defaultAmount(const StoreReader &store)
 {
-    const double amount
-        = store.pendingFeesTotal > 0 ? store.pendingFeesTotal : bookingFee(store).value_or(fallbackAmount);
+    const double amount = store.studentData().pendingFeesTotal > 0
+        ? store.studentData().pendingFeesTotal
+        : bookingFee(store).value_or(fallbackAmount);
     return amount > 0 ? amount : fallbackAmount;
 }
 
-double RechargeDialog::monthPrice(const LibraryStore &store)
+double RechargeDialog::monthPrice(const StoreReader &store)
 {
     return bookingFee(store).value_or(fallbackAmount);
 }
@@ -79,6 +81,7 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
                                std::function<void(double)> onPayOnline)
     : DialogFrame(anyWidgetInWindow, QString(), DialogPreset::Standard)
     , m_store(store)
+    , m_read(new StoreReader(store, this))
     , m_onPayOnline(std::move(onPayOnline))
 {
     setObjectName(QStringLiteral("rechargeDialog"));
@@ -127,7 +130,7 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
         auto *chip = new Chip(QString(), chips, true);
         chip->setObjectName(QStringLiteral("rechargeChip%1").arg(kCycles[i].months));
         connect(chip, &QPushButton::clicked, this,
-                [this, i]() { setAmount(kCycles[i].months * monthPrice(*m_store), true); });
+                [this, i]() { setAmount(kCycles[i].months * monthPrice(*m_read), true); });
         chipFlow->addWidget(chip);
         m_chips.append(chip);
     }
@@ -226,7 +229,7 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
     connect(m_amountField, &LabelledField::submitted, m_payOnline, &QPushButton::click);
     connect(m_utrField, &LabelledField::submitted, m_submit, &QPushButton::click);
 
-    setAmount(defaultAmount(*store), true);
+    setAmount(defaultAmount(*m_read), true);
     rebuild();
     setInitialFocus(m_amountField->lineEdit());
 }
@@ -237,7 +240,7 @@ void RechargeDialog::setAmount(double amount, bool intoField)
     if (intoField)
         m_amountField->setText(NumFormatting::toSmartString(amount));
     m_defaultAmount->setText(rupees(amount));
-    const double price = monthPrice(*m_store);
+    const double price = monthPrice(*m_read);
     for (int i = 0; i < m_chips.size(); ++i) {
         const double chipAmount = kCycles[i].months * price;
         m_chips[i]->setText(
@@ -297,7 +300,7 @@ QCoro::Task<> RechargeDialog::_submitProofStep()
     }
     _utrNumber = m_utrField->trimmedText();
     LibraryStore *store = m_store;
-    if (!store->pendingRechargeTransaction) {
+    if (!m_read->studentData().pendingRechargeTransaction) {
         _errorMessage = QStringLiteral("No active transaction found.");
         rebuild();
         co_return;
@@ -306,7 +309,7 @@ QCoro::Task<> RechargeDialog::_submitProofStep()
     _errorMessage.reset();
     rebuild();
     QPointer<RechargeDialog> self(this);
-    const int transactionId = store->pendingRechargeTransaction->id;
+    const int transactionId = m_read->studentData().pendingRechargeTransaction->id;
     const ActionOutcome submitted = co_await store->submitPaymentProof(transactionId, _utrNumber);
     if (!self || !isOpen())
         co_return;
@@ -345,11 +348,11 @@ void RechargeDialog::rebuild()
     m_submit->setVisible(!_isBusy && _step == 3);
 
     if (_step == 2) {
-        m_qr->setPayment(m_store->paymentQrCode, m_store->paymentUpiLink);
+        m_qr->setPayment(m_read->studentData().paymentQrCode, m_read->studentData().paymentUpiLink);
         m_scanRequest->setText(QStringLiteral("Please scan and pay ₹%1 to the branch UPI ID.")
                                    .arg(QString::number(std::round(_amount), 'f', 0)));
-        const std::optional<QString> upiId = paymentDetail(m_store->paymentUpiId);
-        const std::optional<QString> payee = paymentDetail(m_store->paymentPayeeName);
+        const std::optional<QString> upiId = paymentDetail(m_read->studentData().paymentUpiId);
+        const std::optional<QString> payee = paymentDetail(m_read->studentData().paymentPayeeName);
         m_upiBox->setVisible(upiId.has_value());
         m_upiId->setText(QStringLiteral("UPI ID: ") + upiId.value_or(QString()));
         m_payee->setText(QStringLiteral("Payee: ") + payee.value_or(QString()));

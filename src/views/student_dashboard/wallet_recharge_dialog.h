@@ -15,6 +15,7 @@ namespace brevanta {
 
 class LabelledField;
 class LibraryStore;
+class StoreReader;
 struct ActionOutcome;
 class PaymentQrView;
 class Spinner;
@@ -32,8 +33,8 @@ public:
     RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store, std::function<void(double)> onPayOnline);
 
     // The amounts the dialog derives from the store.
-    static double defaultAmount(const LibraryStore &store);
-    static double monthPrice(const LibraryStore &store);
+    static double defaultAmount(const StoreReader &store);
+    static double monthPrice(const StoreReader &store);
     // The amount field's reading: a decimal number (blanks around it allowed), or none.
     static std::optional<double> parseAmount(const QString &text);
 
@@ -56,6 +57,7 @@ private:
     void showError(const ActionOutcome &outcome, const QString &fallback);
 
     LibraryStore *m_store;
+    StoreReader *m_read;
     std::function<void(double)> m_onPayOnline;
 
     int _step = 1;

@@ -17,7 +17,7 @@ namespace brevanta {
 //
 //     auto *name = new ElidedLabel(this);
 //     name->setMaximumLines(2);      // a long name takes two lines, then ends in "..."
-//     name->setFullText(store->appName);
+//     name->setFullText(read().app().appName);
 //     message->setMaximumLines(ElidedLabel::allLines);
 class ElidedLabel : public QLabel
 {

@@ -1,6 +1,7 @@
 #include "views/widgets/form_dialog.h"
 
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@ FormDialog::FormDialog(QWidget *opener, LibraryStore *store, const QString &titl
     : DialogFrame(opener, title, preset)
     , m_opener(opener)
     , m_store(store)
+    , m_read(store ? new StoreReader(store, this) : nullptr)
 {
     setObjectName(QStringLiteral("formDialog"));
 }
@@ -22,7 +24,7 @@ void FormDialog::setBranchScoped()
 {
     m_branchScoped = true;
     if (m_store)
-        m_branchStamp = m_store->branchStamp();
+        m_branchStamp = m_read->branchStamp();
 }
 
 void FormDialog::addFormField(FormField *field)
@@ -134,8 +136,8 @@ QCoro::Task<> FormDialog::runSubmit()
         co_return;
     }
     setSaving(false);
-    if (outcome.refused && m_branchScoped && m_store && !m_store->branchScope().switching)
-        m_branchStamp = m_store->branchStamp();
+    if (outcome.refused && m_branchScoped && m_store && !m_read->branchScope().switching)
+        m_branchStamp = m_read->branchStamp();
     // A refusal is the dialog's own news: it shows even where failures are left to the red bar.
     if (m_showsBanner || outcome.refused) {
         const std::optional<QString> &text = outcome.failureText;

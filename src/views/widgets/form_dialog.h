@@ -14,6 +14,7 @@
 namespace brevanta {
 
 class LibraryStore;
+class StoreReader;
 struct ActionOutcome;
 
 // The administrators' form dialog: fields in one scrollable column, the error banner first, a text
@@ -29,8 +30,8 @@ struct ActionOutcome;
 //     dialog->setBranchScoped();
 //     dialog->setSubmit(QStringLiteral("Student registered successfully."),
 //                       QStringLiteral("Failed to register student."), [store = m_store, dialog, name] {
-//                           return store->adminRegisterStudent(dialog->branchStamp(), name->trimmedText(),
-//                           ...);
+//                           return store->adminRegisterStudent(dialog->branchStamp(),
+//                                                              {.name = name->trimmedText(), ...});
 //                       });
 //     dialog->open();
 class FormDialog : public DialogFrame
@@ -88,6 +89,10 @@ public:
     void setBranchScoped();
     BranchStamp branchStamp() const { return m_branchStamp; }
 
+    // How the dialog reads the store (none without one); a dialog that follows the store sets its
+    // handler.
+    StoreReader *reader() const { return m_read; }
+
     // Validates and, when every field passes, runs the action. Does nothing while saving.
     void submit();
     bool isSubmitting() const { return isSaving(); }
@@ -102,6 +107,7 @@ private:
 
     QPointer<QWidget> m_opener;
     QPointer<LibraryStore> m_store;
+    StoreReader *m_read;
     bool m_branchScoped = false;
     BranchStamp m_branchStamp;
     Form m_form;

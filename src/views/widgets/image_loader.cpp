@@ -1,6 +1,6 @@
 #include "views/widgets/image_loader.h"
 
-#include "services/off_thread_job.h"
+#include "core/off_thread_job.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

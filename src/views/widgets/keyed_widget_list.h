@@ -21,10 +21,10 @@ namespace brevanta {
 //     m_cards = new KeyedWidgetList(this, AppTheme::spaceM);
 //     // in rebuild():
 //     QStringList keys;
-//     for (const WalletTransaction &t : store->pendingRecharges) keys << QString::number(t.id);
+//     for (const WalletTransaction &t : read().money().pendingRecharges) keys << QString::number(t.id);
 //     m_cards->sync<ApprovalCard>(keys,
 //         [this](const QString &key) { return new ApprovalCard(key, this); },
-//         [&](ApprovalCard *card, int i) { card->show(store->pendingRecharges.at(i), i); });
+//         [&](ApprovalCard *card, int i) { card->show(read().money().pendingRecharges.at(i), i); });
 //
 // A key given twice gets a row for each occurrence; update() receives each row's position in `keys`.
 class KeyedWidgetList : public QWidget

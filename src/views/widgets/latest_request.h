@@ -13,7 +13,7 @@ namespace brevanta {
 //     if (!self || !m_loads.isLatest(ticket))
 //         co_return;                  // a later load is under way and will show its own answer
 //     m_loads.finish(ticket);
-//     m_sheet = m_store->attendanceRecords;
+//     m_sheet = read().students().attendanceRecords;
 //
 // isRunning() stays true until the latest load has finished, so a progress indicator does not go off
 // when an older load ends first.

@@ -20,7 +20,7 @@ class TintedPanel;
 // the panel gives way to a scanner symbol over the unavailable text, when one is set. Usage:
 //   auto *qr = new PaymentQrView(180, this);
 //   qr->setUnavailableText(QStringLiteral("QR code not available. Contact admin for payment details."));
-//   qr->setPayment(store->paymentQrCode, store->paymentUpiLink);
+//   qr->setPayment(read().studentData().paymentQrCode, read().studentData().paymentUpiLink);
 class PaymentQrView : public QWidget
 {
     Q_OBJECT

@@ -26,7 +26,8 @@ namespace brevanta {
 //     connect(m_search, &QLineEdit::textChanged, m_list->proxy(), &RecordFilterProxy::setSearchText);
 //     connect(m_list, &RecordList::actionTriggered, this, &StudentsTab::onAction);
 //     // in rebuild(); the mapper reads only its record, so an unchanged list is not mapped again:
-//     m_list->setRecords(m_store->adminStudents, &studentRow, RecordListModel::Remap::WhenListChanged);
+//     m_list->setRecords(m_store->students().adminStudents, &studentRow,
+//     RecordListModel::Remap::WhenListChanged);
 //
 //     QCoro::Task<> StudentsTab::approve(QString key)   // started from onAction
 //     {

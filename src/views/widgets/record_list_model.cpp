@@ -1,6 +1,6 @@
 #include "views/widgets/record_list_model.h"
 
-#include "services/off_thread_job.h"
+#include "core/off_thread_job.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/keyed_rows.h"
 

@@ -20,7 +20,7 @@ namespace brevanta {
 // A screen maps each store record to a RecordRow and hands the whole list over at every rebuild:
 //
 //     QList<RecordRow> rows;
-//     for (const Booking &b : store->adminBookings) {
+//     for (const Booking &b : store->bookings().adminBookings) {
 //         RecordRow row;
 //         row.key = QString::number(b.id);                  // stable across reloads
 //         row.title = QStringLiteral("#%1").arg(b.id);

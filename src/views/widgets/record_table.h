@@ -23,7 +23,7 @@ namespace brevanta {
 //     m_table->setEmptyText({"history", "No transaction history registered yet."});
 //     // in rebuild():
 //     QList<TableRow> rows;
-//     for (const WalletTransaction &t : store->allWalletTransactions)
+//     for (const WalletTransaction &t : read().money().allWalletTransactions)
 //         rows.append({QString::number(t.id), {{"#" + QString::number(rows.size() + 1)}, {name, {}, true},
 //                      {amountText, amountColour, true}, {t.status.toUpper(), statusColour, false, true}}});
 //     m_table->setRows(std::move(rows));     // rows whose key stays keep the current cell

@@ -1,6 +1,6 @@
 #include "views/admin_dashboard/panels/attendance_panel.h"
 
-#include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_dashboard.h"
@@ -57,7 +57,7 @@ RecordRow sheetRow(const AdminAttendanceRecord &record, const QString &key, bool
 } // namespace
 
 AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
     , m_sheet(new AttendanceSheet(store, this))
 {

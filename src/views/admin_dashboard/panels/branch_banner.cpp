@@ -5,6 +5,7 @@
 #include "models/value_parsers.h"
 #include "platform/image_picker.h"
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_decisions.h"
 #include "views/admin_dashboard/panels/panel_parts.h"
@@ -16,7 +17,6 @@
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/snack_bar.h"
-#include "views/widgets/store_listener.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -171,8 +171,8 @@ QCoro::Task<> BranchSettingsPanel::_pickAndUploadBanner(bool camera)
             co_return;
         if (outcome) {
             SnackBar::show(this, QStringLiteral("Banner updated successfully!"), SnackKind::Success);
-            if (m_store->branchProfile)
-                m_bannerImage = m_store->branchProfile->bannerImage;
+            if (read().branch().branchProfile)
+                m_bannerImage = read().branch().branchProfile->bannerImage;
         } else {
             SnackBar::show(this,
                            outcome.refused
@@ -215,15 +215,16 @@ void BranchSettingsPanel::_showBannerUrlDialog()
     // new branch's profile it holds that one's instead, and a save during a switch says why it waits.
     auto filledFrom = std::make_shared<BranchStamp>(m_filledFrom);
     QPointer<BranchSettingsPanel> self(this);
-    listenToStore(m_store, StoreArea::Branch, dialog,
-                  [self, store = m_store, dialog, field, filledFrom](StoreAreas) {
-                      if (!self || !self->isOfAnotherBranch(*filledFrom))
-                          return;
-                      *filledFrom = store->branchStamp();
-                      const std::optional<Branch> branch = self->_panelBranch();
-                      field->setText(branch ? branch->bannerImage : QString());
-                      dialog->setErrorText(QString());
-                  });
+    auto *reader = new StoreReader(m_store, dialog, [self, dialog, field, filledFrom](StoreAreas) {
+        if (!self || !self->isOfAnotherBranch(*filledFrom))
+            return;
+        *filledFrom = self->read().branchStamp();
+        const std::optional<Branch> branch = self->_panelBranch();
+        field->setText(branch ? branch->bannerImage : QString());
+        dialog->setErrorText(QString());
+    });
+    // Heard from the start: the branch may change while the dialog is open.
+    (void)reader->branch();
     connect(save, &QPushButton::clicked, dialog, [self, store = m_store, dialog, field, filledFrom] {
         if (const auto refusal = store->branchSaveRefusal(*filledFrom)) {
             dialog->setErrorText(*refusal);

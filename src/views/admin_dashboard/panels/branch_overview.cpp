@@ -119,7 +119,7 @@ private:
 };
 
 // A count while its list is loading for the first time in this session.
-QString firstLoadCount(const LibraryStore &store, StoreList list, qsizetype count)
+QString firstLoadCount(const StoreReader &store, StoreList list, qsizetype count)
 {
     return store.hasLoaded(list) || count > 0 ? QString::number(count) : QStringLiteral("…");
 }
@@ -179,20 +179,23 @@ QWidget *BranchSettingsPanel::buildSideColumn()
 
 void BranchSettingsPanel::rebuildSideColumn(const std::optional<Branch> &branch)
 {
-    const LibraryStore &store = *m_store;
-    m_seatCount->setText(firstLoadCount(store, StoreList::AdminCatalogue, store.adminSeats.size()));
-    const auto active = std::count_if(store.adminBookings.cbegin(), store.adminBookings.cend(),
-                                      [](const Booking &b) { return b.status == QLatin1String("active"); });
+    const StoreReader &store = read();
+    m_seatCount->setText(
+        firstLoadCount(store, StoreList::AdminCatalogue, store.catalogue().adminSeats.size()));
+    const auto active
+        = std::count_if(store.bookings().adminBookings.cbegin(), store.bookings().adminBookings.cend(),
+                        [](const Booking &b) { return b.status == QLatin1String("active"); });
     m_bookingCount->setText(firstLoadCount(store, StoreList::AdminBookings, active));
-    m_studentCount->setText(firstLoadCount(store, StoreList::AdminStudents, store.adminStudents.size()));
+    m_studentCount->setText(
+        firstLoadCount(store, StoreList::AdminStudents, store.students().adminStudents.size()));
     m_countsLoading->setVisible(!store.hasLoaded(StoreList::AdminCatalogue)
                                 || !store.hasLoaded(StoreList::AdminBookings)
                                 || !store.hasLoaded(StoreList::AdminStudents));
 
     QStringList keys;
-    for (const Branch &row : store.branches)
+    for (const Branch &row : store.branch().branches)
         keys << QString::number(row.id);
-    const QList<Branch> &rows = store.branches;
+    const QList<Branch> &rows = store.branch().branches;
     m_branchRows->sync<BranchListRow>(
         keys,
         [this](const QString &) {

@@ -61,7 +61,7 @@ std::optional<double> parseDecimal(const QString &text)
 } // namespace
 
 BranchSettingsPanel::BranchSettingsPanel(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
     , m_facilityOptions(defaultFacilities)
 {
@@ -109,7 +109,6 @@ BranchSettingsPanel::BranchSettingsPanel(LibraryStore *store, QWidget *parent)
 
     updateMargins();
     loadProfile();
-    listenTo(m_store, StoreArea::Branch | StoreArea::Catalogue | StoreArea::Bookings | StoreArea::Students);
     connect(m_store, &LibraryStore::listLoaded, this, [this](StoreList) {
         if (!m_isLoadingProfile)
             rebuildSideColumn(_panelBranch());
@@ -348,12 +347,12 @@ QStringList BranchSettingsPanel::selectedAmenities() const
 
 std::optional<Branch> BranchSettingsPanel::_panelBranch() const
 {
-    if (m_store->branchProfile)
-        return m_store->branchProfile;
+    if (read().branch().branchProfile)
+        return read().branch().branchProfile;
     // Only the working branch's own entry: another branch's values must never fill this form.
-    if (m_store->activeBranch) {
-        for (const Branch &branch : std::as_const(m_store->branches)) {
-            if (branch.id == m_store->activeBranch->id)
+    if (read().branch().activeBranch) {
+        for (const Branch &branch : std::as_const(read().branch().branches)) {
+            if (branch.id == read().branch().activeBranch->id)
                 return branch;
         }
     }
@@ -378,7 +377,7 @@ void BranchSettingsPanel::_updateControllersFromBranch(const Branch &branch)
 {
     m_filled = true;
     // The panel's branch is the active one's: the form now belongs to the branch the store names.
-    m_filledFrom = m_store->branchStamp();
+    m_filledFrom = read().branchStamp();
     m_saveError->hide();
     m_name->setText(branch.name);
     m_address->setText(branch.address.value_or(QString()));
@@ -390,8 +389,8 @@ void BranchSettingsPanel::_updateControllersFromBranch(const Branch &branch)
     m_wifiIp->setText(branch.wifiIp.value_or(QString()));
     m_lat = decimalText(branch.lat);
     m_lng = decimalText(branch.lng);
-    m_upiId->setText(branch.upiId.value_or(m_store->branchUpiId.value_or(QString())));
-    m_payeeName->setText(branch.payeeName.value_or(m_store->branchPayeeName.value_or(branch.name)));
+    m_upiId->setText(branch.upiId.value_or(read().branch().branchUpiId.value_or(QString())));
+    m_payeeName->setText(branch.payeeName.value_or(read().branch().branchPayeeName.value_or(branch.name)));
     m_bannerImage = branch.bannerImage;
     bool grew = false;
     for (const QString &amenity : branch.amenities) {
@@ -432,13 +431,14 @@ void BranchSettingsPanel::rebuild()
 
 bool BranchSettingsPanel::isOfAnotherBranch(BranchStamp filledFrom) const
 {
-    const BranchScope scope = m_store->branchScope();
+    const BranchScope scope = read().branchScope();
     if (filledFrom == scope.stamp())
         return false;
     // The new branch's own profile, or the switch has ended (and the profile could not be had): until
     // then the form would be filled from its entry in the branch list, which lacks half the profile.
     return !scope.switching
-        || (m_store->branchProfile && BranchStamp {m_store->branchProfile->id} == scope.stamp());
+        || (read().branch().branchProfile
+            && BranchStamp {read().branch().branchProfile->id} == scope.stamp());
 }
 
 void BranchSettingsPanel::updateUpiPreview()
@@ -460,11 +460,23 @@ QCoro::Task<> BranchSettingsPanel::_handleSave()
         m_form.focusFirstInvalid();
         co_return;
     }
-    const ActionOutcome outcome = co_await m_store->updateBranchProfile(
-        m_filledFrom, m_name->trimmedText(), m_address->trimmedText(), m_contact->trimmedText(),
-        m_description.trimmed(), m_headName.trimmed(), m_headDesignation.trimmed(), m_mapUrl->trimmedText(),
-        m_wifiIp->trimmedText(), m_upiId->trimmedText(), m_payeeName->trimmedText(), m_bannerImage.trimmed(),
-        parseDecimal(m_lat), parseDecimal(m_lng), selectedAmenities(), m_isPublic->isChecked());
+    const ActionOutcome outcome
+        = co_await m_store->updateBranchProfile(m_filledFrom,
+                                                {.name = m_name->trimmedText(),
+                                                 .address = m_address->trimmedText(),
+                                                 .contact = m_contact->trimmedText(),
+                                                 .description = m_description.trimmed(),
+                                                 .headName = m_headName.trimmed(),
+                                                 .headDesignation = m_headDesignation.trimmed(),
+                                                 .googleMapUrl = m_mapUrl->trimmedText(),
+                                                 .wifiIp = m_wifiIp->trimmedText(),
+                                                 .upiId = m_upiId->trimmedText(),
+                                                 .payeeName = m_payeeName->trimmedText(),
+                                                 .bannerImage = m_bannerImage.trimmed(),
+                                                 .lat = parseDecimal(m_lat),
+                                                 .lng = parseDecimal(m_lng),
+                                                 .amenities = selectedAmenities(),
+                                                 .isPublic = m_isPublic->isChecked()});
     if (!self)
         co_return;
     m_saveError->setText(outcome.refused ? outcome.failureText.value_or(QString()) : QString());

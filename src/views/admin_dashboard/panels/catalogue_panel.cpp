@@ -22,7 +22,7 @@ constexpr int kCompactRowsBelow = 700;
 } // namespace
 
 CataloguePanel::CataloguePanel(LibraryStore *store, const Texts &texts, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
     , m_countSuffix(texts.countSuffix)
 {
@@ -67,7 +67,6 @@ CataloguePanel::CataloguePanel(LibraryStore *store, const Texts &texts, QWidget 
     layout->addStretch(1);
 
     updatePadding();
-    listenTo(m_store, StoreArea::Catalogue);
 }
 
 const QJsonObject *CataloguePanel::objectOf(const QList<QJsonObject> &objects, const QString &key)

@@ -89,12 +89,12 @@ RecordRow LibraryPlansManagementWidget::planRow(const QJsonObject &plan)
 
 void LibraryPlansManagementWidget::rebuild()
 {
-    setRows(m_store->libraryPlanList, &LibraryPlansManagementWidget::planRow);
+    setRows(read().catalogue().libraryPlanList, &LibraryPlansManagementWidget::planRow);
 }
 
 void LibraryPlansManagementWidget::onAction(const QString &key, const QString &actionId)
 {
-    const QJsonObject *plan = objectOf(m_store->libraryPlanList, key);
+    const QJsonObject *plan = objectOf(read().catalogue().libraryPlanList, key);
     if (!plan)
         return;
     if (actionId == QLatin1String("edit"))

@@ -93,7 +93,7 @@ void PhotoSelectionArea::paintEvent(QPaintEvent *event)
 }
 
 PhotoGalleryPanel::PhotoGalleryPanel(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
 {
     m_layout = new QVBoxLayout(this);
@@ -124,7 +124,6 @@ PhotoGalleryPanel::PhotoGalleryPanel(LibraryStore *store, QWidget *parent)
 
     rebuildSelection();
     rebuild();
-    listenTo(m_store, StoreArea::StaffMedia);
     // Its own load, besides the frame's load of the tab.
     m_store->loadGalleryPhotos();
 }
@@ -288,18 +287,19 @@ void PhotoGalleryPanel::sizeTiles()
 
 void PhotoGalleryPanel::rebuild()
 {
-    m_countBadge->setText(QString::number(m_store->galleryPhotos.size()) + QStringLiteral(" Photo(s)"));
+    m_countBadge->setText(QString::number(read().staffMedia().galleryPhotos.size())
+                          + QStringLiteral(" Photo(s)"));
     updateOrderSwitch();
-    if (m_store->galleryPhotos != m_shownPhotos || m_tiles.isEmpty())
+    if (read().staffMedia().galleryPhotos != m_shownPhotos || m_tiles.isEmpty())
         rebuildGrid();
 }
 
 void PhotoGalleryPanel::updateOrderSwitch()
 {
-    const bool ascending = m_store->galleryOrder == QLatin1String("asc");
+    const bool ascending = read().staffMedia().galleryOrder == QLatin1String("asc");
     m_asc->setVariant(ascending ? BusyButton::Variant::Raised : BusyButton::Variant::Text);
-    m_desc->setVariant(m_store->galleryOrder == QLatin1String("desc") ? BusyButton::Variant::Raised
-                                                                      : BusyButton::Variant::Text);
+    m_desc->setVariant(read().staffMedia().galleryOrder == QLatin1String("desc") ? BusyButton::Variant::Raised
+                                                                                 : BusyButton::Variant::Text);
     m_asc->setProperty("selected", ascending);
     m_desc->setProperty("selected", !ascending);
 }
@@ -341,7 +341,7 @@ void PhotoGalleryPanel::rebuildSelection()
 
 void PhotoGalleryPanel::rebuildGrid()
 {
-    m_shownPhotos = m_store->galleryPhotos;
+    m_shownPhotos = read().staffMedia().galleryPhotos;
     // Tiles are kept by photo: a reload brings each up to date in place, so a focused button keeps its
     // focus; only the tiles of photos that went are deleted.
     QHash<QString, GalleryPhotoTile *> kept;

@@ -63,7 +63,7 @@ RecordRow binRow(const StudentModel &student)
 } // namespace
 
 RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
 {
     m_layout = new QVBoxLayout(this);
@@ -122,7 +122,6 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
 
     resizeEvent(nullptr);
     rebuild();
-    listenTo(m_store, StoreArea::Students);
     // Its own load, besides the frame's load of the tab.
     _fetch();
 }
@@ -130,7 +129,8 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
 void RecycleBinPanel::rebuild()
 {
     m_body->setCurrentIndex(m_isLoading ? 0 : 1);
-    m_list->setRecords(m_store->recycleBinStudents, &binRow, RecordListModel::Remap::WhenListChanged);
+    m_list->setRecords(read().students().recycleBinStudents, &binRow,
+                       RecordListModel::Remap::WhenListChanged);
 }
 
 QCoro::Task<> RecycleBinPanel::_fetch()
@@ -155,7 +155,7 @@ void RecycleBinPanel::resizeEvent(QResizeEvent *event)
 
 std::optional<StudentModel> RecycleBinPanel::studentOfKey(const QString &key) const
 {
-    for (const StudentModel &student : m_store->recycleBinStudents) {
+    for (const StudentModel &student : read().students().recycleBinStudents) {
         if (QString::number(student.id) == key)
             return student;
     }

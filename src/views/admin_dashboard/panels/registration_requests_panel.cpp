@@ -112,7 +112,8 @@ DashboardTab *AdminDashboard::_buildRegistrationRequestsTab()
 }
 
 RegistrationRequestsPanel::RegistrationRequestsPanel(AdminDashboard *dashboard)
-    : m_dashboard(dashboard)
+    : DashboardTab(dashboard->store())
+    , m_dashboard(dashboard)
     , m_store(dashboard->store())
 {
     m_page = new QVBoxLayout(this);
@@ -195,7 +196,6 @@ RegistrationRequestsPanel::RegistrationRequestsPanel(AdminDashboard *dashboard)
     updatePadding();
     setStatusFilter(_statusFilter);
     rebuild();
-    listenTo(m_store, StoreArea::Students);
     // Its own load, besides the frame's load of the tab.
     loadRequests(m_store);
 }
@@ -215,8 +215,8 @@ void RegistrationRequestsPanel::rebuild()
     QList<RecordRow> rows;
     QHash<QString, QJsonObject> requests;
     QHash<QString, int> seen;
-    rows.reserve(m_store->registrationRequests.size());
-    for (const QJsonObject &request : std::as_const(m_store->registrationRequests)) {
+    rows.reserve(read().students().registrationRequests.size());
+    for (const QJsonObject &request : std::as_const(read().students().registrationRequests)) {
         const QString id = asText(request.value(QStringLiteral("id")));
         const int occurrence = seen[id]++;
         const QString key = occurrence ? id + QStringLiteral("#%1").arg(occurrence) : id;

@@ -223,8 +223,11 @@ QCoro::Task<> SendNotificationForm::runSubmit()
     ActionOutcome outcome;
     // Nobody awaits this task, so nothing may escape it.
     try {
-        auto sending = m_store->sendNotification(_selectedStudentId, _channel, _messageCtrl->text().trimmed(),
-                                                 startAt, endAt);
+        auto sending = m_store->sendNotification({.studentId = _selectedStudentId,
+                                                  .type = _channel,
+                                                  .message = _messageCtrl->text().trimmed(),
+                                                  .startAt = startAt,
+                                                  .endAt = endAt});
         outcome = co_await sending;
     } catch (const std::exception &e) {
         qWarning("Sending a notification failed: %s", e.what());

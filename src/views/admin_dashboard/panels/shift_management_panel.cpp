@@ -84,12 +84,12 @@ RecordRow ShiftManagementWidget::shiftRow(const QJsonObject &shift)
 
 void ShiftManagementWidget::rebuild()
 {
-    setRows(m_store->shiftList, &ShiftManagementWidget::shiftRow);
+    setRows(read().catalogue().shiftList, &ShiftManagementWidget::shiftRow);
 }
 
 void ShiftManagementWidget::onAction(const QString &key, const QString &actionId)
 {
-    const QJsonObject *shift = objectOf(m_store->shiftList, key);
+    const QJsonObject *shift = objectOf(read().catalogue().shiftList, key);
     if (!shift)
         return;
     if (actionId == QLatin1String("edit"))

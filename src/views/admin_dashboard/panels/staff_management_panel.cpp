@@ -119,7 +119,7 @@ RecordRow staffRow(const QJsonObject &staff, int position)
 } // namespace
 
 StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
 {
     m_layout = new QVBoxLayout(this);
@@ -188,7 +188,6 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
     m_layout->addStretch(1);
 
     rebuild();
-    listenTo(m_store, StoreArea::StaffMedia);
     // Its own load, besides the frame's load of the tab.
     m_store->loadStaff();
 }
@@ -203,9 +202,9 @@ void StaffManagementPanel::resizeEvent(QResizeEvent *event)
 QList<QJsonObject> StaffManagementPanel::visibleStaff() const
 {
     if (m_statusFilter == QLatin1String("all"))
-        return m_store->staffList;
+        return read().staffMedia().staffList;
     QList<QJsonObject> shown;
-    for (const QJsonObject &staff : std::as_const(m_store->staffList)) {
+    for (const QJsonObject &staff : std::as_const(read().staffMedia().staffList)) {
         if (staff.value(QStringLiteral("status")).toString() == m_statusFilter)
             shown.append(staff);
     }
@@ -250,10 +249,7 @@ void StaffManagementPanel::onAction(const QString &key, const QString &actionId)
 
 void StaffManagementPanel::loginAsStaff(const QJsonObject &staff)
 {
-    // Only the labels change; nothing is sent and the saved sign-in keeps its role.
-    m_store->activeRole = QStringLiteral("staff");
-    m_store->markChanged(StoreArea::Session);
-    m_store->notifyListeners();
+    m_store->switchToStaffRole();
     SnackBar::show(this,
                    QStringLiteral("Switched active role to Staff (") + text(staff, "name") + QLatin1Char(')'),
                    SnackKind::Success);
@@ -321,11 +317,13 @@ void StaffManagementPanel::_showAddStaffDialog()
     dialog->setButtons(QStringLiteral("Cancel"), QStringLiteral("Create Staff Member"));
     Icons::setLeadingIcon(dialog->primaryButton(), QStringLiteral("check"), AppTheme::onPrimary(), 18);
     dialog->primaryButton()->setBusyText(QStringLiteral("Creating..."));
-    dialog->setSubmit(
-        QStringLiteral("Staff member created successfully!"),
-        QStringLiteral("Failed to create staff member."), [store = m_store, name, email, mobile] {
-            return store->createStaffMember(name->trimmedText(), email->trimmedText(), mobile->trimmedText());
-        });
+    dialog->setSubmit(QStringLiteral("Staff member created successfully!"),
+                      QStringLiteral("Failed to create staff member."),
+                      [store = m_store, name, email, mobile] {
+                          return store->createStaffMember({.name = name->trimmedText(),
+                                                           .email = email->trimmedText(),
+                                                           .mobile = mobile->trimmedText()});
+                      });
     dialog->open();
 }
 
@@ -365,8 +363,11 @@ void StaffManagementPanel::_showEditStaffDialog(const QJsonObject &staff)
     dialog->setSubmit(QStringLiteral("Staff details updated successfully!"),
                       QStringLiteral("Failed to update staff details."),
                       [store = m_store, staffId = *id, name, email, mobile, status] {
-                          return store->updateStaffMember(staffId, name->trimmedText(), email->trimmedText(),
-                                                          mobile->trimmedText(), status->value().toString());
+                          return store->updateStaffMember(staffId,
+                                                          {.name = name->trimmedText(),
+                                                           .email = email->trimmedText(),
+                                                           .mobile = mobile->trimmedText()},
+                                                          status->value().toString());
                       });
     dialog->open();
 }

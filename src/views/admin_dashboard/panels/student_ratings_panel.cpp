@@ -124,7 +124,7 @@ QWidget *overviewBox(const QString &label, const QString &iconName, const QColor
 } // namespace
 
 StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
-    : DashboardTab(parent)
+    : DashboardTab(store, parent)
     , m_store(store)
 {
     m_layout = new QVBoxLayout(this);
@@ -185,7 +185,6 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
     m_layout->addStretch(1);
 
     rebuild();
-    listenTo(m_store, StoreArea::StaffMedia);
     // Its own load, besides the frame's load of the tab.
     m_store->loadAdminRatings();
 }
@@ -199,12 +198,12 @@ void StudentRatingsPanel::resizeEvent(QResizeEvent *event)
 
 void StudentRatingsPanel::rebuild()
 {
-    const QJsonObject summary = m_store->adminRatingsData.value_or(QJsonObject());
+    const QJsonObject summary = read().staffMedia().adminRatingsData.value_or(QJsonObject());
     QString branch = QStringLiteral("Branch");
     if (const auto name = textOrNone(summary.value(QStringLiteral("branch_name"))))
         branch = *name;
-    else if (m_store->branchProfile)
-        branch = m_store->branchProfile->name;
+    else if (read().branch().branchProfile)
+        branch = read().branch().branchProfile->name;
     m_subtitle->setFullText(QStringLiteral("View and manage student feedback and rating reviews for ")
                             + branch + QLatin1Char('.'));
     m_average->setFullText(ratingAverageText(summary.value(QStringLiteral("avg_rating")))
@@ -212,7 +211,7 @@ void StudentRatingsPanel::rebuild()
     m_total->setFullText(textOr(summary.value(QStringLiteral("total_ratings")), QStringLiteral("0")));
     m_branch->setFullText(branch);
 
-    const QList<QJsonObject> &ratings = m_store->adminRatings;
+    const QList<QJsonObject> &ratings = read().staffMedia().adminRatings;
     QList<RecordRow> rows;
     rows.reserve(ratings.size());
     for (int i = 0; i < ratings.size(); ++i)

@@ -1,4 +1,4 @@
-#include "services/off_thread_job.h"
+#include "core/off_thread_job.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>

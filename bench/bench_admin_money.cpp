@@ -5,6 +5,7 @@
 #include "services/api_service.h"
 #include "services/library_store.h"
 #include "services/store_support.h"
+#include "support/store_seed.h"
 
 #if __has_include("support/fake_service.h")
 #include "support/fake_service.h"
@@ -121,7 +122,7 @@ void BM_RechargesStoreMemory(benchmark::State &state)
         const MemoryStatus before = readMemory();
         const size_t heapBefore = mallinfo2().uordblks;
         auto store = std::make_unique<LibraryStore>();
-        store->pendingRecharges = parsePending(body);
+        brevanta::seed(store).money().pendingRecharges = parsePending(body);
         store->notifyListeners();
         const MemoryStatus after = readMemory();
         // The parse's temporaries are gone by now; hand their pages back so that the resident size
@@ -129,7 +130,7 @@ void BM_RechargesStoreMemory(benchmark::State &state)
         malloc_trim(0);
         const MemoryStatus trimmed = readMemory();
         const size_t heapAfter = mallinfo2().uordblks;
-        if (store->pendingRecharges.size() != transactionCount)
+        if (store->money().pendingRecharges.size() != transactionCount)
             state.SkipWithError("the store does not hold every transaction");
         state.counters["body_KiB"] = double(body.size()) / 1024;
         state.counters["peak_VmHWM_KiB"] = double(after.peakKiB);
@@ -158,7 +159,8 @@ void BM_RechargesParseAndStore(benchmark::State &state)
     const QByteArray &body = pendingRecharges();
     LibraryStore store;
     for (auto _ : state) {
-        brevanta::store_support::putLoaded(store, store.pendingRecharges, parsePending(body));
+        brevanta::store_support::putLoaded(store, brevanta::seed(store).money().pendingRecharges,
+                                           parsePending(body));
         store.notifyListeners();
         // The hand-off of the replaced list, which the event loop runs after the notification.
         QCoreApplication::sendPostedEvents();
@@ -186,7 +188,7 @@ void BM_RechargesLoaderOverLoopback(benchmark::State &state)
         QCoro::waitFor(store.loadPendingRecharges());
         fake.clearRequests();
     }
-    if (store.pendingRecharges.size() != transactionCount || store.errorMessage())
+    if (store.money().pendingRecharges.size() != transactionCount || store.errorMessage())
         state.SkipWithError("the loader did not fill the store");
     state.SetItemsProcessed(state.iterations() * transactionCount);
 }

@@ -67,8 +67,8 @@ void BM_AdminLoadUiStall(benchmark::State &state)
     serviceThread.start();
 
     auto store = std::make_unique<LibraryStore>();
-    store->api->token = QStringLiteral("bench");
-    store->api->offThreadBytes
+    store->api()->token = QStringLiteral("bench");
+    store->api()->offThreadBytes
         = offThread ? ApiService::defaultOffThreadBytes : std::numeric_limits<qsizetype>::max();
     QList<brevanta::DashboardFrame::Loader> idle;
     for (int i = 0; i < AdminDashboard::tabTotal; ++i)
@@ -117,13 +117,13 @@ void BM_AdminLoadUiStall(benchmark::State &state)
         worstMs = std::max(worstMs, ms);
         sumMs += ms;
     }
-    if (store->adminStudents.size() != brevanta::bench::studentCount
-        || store->adminBookings.size() != brevanta::bench::bookingCount
+    if (store->students().adminStudents.size() != brevanta::bench::studentCount
+        || store->bookings().adminBookings.size() != brevanta::bench::bookingCount
         || model->rowCount() != brevanta::bench::studentCount)
         state.SkipWithError(QStringLiteral("the loaders did not fill the store and the tab: %1 students, %2 "
                                            "bookings, %3 rows, error %4")
-                                .arg(store->adminStudents.size())
-                                .arg(store->adminBookings.size())
+                                .arg(store->students().adminStudents.size())
+                                .arg(store->bookings().adminBookings.size())
                                 .arg(model->rowCount())
                                 .arg(store->errorMessage().value_or(QString()))
                                 .toUtf8()

@@ -550,6 +550,8 @@ public:
 private:
     // The reader of one reply in flight, in the transport's own file.
     friend class ReplyReader;
+    // The fuzz target of the replies (fuzz/fuzz_rest.cpp) feeds the transport's reply check.
+    friend struct ApiServiceFuzzPeer;
 
     // --- transport, for the endpoint files (members all) ---
     using BodyUse = ApiBodyUse;

@@ -542,10 +542,10 @@ void LibraryStore::logout()
 
     // Every area starts again from its defaults; every screen still shown brings itself up to date. The
     // role's labels stay until the next sign-in names a role.
-    _write<SessionState>() = {.activeRole = _state<SessionState>().activeRole};
-    _write<BusyState>() = {};
-    _write<StudentDataState>() = {};
-    _write<BranchState>() = {};
+    _reset<SessionState>({.activeRole = _state<SessionState>().activeRole});
+    _reset<BusyState>();
+    _reset<StudentDataState>();
+    _reset<BranchState>();
     _resetBranchData();
     // Requests of the session still running, or still waiting for a connection, carry its token:
     // none of them may reach the service now. Their operations end at once and find the session gone;
@@ -576,13 +576,13 @@ QCoro::Task<std::optional<Branch>> LibraryStore::lookUpLibraryCode(QString code)
 
 void LibraryStore::_resetBranchData()
 {
-    _write<StudentsState>() = {};
-    _write<BookingsState>() = {};
-    _write<CatalogueState>() = {};
-    _write<MoneyState>() = {};
-    _write<OverviewState>() = {};
-    _write<NotificationsState>() = {};
-    _write<StaffMediaState>() = {.galleryOrder = _state<StaffMediaState>().galleryOrder};
+    _reset<StudentsState>();
+    _reset<BookingsState>();
+    _reset<CatalogueState>();
+    _reset<MoneyState>();
+    _reset<OverviewState>();
+    _reset<NotificationsState>();
+    _reset<StaffMediaState>({.galleryOrder = _state<StaffMediaState>().galleryOrder});
 }
 
 } // namespace brevanta

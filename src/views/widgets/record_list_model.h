@@ -149,6 +149,8 @@ public:
     };
 
     explicit RecordListModel(QObject *parent = nullptr);
+    // A long list's rows, and the records they were mapped from, are freed on the worker thread.
+    ~RecordListModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -1,6 +1,7 @@
 // The payments tab's largest list: 50,000 wallet transactions awaiting confirmation. Measured as a
 // bare JSON parse, as the parse into records plus the store update of the pending-recharges loader,
 // as that loader over loopback HTTP (with the fake service), and as the memory the store holds them in.
+#include "admin_lists.h"
 #include "models/service_config.h"
 #include "services/api_service.h"
 #include "services/library_store.h"
@@ -169,6 +170,16 @@ void BM_RechargesParseAndStore(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * transactionCount);
 }
 BENCHMARK(BM_RechargesParseAndStore)->Unit(benchmark::kMillisecond);
+
+// Records + store against the bare parse, both readers, as ratios of one run.
+void BM_ListRatiosRecharges(benchmark::State &state)
+{
+    ensureApplication();
+    brevanta::bench::listRatios<WalletTransaction>(
+        state, pendingRecharges(), {QStringLiteral("pending_recharges")},
+        [](brevanta::StoreSeed s) -> QList<WalletTransaction> & { return s.money().pendingRecharges; });
+}
+BENCHMARK(BM_ListRatiosRecharges)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 #ifdef BREVANTA_BENCH_HAS_FAKE
 // The loader itself against the fake service on loopback: both requests, the parse and the update.

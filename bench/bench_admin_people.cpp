@@ -123,6 +123,23 @@ void BM_AdminParseAndStoreBookings(benchmark::State &state)
 }
 BENCHMARK(BM_AdminParseAndStoreBookings)->Unit(benchmark::kMillisecond);
 
+// Records + store against the bare parse, both readers, as ratios of one run.
+void BM_ListRatiosAdminStudents(benchmark::State &state)
+{
+    brevanta::bench::listRatios<StudentModel>(
+        state, students(), {QStringLiteral("students")},
+        [](brevanta::StoreSeed s) -> QList<StudentModel> & { return s.students().adminStudents; });
+}
+BENCHMARK(BM_ListRatiosAdminStudents)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_ListRatiosAdminBookings(benchmark::State &state)
+{
+    brevanta::bench::listRatios<Booking>(
+        state, bookings(), {QStringLiteral("bookings")},
+        [](brevanta::StoreSeed s) -> QList<Booking> & { return s.bookings().adminBookings; });
+}
+BENCHMARK(BM_ListRatiosAdminBookings)->Iterations(15)->Unit(benchmark::kMillisecond);
+
 // The loaders themselves against the fake service on loopback: transport, parse and store update.
 void BM_AdminLoadersOverLoopback(benchmark::State &state)
 {

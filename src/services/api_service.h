@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/api_error.h"
+#include "models/list_reading.h"
 #include "models/models.h"
 #include "models/ordered_json.h"
 #include "models/requests.h"
@@ -468,18 +469,33 @@ public:
     // The first of `keys` whose value is not null, as a list of objects ({} when absent or null).
     static QList<QJsonObject> _objectList(const QJsonObject &body, const QStringList &keys,
                                           bool required = false);
+    // A list reply's records. The body is read by the fast reader (models/fast_json.h) unless it was
+    // parsed ahead or that reader leaves it to Qt's parser; both read every record alike.
     template<typename T>
     static QList<T> _listShape(const Response &response, const QStringList &keys, const QString &fixedText,
                                bool required = false)
     {
         if (!_isSuccess(response))
             throw ApiError::service(fixedText);
+        if (!response.parsed) {
+            if (auto records = json::readListFast<T>(response.body, keys, required))
+                return std::move(*records);
+        }
+        return _qtListShape<T>(response, keys, fixedText, required);
+    }
+    // The list shape read by Qt's parser alone.
+    template<typename T>
+    static QList<T> _qtListShape(const Response &response, const QStringList &keys, const QString &fixedText,
+                                 bool required = false)
+    {
+        if (!_isSuccess(response))
+            throw ApiError::service(fixedText);
         QList<T> result;
         const NestedRecordScope sharedNestedRecords;
-        const auto objects = _objectList(_bodyObject(response), keys, required);
-        result.reserve(objects.size());
-        for (const auto &object : objects)
-            result.append(T::fromJson(object));
+        json::forEachListObject(
+            json::QtObject(_bodyObject(response)), keys, required,
+            [&result](qsizetype count) { result.reserve(count); },
+            [&result](const json::QtObject &object) { result.append(T::read(object)); });
         return result;
     }
     // The list shape with a large reply parsed, its records built, and the body and its parsed

@@ -328,6 +328,8 @@ private:
     template<typename State> void _reset(State fresh = {})
     {
         State previous = std::exchange(_write<State>(), std::move(fresh));
+        if (previous == _state<State>())
+            return;
         QMetaObject::invokeMethod(
             this,
             [previous = std::move(previous)]() mutable {

@@ -263,11 +263,8 @@ Branch Branch::copyWith(const QString &newBannerImage) const
     return copy;
 }
 
-template StudentModel StudentModel::read(const json::QtObject &);
-template StudentModel StudentModel::read(const json::FastObject &);
-template User User::read(const json::QtObject &);
-template User User::read(const json::FastObject &);
-template Branch Branch::read(const json::QtObject &);
-template Branch Branch::read(const json::FastObject &);
+BREVANTA_JSON_READERS(StudentModel)
+BREVANTA_JSON_READERS(User)
+BREVANTA_JSON_READERS(Branch)
 
 } // namespace brevanta

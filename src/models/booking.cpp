@@ -303,14 +303,10 @@ SeatShiftRequest SeatShiftRequest::fromJson(const QJsonObject &json)
     return read(json::QtObject(json));
 }
 
-#define BREVANTA_READERS(T)                                                                                  \
-    template T T::read(const json::QtObject &);                                                              \
-    template T T::read(const json::FastObject &);
-BREVANTA_READERS(Seat)
-BREVANTA_READERS(Shift)
-BREVANTA_READERS(LibraryPlan)
-BREVANTA_READERS(Booking)
-BREVANTA_READERS(SeatShiftRequest)
-#undef BREVANTA_READERS
+BREVANTA_JSON_READERS(Seat)
+BREVANTA_JSON_READERS(Shift)
+BREVANTA_JSON_READERS(LibraryPlan)
+BREVANTA_JSON_READERS(Booking)
+BREVANTA_JSON_READERS(SeatShiftRequest)
 
 } // namespace brevanta

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include <atomic>
 #include <cstring>
 
 namespace brevanta::json {
@@ -180,19 +181,80 @@ bool FastObject::operator==(const FastObject &other) const
     return sameObject(m_object, other.m_object);
 }
 
+namespace {
+
+// Buffers for bodies up to this size stay with their thread: they are small, and most replies are.
+constexpr size_t keptCapacity = 256 * 1024;
+
+std::atomic<int> longReads {0};
+
+struct ThreadParser
+{
+    std::unique_ptr<simdjson::dom::parser> parser;
+    bool inUse = false;
+};
+
+ThreadParser &threadParser()
+{
+    thread_local ThreadParser kept;
+    return kept;
+}
+
+// Frees this thread's parser when its buffers are large and no long read asks to keep them.
+void releaseLargeParser()
+{
+    ThreadParser &kept = threadParser();
+    if (!kept.inUse && kept.parser && kept.parser->capacity() > keptCapacity && longReads.load() == 0)
+        kept.parser.reset();
+}
+
+} // namespace
+
+LongRead::LongRead()
+{
+    longReads.fetch_add(1);
+}
+
+LongRead::~LongRead()
+{
+    longReads.fetch_sub(1);
+    releaseLargeParser();
+}
+
+FastDocument::~FastDocument()
+{
+    if (m_own || !m_parser)
+        return;
+    threadParser().inUse = false;
+    releaseLargeParser();
+}
+
 bool FastDocument::parse(const QByteArray &body)
 {
-    if (body.startsWith("\xEF\xBB\xBF"))
+    if (m_parser || body.startsWith("\xEF\xBB\xBF"))
         return false;
-    m_parser = std::make_unique<simdjson::dom::parser>();
-    if (m_parser->allocate(size_t(body.size()), maxDepth) != simdjson::SUCCESS)
-        return false;
-    return m_parser->parse(body.constData(), size_t(body.size()), true).get(m_root) == simdjson::SUCCESS;
+    ThreadParser &kept = threadParser();
+    // A document still read on this thread keeps the thread's parser; this one has a parser of its own.
+    if (kept.inUse) {
+        m_own = std::make_unique<simdjson::dom::parser>();
+        m_parser = m_own.get();
+    } else {
+        if (!kept.parser)
+            kept.parser = std::make_unique<simdjson::dom::parser>();
+        kept.inUse = true;
+        m_parser = kept.parser.get();
+    }
+    if (m_parser->capacity() < size_t(body.size()) || m_parser->max_depth() != maxDepth) {
+        if (m_parser->allocate(size_t(body.size()), maxDepth) != simdjson::SUCCESS)
+            return false;
+    }
+    m_parsed = m_parser->parse(body.constData(), size_t(body.size()), true).get(m_root) == simdjson::SUCCESS;
+    return m_parsed;
 }
 
 bool FastDocument::holdsObject() const
 {
-    return m_parser && m_root.type() == element_type::OBJECT;
+    return m_parsed && m_root.type() == element_type::OBJECT;
 }
 
 FastObject FastDocument::object() const

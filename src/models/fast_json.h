@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/json_read.h"
+#include "models/list_reading.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -86,22 +87,36 @@ inline FastObject FastValue::toObject() const
     return FastObject(m_element.get_object().value_unsafe());
 }
 
-// A body parsed by the fast reader. Its parser's buffers go with it, so that nothing of a long reply
-// stays behind once its records are made.
+// A body parsed by the fast reader, with its thread's parser. The parser's buffers are kept for the next
+// body only while they are small or a LongRead (list_reading.h) is held: a fresh parser's buffers cost
+// the first touch of every page, a kept one holds its largest body's pages resident.
 class FastDocument
 {
 public:
+    FastDocument() = default;
+    ~FastDocument();
+    FastDocument(const FastDocument &) = delete;
+    FastDocument &operator=(const FastDocument &) = delete;
+
     // False when Qt's parser must read the body: the fast reader refused it, or it starts with a
-    // byte-order mark (which the two parsers treat apart).
+    // byte-order mark (which the two parsers treat apart). Once a document.
     bool parse(const QByteArray &body);
-    // The body's top-level object; only after parse() succeeded with one.
+    // Whether the body's top level is an object; only after parse() succeeded.
     bool holdsObject() const;
     FastObject object() const;
     FastValue root() const { return FastValue(m_root); }
 
 private:
-    std::unique_ptr<simdjson::dom::parser> m_parser;
+    simdjson::dom::parser *m_parser = nullptr;
+    std::unique_ptr<simdjson::dom::parser> m_own;
     simdjson::dom::element m_root;
+    bool m_parsed = false;
 };
 
 } // namespace brevanta::json
+
+// Instantiates a record's reading rules for both readers, in the record's own file:
+//     BREVANTA_JSON_READERS(Seat)
+#define BREVANTA_JSON_READERS(T)                                                                             \
+    template T T::read(const brevanta::json::QtObject &);                                                    \
+    template T T::read(const brevanta::json::FastObject &);

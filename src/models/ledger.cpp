@@ -117,13 +117,9 @@ AdminAttendanceRecord AdminAttendanceRecord::fromJson(const QJsonObject &json)
     return read(json::QtObject(json));
 }
 
-#define BREVANTA_READERS(T)                                                                                  \
-    template T T::read(const json::QtObject &);                                                              \
-    template T T::read(const json::FastObject &);
-BREVANTA_READERS(WalletTransaction)
-BREVANTA_READERS(ExpenseEntry)
-BREVANTA_READERS(Notice)
-BREVANTA_READERS(AdminAttendanceRecord)
-#undef BREVANTA_READERS
+BREVANTA_JSON_READERS(WalletTransaction)
+BREVANTA_JSON_READERS(ExpenseEntry)
+BREVANTA_JSON_READERS(Notice)
+BREVANTA_JSON_READERS(AdminAttendanceRecord)
 
 } // namespace brevanta

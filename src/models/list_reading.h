@@ -44,6 +44,19 @@ void forEachListObject(const O &body, const QStringList &keys, bool required, Re
     value.forEachElement([&each](const auto &element) { each(element.toObject()); });
 }
 
+// While one is alive anywhere, the fast reader keeps its buffers after a long read. A list request holds
+// one from the moment it is sent until its records are made, so that the replies of a refresh, read one
+// after another, reuse the pages the first one touched; the last one let go frees them on the thread
+// that lets it go.
+class LongRead
+{
+public:
+    LongRead();
+    ~LongRead();
+    LongRead(const LongRead &) = delete;
+    LongRead &operator=(const LongRead &) = delete;
+};
+
 // The records of a list reply read by the fast reader (fast_json.h), each by T::read; none when Qt's
 // parser must read the body instead. Fails as the list's rule and the records' rules do.
 template<typename T>

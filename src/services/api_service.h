@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 
@@ -87,6 +88,8 @@ public:
         int status = 0;
         QByteArray body;
         std::shared_ptr<const ParsedBody> parsed {}; // none: parsed where it is read
+        // A list reply's: the fast reader keeps its buffers while any is held.
+        std::shared_ptr<json::LongRead> longRead {};
     };
 
     // What the HTTP layer reported for one finished reply, before it counts as a response.
@@ -511,7 +514,9 @@ public:
             co_return _listShape<T>(response, keys, fixedText, required);
         std::function<QList<T>()> work
             = [response = std::move(response), keys, fixedText, required]() mutable {
-                  const Response reply = std::exchange(response, Response {});
+                  Response reply = std::exchange(response, Response {});
+                  // Let go on this thread, where the buffers it kept are.
+                  const auto released = qScopeGuard([&reply] { reply.longRead.reset(); });
                   return _listShape<T>(reply, keys, fixedText, required);
               };
         auto records = _offThread<QList<T>>(std::move(work));

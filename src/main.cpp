@@ -9,6 +9,10 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -26,6 +30,41 @@ std::optional<double> platformTextScale()
     return pointSize / normalPointSize;
 }
 
+// Runs `work` once the window's first frame has been drawn: its first exposure is painted before the
+// event loop takes the next posted event.
+void afterFirstFrame(QWidget *window, std::function<void()> work)
+{
+    class Watcher : public QObject
+    {
+    public:
+        explicit Watcher(std::function<void()> work)
+            : m_work(std::move(work))
+        { }
+        void post()
+        {
+            QTimer::singleShot(0, qApp, std::move(m_work));
+            deleteLater();
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Expose && m_work)
+                post();
+            return false;
+        }
+
+    private:
+        std::function<void()> m_work;
+    };
+    QWindow *handle = window->windowHandle();
+    auto *watcher = new Watcher(std::move(work));
+    if (!handle || handle->isExposed()) {
+        watcher->post();
+        return;
+    }
+    watcher->setParent(handle);
+    handle->installEventFilter(watcher);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -36,7 +75,6 @@ int main(int argc, char *argv[])
     // The window's class on X11 is the application's name ("Brevanta", the entry's StartupWMClass); on
     // Wayland its id is the desktop entry's name. Either way the desktop finds the entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("brevanta"));
-    QApplication::setWindowIcon(brevanta::Icons::applicationIcon());
 
     brevanta::AppTheme::setTextScale(brevanta::clampTextScale(platformTextScale()));
     brevanta::AppTheme::apply(app);
@@ -47,5 +85,8 @@ int main(int argc, char *argv[])
     auto *store = new brevanta::LibraryStore(&app);
     QMainWindow *window = brevanta::startMainWindow(store);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Decoding the icon's pictures and handing them to the window system took a tenth of the start:
+    // the window takes its icon once its first frame is out.
+    afterFirstFrame(window, [] { QApplication::setWindowIcon(brevanta::Icons::applicationIcon()); });
     return app.exec();
 }

@@ -50,9 +50,13 @@ void scriptOwnLoaders(FakeService &fake)
 QCoro::Task<bool> runAction(LibraryStore *store, QString op)
 {
     const QStringList amenities {QStringLiteral("AC")};
-    if (op == "collectFee")
-        co_return co_await store->collectFee(
+    if (op == "collectFee") {
+        // Started in a statement of its own: GCC 12 mishandles an aggregate temporary inside a
+        // co_await's expression.
+        auto running = store->collectFee(
             {.studentId = 7, .amount = 1500, .paymentMethod = "cash", .months = 1, .notes = std::nullopt});
+        co_return co_await running;
+    }
     if (op == "refundStudentFee")
         co_return co_await store->refundStudentFee(7, QString("Left"), 300);
     if (op == "manualRechargeStudent")
@@ -67,23 +71,27 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
         co_return co_await store->confirmRechargeRequest(5, QString("UTR9"));
     if (op == "rejectRechargeRequest")
         co_return co_await store->rejectRechargeRequest(5);
-    if (op == "updateBranchProfile")
-        co_return co_await store->updateBranchProfile(store->branchStamp(),
-                                                      {.name = "North",
-                                                       .address = "Road",
-                                                       .contact = "900",
-                                                       .description = "Quiet",
-                                                       .headName = "Meera",
-                                                       .headDesignation = "Head",
-                                                       .googleMapUrl = "",
-                                                       .wifiIp = "",
-                                                       .upiId = "n@upi",
-                                                       .payeeName = "North Lib",
-                                                       .bannerImage = "",
-                                                       .lat = std::nullopt,
-                                                       .lng = std::nullopt,
-                                                       .amenities = amenities,
-                                                       .isPublic = true});
+    if (op == "updateBranchProfile") {
+        // Started in a statement of its own: GCC 12 mishandles an aggregate temporary inside a
+        // co_await's expression.
+        auto running = store->updateBranchProfile(store->branchStamp(),
+                                                  {.name = "North",
+                                                   .address = "Road",
+                                                   .contact = "900",
+                                                   .description = "Quiet",
+                                                   .headName = "Meera",
+                                                   .headDesignation = "Head",
+                                                   .googleMapUrl = "",
+                                                   .wifiIp = "",
+                                                   .upiId = "n@upi",
+                                                   .payeeName = "North Lib",
+                                                   .bannerImage = "",
+                                                   .lat = std::nullopt,
+                                                   .lng = std::nullopt,
+                                                   .amenities = amenities,
+                                                   .isPublic = true});
+        co_return co_await running;
+    }
     if (op == "addAdminBranch")
         co_return co_await store->addAdminBranch("South", "901", "Lane", "");
     if (op == "switchAdminBranch") {
@@ -109,12 +117,16 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
     }
     if (op == "deleteNotice")
         co_return co_await store->deleteNotice(6);
-    if (op == "sendNotification")
-        co_return co_await store->sendNotification({.studentId = std::nullopt,
-                                                    .type = "web",
-                                                    .message = "Hello",
-                                                    .startAt = std::nullopt,
-                                                    .endAt = std::nullopt});
+    if (op == "sendNotification") {
+        // Started in a statement of its own: GCC 12 mishandles an aggregate temporary inside a
+        // co_await's expression.
+        auto running = store->sendNotification({.studentId = std::nullopt,
+                                                .type = "web",
+                                                .message = "Hello",
+                                                .startAt = std::nullopt,
+                                                .endAt = std::nullopt});
+        co_return co_await running;
+    }
     qFatal("unknown action %s", qPrintable(op));
     co_return false;
 }

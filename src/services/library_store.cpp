@@ -392,7 +392,11 @@ QCoro::Task<void> LibraryStore::initPersistence()
 QCoro::Task<void> LibraryStore::loadAppConfig()
 {
     try {
-        const ApiService::AppConfig config {co_await m_api->fetchAppConfig()};
+        // The answer awaited on its own: GCC 12 frees a co_await's result that initialises an aggregate
+        // while the aggregate still holds it.
+        auto fetching = m_api->fetchAppConfig();
+        QJsonObject body = co_await fetching;
+        const ApiService::AppConfig config {std::move(body)};
         const QString name = config.appName();
         AppState &app = _write<AppState>();
         // The service's placeholder name is never shown as the title.
@@ -542,7 +546,9 @@ void LibraryStore::logout()
 
     // Every area starts again from its defaults; every screen still shown brings itself up to date. The
     // role's labels stay until the next sign-in names a role.
-    _reset<SessionState>({.activeRole = _state<SessionState>().activeRole});
+    SessionState session;
+    session.activeRole = _state<SessionState>().activeRole;
+    _reset<SessionState>(std::move(session));
     _reset<BusyState>();
     _reset<StudentDataState>();
     _reset<BranchState>();
@@ -582,7 +588,9 @@ void LibraryStore::_resetBranchData()
     _reset<MoneyState>();
     _reset<OverviewState>();
     _reset<NotificationsState>();
-    _reset<StaffMediaState>({.galleryOrder = _state<StaffMediaState>().galleryOrder});
+    StaffMediaState staffMedia;
+    staffMedia.galleryOrder = _state<StaffMediaState>().galleryOrder;
+    _reset<StaffMediaState>(std::move(staffMedia));
 }
 
 } // namespace brevanta

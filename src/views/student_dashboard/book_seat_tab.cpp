@@ -7,6 +7,7 @@
 
 #include <QVBoxLayout>
 
+#include <functional>
 #include <stdexcept>
 
 namespace brevanta {
@@ -103,8 +104,11 @@ QCoro::Task<> StudentDashboard::_submitGuidedSeatBooking()
             if (_paymentMode == QLatin1String("razorpay")) {
                 SnackBar::show(this, QStringLiteral("Seat Reserved! Opening Razorpay Gateway..."),
                                SnackKind::Info);
-                co_await _launchRazorpayCheckout(*amount, bookingId,
-                                                 [self]() { return jumpToHomeTab(self); });
+                // Named, not a temporary of the co_await's expression: GCC 12 destroys a capturing
+                // lambda there twice.
+                std::function<QCoro::Task<>()> toHome = [self]() { return jumpToHomeTab(self); };
+                auto launching = _launchRazorpayCheckout(*amount, bookingId, std::move(toHome));
+                co_await launching;
                 if (!self)
                     co_return;
             } else {

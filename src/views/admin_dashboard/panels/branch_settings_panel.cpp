@@ -460,23 +460,25 @@ QCoro::Task<> BranchSettingsPanel::_handleSave()
         m_form.focusFirstInvalid();
         co_return;
     }
-    const ActionOutcome outcome
-        = co_await m_store->updateBranchProfile(m_filledFrom,
-                                                {.name = m_name->trimmedText(),
-                                                 .address = m_address->trimmedText(),
-                                                 .contact = m_contact->trimmedText(),
-                                                 .description = m_description.trimmed(),
-                                                 .headName = m_headName.trimmed(),
-                                                 .headDesignation = m_headDesignation.trimmed(),
-                                                 .googleMapUrl = m_mapUrl->trimmedText(),
-                                                 .wifiIp = m_wifiIp->trimmedText(),
-                                                 .upiId = m_upiId->trimmedText(),
-                                                 .payeeName = m_payeeName->trimmedText(),
-                                                 .bannerImage = m_bannerImage.trimmed(),
-                                                 .lat = parseDecimal(m_lat),
-                                                 .lng = parseDecimal(m_lng),
-                                                 .amenities = selectedAmenities(),
-                                                 .isPublic = m_isPublic->isChecked()});
+    // Built before the call and the call's task awaited on its own: GCC 12 mishandles temporaries that
+    // live across a suspension inside a co_await expression.
+    BranchProfileUpdate update {.name = m_name->trimmedText(),
+                               .address = m_address->trimmedText(),
+                               .contact = m_contact->trimmedText(),
+                               .description = m_description.trimmed(),
+                               .headName = m_headName.trimmed(),
+                               .headDesignation = m_headDesignation.trimmed(),
+                               .googleMapUrl = m_mapUrl->trimmedText(),
+                               .wifiIp = m_wifiIp->trimmedText(),
+                               .upiId = m_upiId->trimmedText(),
+                               .payeeName = m_payeeName->trimmedText(),
+                               .bannerImage = m_bannerImage.trimmed(),
+                               .lat = parseDecimal(m_lat),
+                               .lng = parseDecimal(m_lng),
+                               .amenities = selectedAmenities(),
+                               .isPublic = m_isPublic->isChecked()};
+    auto saving = m_store->updateBranchProfile(m_filledFrom, std::move(update));
+    const ActionOutcome outcome = co_await saving;
     if (!self)
         co_return;
     m_saveError->setText(outcome.refused ? outcome.failureText.value_or(QString()) : QString());

@@ -36,6 +36,7 @@ const QByteArray &bookings();
 } // namespace brevanta::bench
 
 #include "core/off_thread_job.h"
+#include "models/list_reading.h"
 #include "services/api_service.h"
 #include "services/library_store.h"
 #include "services/store_support.h"
@@ -53,10 +54,12 @@ const QByteArray &bookings();
 namespace brevanta::bench {
 
 // Records + store against the bare QJsonDocument::fromJson of the same body, in one run, for both
-// readers of a list reply: Qt's parser (_qtListShape) and the fast reader the loaders use (_listShape).
-// Each iteration times one round of all three; the counters are the medians and their ratios to the
-// bare parse (the goal: at most 1.5 with Qt's parser, at most 1 with the fast one). The store step is
-// the loaders': the list it replaces goes to the worker to be freed, after the notification.
+// readers of a list reply: Qt's parser (_qtListShape) and the fast reader the loaders use (_listShape),
+// the latter once with fresh buffers (a lone list read) and once with those of the read before kept
+// (fast_warm, as the lists of a refresh are read). Each iteration times one round of each; the counters
+// are the medians and their ratios to the bare parse (the goal: at most 1.5 with Qt's parser, at most 1
+// with the fast one). The store step is the loaders': the list it replaces goes to the worker to be
+// freed, after the notification.
 template<typename T, typename Field>
 void listRatios(benchmark::State &state, const QByteArray &body, const QStringList &keys, Field field)
 {
@@ -82,7 +85,7 @@ void listRatios(benchmark::State &state, const QByteArray &body, const QStringLi
             QThread::yieldCurrentThread();
         return ms;
     };
-    QList<double> bare, qt, fast;
+    QList<double> bare, qt, fast, warm;
     for (auto _ : state) {
         bare << drained(timed([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(body)); }));
         qt << drained(timed([&] {
@@ -91,6 +94,13 @@ void listRatios(benchmark::State &state, const QByteArray &body, const QStringLi
         fast << drained(timed([&] {
             storeList(ApiService::_listShape<T>({200, body}, keys, QStringLiteral("Failed.")));
         }));
+        // As a refresh reads its lists: the fast reader's buffers kept from the read before.
+        const json::LongRead refresh;
+        const auto read = [&] {
+            return ApiService::_listShape<T>({200, body}, keys, QStringLiteral("Failed."));
+        };
+        storeList(read());
+        warm << drained(timed([&] { storeList(read()); }));
     }
     const auto median = [](QList<double> values) {
         std::sort(values.begin(), values.end());
@@ -102,6 +112,8 @@ void listRatios(benchmark::State &state, const QByteArray &body, const QStringLi
     state.counters["fast_records_store_ms"] = median(fast);
     state.counters["qt_ratio"] = bareMs > 0 ? median(qt) / bareMs : 0;
     state.counters["fast_ratio"] = bareMs > 0 ? median(fast) / bareMs : 0;
+    state.counters["fast_warm_records_store_ms"] = median(warm);
+    state.counters["fast_warm_ratio"] = bareMs > 0 ? median(warm) / bareMs : 0;
 }
 
 } // namespace brevanta::bench

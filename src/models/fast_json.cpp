@@ -7,6 +7,8 @@
 
 namespace brevanta::json {
 
+static_assert(fastReadPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
+
 namespace {
 
 using simdjson::dom::element_type;
@@ -248,7 +250,9 @@ bool FastDocument::parse(const QByteArray &body)
         if (m_parser->allocate(size_t(body.size()), maxDepth) != simdjson::SUCCESS)
             return false;
     }
-    m_parsed = m_parser->parse(body.constData(), size_t(body.size()), true).get(m_root) == simdjson::SUCCESS;
+    // A body with room for the parser's padding after it is read in place; any other is copied first.
+    const bool padded = body.capacity() - body.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    m_parsed = m_parser->parse(body.constData(), size_t(body.size()), !padded).get(m_root) == simdjson::SUCCESS;
     return m_parsed;
 }
 

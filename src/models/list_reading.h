@@ -44,6 +44,9 @@ void forEachListObject(const O &body, const QStringList &keys, bool required, Re
     value.forEachElement([&each](const auto &element) { each(element.toObject()); });
 }
 
+// Room a body keeps after its end so that the fast reader reads it in place rather than copying it.
+constexpr qsizetype fastReadPadding = 64;
+
 // While one is alive anywhere, the fast reader keeps its buffers after a long read. A list request holds
 // one from the moment it is sent until its records are made, so that the replies of a refresh, read one
 // after another, reuse the pages the first one touched; the last one let go frees them on the thread

@@ -198,8 +198,8 @@ private:
             m_status = status.toInt();
         bool ok = false;
         const qint64 length = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-        if (ok && length > m_body.capacity())
-            m_body.reserve(qsizetype(length));
+        if (ok && length + json::fastReadPadding > m_body.capacity())
+            m_body.reserve(qsizetype(length) + json::fastReadPadding);
     }
 
     // At most this much is copied in one turn of the event loop. The network thread hands over chunks of

@@ -903,8 +903,8 @@ private slots:
     }
 
     // A long list's first fill, prepared on the worker while the empty state is shown, comes measured
-    // at the width its rows are laid out at once its scroll bar (its own, or the page's when the list
-    // is as tall as its rows) is shown: laying them out then measures no text.
+    // at the widths its rows are laid out at before and once its scroll bar (its own, or the page's when
+    // the list is as tall as its rows) is shown: laying them out then measures no text.
     void longListsArePreparedAtTheirLaidOutWidth_data()
     {
         QTest::addColumn<bool>("fitsRows");
@@ -920,14 +920,19 @@ private slots:
         QList<int> records(3000);
         std::iota(records.begin(), records.end(), 1);
         int preparedAt = 0;
-        connect(model, &RecordListModel::prepared, this,
-                [model, &preparedAt] { preparedAt = model->heightCache(0, 0).widthFor; });
+        int preparedWithoutBar = 0;
+        connect(model, &RecordListModel::prepared, this, [&] {
+            preparedAt = model->heightCache(0, 0).widthFor;
+            preparedWithoutBar = model->heightCache(0, 0).otherWidthFor;
+        });
         QSignalSpy done(model, &RecordListModel::prepared);
         model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
         QVERIFY(done.wait(longListWaitMs));
         QTRY_VERIFY(w.list->view()->verticalScrollBar()->isVisible() || w.area.verticalScrollBar()->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(preparedAt, w.list->view()->viewport()->width());
+        const QScrollBar *bar = fitsRows ? w.area.verticalScrollBar() : w.list->view()->verticalScrollBar();
+        QCOMPARE(preparedWithoutBar, preparedAt + bar->sizeHint().width());
     }
 
     // A prepared reload with the same keys in the same order changes only the rows that changed: one

@@ -159,7 +159,7 @@ bool RecordListView::eventFilter(QObject *watched, QEvent *event)
     return QListView::eventFilter(watched, event);
 }
 
-int RecordListView::preparedRowWidth() const
+int RecordListView::preparedRowWidth(bool scrollBarShown) const
 {
     int width = viewport()->width();
     // A page of a stack not shown (an empty list shows its empty state) keeps the size it had when it
@@ -174,9 +174,14 @@ int RecordListView::preparedRowWidth() const
         for (QWidget *w = parentWidget(); w && !scrolls; w = w->parentWidget())
             scrolls = qobject_cast<const QAbstractScrollArea *>(w);
     }
-    if (scrolls && scrolls->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
-        && !scrolls->verticalScrollBar()->isVisible())
-        width -= scrolls->verticalScrollBar()->sizeHint().width();
+    if (scrolls && scrolls->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        const int bar = scrolls->verticalScrollBar()->sizeHint().width();
+        const bool shown = scrolls->verticalScrollBar()->isVisible();
+        if (scrollBarShown && !shown)
+            width -= bar;
+        else if (!scrollBarShown && shown)
+            width += bar;
+    }
     return width;
 }
 

@@ -219,8 +219,12 @@ void BM_DataFlowFeeCollection(benchmark::State &state)
     SignedInAdmin admin(true, state.range(0) != 0);
     LibraryStore *store = admin.store.get();
     measure(state, admin, [store] {
-        const auto outcome = QCoro::waitFor(store->collectFee(
-            {.studentId = 7, .amount = 1200, .paymentMethod = QStringLiteral("cash"), .months = 1}));
+        const brevanta::FeeCollection fee {.studentId = 7,
+                                           .amount = 1200,
+                                           .paymentMethod = QStringLiteral("cash"),
+                                           .months = 1,
+                                           .notes = std::nullopt};
+        const auto outcome = QCoro::waitFor(store->collectFee(fee));
         benchmark::DoNotOptimize(outcome);
     });
     if (store->students().adminStudents.size() != brevanta::bench::studentCount)

@@ -240,7 +240,9 @@ void BM_AdminTeardownUiStall(benchmark::State &state)
                     screen.store->logout();
                     screen.dashboard.release()->deleteLater();
                 } else {
-                    auto switching = screen.store->switchAdminBranch(brevanta::Branch {.id = 2});
+                    brevanta::Branch north;
+                    north.id = 2;
+                    auto switching = screen.store->switchAdminBranch(north);
                     // The switch's request is awaited in the event loop the gap is measured over.
                     QCoro::waitFor(std::move(switching));
                 }

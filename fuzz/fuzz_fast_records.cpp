@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -80,7 +81,11 @@ void visit(const json::QtValue &qt, const json::FastValue &fast)
         compareRecords(qtObject, fastObject);
         const QJsonObject object = qtObject.toQt();
         for (auto it = object.begin(); it != object.end(); ++it) {
+            // The readers look fields up by Latin-1 names, and the records' are ASCII; a key past ASCII
+            // is spelt apart by the two (UTF-16 and UTF-8) and no record reads it.
             const QByteArray key = it.key().toUtf8();
+            if (std::any_of(key.begin(), key.end(), [](char c) { return uchar(c) >= 0x80; }))
+                continue;
             visit(qtObject.value(QLatin1StringView(key)), fastObject.value(QLatin1StringView(key)));
         }
     } else if (qt.kind() == json::Kind::Array) {

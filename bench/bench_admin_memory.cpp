@@ -8,6 +8,7 @@
 #include "models/service_config.h"
 #include "services/library_store.h"
 #include "support/fake_service.h"
+#include "support/store_seed.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/widgets/record_list.h"
 
@@ -74,8 +75,8 @@ void BM_AdminScreenMemory(benchmark::State &state)
         const auto before = brevanta::bench::readMemory();
         brevanta::bench::resetPeak();
         auto store = std::make_unique<LibraryStore>();
-        store->api->token = QStringLiteral("bench");
-        store->activeRole = QStringLiteral("admin");
+        store->api()->token = QStringLiteral("bench");
+        brevanta::seed(store).session().activeRole = QStringLiteral("admin");
         QList<brevanta::DashboardFrame::Loader> loaders;
         for (int i = 0; i < AdminDashboard::tabTotal; ++i)
             loaders.append([]() -> QCoro::Task<> { co_return; });
@@ -100,8 +101,8 @@ void BM_AdminScreenMemory(benchmark::State &state)
         const auto shown = brevanta::bench::readMemory();
         malloc_trim(0);
         const auto trimmed = brevanta::bench::readMemory();
-        if (store->adminStudents.size() != brevanta::bench::studentCount
-            || store->adminBookings.size() != brevanta::bench::bookingCount)
+        if (store->students().adminStudents.size() != brevanta::bench::studentCount
+            || store->bookings().adminBookings.size() != brevanta::bench::bookingCount)
             state.SkipWithError("the loaders did not fill the store");
         state.counters["rss_start_MiB"] = double(before.residentKiB) / 1024;
         state.counters["rss_MiB"] = double(shown.residentKiB) / 1024;

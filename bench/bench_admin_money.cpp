@@ -1,10 +1,12 @@
 // The payments tab's largest list: 50,000 wallet transactions awaiting confirmation. Measured as a
 // bare JSON parse, as the parse into records plus the store update of the pending-recharges loader,
 // as that loader over loopback HTTP (with the fake service), and as the memory the store holds them in.
+#include "admin_lists.h"
 #include "models/service_config.h"
 #include "services/api_service.h"
 #include "services/library_store.h"
 #include "services/store_support.h"
+#include "support/store_seed.h"
 
 #if __has_include("support/fake_service.h")
 #include "support/fake_service.h"
@@ -121,7 +123,7 @@ void BM_RechargesStoreMemory(benchmark::State &state)
         const MemoryStatus before = readMemory();
         const size_t heapBefore = mallinfo2().uordblks;
         auto store = std::make_unique<LibraryStore>();
-        store->pendingRecharges = parsePending(body);
+        brevanta::seed(store).money().pendingRecharges = parsePending(body);
         store->notifyListeners();
         const MemoryStatus after = readMemory();
         // The parse's temporaries are gone by now; hand their pages back so that the resident size
@@ -129,7 +131,7 @@ void BM_RechargesStoreMemory(benchmark::State &state)
         malloc_trim(0);
         const MemoryStatus trimmed = readMemory();
         const size_t heapAfter = mallinfo2().uordblks;
-        if (store->pendingRecharges.size() != transactionCount)
+        if (store->money().pendingRecharges.size() != transactionCount)
             state.SkipWithError("the store does not hold every transaction");
         state.counters["body_KiB"] = double(body.size()) / 1024;
         state.counters["peak_VmHWM_KiB"] = double(after.peakKiB);
@@ -158,7 +160,8 @@ void BM_RechargesParseAndStore(benchmark::State &state)
     const QByteArray &body = pendingRecharges();
     LibraryStore store;
     for (auto _ : state) {
-        brevanta::store_support::putLoaded(store, store.pendingRecharges, parsePending(body));
+        brevanta::store_support::putLoaded(store, brevanta::seed(store).money().pendingRecharges,
+                                           parsePending(body));
         store.notifyListeners();
         // The hand-off of the replaced list, which the event loop runs after the notification.
         QCoreApplication::sendPostedEvents();
@@ -167,6 +170,16 @@ void BM_RechargesParseAndStore(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * transactionCount);
 }
 BENCHMARK(BM_RechargesParseAndStore)->Unit(benchmark::kMillisecond);
+
+// Records + store against the bare parse, both readers, as ratios of one run.
+void BM_ListRatiosRecharges(benchmark::State &state)
+{
+    ensureApplication();
+    brevanta::bench::listRatios<WalletTransaction>(
+        state, pendingRecharges(), {QStringLiteral("pending_recharges")},
+        [](brevanta::StoreSeed s) -> QList<WalletTransaction> & { return s.money().pendingRecharges; });
+}
+BENCHMARK(BM_ListRatiosRecharges)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 #ifdef BREVANTA_BENCH_HAS_FAKE
 // The loader itself against the fake service on loopback: both requests, the parse and the update.
@@ -186,7 +199,7 @@ void BM_RechargesLoaderOverLoopback(benchmark::State &state)
         QCoro::waitFor(store.loadPendingRecharges());
         fake.clearRequests();
     }
-    if (store.pendingRecharges.size() != transactionCount || store.errorMessage())
+    if (store.money().pendingRecharges.size() != transactionCount || store.errorMessage())
         state.SkipWithError("the loader did not fill the store");
     state.SetItemsProcessed(state.iterations() * transactionCount);
 }

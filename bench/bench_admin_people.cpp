@@ -7,6 +7,7 @@
 #include "services/library_store.h"
 #include "services/store_support.h"
 #include "support/fake_service.h"
+#include "support/store_seed.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -43,9 +44,9 @@ void BM_AdminStoreMemory(benchmark::State &state)
         const MemoryStatus before = readMemory();
         const size_t heapBefore = mallinfo2().uordblks;
         auto store = std::make_unique<LibraryStore>();
-        store->adminStudents = ApiService::_listShape<StudentModel>(
+        brevanta::seed(store).students().adminStudents = ApiService::_listShape<StudentModel>(
             {200, studentBody}, {QStringLiteral("students")}, QStringLiteral("Failed to load student list."));
-        store->adminBookings = ApiService::_listShape<Booking>(
+        brevanta::seed(store).bookings().adminBookings = ApiService::_listShape<Booking>(
             {200, bookingBody}, {QStringLiteral("bookings")}, QStringLiteral("Failed to load bookings."));
         const MemoryStatus after = readMemory();
         // The parse's temporaries are freed by now; hand their pages back so that the resident
@@ -53,7 +54,7 @@ void BM_AdminStoreMemory(benchmark::State &state)
         malloc_trim(0);
         const MemoryStatus trimmed = readMemory();
         const size_t heapAfter = mallinfo2().uordblks;
-        benchmark::DoNotOptimize(store->adminBookings.size());
+        benchmark::DoNotOptimize(store->bookings().adminBookings.size());
         state.counters["students_body_KiB"] = double(studentBody.size()) / 1024;
         state.counters["bookings_body_KiB"] = double(bookingBody.size()) / 1024;
         state.counters["rss_before_KiB"] = double(before.residentKiB);
@@ -83,10 +84,10 @@ void BM_AdminParseAndStoreStudents(benchmark::State &state)
     LibraryStore store;
     for (auto _ : state) {
         // As the loader stores it: the list it replaces goes to the worker to be freed.
-        brevanta::store_support::putLoaded(store, store.adminStudents,
-                                           ApiService::_listShape<StudentModel>({200, body},
-                                                                                {QStringLiteral("students")},
-                                                                                QStringLiteral("Failed to load student list.")));
+        brevanta::store_support::putLoaded(
+            store, brevanta::seed(store).students().adminStudents,
+            ApiService::_listShape<StudentModel>({200, body}, {QStringLiteral("students")},
+                                                 QStringLiteral("Failed to load student list.")));
         store.notifyListeners();
         // The hand-off of the replaced list, which the event loop runs after the notification.
         QCoreApplication::sendPostedEvents();
@@ -110,9 +111,10 @@ void BM_AdminParseAndStoreBookings(benchmark::State &state)
     const QByteArray &body = bookings();
     LibraryStore store;
     for (auto _ : state) {
-        brevanta::store_support::putLoaded(store, store.adminBookings,
-                                           ApiService::_listShape<Booking>({200, body}, {QStringLiteral("bookings")},
-                                                                           QStringLiteral("Failed to load bookings.")));
+        brevanta::store_support::putLoaded(
+            store, brevanta::seed(store).bookings().adminBookings,
+            ApiService::_listShape<Booking>({200, body}, {QStringLiteral("bookings")},
+                                            QStringLiteral("Failed to load bookings.")));
         store.notifyListeners();
         // The hand-off of the replaced list, which the event loop runs after the notification.
         QCoreApplication::sendPostedEvents();
@@ -120,6 +122,23 @@ void BM_AdminParseAndStoreBookings(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 BENCHMARK(BM_AdminParseAndStoreBookings)->Unit(benchmark::kMillisecond);
+
+// Records + store against the bare parse, both readers, as ratios of one run.
+void BM_ListRatiosAdminStudents(benchmark::State &state)
+{
+    brevanta::bench::listRatios<StudentModel>(
+        state, students(), {QStringLiteral("students")},
+        [](brevanta::StoreSeed s) -> QList<StudentModel> & { return s.students().adminStudents; });
+}
+BENCHMARK(BM_ListRatiosAdminStudents)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_ListRatiosAdminBookings(benchmark::State &state)
+{
+    brevanta::bench::listRatios<Booking>(
+        state, bookings(), {QStringLiteral("bookings")},
+        [](brevanta::StoreSeed s) -> QList<Booking> & { return s.bookings().adminBookings; });
+}
+BENCHMARK(BM_ListRatiosAdminBookings)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // The loaders themselves against the fake service on loopback: transport, parse and store update.
 void BM_AdminLoadersOverLoopback(benchmark::State &state)
@@ -139,7 +158,8 @@ void BM_AdminLoadersOverLoopback(benchmark::State &state)
         QCoro::waitFor(store.loadAdminBookings());
         fake.clearRequests();
     }
-    if (store.adminStudents.size() != studentCount || store.adminBookings.size() != bookingCount)
+    if (store.students().adminStudents.size() != studentCount
+        || store.bookings().adminBookings.size() != bookingCount)
         state.SkipWithError("the loaders did not fill the store");
 }
 BENCHMARK(BM_AdminLoadersOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();

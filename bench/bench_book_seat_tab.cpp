@@ -9,6 +9,7 @@
 #include "admin_lists.h"
 #include "models/service_config.h"
 #include "services/library_store.h"
+#include "support/store_seed.h"
 #include "views/student_dashboard/student_dashboard.h"
 
 #include <QApplication>
@@ -80,19 +81,21 @@ struct StudentScreen
     {
         setBaseUrlSetting(QStringLiteral("http://127.0.0.1:9/api"));
         store = std::make_unique<LibraryStore>();
-        store->currentStudent = StudentModel::fromJson(QJsonObject {{"id", 7}, {"name", "Diya Patel"}});
-        store->seats = demoSeats();
-        store->plans = demoPlans();
-        store->paymentUpiId = QStringLiteral("library@upi");
+        seed(store).studentData().currentStudent
+            = StudentModel::fromJson(QJsonObject {{"id", 7}, {"name", "Diya Patel"}});
+        seed(store).studentData().seats = demoSeats();
+        seed(store).studentData().plans = demoPlans();
+        seed(store).studentData().paymentUpiId = QStringLiteral("library@upi");
         if (booked) {
-            store->activeBooking = Booking::fromJson(QJsonObject {{"id", 41},
-                                                                  {"seat_number", "A3"},
-                                                                  {"seat_type", "general"},
-                                                                  {"plan_name", "Monthly Full Day"},
-                                                                  {"plan_price", 1200},
-                                                                  {"start_date", "2024-03-01"},
-                                                                  {"end_date", "2024-03-31"},
-                                                                  {"status", "active"}});
+            seed(store).studentData().activeBooking
+                = Booking::fromJson(QJsonObject {{"id", 41},
+                                                 {"seat_number", "A3"},
+                                                 {"seat_type", "general"},
+                                                 {"plan_name", "Monthly Full Day"},
+                                                 {"plan_price", 1200},
+                                                 {"start_date", "2024-03-01"},
+                                                 {"end_date", "2024-03-31"},
+                                                 {"status", "active"}});
         }
         QList<DashboardFrame::Loader> idle;
         for (int i = 0; i < StudentDashboard::tabTotal; ++i)

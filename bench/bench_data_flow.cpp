@@ -9,6 +9,7 @@
 #include "models/service_config.h"
 #include "services/library_store.h"
 #include "support/fake_service.h"
+#include "support/store_seed.h"
 #include "views/dashboard_frame.h"
 #include "views/home_layout.h"
 
@@ -129,8 +130,8 @@ struct SignedInAdmin
         serviceThread.start();
 
         store = std::make_unique<LibraryStore>();
-        store->api->token = QStringLiteral("bench");
-        store->activeRole = QStringLiteral("admin");
+        store->api()->token = QStringLiteral("bench");
+        brevanta::seed(store).session().activeRole = QStringLiteral("admin");
         if (screens) {
             layout = std::make_unique<HomeLayout>(store.get(), [] {});
             layout->resize(1280, 800);
@@ -149,13 +150,14 @@ struct SignedInAdmin
             co_return;
         }
         // All at once, as the layout starts them.
-        store->isSilentRefresh = silent;
+        store->setSilentRefresh(silent);
         std::vector<QCoro::Task<>> running;
-        for (const HomeLayout::Loader &loader : HomeLayout::defaultRefreshLoaders(store.get(), store->activeRole))
+        for (const HomeLayout::Loader &loader :
+             HomeLayout::defaultRefreshLoaders(store.get(), store->session().activeRole))
             running.push_back(loader());
         for (auto &task : running)
             co_await task;
-        store->isSilentRefresh = false;
+        store->setSilentRefresh(false);
     }
     ~SignedInAdmin()
     {
@@ -217,11 +219,15 @@ void BM_DataFlowFeeCollection(benchmark::State &state)
     SignedInAdmin admin(true, state.range(0) != 0);
     LibraryStore *store = admin.store.get();
     measure(state, admin, [store] {
-        const auto outcome
-            = QCoro::waitFor(store->collectFee(7, 1200, QStringLiteral("cash"), 1, std::nullopt));
+        const brevanta::FeeCollection fee {.studentId = 7,
+                                           .amount = 1200,
+                                           .paymentMethod = QStringLiteral("cash"),
+                                           .months = 1,
+                                           .notes = std::nullopt};
+        const auto outcome = QCoro::waitFor(store->collectFee(fee));
         benchmark::DoNotOptimize(outcome);
     });
-    if (store->adminStudents.size() != brevanta::bench::studentCount)
+    if (store->students().adminStudents.size() != brevanta::bench::studentCount)
         state.SkipWithError("the students were not loaded");
 }
 BENCHMARK(BM_DataFlowFeeCollection)
@@ -238,7 +244,7 @@ void BM_DataFlowSilentRefresh(benchmark::State &state)
         return;
     SignedInAdmin admin(false, state.range(0) != 0);
     measure(state, admin, [&admin] { QCoro::waitFor(admin.refresh(true)); });
-    if (admin.store->adminBookings.size() != brevanta::bench::bookingCount)
+    if (admin.store->bookings().adminBookings.size() != brevanta::bench::bookingCount)
         state.SkipWithError("the bookings were not loaded");
 }
 BENCHMARK(BM_DataFlowSilentRefresh)

@@ -1,5 +1,6 @@
 // Parsing a list reply into records against parsing the same bytes into a bare QJsonDocument.
 
+#include "admin_lists.h"
 #include "models/models.h"
 
 #include <QDateTime>
@@ -188,3 +189,19 @@ void BM_BookingConvertOnly(benchmark::State &state)
 BENCHMARK(BM_StudentConvertOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookingConvertOnly)->Unit(benchmark::kMillisecond);
 
+namespace {
+// Records + store against the bare parse, both readers, as ratios of one run.
+void BM_ListRatiosStudents(benchmark::State &state)
+{
+    bench::listRatios<StudentModel>(
+        state, students(), {QStringLiteral("data")},
+        [](StoreSeed s) -> QList<StudentModel> & { return s.students().adminStudents; });
+}
+void BM_ListRatiosBookings(benchmark::State &state)
+{
+    bench::listRatios<Booking>(state, bookings(), {QStringLiteral("data")},
+                               [](StoreSeed s) -> QList<Booking> & { return s.bookings().adminBookings; });
+}
+} // namespace
+BENCHMARK(BM_ListRatiosStudents)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRatiosBookings)->Iterations(15)->Unit(benchmark::kMillisecond);

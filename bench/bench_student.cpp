@@ -2,6 +2,7 @@
 // transactions): the bare JSON parse beside the parse plus the store update the loaders run.
 #include "services/api_service.h"
 #include "services/library_store.h"
+#include "support/store_seed.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -142,8 +143,8 @@ void BM_DashboardParseAndStore(benchmark::State &state)
     LibraryStore store;
     const QByteArray body = dashboardBody();
     for (auto _ : state) {
-        store._applyStudentDashboard(ApiService::_studentDashboardFrom(parse(body)));
-        benchmark::DoNotOptimize(store.activeBooking);
+        seed(store).applyStudentDashboard(ApiService::_studentDashboardFrom(parse(body)));
+        benchmark::DoNotOptimize(store.studentData().activeBooking);
     }
     reportBytes(state, body);
 }
@@ -164,8 +165,8 @@ void BM_NotificationsParseAndStore(benchmark::State &state)
     LibraryStore store;
     const QByteArray body = notificationsBody();
     for (auto _ : state) {
-        store._applyStudentNotifications(parse(body));
-        benchmark::DoNotOptimize(store.studentNotifications);
+        seed(store).applyStudentNotifications({parse(body)});
+        benchmark::DoNotOptimize(store.notifications().studentNotifications);
     }
     reportBytes(state, body);
 }
@@ -186,8 +187,8 @@ void BM_AttendanceParseAndStore(benchmark::State &state)
     LibraryStore store;
     const QByteArray body = attendanceBody();
     for (auto _ : state) {
-        store._applyStudentAttendance(parse(body));
-        benchmark::DoNotOptimize(store.attendanceHistory);
+        seed(store).applyStudentAttendance({parse(body)});
+        benchmark::DoNotOptimize(store.studentData().attendanceHistory);
     }
     reportBytes(state, body);
 }
@@ -208,8 +209,9 @@ void BM_WalletParseAndStore(benchmark::State &state)
     LibraryStore store;
     const QByteArray body = walletBody();
     for (auto _ : state) {
-        store.walletTransactions = ApiService::_studentWalletFrom(parse(body)).transactions;
-        benchmark::DoNotOptimize(store.walletTransactions);
+        seed(store).studentData().walletTransactions
+            = ApiService::_studentWalletFrom(parse(body)).transactions;
+        benchmark::DoNotOptimize(store.studentData().walletTransactions);
     }
     reportBytes(state, body);
 }

@@ -7,6 +7,7 @@
 #include "admin_lists.h"
 #include "models/service_config.h"
 #include "services/library_store.h"
+#include "support/store_seed.h"
 #include "theme/app_theme.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/students_tab.h"
@@ -99,7 +100,7 @@ void BM_StudentsTabFill(benchmark::State &state)
         state.PauseTiming();
         QList<StudentModel> students = makeStudents();
         state.ResumeTiming();
-        screen.store->adminStudents = std::move(students);
+        brevanta::seed(screen.store).students().adminStudents = std::move(students);
         screen.tab->rebuild();
         // Long lists are mapped on the worker thread: the fill ends when their rows are in.
         while (screen.tab->list()->model()->isPreparing())
@@ -116,7 +117,7 @@ void BM_StudentsTabSearch(benchmark::State &state)
     if (!widgetApplication(state))
         return;
     StudentsScreen screen;
-    screen.store->adminStudents = makeStudents();
+    brevanta::seed(screen.store).students().adminStudents = makeStudents();
     screen.tab->rebuild();
     while (screen.tab->list()->model()->isPreparing())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -137,7 +138,7 @@ void BM_StudentsTabSearchAndStatus(benchmark::State &state)
     if (!widgetApplication(state))
         return;
     StudentsScreen screen;
-    screen.store->adminStudents = makeStudents();
+    brevanta::seed(screen.store).students().adminStudents = makeStudents();
     screen.tab->rebuild();
     while (screen.tab->list()->model()->isPreparing())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -1,14 +1,18 @@
 // How long the UI thread stops while the administrator's students and bookings loaders run over
 // loopback with 10,000 students and 20,000 bookings and the students tab is shown (so its rows are made
 // and laid out): the largest gap between two ticks of a 1 ms timer, from the start of the loads until
-// the tab shows every row. Beside it, the same with replies read and rows made on the UI thread. A
-// window repaints only between such ticks; a frame lasts 16 ms.
+// the tab shows every row. Each run builds several fresh dashboards (BREVANTA_STALL_DASHBOARDS, 5) and
+// loads each of them BREVANTA_STALL_ITERATIONS times (10): the first load of each is the first fill of
+// an empty list. Beside it, the same with replies read and rows made on the UI thread, and the gap a
+// logout or a branch switch leaves with both lists loaded and shown. A window repaints only between such
+// ticks; a frame lasts 16 ms.
 // Run alone: --benchmark_filter=UiStall (it needs a widget application).
 #include "admin_lists.h"
 #include "models/service_config.h"
 #include "services/api_service.h"
 #include "services/library_store.h"
 #include "support/fake_service.h"
+#include "support/store_seed.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/students_tab.h"
 #include "views/widgets/record_list.h"
@@ -23,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -30,12 +35,19 @@ namespace {
 using brevanta::AdminDashboard;
 using brevanta::ApiService;
 using brevanta::LibraryStore;
+using brevanta::RecordList;
 using brevanta::RecordListModel;
-using brevanta::StudentsTab;
 using brevanta::testing::FakeReply;
 using brevanta::testing::FakeService;
 
 constexpr int studentsTabIndex = 5;
+constexpr int bookingsTabIndex = 11;
+
+int fromEnvironment(const char *name, int fallback)
+{
+    const int value = qEnvironmentVariableIntValue(name);
+    return value > 0 ? value : fallback;
+}
 
 // Both loaders at once, as the home layout's refresh starts them.
 QCoro::Task<void> loadBoth(LibraryStore *store)
@@ -46,102 +58,208 @@ QCoro::Task<void> loadBoth(LibraryStore *store)
     co_await std::move(bookings);
 }
 
+// The largest gap between two ticks of a 1 ms timer from `start` until `done` holds, and 300 ms more
+// for what follows (layouts, paints, what the worker frees), in ms.
+double longestGap(const std::function<void()> &start, const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    ticker.start();
+    start();
+    QElapsedTimer settle;
+    settle.start();
+    while (!done() || settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1e6;
+}
+
+// The fake service on a thread of its own (writing its 16 MB of replies is no work of the client's),
+// for as long as a benchmark runs.
+struct ServiceThread
+{
+    QThread thread;
+    ServiceThread()
+    {
+        auto *service = new FakeService;
+        service->script("GET", "/admin/students",
+                        FakeReply::raw(200, brevanta::bench::students(), "application/json"));
+        service->script("GET", "/admin/bookings",
+                        FakeReply::raw(200, brevanta::bench::bookings(), "application/json"));
+        service->script("GET", "/admin/shift-requests",
+                        FakeReply::raw(200, R"({"shift_requests":[]})", "application/json"));
+        service->script(
+            "POST", "/admin/branch/switch/2",
+            FakeReply::raw(200, R"({"success":true,"branch":{"id":2,"name":"North"}})", "application/json"));
+        brevanta::setBaseUrlSetting(service->baseUrl());
+        service->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, service, &QObject::deleteLater);
+        thread.start();
+    }
+    ~ServiceThread()
+    {
+        thread.quit();
+        thread.wait();
+    }
+};
+
+// A signed-in administrator's dashboard, shown, its tabs loading nothing by themselves.
+struct AdminScreen
+{
+    std::unique_ptr<LibraryStore> store = std::make_unique<LibraryStore>();
+    std::unique_ptr<AdminDashboard> dashboard;
+
+    AdminScreen(bool offThread, int tab)
+    {
+        store->api()->token = QStringLiteral("bench");
+        brevanta::seed(store).session().activeRole = QStringLiteral("admin");
+        store->api()->offThreadBytes
+            = offThread ? ApiService::defaultOffThreadBytes : std::numeric_limits<qsizetype>::max();
+        QList<brevanta::DashboardFrame::Loader> idle;
+        for (int i = 0; i < AdminDashboard::tabTotal; ++i)
+            idle.append([]() -> QCoro::Task<> { co_return; });
+        dashboard = std::make_unique<AdminDashboard>(
+            store.get(), tab, [](int) {}, idle);
+        // As the home layout does: the dashboard rebuilds on every notification.
+        QObject::connect(store.get(), &LibraryStore::changed, dashboard.get(), &AdminDashboard::rebuild);
+        dashboard->resize(1280, 800);
+        dashboard->show();
+        QCoreApplication::processEvents();
+        if (RecordList *shown = list(); shown && !offThread)
+            shown->model()->offThreadRecords = std::numeric_limits<qsizetype>::max();
+    }
+    RecordList *list() const
+    {
+        return dashboard->currentTab() ? dashboard->currentTab()->findChild<RecordList *>() : nullptr;
+    }
+    bool settled() const
+    {
+        const RecordList *shown = list();
+        return !shown || !shown->model()->isPreparing();
+    }
+    bool holdsBoth() const
+    {
+        return store->students().adminStudents.size() == brevanta::bench::studentCount
+            && store->bookings().adminBookings.size() == brevanta::bench::bookingCount;
+    }
+};
+
 void BM_AdminLoadUiStall(benchmark::State &state)
 {
     const bool offThread = state.range(0) != 0;
     if (!brevanta::bench::widgetApplication(state, "UiStall"))
         return;
-    // The service runs on a thread of its own: writing its 16 MB of replies is no work of the client's.
-    auto *service = new FakeService;
-    FakeService &fake = *service;
-    fake.script("GET", "/admin/students",
-                FakeReply::raw(200, brevanta::bench::students(), "application/json"));
-    fake.script("GET", "/admin/bookings",
-                FakeReply::raw(200, brevanta::bench::bookings(), "application/json"));
-    fake.script("GET", "/admin/shift-requests",
-                FakeReply::raw(200, R"({"shift_requests":[]})", "application/json"));
-    brevanta::setBaseUrlSetting(fake.baseUrl());
-    QThread serviceThread;
-    service->moveToThread(&serviceThread);
-    QObject::connect(&serviceThread, &QThread::finished, service, &QObject::deleteLater);
-    serviceThread.start();
-
-    auto store = std::make_unique<LibraryStore>();
-    store->api->token = QStringLiteral("bench");
-    store->api->offThreadBytes
-        = offThread ? ApiService::defaultOffThreadBytes : std::numeric_limits<qsizetype>::max();
-    QList<brevanta::DashboardFrame::Loader> idle;
-    for (int i = 0; i < AdminDashboard::tabTotal; ++i)
-        idle.append([]() -> QCoro::Task<> { co_return; });
-    auto dashboard = std::make_unique<AdminDashboard>(
-        store.get(), studentsTabIndex, [](int) {}, idle);
-    // As the home layout does: the dashboard rebuilds on every notification.
-    QObject::connect(store.get(), &LibraryStore::changed, dashboard.get(), &AdminDashboard::rebuild);
-    dashboard->resize(1280, 800);
-    dashboard->show();
-    QCoreApplication::processEvents();
-    auto *tab = qobject_cast<StudentsTab *>(dashboard->currentTab());
-    if (!tab) {
-        state.SkipWithError("the students tab is not shown");
-        return;
-    }
-    RecordListModel *model = tab->list()->model();
-    model->offThreadRecords
-        = offThread ? RecordListModel::defaultOffThreadRecords : std::numeric_limits<qsizetype>::max();
-
+    ServiceThread service;
+    const int dashboards = fromEnvironment("BREVANTA_STALL_DASHBOARDS", 5);
     double worstMs = 0;
+    double firstFillWorstMs = 0;
     double sumMs = 0;
+    int loads = 0;
+    int over16 = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        clock.start();
-        ticker.start();
-        QCoro::waitFor(loadBoth(store.get()));
-        // Then until the rows are in and laid out, and what the worker frees is gone.
-        QElapsedTimer settle;
-        settle.start();
-        while (model->isPreparing() || settle.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        longest = std::max(longest, clock.nsecsElapsed() - last);
-        ticker.stop();
-        const double ms = double(longest) / 1e6;
-        worstMs = std::max(worstMs, ms);
-        sumMs += ms;
+        for (int d = 0; d < dashboards; ++d) {
+            AdminScreen screen(offThread, studentsTabIndex);
+            for (int i = 0; i < int(state.range(1)); ++i) {
+                const double ms = longestGap([&] { QCoro::waitFor(loadBoth(screen.store.get())); },
+                                             [&] { return screen.settled(); });
+                worstMs = std::max(worstMs, ms);
+                if (i == 0)
+                    firstFillWorstMs = std::max(firstFillWorstMs, ms);
+                sumMs += ms;
+                ++loads;
+                over16 += ms > 16.0 ? 1 : 0;
+            }
+            RecordList *shown = screen.list();
+            if (!screen.holdsBoth() || !shown || shown->model()->rowCount() != brevanta::bench::studentCount)
+                state.SkipWithError(QStringLiteral("the loaders did not fill the store and the tab: %1 "
+                                                   "students, %2 bookings, error %3")
+                                        .arg(screen.store->students().adminStudents.size())
+                                        .arg(screen.store->bookings().adminBookings.size())
+                                        .arg(screen.store->errorMessage().value_or(QString()))
+                                        .toUtf8()
+                                        .constData());
+        }
     }
-    if (store->adminStudents.size() != brevanta::bench::studentCount
-        || store->adminBookings.size() != brevanta::bench::bookingCount
-        || model->rowCount() != brevanta::bench::studentCount)
-        state.SkipWithError(QStringLiteral("the loaders did not fill the store and the tab: %1 students, %2 "
-                                           "bookings, %3 rows, error %4")
-                                .arg(store->adminStudents.size())
-                                .arg(store->adminBookings.size())
-                                .arg(model->rowCount())
-                                .arg(store->errorMessage().value_or(QString()))
-                                .toUtf8()
-                                .constData());
-    dashboard.reset();
-    store.reset();
-    serviceThread.quit();
-    serviceThread.wait();
     state.counters["longest_stall_ms"] = worstMs;
-    state.counters["mean_longest_stall_ms"] = sumMs / double(state.iterations());
+    state.counters["first_fill_longest_ms"] = firstFillWorstMs;
+    state.counters["mean_longest_stall_ms"] = sumMs / std::max(1, loads);
+    state.counters["loads_over_16ms"] = over16;
+    state.counters["loads"] = loads;
+    // Of a frame: at most 1 meets the goal.
+    state.counters["longest_over_frame"] = worstMs / 16.0;
 }
 BENCHMARK(BM_AdminLoadUiStall)
-    ->ArgName("off_thread")
-    ->Arg(1)
+    ->ArgNames({"off_thread", "loads"})
+    ->Args({1, fromEnvironment("BREVANTA_STALL_ITERATIONS", 10)})
+    ->Args({0, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A logout (the dashboard then goes, as the root view deletes the home screen) or a branch switch (the
+// lists go out of date and empty) with both lists loaded and both tabs shown once.
+void BM_AdminTeardownUiStall(benchmark::State &state)
+{
+    const bool logout = state.range(0) == 0;
+    if (!brevanta::bench::widgetApplication(state, "UiStall"))
+        return;
+    ServiceThread service;
+    double worstMs = 0;
+    for (auto _ : state) {
+        AdminScreen screen(true, studentsTabIndex);
+        QCoro::waitFor(loadBoth(screen.store.get()));
+        while (!screen.settled())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        screen.dashboard->setSelectedIndex(bookingsTabIndex);
+        QElapsedTimer shown;
+        shown.start();
+        while (!screen.list() || screen.list()->model()->rowCount() != brevanta::bench::bookingCount
+               || shown.elapsed() < 300) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (shown.elapsed() > 20'000)
+                break;
+        }
+        if (!screen.holdsBoth() || !screen.list()
+            || screen.list()->model()->rowCount() != brevanta::bench::bookingCount) {
+            state.SkipWithError("the lists were not loaded and shown");
+            break;
+        }
+        const double ms = longestGap(
+            [&] {
+                if (logout) {
+                    screen.store->logout();
+                    screen.dashboard.release()->deleteLater();
+                } else {
+                    brevanta::Branch north;
+                    north.id = 2;
+                    auto switching = screen.store->switchAdminBranch(north);
+                    // The switch's request is awaited in the event loop the gap is measured over.
+                    QCoro::waitFor(std::move(switching));
+                }
+            },
+            [] { return true; });
+        worstMs = std::max(worstMs, ms);
+        if (!logout && !screen.store->students().adminStudents.isEmpty())
+            state.SkipWithError("the switch did not empty the branch's lists");
+    }
+    state.counters["longest_stall_ms"] = worstMs;
+    state.counters["longest_over_frame"] = worstMs / 16.0;
+}
+BENCHMARK(BM_AdminTeardownUiStall)
+    ->ArgName("branch_switch")
     ->Arg(0)
-    ->Iterations(qEnvironmentVariableIntValue("BREVANTA_STALL_ITERATIONS") > 0
-                     ? qEnvironmentVariableIntValue("BREVANTA_STALL_ITERATIONS")
-                     : 10)
+    ->Arg(1)
+    ->Iterations(fromEnvironment("BREVANTA_TEARDOWN_ITERATIONS", 3))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -19,6 +19,25 @@
 
 using namespace brevanta;
 
+namespace brevanta {
+// The transport's private steps that a reply goes through before its response shape.
+struct ApiServiceFuzzPeer
+{
+    static QJsonObject decode(const ApiService &api, const ApiService::Response &response)
+    {
+        return api._decode(response);
+    }
+    static ApiService::Response responseFrom(const ApiService::RawReply &reply)
+    {
+        return ApiService::_responseFrom(reply);
+    }
+    static bool announcesMoreThan(const QByteArray &contentLength, qint64 limit)
+    {
+        return ApiService::_announcesMoreThan(contentLength, limit);
+    }
+};
+} // namespace brevanta
+
 namespace {
 
 using Response = ApiService::Response;
@@ -70,7 +89,7 @@ QString shapesOf(const ApiService &api, const Response &response)
         ApiService::_fixedTextActionShape(response, QStringLiteral("Failed."));
         return QString();
     });
-    outcomes << outcomeOf([&] { return QString::number(api._decode(response).size()); });
+    outcomes << outcomeOf([&] { return QString::number(ApiServiceFuzzPeer::decode(api, response).size()); });
     outcomes << ApiService::_parseErrorMsg(response, QStringLiteral("Fallback."));
     outcomes << outcomeOf([&] {
         const auto dashboard = ApiService::_adminDashboardFrom(ApiService::_bodyObject(response));
@@ -121,14 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         bool plain = !value.isEmpty() && value.size() <= 18;
         for (const char c : value)
             plain = plain && c >= '0' && c <= '9';
-        if (plain && ApiService::_announcesMoreThan(value, 64) != (value.toLongLong() > 64))
+        if (plain && ApiServiceFuzzPeer::announcesMoreThan(value, 64) != (value.toLongLong() > 64))
             std::abort();
     }
 
     static ApiService api(QStringLiteral("https://fuzz.example/api"), std::nullopt, [] {});
     Response response;
     try {
-        response = ApiService::_responseFrom(raw);
+        response = ApiServiceFuzzPeer::responseFrom(raw);
     } catch (const ApiError &) {
         response = Response {raw.status.value_or(0), raw.body, {}};
     }

@@ -11,6 +11,8 @@ packages=(
     cmake ninja-build g++ clang pkg-config
     qt6-base-dev qt6-websockets-dev qt6-httpserver-dev libgl-dev
     qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev
+    # Long list replies are read with its parser.
+    libsimdjson-dev
     # WebP photos decode only with the extra image formats.
     qt6-image-formats-plugins
     fonts-material-design-icons-iconfont

@@ -902,6 +902,39 @@ private slots:
         QCOMPARE(done.size(), 1);
     }
 
+    // A long list's first fill, prepared on the worker while the empty state is shown, comes measured
+    // at the widths its rows are laid out at before and once its scroll bar (its own, or the page's when
+    // the list is as tall as its rows) is shown: laying them out then measures no text.
+    void longListsArePreparedAtTheirLaidOutWidth_data()
+    {
+        QTest::addColumn<bool>("fitsRows");
+        QTest::newRow("own scroll bar") << false;
+        QTest::newRow("the page's scroll bar") << true;
+    }
+    void longListsArePreparedAtTheirLaidOutWidth()
+    {
+        QFETCH(bool, fitsRows);
+        ListInArea w(0, fitsRows);
+        QVERIFY(w.list->isShowingEmptyState());
+        RecordListModel *model = w.list->model();
+        QList<int> records(3000);
+        std::iota(records.begin(), records.end(), 1);
+        int preparedAt = 0;
+        int preparedWithoutBar = 0;
+        connect(model, &RecordListModel::prepared, this, [&] {
+            preparedAt = model->heightCache(0, 0).widthFor;
+            preparedWithoutBar = model->heightCache(0, 0).otherWidthFor;
+        });
+        QSignalSpy done(model, &RecordListModel::prepared);
+        model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(done.wait(longListWaitMs));
+        QTRY_VERIFY(w.list->view()->verticalScrollBar()->isVisible() || w.area.verticalScrollBar()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(preparedAt, w.list->view()->viewport()->width());
+        const QScrollBar *bar = fitsRows ? w.area.verticalScrollBar() : w.list->view()->verticalScrollBar();
+        QCOMPARE(preparedWithoutBar, preparedAt + bar->sizeHint().width());
+    }
+
     // A prepared reload with the same keys in the same order changes only the rows that changed: one
     // row's change is one dataChanged, the current row and the scroll position stay, and the rows under
     // a row that grew move down by what it grew.

@@ -1,6 +1,8 @@
 #include "models/account.h"
 
 #include "models/api_error.h"
+#include "models/fast_json.h"
+#include "models/json_read.h"
 #include "models/value_parsers.h"
 
 #include <QJsonArray>
@@ -18,27 +20,20 @@ bool isNullWord(const QString &text)
     return text == L1("null") || text == L1("NULL");
 }
 
-// The first present of key and fallbackKey, so that the fallback is read only when key is absent.
-QJsonValue firstPresent(const QJsonObject &json, L1 key, L1 fallbackKey)
-{
-    const QJsonValue value = json.value(key);
-    return isPresent(value) ? value : json.value(fallbackKey);
-}
-
 // The value at key, or when absent that of nestedKey inside the object at objectKey.
-QJsonValue valueOrNested(const QJsonObject &json, L1 key, L1 objectKey, L1 nestedKey)
+template<typename O> auto valueOrNested(const O &json, L1 key, L1 objectKey, L1 nestedKey)
 {
-    const QJsonValue value = json.value(key);
-    if (isPresent(value))
+    auto value = json.value(key);
+    if (json::isPresent(value))
         return value;
-    const QJsonValue nested = json.value(objectKey);
-    return nested.isObject() ? nested.toObject().value(nestedKey) : QJsonValue();
+    const auto nested = json.value(objectKey);
+    return nested.kind() == json::Kind::Object ? nested.toObject().value(nestedKey) : decltype(value)();
 }
 
-QStringList amenitiesFrom(const QJsonObject &json)
+// Arrays and encoded arrays are rare and short: read as Qt gives them.
+QStringList amenitiesFrom(const QJsonValue &encoded, const QJsonValue &plain)
 {
     QStringList result;
-    const QJsonValue encoded = json.value(L1("amenities_json"));
     if (isPresent(encoded)) {
         if (encoded.isArray()) {
             const QJsonArray array = encoded.toArray();
@@ -63,7 +58,6 @@ QStringList amenitiesFrom(const QJsonObject &json)
         }
         return result;
     }
-    const QJsonValue plain = json.value(L1("amenities"));
     if (plain.isArray()) {
         const QJsonArray array = plain.toArray();
         result.reserve(array.size());
@@ -73,23 +67,27 @@ QStringList amenitiesFrom(const QJsonObject &json)
     return result;
 }
 
-bool isPublicFrom(const QJsonValue &value)
+template<typename V> bool isPublicFrom(const V &value)
 {
-    if (value.isBool())
+    switch (value.kind()) {
+    case json::Kind::Bool:
         return value.toBool();
-    if (value.isDouble())
+    case json::Kind::Number:
         return value.toDouble() != 0.0;
-    if (value.isString())
+    case json::Kind::String:
         return value.toString() != L1("0");
-    return true;
+    default:
+        return true;
+    }
 }
 
 } // namespace
 
-StudentModel StudentModel::fromJson(const QJsonObject &json)
+template<typename O> StudentModel StudentModel::read(const O &json)
 {
+    using namespace json;
     StudentModel s;
-    s.id = _parseInt(json.value(L1("id")));
+    s.id = parseInt(json.value(L1("id")));
     s.name = textOr(json.value(L1("name")), QString());
     s.mobile = textOr(json.value(L1("mobile")), QString());
     if (isNullWord(s.mobile))
@@ -101,37 +99,42 @@ StudentModel StudentModel::fromJson(const QJsonObject &json)
     s.address = textOrNone(json.value(L1("address")));
     s.studentCode = textOrNone(json.value(L1("student_code")));
     s.photoUrl = resolveImageUrl(textOrNone(firstPresent(json, L1("photo_url"), L1("photo"))));
-    s.branchId = _parseNullableInt(json.value(L1("branch_id")));
+    s.branchId = parseNullableInt(json.value(L1("branch_id")));
     s.branchName = textOrNone(json.value(L1("branch_name")));
     s.branchAddress = textOrNone(json.value(L1("branch_address")));
     s.branchCode = textOrNone(json.value(L1("branch_code")));
     s.branchContact = textOrNone(json.value(L1("branch_contact")));
 
-    const QJsonValue balance = json.value(L1("wallet_balance"));
+    const auto balance = json.value(L1("wallet_balance"));
     if (isPresent(balance)) {
-        s.walletBalance = _parseDouble(balance);
+        s.walletBalance = parseDouble(balance);
     } else {
-        const QJsonValue wallet = json.value(L1("wallet"));
-        if (wallet.isObject()) {
-            const QJsonValue nested = wallet.toObject().value(L1("balance"));
+        const auto wallet = json.value(L1("wallet"));
+        if (wallet.kind() == Kind::Object) {
+            const auto nested = wallet.toObject().value(L1("balance"));
             if (isPresent(nested))
-                s.walletBalance = _parseDouble(nested);
+                s.walletBalance = parseDouble(nested);
         }
     }
 
     s.status = textOr(json.value(L1("status")), QStringLiteral("active"));
     for (L1 key :
          {L1("created_at"), L1("registration_date"), L1("joined_date"), L1("created_at_formatted")}) {
-        const QJsonValue value = json.value(key);
+        const auto value = json.value(key);
         if (isPresent(value)) {
             s.createdAt = asText(value);
             break;
         }
     }
-    const QJsonValue booking = json.value(L1("active_booking"));
-    if (booking.isObject())
-        s.activeBooking = booking.toObject();
+    const auto booking = json.value(L1("active_booking"));
+    if (booking.kind() == Kind::Object)
+        s.activeBooking = booking.toObject().toQt();
     return s;
+}
+
+StudentModel StudentModel::fromJson(const QJsonObject &json)
+{
+    return read(json::QtObject(json));
 }
 
 OrderedJson StudentModel::toJson() const
@@ -158,17 +161,23 @@ OrderedJson StudentModel::toJson() const
     };
 }
 
-User User::fromJson(const QJsonObject &json)
+template<typename O> User User::read(const O &json)
 {
+    using namespace json;
     User u;
-    u.id = _parseInt(json.value(L1("id")));
+    u.id = parseInt(json.value(L1("id")));
     u.name = asText(json.value(L1("name")));
     u.email = asText(json.value(L1("email")));
     u.mobile = textOrNone(json.value(L1("mobile")));
     u.role = asText(json.value(L1("role")));
-    u.branchId = _parseNullableInt(json.value(L1("branch_id")));
+    u.branchId = parseNullableInt(json.value(L1("branch_id")));
     u.status = textOrNone(json.value(L1("status")));
     return u;
+}
+
+User User::fromJson(const QJsonObject &json)
+{
+    return read(json::QtObject(json));
 }
 
 OrderedJson User::toJson() const
@@ -184,11 +193,12 @@ OrderedJson User::toJson() const
     };
 }
 
-Branch Branch::fromJson(const QJsonObject &json)
+template<typename O> Branch Branch::read(const O &json)
 {
+    using namespace json;
     Branch b;
-    b.id = _parseInt(json.value(L1("id")));
-    b.adminId = _parseNullableInt(json.value(L1("admin_id")));
+    b.id = parseInt(json.value(L1("id")));
+    b.adminId = parseNullableInt(json.value(L1("admin_id")));
     b.name = asText(json.value(L1("name")));
     b.slug = textOrNone(json.value(L1("slug")));
     b.libraryCode = textOr(json.value(L1("library_code")), QString());
@@ -202,7 +212,7 @@ Branch Branch::fromJson(const QJsonObject &json)
     b.wifiIp = textOrNone(json.value(L1("wifi_ip")));
     b.lat = doubleOrNone(json.value(L1("lat")));
     b.lng = doubleOrNone(json.value(L1("lng")));
-    b.amenities = amenitiesFrom(json);
+    b.amenities = amenitiesFrom(json.value(L1("amenities_json")).toQt(), json.value(L1("amenities")).toQt());
     b.isPublic = isPublicFrom(json.value(L1("is_public")));
     b.bannerImage
         = resolveImageUrl(textOrNone(firstPresent(json, L1("banner_image_url"), L1("banner_image"))));
@@ -211,6 +221,11 @@ Branch Branch::fromJson(const QJsonObject &json)
     b.upiId = textOrNone(valueOrNested(json, L1("upi_id"), L1("upi"), L1("upi_id")));
     b.payeeName = textOrNone(valueOrNested(json, L1("payee_name"), L1("upi"), L1("payee_name")));
     return b;
+}
+
+Branch Branch::fromJson(const QJsonObject &json)
+{
+    return read(json::QtObject(json));
 }
 
 OrderedJson Branch::toJson() const
@@ -247,5 +262,9 @@ Branch Branch::copyWith(const QString &newBannerImage) const
     copy.bannerImage = newBannerImage;
     return copy;
 }
+
+BREVANTA_JSON_READERS(StudentModel)
+BREVANTA_JSON_READERS(User)
+BREVANTA_JSON_READERS(Branch)
 
 } // namespace brevanta

@@ -32,6 +32,8 @@ struct StudentModel
     std::optional<QJsonObject> activeBooking;
 
     static StudentModel fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static StudentModel read(const Object &json);
     OrderedJson toJson() const;
 
     bool operator==(const StudentModel &) const = default;
@@ -49,6 +51,8 @@ struct User
     std::optional<QString> status;
 
     static User fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static User read(const Object &json);
     OrderedJson toJson() const;
 
     bool operator==(const User &) const = default;
@@ -82,6 +86,8 @@ struct Branch
 
     // Throws ApiError when "amenities_json" is an array holding something other than texts.
     static Branch fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static Branch read(const Object &json);
     OrderedJson toJson() const;
     Branch copyWith(const QString &bannerImage) const;
 

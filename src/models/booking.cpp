@@ -1,6 +1,8 @@
 #include "models/booking.h"
 
 #include "models/api_error.h"
+#include "models/fast_json.h"
+#include "models/json_read.h"
 #include "models/value_parsers.h"
 
 #include <utility>
@@ -12,18 +14,19 @@ namespace {
 using L1 = QLatin1StringView;
 
 // The text at key inside the object at objectKey, or none when that is not an object.
-std::optional<QString> nestedTextOrNone(const QJsonObject &json, L1 objectKey, L1 key)
+template<typename O> std::optional<QString> nestedTextOrNone(const O &json, L1 objectKey, L1 key)
 {
-    const QJsonValue nested = json.value(objectKey);
-    return nested.isObject() ? textOrNone(nested.toObject().value(key)) : std::nullopt;
+    const auto nested = json.value(objectKey);
+    return nested.kind() == json::Kind::Object ? json::textOrNone(nested.toObject().value(key))
+                                               : std::nullopt;
 }
 
 // A date-time keeps only its date part.
-QString datePart(const QJsonValue &value)
+template<typename V> QString datePart(const V &value)
 {
-    if (!isPresent(value))
+    if (!json::isPresent(value))
         return QString();
-    QString text = value.isString() ? value.toString() : asText(value);
+    QString text = json::plainText(value);
     const qsizetype t = text.indexOf(QLatin1Char('T'));
     if (t >= 0)
         text.truncate(t);
@@ -34,8 +37,51 @@ thread_local NestedRecordScope *nestedRecordScope = nullptr;
 
 } // namespace
 
+// The records built so far, by id, with the object each was built from; one cache a record type and
+// reader.
+struct NestedRecordScope::Caches
+{
+    template<typename T, typename O> using Cache = QHash<int, std::pair<O, SharedRecord<T>>>;
+    template<typename T, typename O> Cache<T, O> &of();
+
+    Cache<Seat, json::QtObject> seats;
+    Cache<Shift, json::QtObject> shifts;
+    Cache<LibraryPlan, json::QtObject> plans;
+    Cache<Seat, json::FastObject> fastSeats;
+    Cache<Shift, json::FastObject> fastShifts;
+    Cache<LibraryPlan, json::FastObject> fastPlans;
+};
+
+template<> auto NestedRecordScope::Caches::of<Seat, json::QtObject>() -> Cache<Seat, json::QtObject> &
+{
+    return seats;
+}
+template<> auto NestedRecordScope::Caches::of<Shift, json::QtObject>() -> Cache<Shift, json::QtObject> &
+{
+    return shifts;
+}
+template<>
+auto NestedRecordScope::Caches::of<LibraryPlan, json::QtObject>() -> Cache<LibraryPlan, json::QtObject> &
+{
+    return plans;
+}
+template<> auto NestedRecordScope::Caches::of<Seat, json::FastObject>() -> Cache<Seat, json::FastObject> &
+{
+    return fastSeats;
+}
+template<> auto NestedRecordScope::Caches::of<Shift, json::FastObject>() -> Cache<Shift, json::FastObject> &
+{
+    return fastShifts;
+}
+template<>
+auto NestedRecordScope::Caches::of<LibraryPlan, json::FastObject>() -> Cache<LibraryPlan, json::FastObject> &
+{
+    return fastPlans;
+}
+
 NestedRecordScope::NestedRecordScope()
-    : m_outer(nestedRecordScope)
+    : m_caches(std::make_unique<Caches>())
+    , m_outer(nestedRecordScope)
 {
     nestedRecordScope = this;
 }
@@ -45,39 +91,25 @@ NestedRecordScope::~NestedRecordScope()
     nestedRecordScope = m_outer;
 }
 
-template<> NestedRecordScope::Cache<Seat> &NestedRecordScope::cache<Seat>()
-{
-    return m_seats;
-}
-
-template<> NestedRecordScope::Cache<Shift> &NestedRecordScope::cache<Shift>()
-{
-    return m_shifts;
-}
-
-template<> NestedRecordScope::Cache<LibraryPlan> &NestedRecordScope::cache<LibraryPlan>()
-{
-    return m_plans;
-}
-
-template<typename T> SharedRecord<T> NestedRecordScope::shared(const QJsonObject &json)
+template<typename T, typename O> SharedRecord<T> NestedRecordScope::shared(const O &json)
 {
     if (!nestedRecordScope)
-        return SharedRecord<T>(T::fromJson(json));
-    auto &cache = nestedRecordScope->cache<T>();
-    const int id = _parseInt(json.value(L1("id")));
+        return SharedRecord<T>(T::read(json));
+    auto &cache = nestedRecordScope->m_caches->of<T, O>();
+    const int id = json::parseInt(json.value(L1("id")));
     const auto found = cache.constFind(id);
     if (found != cache.cend() && found->first == json)
         return found->second;
-    SharedRecord<T> record(T::fromJson(json));
+    SharedRecord<T> record(T::read(json));
     cache.insert(id, {json, record});
     return record;
 }
 
-Seat Seat::fromJson(const QJsonObject &json)
+template<typename O> Seat Seat::read(const O &json)
 {
+    using namespace json;
     Seat s;
-    s.id = _parseInt(json.value(L1("id")));
+    s.id = parseInt(json.value(L1("id")));
     s.seatNumber = textOr(json.value(L1("seat_number")), QString());
     s.floor = textOrNone(json.value(L1("floor")));
     s.section = textOrNone(json.value(L1("section")));
@@ -86,6 +118,11 @@ Seat Seat::fromJson(const QJsonObject &json)
     s.status = textOr(json.value(L1("status")), QStringLiteral("active"));
     s.currentOccupant = textOrNone(json.value(L1("current_occupant")));
     return s;
+}
+
+Seat Seat::fromJson(const QJsonObject &json)
+{
+    return read(json::QtObject(json));
 }
 
 bool Seat::isBooked() const
@@ -98,14 +135,20 @@ bool Seat::isAvailable() const
     return status == L1("active") && !isBooked();
 }
 
-Shift Shift::fromJson(const QJsonObject &json)
+template<typename O> Shift Shift::read(const O &json)
 {
+    using namespace json;
     Shift s;
-    s.id = _parseInt(json.value(L1("id")));
+    s.id = parseInt(json.value(L1("id")));
     s.name = textOr(json.value(L1("name")), QString());
     s.startTime = textOr(json.value(L1("start_time")), QString());
     s.endTime = textOr(json.value(L1("end_time")), QString());
     return s;
+}
+
+Shift Shift::fromJson(const QJsonObject &json)
+{
+    return read(json::QtObject(json));
 }
 
 QString Shift::formattedHours() const
@@ -115,86 +158,93 @@ QString Shift::formattedHours() const
     return startTime + QLatin1StringView(" - ") + endTime;
 }
 
-LibraryPlan LibraryPlan::fromJson(const QJsonObject &json)
+template<typename O> LibraryPlan LibraryPlan::read(const O &json)
 {
+    using namespace json;
     LibraryPlan p;
-    p.id = _parseInt(json.value(L1("id")));
+    p.id = parseInt(json.value(L1("id")));
     p.name = textOr(json.value(L1("name")), QString());
-    p.price = _parseDouble(json.value(L1("price")));
-    p.duration = _parseInt(json.value(L1("duration")), 30);
-    const QJsonValue seatType = json.value(L1("seat_type"));
+    p.price = parseDouble(json.value(L1("price")));
+    p.duration = parseInt(json.value(L1("duration")), 30);
+    const auto seatType = json.value(L1("seat_type"));
     p.seatType
         = isPresent(seatType) ? asText(seatType) : textOr(json.value(L1("type")), QStringLiteral("general"));
-    const QJsonValue shift = json.value(L1("shift"));
-    if (shift.isObject()) {
+    const auto shift = json.value(L1("shift"));
+    if (shift.kind() == Kind::Object) {
         p.shift = NestedRecordScope::shared<Shift>(shift.toObject());
     } else if (isPresent(shift)) {
         throw ApiError::transport(
             QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>' in shift")
-                .arg(jsonTypeName(shift)));
+                .arg(typeName(shift)));
     }
     return p;
 }
 
-Booking Booking::fromJson(const QJsonObject &json)
+LibraryPlan LibraryPlan::fromJson(const QJsonObject &json)
 {
+    return read(json::QtObject(json));
+}
+
+template<typename O> Booking Booking::read(const O &json)
+{
+    using namespace json;
     Booking b;
     // The nested records come first: the flat fields fall back on them.
-    const QJsonValue seat = json.value(L1("seat"));
-    if (seat.isObject())
+    const auto seat = json.value(L1("seat"));
+    if (seat.kind() == Kind::Object)
         b.seat = NestedRecordScope::shared<Seat>(seat.toObject());
-    const QJsonValue plan = json.value(L1("library_plan"));
-    if (plan.isObject())
+    const auto plan = json.value(L1("library_plan"));
+    if (plan.kind() == Kind::Object)
         b.libraryPlan = NestedRecordScope::shared<LibraryPlan>(plan.toObject());
 
-    b.id = _parseInt(json.value(L1("id")));
+    b.id = parseInt(json.value(L1("id")));
 
-    const QJsonValue student = json.value(L1("student"));
-    const QJsonObject studentObject = student.isObject() ? student.toObject() : QJsonObject();
-    const QJsonValue studentName = json.value(L1("student_name"));
+    const auto student = json.value(L1("student"));
+    const bool hasStudent = student.kind() == Kind::Object;
+    const auto studentName = json.value(L1("student_name"));
     if (isPresent(studentName))
         b.studentName = asText(studentName);
-    else if (student.isObject())
-        b.studentName = asText(studentObject.value(L1("name")));
-    const QJsonValue studentMobile = json.value(L1("student_mobile"));
+    else if (hasStudent)
+        b.studentName = asText(student.toObject().value(L1("name")));
+    const auto studentMobile = json.value(L1("student_mobile"));
     if (isPresent(studentMobile))
         b.studentMobile = asText(studentMobile);
-    else if (student.isObject())
-        b.studentMobile = asText(studentObject.value(L1("mobile")));
+    else if (hasStudent)
+        b.studentMobile = asText(student.toObject().value(L1("mobile")));
 
-    const QJsonValue seatNumber = json.value(L1("seat_number"));
+    const auto seatNumber = json.value(L1("seat_number"));
     if (isPresent(seatNumber))
         b.seatNumber = asText(seatNumber);
     else if (b.seat)
         b.seatNumber = b.seat->seatNumber;
 
-    const QJsonValue seatType = json.value(L1("seat_type"));
+    const auto seatType = json.value(L1("seat_type"));
     if (isPresent(seatType))
         b.seatType = asText(seatType);
     else if (b.seat)
         b.seatType = b.seat->type;
 
-    const QJsonValue planName = json.value(L1("plan_name"));
+    const auto planName = json.value(L1("plan_name"));
     if (isPresent(planName))
         b.planName = asText(planName);
     else if (b.libraryPlan)
         b.planName = b.libraryPlan->name;
 
-    const QJsonValue planSeatType = json.value(L1("plan_seat_type"));
+    const auto planSeatType = json.value(L1("plan_seat_type"));
     if (isPresent(planSeatType))
         b.planSeatType = asText(planSeatType);
     else
         b.planSeatType = b.libraryPlan ? b.libraryPlan->seatType : b.seatType;
 
     // A present but unusable price gives 0, not the next fallback.
-    const QJsonValue planPrice = json.value(L1("plan_price"));
-    const QJsonValue price = isPresent(planPrice) ? planPrice : json.value(L1("price"));
+    const auto planPrice = json.value(L1("plan_price"));
+    const auto price = isPresent(planPrice) ? planPrice : json.value(L1("price"));
     if (isPresent(price))
-        b.planPrice = _parseDouble(price);
+        b.planPrice = parseDouble(price);
     else if (b.libraryPlan)
         b.planPrice = b.libraryPlan->price;
 
-    const QJsonValue shiftName = json.value(L1("shift_name"));
+    const auto shiftName = json.value(L1("shift_name"));
     if (isPresent(shiftName))
         b.shiftName = asText(shiftName);
     else if (b.libraryPlan && b.libraryPlan->shift)
@@ -204,6 +254,11 @@ Booking Booking::fromJson(const QJsonObject &json)
     b.endDate = datePart(json.value(L1("end_date")));
     b.status = textOr(json.value(L1("status")), QStringLiteral("active"));
     return b;
+}
+
+Booking Booking::fromJson(const QJsonObject &json)
+{
+    return read(json::QtObject(json));
 }
 
 SeatShiftRequest::SeatShiftRequest(int id, int studentId, int oldSeatId, int newSeatId, QString status,
@@ -221,25 +276,37 @@ SeatShiftRequest::SeatShiftRequest(int id, int studentId, int oldSeatId, int new
     , status(std::move(status))
 { }
 
-SeatShiftRequest SeatShiftRequest::fromJson(const QJsonObject &json)
+template<typename O> SeatShiftRequest SeatShiftRequest::read(const O &json)
 {
+    using namespace json;
     SeatShiftRequest r;
-    r.id = _parseInt(json.value(L1("id")));
-    r.studentId = _parseInt(json.value(L1("student_id")));
-    const QJsonValue studentName = json.value(L1("student_name"));
+    r.id = parseInt(json.value(L1("id")));
+    r.studentId = parseInt(json.value(L1("student_id")));
+    const auto studentName = json.value(L1("student_name"));
     r.studentName
         = isPresent(studentName) ? asText(studentName) : nestedTextOrNone(json, L1("student"), L1("name"));
-    r.oldSeatId = _parseInt(json.value(L1("old_seat_id")));
-    r.newSeatId = _parseInt(json.value(L1("new_seat_id")));
-    const QJsonValue oldSeatNumber = json.value(L1("old_seat_number"));
+    r.oldSeatId = parseInt(json.value(L1("old_seat_id")));
+    r.newSeatId = parseInt(json.value(L1("new_seat_id")));
+    const auto oldSeatNumber = json.value(L1("old_seat_number"));
     r.oldSeatNumber = isPresent(oldSeatNumber) ? asText(oldSeatNumber)
                                                : nestedTextOrNone(json, L1("old_seat"), L1("seat_number"));
-    const QJsonValue newSeatNumber = json.value(L1("new_seat_number"));
+    const auto newSeatNumber = json.value(L1("new_seat_number"));
     r.newSeatNumber = isPresent(newSeatNumber) ? asText(newSeatNumber)
                                                : nestedTextOrNone(json, L1("new_seat"), L1("seat_number"));
     r.requestedShift = textOrNone(json.value(L1("requested_shift")));
     r.status = textOr(json.value(L1("status")), QStringLiteral("pending"));
     return r;
 }
+
+SeatShiftRequest SeatShiftRequest::fromJson(const QJsonObject &json)
+{
+    return read(json::QtObject(json));
+}
+
+BREVANTA_JSON_READERS(Seat)
+BREVANTA_JSON_READERS(Shift)
+BREVANTA_JSON_READERS(LibraryPlan)
+BREVANTA_JSON_READERS(Booking)
+BREVANTA_JSON_READERS(SeatShiftRequest)
 
 } // namespace brevanta

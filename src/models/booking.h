@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace brevanta {
@@ -23,6 +24,8 @@ struct Seat
     std::optional<QString> currentOccupant;
 
     static Seat fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static Seat read(const Object &json);
 
     bool isBooked() const;
     bool isAvailable() const;
@@ -39,6 +42,8 @@ struct Shift
     QString endTime;
 
     static Shift fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static Shift read(const Object &json);
 
     // The times as the service sends them, or "Standard Hours" when either is missing.
     QString formattedHours() const;
@@ -58,6 +63,8 @@ struct LibraryPlan
 
     // Throws ApiError when "shift" is present but not an object.
     static LibraryPlan fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static LibraryPlan read(const Object &json);
 
     bool operator==(const LibraryPlan &) const = default;
 };
@@ -82,6 +89,8 @@ struct Booking
 
     // Throws ApiError when the nested plan does (see LibraryPlan::fromJson).
     static Booking fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static Booking read(const Object &json);
 
     bool operator==(const Booking &) const = default;
 };
@@ -107,6 +116,8 @@ struct SeatShiftRequest
                      std::optional<QString> requestedShift = std::nullopt);
 
     static SeatShiftRequest fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static SeatShiftRequest read(const Object &json);
 
     bool operator==(const SeatShiftRequest &) const = default;
 };
@@ -123,16 +134,12 @@ public:
     NestedRecordScope(const NestedRecordScope &) = delete;
     NestedRecordScope &operator=(const NestedRecordScope &) = delete;
 
-    // The record built from `json` by T::fromJson, or the copy shared with an equal object before it.
-    template<typename T> static SharedRecord<T> shared(const QJsonObject &json);
+    // The record built from `json` by T::read, or the copy shared with an equal object before it.
+    template<typename T, typename Object> static SharedRecord<T> shared(const Object &json);
 
 private:
-    template<typename T> using Cache = QHash<int, std::pair<QJsonObject, SharedRecord<T>>>;
-    template<typename T> Cache<T> &cache();
-
-    Cache<Seat> m_seats;
-    Cache<Shift> m_shifts;
-    Cache<LibraryPlan> m_plans;
+    struct Caches;
+    std::unique_ptr<Caches> m_caches;
     NestedRecordScope *m_outer = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "models/ledger.h"
 
+#include "models/fast_json.h"
+#include "models/json_read.h"
 #include "models/value_parsers.h"
 
 #include <utility>
@@ -10,31 +12,28 @@ namespace {
 
 using L1 = QLatin1StringView;
 
-// The fallback key is read only when the first is absent.
-QJsonValue firstPresent(const QJsonObject &json, L1 key, L1 fallbackKey)
+template<typename V> bool isActiveFlag(const V &value)
 {
-    const QJsonValue value = json.value(key);
-    return isPresent(value) ? value : json.value(fallbackKey);
-}
-
-bool isActiveFlag(const QJsonValue &value)
-{
-    if (value.isBool())
+    switch (value.kind()) {
+    case json::Kind::Bool:
         return value.toBool();
-    if (value.isDouble())
+    case json::Kind::Number:
         return value.toDouble() == 1.0;
-    if (value.isString())
+    case json::Kind::String:
         return value.toString() == L1("1");
-    return false;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
-WalletTransaction WalletTransaction::fromJson(const QJsonObject &json)
+template<typename O> WalletTransaction WalletTransaction::read(const O &json)
 {
+    using namespace json;
     WalletTransaction t;
-    t.id = _parseInt(json.value(L1("id")));
-    t.amount = _parseDouble(json.value(L1("amount")));
+    t.id = parseInt(json.value(L1("id")));
+    t.amount = parseDouble(json.value(L1("amount")));
     t.type = textOr(json.value(L1("type")), QStringLiteral("credit"));
     t.status = textOr(json.value(L1("status")), QStringLiteral("pending"));
     t.utrNumber = textOrNone(json.value(L1("utr_number")));
@@ -47,14 +46,20 @@ WalletTransaction WalletTransaction::fromJson(const QJsonObject &json)
     return t;
 }
 
-ExpenseEntry ExpenseEntry::fromJson(const QJsonObject &json)
+WalletTransaction WalletTransaction::fromJson(const QJsonObject &json)
 {
+    return read(json::QtObject(json));
+}
+
+template<typename O> ExpenseEntry ExpenseEntry::read(const O &json)
+{
+    using namespace json;
     ExpenseEntry e;
-    e.id = _parseInt(json.value(L1("id")));
+    e.id = parseInt(json.value(L1("id")));
     e.title = textOr(json.value(L1("title")), QString());
     e.type = textOr(json.value(L1("type")), QStringLiteral("expense"));
     e.category = textOrNone(json.value(L1("category")));
-    e.amount = _parseDouble(json.value(L1("amount")));
+    e.amount = parseDouble(json.value(L1("amount")));
     e.date = textOrNone(json.value(L1("date")));
     e.paymentMode = textOrNone(json.value(L1("payment_mode")));
     e.referenceNo = textOrNone(json.value(L1("reference_no")));
@@ -62,10 +67,16 @@ ExpenseEntry ExpenseEntry::fromJson(const QJsonObject &json)
     return e;
 }
 
-Notice Notice::fromJson(const QJsonObject &json)
+ExpenseEntry ExpenseEntry::fromJson(const QJsonObject &json)
 {
+    return read(json::QtObject(json));
+}
+
+template<typename O> Notice Notice::read(const O &json)
+{
+    using namespace json;
     Notice n;
-    n.id = _parseInt(json.value(L1("id")));
+    n.id = parseInt(json.value(L1("id")));
     n.title = textOr(json.value(L1("title")), QStringLiteral("Notice Alert"));
     n.content = textOr(firstPresent(json, L1("content"), L1("message")), QString());
     n.startAt = textOrNone(json.value(L1("start_at")));
@@ -73,6 +84,11 @@ Notice Notice::fromJson(const QJsonObject &json)
     n.isActive = isActiveFlag(json.value(L1("is_active")));
     n.createdAt = textOrNone(json.value(L1("created_at")));
     return n;
+}
+
+Notice Notice::fromJson(const QJsonObject &json)
+{
+    return read(json::QtObject(json));
 }
 
 AdminAttendanceRecord::AdminAttendanceRecord(int studentId, QString studentName,
@@ -83,10 +99,11 @@ AdminAttendanceRecord::AdminAttendanceRecord(int studentId, QString studentName,
     , status(std::move(status))
 { }
 
-AdminAttendanceRecord AdminAttendanceRecord::fromJson(const QJsonObject &json)
+template<typename O> AdminAttendanceRecord AdminAttendanceRecord::read(const O &json)
 {
+    using namespace json;
     AdminAttendanceRecord r;
-    r.studentId = _parseInt(json.value(L1("student_id")));
+    r.studentId = parseInt(json.value(L1("student_id")));
     r.studentName = asText(json.value(L1("student_name")));
     r.mobile = textOrNone(json.value(L1("mobile")));
     r.status = textOr(json.value(L1("status")), QStringLiteral("absent"));
@@ -94,5 +111,15 @@ AdminAttendanceRecord AdminAttendanceRecord::fromJson(const QJsonObject &json)
     r.outTime = textOrNone(json.value(L1("out_time")));
     return r;
 }
+
+AdminAttendanceRecord AdminAttendanceRecord::fromJson(const QJsonObject &json)
+{
+    return read(json::QtObject(json));
+}
+
+BREVANTA_JSON_READERS(WalletTransaction)
+BREVANTA_JSON_READERS(ExpenseEntry)
+BREVANTA_JSON_READERS(Notice)
+BREVANTA_JSON_READERS(AdminAttendanceRecord)
 
 } // namespace brevanta

@@ -23,6 +23,8 @@ struct WalletTransaction
     std::optional<QString> confirmedBy;
 
     static WalletTransaction fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static WalletTransaction read(const Object &json);
 
     bool operator==(const WalletTransaction &) const = default;
 };
@@ -41,6 +43,8 @@ struct ExpenseEntry
     std::optional<QString> notes;
 
     static ExpenseEntry fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static ExpenseEntry read(const Object &json);
 
     bool operator==(const ExpenseEntry &) const = default;
 };
@@ -57,6 +61,8 @@ struct Notice
     std::optional<QString> createdAt;
 
     static Notice fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static Notice read(const Object &json);
 
     bool operator==(const Notice &) const = default;
 };
@@ -76,6 +82,8 @@ struct AdminAttendanceRecord
     AdminAttendanceRecord(int studentId, QString studentName, std::optional<QString> mobile, QString status);
 
     static AdminAttendanceRecord fromJson(const QJsonObject &json);
+    // The same rules over either reader of json_read.h.
+    template<typename Object> static AdminAttendanceRecord read(const Object &json);
 
     bool operator==(const AdminAttendanceRecord &) const = default;
 };

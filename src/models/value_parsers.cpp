@@ -1,5 +1,6 @@
 #include "models/value_parsers.h"
 
+#include "models/json_read.h"
 #include "models/ordered_json.h"
 #include "models/service_config.h"
 
@@ -13,52 +14,6 @@
 namespace brevanta {
 
 namespace {
-
-// QJsonValue keeps every integral number that fits in 64 bits as an integer, so a double with
-// an integral value in that range is an integer on the wire.
-bool holdsInteger(double number)
-{
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    return std::trunc(number) == number && number >= -limit && number < limit;
-}
-
-bool isNullText(const QString &text)
-{
-    return text.isEmpty() || text == QLatin1StringView("null");
-}
-
-std::optional<int> intFromNumber(double number)
-{
-    if (!std::isfinite(number))
-        return std::nullopt;
-    const double whole = std::trunc(number);
-    if (whole < double(std::numeric_limits<int>::min()) || whole > double(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    return int(whole);
-}
-
-std::optional<int> parseIntValue(const QJsonValue &value)
-{
-    if (!isPresent(value))
-        return std::nullopt;
-    if (value.isDouble())
-        return intFromNumber(value.toDouble());
-    const QString text = (value.isString() ? value.toString() : asText(value)).trimmed();
-    if (isNullText(text))
-        return std::nullopt;
-    bool ok = false;
-    const int parsed = text.toInt(&ok, 10);
-    return ok ? std::optional<int>(parsed) : std::nullopt;
-}
-
-std::optional<double> parseDoubleText(const QString &text)
-{
-    bool ok = false;
-    const double parsed = text.toDouble(&ok);
-    if (!ok || !std::isfinite(parsed))
-        return std::nullopt;
-    return parsed;
-}
 
 // Lists resolve an image per row, so the root is worked out again only when the base URL changes.
 const QString &serviceRoot()
@@ -77,24 +32,17 @@ const QString &serviceRoot()
 
 double _parseDouble(const QJsonValue &value)
 {
-    if (!isPresent(value))
-        return 0.0;
-    if (value.isDouble())
-        return value.toDouble();
-    const QString text = (value.isString() ? value.toString() : asText(value)).trimmed();
-    if (isNullText(text))
-        return 0.0;
-    return parseDoubleText(text).value_or(0.0);
+    return json::parseDouble(json::QtValue(value));
 }
 
 int _parseInt(const QJsonValue &value, int defaultValue)
 {
-    return parseIntValue(value).value_or(defaultValue);
+    return json::parseInt(json::QtValue(value), defaultValue);
 }
 
 std::optional<int> _parseNullableInt(const QJsonValue &value)
 {
-    return parseIntValue(value);
+    return json::parseNullableInt(json::QtValue(value));
 }
 
 QString resolveImageUrl(const std::optional<QString> &path)
@@ -120,6 +68,43 @@ QString resolveImageUrl(const std::optional<QString> &path)
     if (trimmed.startsWith(QLatin1Char('/')))
         return serviceRoot() % trimmed;
     return serviceRoot() % QLatin1StringView("/storage/") % trimmed;
+}
+
+namespace json {
+
+bool holdsInteger(double number)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    return std::trunc(number) == number && number >= -limit && number < limit;
+}
+
+bool isNullText(const QString &text)
+{
+    return text.isEmpty() || text == QLatin1StringView("null");
+}
+
+std::optional<int> intFromNumber(double number)
+{
+    if (!std::isfinite(number))
+        return std::nullopt;
+    const double whole = std::trunc(number);
+    if (whole < double(std::numeric_limits<int>::min()) || whole > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(whole);
+}
+
+std::optional<double> parseDoubleText(const QString &text)
+{
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    if (!ok || !std::isfinite(parsed))
+        return std::nullopt;
+    return parsed;
+}
+
+QString compactText(const QJsonValue &value)
+{
+    return QString::fromUtf8(jsonValueText(value));
 }
 
 QString internText(QString text)
@@ -157,66 +142,41 @@ QString doubleText(double value)
     return text;
 }
 
+} // namespace json
+
+QString internText(QString text)
+{
+    return json::internText(std::move(text));
+}
+
+QString doubleText(double value)
+{
+    return json::doubleText(value);
+}
+
 QString asText(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return internText(value.toString());
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        return holdsInteger(number) ? QString::number(value.toInteger()) : doubleText(number);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Object:
-    case QJsonValue::Array:
-        return QString::fromUtf8(jsonValueText(value));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("null");
+    return json::asText(json::QtValue(value));
 }
 
 std::optional<QString> textOrNone(const QJsonValue &value)
 {
-    if (!isPresent(value))
-        return std::nullopt;
-    return asText(value);
+    return json::textOrNone(json::QtValue(value));
 }
 
 QString textOr(const QJsonValue &value, const QString &fallback)
 {
-    return isPresent(value) ? asText(value) : fallback;
+    return json::textOr(json::QtValue(value), fallback);
 }
 
 std::optional<double> doubleOrNone(const QJsonValue &value)
 {
-    if (!isPresent(value))
-        return std::nullopt;
-    if (value.isDouble())
-        return value.toDouble();
-    return parseDoubleText(asText(value).trimmed());
+    return json::doubleOrNone(json::QtValue(value));
 }
 
 QString jsonTypeName(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return QStringLiteral("String");
-    case QJsonValue::Double:
-        return holdsInteger(value.toDouble()) ? QStringLiteral("int") : QStringLiteral("double");
-    case QJsonValue::Bool:
-        return QStringLiteral("bool");
-    case QJsonValue::Object:
-        return QStringLiteral("Map<String, dynamic>");
-    case QJsonValue::Array:
-        return QStringLiteral("List<dynamic>");
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("Null");
+    return json::typeName(json::QtValue(value));
 }
 
 QJsonValue jsonOrNull(const std::optional<QString> &value)

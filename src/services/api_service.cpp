@@ -92,28 +92,10 @@ QJsonObject ApiService::_requiredObject(const QJsonObject &body, const QString &
 
 QList<QJsonObject> ApiService::_objectList(const QJsonObject &body, const QStringList &keys, bool required)
 {
-    QJsonValue value;
-    for (const auto &key : keys) {
-        value = body.value(key);
-        if (!value.isNull() && !value.isUndefined())
-            break;
-    }
-    if (value.isNull() || value.isUndefined()) {
-        if (required)
-            throw ApiError::transport(
-                QStringLiteral("FormatException: the reply has no \"%1\"").arg(keys.value(0)));
-        return {};
-    }
-    if (!value.isArray())
-        throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not a list").arg(keys.value(0)));
-    const QJsonArray array = value.toArray();
     QList<QJsonObject> result;
-    result.reserve(array.size());
-    for (const auto &element : array) {
-        if (!element.isObject())
-            throw ApiError::transport(QStringLiteral("FormatException: a list element is not an object"));
-        result.append(element.toObject());
-    }
+    json::forEachListObject(
+        json::QtObject(body), keys, required, [&result](qsizetype count) { result.reserve(count); },
+        [&result](const json::QtObject &object) { result.append(object.toQt()); });
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/api_error.h"
+#include "models/list_reading.h"
 #include "models/models.h"
 #include "models/ordered_json.h"
 #include "models/requests.h"
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 
@@ -86,6 +88,8 @@ public:
         int status = 0;
         QByteArray body;
         std::shared_ptr<const ParsedBody> parsed {}; // none: parsed where it is read
+        // A list reply's: the fast reader keeps its buffers while any is held.
+        std::shared_ptr<json::LongRead> longRead {};
     };
 
     // What the HTTP layer reported for one finished reply, before it counts as a response.
@@ -468,18 +472,33 @@ public:
     // The first of `keys` whose value is not null, as a list of objects ({} when absent or null).
     static QList<QJsonObject> _objectList(const QJsonObject &body, const QStringList &keys,
                                           bool required = false);
+    // A list reply's records. The body is read by the fast reader (models/fast_json.h) unless it was
+    // parsed ahead or that reader leaves it to Qt's parser; both read every record alike.
     template<typename T>
     static QList<T> _listShape(const Response &response, const QStringList &keys, const QString &fixedText,
                                bool required = false)
     {
         if (!_isSuccess(response))
             throw ApiError::service(fixedText);
+        if (!response.parsed) {
+            if (auto records = json::readListFast<T>(response.body, keys, required))
+                return std::move(*records);
+        }
+        return _qtListShape<T>(response, keys, fixedText, required);
+    }
+    // The list shape read by Qt's parser alone.
+    template<typename T>
+    static QList<T> _qtListShape(const Response &response, const QStringList &keys, const QString &fixedText,
+                                 bool required = false)
+    {
+        if (!_isSuccess(response))
+            throw ApiError::service(fixedText);
         QList<T> result;
         const NestedRecordScope sharedNestedRecords;
-        const auto objects = _objectList(_bodyObject(response), keys, required);
-        result.reserve(objects.size());
-        for (const auto &object : objects)
-            result.append(T::fromJson(object));
+        json::forEachListObject(
+            json::QtObject(_bodyObject(response)), keys, required,
+            [&result](qsizetype count) { result.reserve(count); },
+            [&result](const json::QtObject &object) { result.append(T::read(object)); });
         return result;
     }
     // The list shape with a large reply parsed, its records built, and the body and its parsed
@@ -495,7 +514,9 @@ public:
             co_return _listShape<T>(response, keys, fixedText, required);
         std::function<QList<T>()> work
             = [response = std::move(response), keys, fixedText, required]() mutable {
-                  const Response reply = std::exchange(response, Response {});
+                  Response reply = std::exchange(response, Response {});
+                  // Let go on this thread, where the buffers it kept are.
+                  const auto released = qScopeGuard([&reply] { reply.longRead.reset(); });
                   return _listShape<T>(reply, keys, fixedText, required);
               };
         auto records = _offThread<QList<T>>(std::move(work));
@@ -550,6 +571,8 @@ public:
 private:
     // The reader of one reply in flight, in the transport's own file.
     friend class ReplyReader;
+    // The fuzz target of the replies (fuzz/fuzz_rest.cpp) feeds the transport's reply check.
+    friend struct ApiServiceFuzzPeer;
 
     // --- transport, for the endpoint files (members all) ---
     using BodyUse = ApiBodyUse;

@@ -198,8 +198,8 @@ private:
             m_status = status.toInt();
         bool ok = false;
         const qint64 length = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-        if (ok && length > m_body.capacity())
-            m_body.reserve(qsizetype(length));
+        if (ok && length + json::fastReadPadding > m_body.capacity())
+            m_body.reserve(qsizetype(length) + json::fastReadPadding);
     }
 
     // At most this much is copied in one turn of the event loop. The network thread hands over chunks of
@@ -470,7 +470,12 @@ QCoro::Task<ApiService::Response> ApiService::_getList(QString path)
 {
     ExchangeOptions options;
     options.use = BodyUse::List;
-    co_return co_await _send("GET", std::move(path), std::nullopt, options);
+    // From the request on: the lists of a refresh arrive one after another, and each is read with the
+    // buffers the one before it touched.
+    auto reading = std::make_shared<json::LongRead>();
+    Response response = co_await _send("GET", std::move(path), std::nullopt, options);
+    response.longRead = std::move(reading);
+    co_return response;
 }
 
 QCoro::Task<ApiService::Response> ApiService::_delete(QString path, std::optional<OrderedJson> body)

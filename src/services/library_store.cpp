@@ -548,10 +548,10 @@ void LibraryStore::logout()
     // role's labels stay until the next sign-in names a role.
     SessionState session;
     session.activeRole = _state<SessionState>().activeRole;
-    _write<SessionState>() = std::move(session);
-    _write<BusyState>() = {};
-    _write<StudentDataState>() = {};
-    _write<BranchState>() = {};
+    _reset<SessionState>(std::move(session));
+    _reset<BusyState>();
+    _reset<StudentDataState>();
+    _reset<BranchState>();
     _resetBranchData();
     // Requests of the session still running, or still waiting for a connection, carry its token:
     // none of them may reach the service now. Their operations end at once and find the session gone;
@@ -582,15 +582,15 @@ QCoro::Task<std::optional<Branch>> LibraryStore::lookUpLibraryCode(QString code)
 
 void LibraryStore::_resetBranchData()
 {
-    _write<StudentsState>() = {};
-    _write<BookingsState>() = {};
-    _write<CatalogueState>() = {};
-    _write<MoneyState>() = {};
-    _write<OverviewState>() = {};
-    _write<NotificationsState>() = {};
+    _reset<StudentsState>();
+    _reset<BookingsState>();
+    _reset<CatalogueState>();
+    _reset<MoneyState>();
+    _reset<OverviewState>();
+    _reset<NotificationsState>();
     StaffMediaState staffMedia;
     staffMedia.galleryOrder = _state<StaffMediaState>().galleryOrder;
-    _write<StaffMediaState>() = std::move(staffMedia);
+    _reset<StaffMediaState>(std::move(staffMedia));
 }
 
 } // namespace brevanta

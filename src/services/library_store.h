@@ -8,12 +8,14 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 
 #include <QCoroTask>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <tuple>
@@ -319,6 +321,22 @@ private:
     {
         _touch<State>();
         return std::get<State>(m_state);
+    }
+    // Puts an area back to `fresh`, marking it. What it held is destroyed on the worker thread once the
+    // next notification has let the screens drop their copies: freeing 20,000 records costs the UI thread
+    // as much as building them.
+    template<typename State> void _reset(State fresh = {})
+    {
+        State previous = std::exchange(_write<State>(), std::move(fresh));
+        if (previous == _state<State>())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [previous = std::move(previous)]() mutable {
+                ApiService::_releaseOffThread(
+                    std::function<void()>([previous = std::move(previous)]() mutable { previous = {}; }));
+            },
+            Qt::QueuedConnection);
     }
     // Marks an area whose data went out of date without a field of it changing (a branch switch began,
     // the lists it holds must be loaded again).

@@ -31,6 +31,20 @@ public:
     BranchState &branch() { return m_store._write<BranchState>(); }
     StaffMediaState &staffMedia() { return m_store._write<StaffMediaState>(); }
 
+    // The loaders' field updates apart from the transport, for the benchmarks that time them.
+    void applyStudentDashboard(const ApiService::StudentDashboard &dashboard)
+    {
+        m_store._applyStudentDashboard(dashboard);
+    }
+    void applyStudentNotifications(const ApiService::StudentNotifications &inbox)
+    {
+        m_store._applyStudentNotifications(inbox);
+    }
+    void applyStudentAttendance(const ApiService::AttendanceHistory &attendance)
+    {
+        m_store._applyStudentAttendance(attendance);
+    }
+
     // Reads an area, or all of them, as the store's own code does: a test's wait is no screen reading
     // outside its reader.
     template<typename State> const State &peek() const { return m_store._state<State>(); }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 namespace brevanta::detail {
 
@@ -49,6 +51,19 @@ void applyKeyedRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Same same, P
         signal.endReset();
     };
 
+    // All rows go (a logout, a branch switch): one removal, with no keys hashed and no row moved.
+    if (next.isEmpty()) {
+        if (rows.isEmpty())
+            return;
+        signal.beginRemove(0, int(rows.size() - 1));
+        QList<Row> gone = std::exchange(rows, {});
+        signal.endRemove();
+        if (discarded && discarded->isEmpty())
+            discarded->swap(gone);
+        else if (discarded)
+            std::move(gone.begin(), gone.end(), std::back_inserter(*discarded));
+        return;
+    }
     QSet<QString> nextKeys;
     nextKeys.reserve(next.size());
     for (const Row &row : next) {

@@ -327,6 +327,11 @@ void measureRowWidth(const RecordRow &row, bool compact, int width, const Metric
 {
     if (c.widthFor == width)
         return;
+    std::swap(c.widthFor, c.otherWidthFor);
+    std::swap(c.textExtra, c.otherTextExtra);
+    std::swap(c.rowsExtra, c.otherRowsExtra);
+    if (c.widthFor == width)
+        return;
     c.widthFor = width;
     c.textExtra = 0;
     c.rowsExtra = 0;
@@ -660,14 +665,18 @@ QRect RecordDelegate::actionRect(const QStyleOptionViewItem &option, const QMode
     return action >= 0 && action < g.actions.size() ? g.actions.at(action) : QRect();
 }
 
-RecordListModel::RowMeasurer RecordDelegate::rowMeasurer(int width, bool compact)
+RecordListModel::RowMeasurer RecordDelegate::rowMeasurer(int width, bool compact, int otherWidth)
 {
     // A copy of the fonts: the worker thread measures with them while the UI thread goes on.
-    return [m = metrics(), width, compact](const RecordRow &row, RecordListModel::HeightCache *heights) {
+    return [m = metrics(), width, compact, otherWidth](const RecordRow &row,
+                                                       RecordListModel::HeightCache *heights) {
         measureRecordRow(row, false, m, heights[0]);
         measureRecordRow(row, true, m, heights[1]);
+        RecordListModel::HeightCache &c = heights[compact ? 1 : 0];
+        if (otherWidth > 0 && width > 0)
+            measureRowWidth(row, compact, otherWidth, m, c);
         if (width > 0)
-            measureRowWidth(row, compact, width, m, heights[compact ? 1 : 0]);
+            measureRowWidth(row, compact, width, m, c);
     };
 }
 

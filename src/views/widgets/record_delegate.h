@@ -51,8 +51,9 @@ public:
     // Painting helpers, for other self-drawn widgets of the kit.
     static int badgeWidth(const RecordBadge &badge, const QFont &font);
     // Measures rows as sizeHint does, with the fonts of now, on any thread; also at the row width `width`
-    // (a viewport's) in the compact or wide form, when the width is known.
-    static RecordListModel::RowMeasurer rowMeasurer(int width = -1, bool compact = false);
+    // (a viewport's) in the compact or wide form, when the width is known, and at `otherWidth` before it,
+    // which the row's cache keeps beside it.
+    static RecordListModel::RowMeasurer rowMeasurer(int width = -1, bool compact = false, int otherWidth = -1);
     static void paintBadge(QPainter &painter, const QRect &rect, const RecordBadge &badge, const QFont &font);
     static void paintAvatar(QPainter &painter, const QRect &rect, const QString &letters, const QString &icon,
                             const QColor &color);

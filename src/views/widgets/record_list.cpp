@@ -42,10 +42,12 @@ RecordList::RecordList(QWidget *parent)
     m_view = new RecordListView(m_stack);
     m_view->setModel(m_proxy);
     m_view->setMinimumHeight(0);
-    // Rows prepared on the worker thread come measured, at the width they will be laid out at, so that
-    // laying them out costs no text measuring.
-    m_model->setRowMeasurer(
-        [view = m_view] { return RecordDelegate::rowMeasurer(view->preparedRowWidth(), view->isCompact()); });
+    // Rows prepared on the worker thread come measured, at the widths they will be laid out at (before
+    // and after their scroll bar shows), so that laying them out costs no text measuring.
+    m_model->setRowMeasurer([view = m_view] {
+        return RecordDelegate::rowMeasurer(view->preparedRowWidth(), view->isCompact(),
+                                           view->preparedRowWidth(false));
+    });
     m_empty = new EmptyState(m_stack);
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_empty);

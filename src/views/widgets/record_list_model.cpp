@@ -77,6 +77,17 @@ RecordListModel::RecordListModel(QObject *parent)
     : KeyedRowsModel(parent)
 { }
 
+RecordListModel::~RecordListModel()
+{
+    // A dashboard that goes (a logout, a branch switch) would otherwise free every row of its lists here.
+    if (m_entries.size() >= offThreadRecords)
+        OffThreadJob::release(
+            [entries = std::exchange(m_entries, {}), records = std::exchange(m_lastRecords, {})]() mutable {
+                entries = {};
+                records.reset();
+            });
+}
+
 int RecordListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_entries.size());

@@ -149,6 +149,8 @@ public:
     };
 
     explicit RecordListModel(QObject *parent = nullptr);
+    // A long list's rows, and the records they were mapped from, are freed on the worker thread.
+    ~RecordListModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -234,6 +236,11 @@ public:
         int widthFor = -1; // the row width `textExtra` and `rowsExtra` were measured at
         int textExtra = 0; // wrapped tags and body at that width
         int rowsExtra = 0; // wrapped lines of compact action buttons at that width
+        // The width measured before, kept: a list as tall as its rows is laid out once without the
+        // page's scroll bar and once with it.
+        int otherWidthFor = -1;
+        int otherTextExtra = 0;
+        int otherRowsExtra = 0;
         // The widths of the first tags and action buttons, so that a new row width only flows them
         // (a count of widthsUnknown: measured again when needed).
         static constexpr quint8 widthsKept = 4;

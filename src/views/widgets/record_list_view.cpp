@@ -159,12 +159,29 @@ bool RecordListView::eventFilter(QObject *watched, QEvent *event)
     return QListView::eventFilter(watched, event);
 }
 
-int RecordListView::preparedRowWidth() const
+int RecordListView::preparedRowWidth(bool scrollBarShown) const
 {
     int width = viewport()->width();
-    if (!m_fitsRows && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
-        && !verticalScrollBar()->isVisible())
-        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    // A page of a stack not shown (an empty list shows its empty state) keeps the size it had when it
+    // was last shown; it will take its parent's.
+    if (isHidden() && parentWidget())
+        width += parentWidget()->contentsRect().width() - this->width();
+    // The scroll bar a long list will show: its own, or, when the list is as tall as its rows, that of
+    // the page it scrolls with. Laid out at its size hint, which the style sheet sets.
+    const QAbstractScrollArea *scrolls = this;
+    if (m_fitsRows) {
+        scrolls = nullptr;
+        for (QWidget *w = parentWidget(); w && !scrolls; w = w->parentWidget())
+            scrolls = qobject_cast<const QAbstractScrollArea *>(w);
+    }
+    if (scrolls && scrolls->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        const int bar = scrolls->verticalScrollBar()->sizeHint().width();
+        const bool shown = scrolls->verticalScrollBar()->isVisible();
+        if (scrollBarShown && !shown)
+            width -= bar;
+        else if (!scrollBarShown && shown)
+            width += bar;
+    }
     return width;
 }
 

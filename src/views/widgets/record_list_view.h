@@ -41,8 +41,9 @@ public:
     QSize sizeHint() const override;
 
     // The width rows prepared now will most likely be laid out at: the viewport's, less the scroll bar
-    // that a long list of its own will show.
-    int preparedRowWidth() const;
+    // that a long list will show (its own, or its page's when it is as tall as its rows); or the width
+    // without that scroll bar, at which the rows are laid out before it shows.
+    int preparedRowWidth(bool scrollBarShown = true) const;
 
     // The button of the current row that has keyboard focus; -1 for the row itself.
     int focusedAction() const;

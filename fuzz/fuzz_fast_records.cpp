@@ -47,6 +47,28 @@ template<typename T> void compare(const json::QtObject &qt, const json::FastObje
         std::abort();
 }
 
+// A value as a reader sees it: texts as decoded. Qt keeps a text that is only a byte-order mark apart
+// from the empty text it reads as, so the raw values would differ where every record reads them alike.
+QJsonValue decoded(const QJsonValue &value)
+{
+    if (value.isString())
+        return QJsonValue(value.toString());
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &element : value.toArray())
+            array.append(decoded(element));
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object;
+        const QJsonObject source = value.toObject();
+        for (auto it = source.begin(); it != source.end(); ++it)
+            object.insert(it.key(), decoded(it.value()));
+        return object;
+    }
+    return value;
+}
+
 void compareRecords(const json::QtObject &qt, const json::FastObject &fast)
 {
     // Nested records are shared only inside a scope, and read alike outside one.
@@ -62,7 +84,7 @@ void compareRecords(const json::QtObject &qt, const json::FastObject &fast)
     compare<ExpenseEntry>(qt, fast);
     compare<Notice>(qt, fast);
     compare<AdminAttendanceRecord>(qt, fast);
-    if (qt.toQt() != fast.toQt())
+    if (decoded(qt.toQt()) != decoded(fast.toQt()))
         std::abort();
 }
 

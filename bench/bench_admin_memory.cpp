@@ -5,16 +5,14 @@
 // service (bench_bodies_MiB). One iteration in a fresh process.
 // Run alone: --benchmark_filter=AdminScreenMemory (it needs a widget application).
 #include "admin_lists.h"
-#include "models/service_config.h"
+#include "large_branch_service.h"
 #include "services/library_store.h"
-#include "support/fake_service.h"
 #include "support/store_seed.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/widgets/record_list.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <QCoroTask>
 
@@ -28,8 +26,6 @@ namespace {
 using brevanta::AdminDashboard;
 using brevanta::LibraryStore;
 using brevanta::RecordList;
-using brevanta::testing::FakeReply;
-using brevanta::testing::FakeService;
 
 constexpr int studentsTabIndex = 5;
 constexpr int bookingsTabIndex = 11;
@@ -57,18 +53,7 @@ void BM_AdminScreenMemory(benchmark::State &state)
 {
     if (!brevanta::bench::widgetApplication(state, "AdminScreenMemory"))
         return;
-    auto *service = new FakeService;
-    service->script("GET", "/admin/students",
-                    FakeReply::raw(200, brevanta::bench::students(), "application/json"));
-    service->script("GET", "/admin/bookings",
-                    FakeReply::raw(200, brevanta::bench::bookings(), "application/json"));
-    service->script("GET", "/admin/shift-requests",
-                    FakeReply::raw(200, R"({"shift_requests":[]})", "application/json"));
-    brevanta::setBaseUrlSetting(service->baseUrl());
-    QThread serviceThread;
-    service->moveToThread(&serviceThread);
-    QObject::connect(&serviceThread, &QThread::finished, service, &QObject::deleteLater);
-    serviceThread.start();
+    const brevanta::bench::LargeBranchService service;
 
     for (auto _ : state) {
         malloc_trim(0);
@@ -115,8 +100,6 @@ void BM_AdminScreenMemory(benchmark::State &state)
         dashboard.reset();
         store.reset();
     }
-    serviceThread.quit();
-    serviceThread.wait();
 }
 BENCHMARK(BM_AdminScreenMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

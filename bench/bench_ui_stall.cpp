@@ -8,10 +8,9 @@
 // ticks; a frame lasts 16 ms.
 // Run alone: --benchmark_filter=UiStall (it needs a widget application).
 #include "admin_lists.h"
-#include "models/service_config.h"
+#include "large_branch_service.h"
 #include "services/api_service.h"
 #include "services/library_store.h"
-#include "support/fake_service.h"
 #include "support/store_seed.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/students_tab.h"
@@ -19,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -37,8 +35,6 @@ using brevanta::ApiService;
 using brevanta::LibraryStore;
 using brevanta::RecordList;
 using brevanta::RecordListModel;
-using brevanta::testing::FakeReply;
-using brevanta::testing::FakeService;
 
 constexpr int studentsTabIndex = 5;
 constexpr int bookingsTabIndex = 11;
@@ -83,35 +79,6 @@ double longestGap(const std::function<void()> &start, const std::function<bool()
     longest = std::max(longest, clock.nsecsElapsed() - last);
     return double(longest) / 1e6;
 }
-
-// The fake service on a thread of its own (writing its 16 MB of replies is no work of the client's),
-// for as long as a benchmark runs.
-struct ServiceThread
-{
-    QThread thread;
-    ServiceThread()
-    {
-        auto *service = new FakeService;
-        service->script("GET", "/admin/students",
-                        FakeReply::raw(200, brevanta::bench::students(), "application/json"));
-        service->script("GET", "/admin/bookings",
-                        FakeReply::raw(200, brevanta::bench::bookings(), "application/json"));
-        service->script("GET", "/admin/shift-requests",
-                        FakeReply::raw(200, R"({"shift_requests":[]})", "application/json"));
-        service->script(
-            "POST", "/admin/branch/switch/2",
-            FakeReply::raw(200, R"({"success":true,"branch":{"id":2,"name":"North"}})", "application/json"));
-        brevanta::setBaseUrlSetting(service->baseUrl());
-        service->moveToThread(&thread);
-        QObject::connect(&thread, &QThread::finished, service, &QObject::deleteLater);
-        thread.start();
-    }
-    ~ServiceThread()
-    {
-        thread.quit();
-        thread.wait();
-    }
-};
 
 // A signed-in administrator's dashboard, shown, its tabs loading nothing by themselves.
 struct AdminScreen
@@ -159,7 +126,7 @@ void BM_AdminLoadUiStall(benchmark::State &state)
     const bool offThread = state.range(0) != 0;
     if (!brevanta::bench::widgetApplication(state, "UiStall"))
         return;
-    ServiceThread service;
+    const brevanta::bench::LargeBranchService service;
     const int dashboards = fromEnvironment("BREVANTA_STALL_DASHBOARDS", 5);
     double worstMs = 0;
     double firstFillWorstMs = 0;
@@ -213,7 +180,7 @@ void BM_AdminTeardownUiStall(benchmark::State &state)
     const bool logout = state.range(0) == 0;
     if (!brevanta::bench::widgetApplication(state, "UiStall"))
         return;
-    ServiceThread service;
+    const brevanta::bench::LargeBranchService service;
     double worstMs = 0;
     for (auto _ : state) {
         AdminScreen screen(true, studentsTabIndex);

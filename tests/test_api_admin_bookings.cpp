@@ -442,7 +442,7 @@ private slots:
         QFETCH(QJsonObject, reply);
         QFETCH(int, records);
         QFETCH(int, rows);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("GET", "/admin/library-plans", FakeReply::json(200, reply));
         QCOMPARE(run(api.adminGetPlans()).value->size(), records);
         QCOMPARE(run(api.fetchLibraryPlansList()).value->size(), rows);
@@ -450,7 +450,7 @@ private slots:
 
     void recordsAreBuiltFromTheReply()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script(
             "GET", "/admin/bookings",
             FakeReply::json(
@@ -508,7 +508,7 @@ private slots:
 
     void malformedReplies()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         // What the reply says it made or changed must be an object when it says anything.
         m_fake.script("POST", "/admin/bookings", FakeReply::json(200, QJsonObject {{"booking", 11}}));
         auto booking = run(api.adminAddBooking({.studentId = 7, .seatId = 3, .planId = 2}));

@@ -206,7 +206,7 @@ private slots:
 
     void dashboard()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject {}));
         auto outcome = run(api.fetchAdminDashboard());
         QVERIFY(outcome.value);
@@ -266,7 +266,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         QFETCH(bool, service);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("GET", "/admin/dashboard", FakeReply::raw(status, body, "application/json"));
         const auto outcome = run(api.fetchAdminDashboard());
         QVERIFY(outcome.error);
@@ -277,7 +277,7 @@ private slots:
 
     void branchProfile()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("GET", "/admin/branch",
                       FakeReply::json(404, QJsonObject {{"branch", branchJson(1, "N")}}));
         auto outcome = run(api.fetchBranchProfile());
@@ -312,7 +312,7 @@ private slots:
 
     void branchReplies()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         // The branch comes wrapped or as the whole reply.
         m_fake.script("POST", "/admin/branch/store", FakeReply::json(201, branchJson(9, "West")));
         auto added = run(api.addBranch("West", "1", "Road", ""));
@@ -359,7 +359,7 @@ private slots:
 
     void listsAndBodies()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         const QJsonArray photos {QJsonObject {{"id", 1}, {"caption", "Hall"}}, QJsonObject {{"id", 2}}};
         m_fake.script("GET", "/admin/gallery", FakeReply::json(200, QJsonObject {{"gallery", photos}}));
         const auto gallery = run(api.fetchGalleryPhotos("a+b c&d"));
@@ -465,7 +465,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QJsonObject, body);
         QFETCH(QString, message);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/admin/gallery", FakeReply::json(status, body));
         const auto outcome = run(api.uploadGalleryPhotos({{QStringLiteral("a.jpg"), QByteArray("A")}}, ""));
         QVERIFY(outcome.error);

@@ -178,7 +178,7 @@ private slots:
 
     void ledgerEntriesAreSentUnchangedAndRepliesReturned()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         const QJsonObject created {{"message", "Added"}, {"expense", QJsonObject {{"id", 91}}}};
         m_fake.script("POST", "/admin/expenses", FakeReply::json(201, created));
         const auto stored = run(api.storeExpense(ledgerEntry()));
@@ -202,7 +202,7 @@ private slots:
 
     void rechargeLists()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         const QJsonArray pending {QJsonObject {{"id", 5}, {"amount", "300"}, {"student_name", "Asha"}},
                                   QJsonObject {{"id", 6}, {"amount", 150}, {"utr_number", "U-6"}}};
         m_fake.script("GET", "/admin/pending-recharges",
@@ -227,7 +227,7 @@ private slots:
 
     void optionalBodyKeys()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/admin/recharge-requests/8/confirm", FakeReply::json(200, QJsonObject {}));
         QVERIFY(!run(api.adminConfirmRecharge(8, std::nullopt)).error);
         auto request = m_fake.lastRequest("POST", "/admin/recharge-requests/8/confirm");
@@ -275,7 +275,7 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(std::optional<double>, balance);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/admin/students/9/manual-recharge",
                       FakeReply::raw(200, body, "application/json"));
         const auto outcome = run(api.manualRecharge(9, "debit", "", 40));

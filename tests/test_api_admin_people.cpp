@@ -390,7 +390,7 @@ private slots:
 
     void listsAreReadFromTheirKeys()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("GET", "/admin/students",
                       FakeReply::json(200,
                                       QJsonObject {{"students",
@@ -441,7 +441,7 @@ private slots:
 
     void requiredObjects()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script(
             "GET", "/admin/students/7/profile",
             FakeReply::json(
@@ -498,7 +498,7 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, name);
         QFETCH(QString, role);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/admin/staff/5/permissions", FakeReply::raw(200, body, "application/json"));
         const auto outcome = run(api.updateStaffPermissions(5, {"students"}));
         QVERIFY2(outcome.value, qPrintable(outcome.errorText()));
@@ -514,7 +514,7 @@ private slots:
 
     void attendanceRecordsAndFailures()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         const QJsonArray rows {
             QJsonObject {
                 {"student_id", 1}, {"student_name", "A"}, {"status", "present"}, {"in_time", "09:00:00"}},
@@ -532,7 +532,8 @@ private slots:
         m_fake.script("GET", "/admin/attendance",
                       FakeReply::json(200, QJsonObject {{"attendance", QJsonArray {"x"}}}));
         QVERIFY(run(api.getAdminAttendance("2024-05-01", std::nullopt)).error);
-        ApiService unreachable(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
+        ApiService unreachable(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()),
+                               QStringLiteral("tok"));
         const auto offline = run(unreachable.getAdminAttendance("2024-05-01", std::nullopt));
         QVERIFY(offline.error);
         QVERIFY(offline.error->message().contains("Connection refused"));

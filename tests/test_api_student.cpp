@@ -347,7 +347,7 @@ private slots:
 
     void failurePagesThatAreNotJson()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/student/bookings/5/cancel",
                       FakeReply::raw(500, "<html><title>Oops</title></html>"));
         m_fake.script("GET", "/student/seats", FakeReply::raw(500, "<html><title>Oops</title></html>"));
@@ -400,7 +400,7 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QString, path);
         QFETCH(QJsonObject, body);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script(method, path, FakeReply::json(200, body));
         const auto outcome = run(call(api, endpoint));
         QVERIFY(outcome.error);
@@ -454,7 +454,7 @@ private slots:
 
     void walletResult()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("GET", "/student/wallet",
                       FakeReply::json(200,
                                       QJsonObject {{"wallet_balance", "250.75"},
@@ -491,7 +491,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, succeeds);
         QFETCH(QString, message);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/student/attendance/ping", FakeReply::raw(status, body, "application/json"));
         const auto outcome = run(api.pingAttendance());
         if (succeeds) {
@@ -508,7 +508,7 @@ private slots:
 
     void deviceTime()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/student/attendance/ping", FakeReply::json(200, QJsonObject {}));
         run(api.pingAttendance());
         const QString sent
@@ -553,7 +553,7 @@ private slots:
 
     void optionalBodyKeys()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/student/bookings/book",
                       FakeReply::json(200, QJsonObject {{"booking", QJsonObject {}}}));
         m_fake.script("POST", "/student/rate-branch", FakeReply::json(200, QJsonObject {}));
@@ -576,7 +576,7 @@ private slots:
 
     void composedResults()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/student/bookings/book",
                       FakeReply::json(200,
                                       QJsonObject {{"booking", QJsonObject {{"id", 44}}},
@@ -636,7 +636,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QJsonObject, body);
         QFETCH(QString, message);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/student/razorpay/create-order", FakeReply::json(status, body));
         const auto outcome = run(api.createRazorpayOrder(2, 100));
         if (message.isEmpty()) {
@@ -662,7 +662,7 @@ private slots:
     {
         QFETCH(QJsonValue, sent);
         QFETCH(QJsonValue, read);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         QJsonObject body {{"success", true}};
         if (!sent.isUndefined())
             body.insert("transaction_id", sent);
@@ -708,7 +708,7 @@ private slots:
 
     void profileUploadWithoutOptionalParts()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/student/profile",
                       FakeReply::json(200, QJsonObject {{"student", studentJson()}}));
         run(api.updateStudentProfile(std::nullopt, std::nullopt, "male", QByteArray(), QString("x.jpg")));
@@ -740,7 +740,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QJsonObject, body);
         QFETCH(QString, message);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         m_fake.script("POST", "/student/profile", FakeReply::json(status, body));
         const auto outcome
             = run(api.updateStudentProfile(std::nullopt, std::nullopt, "male", std::nullopt, std::nullopt));

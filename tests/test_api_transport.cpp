@@ -256,6 +256,7 @@ private slots:
     {
         QFETCH(FakeReply, reply);
         StoreFixture f;
+        f.signIn();
         f.store->api()->transferTimeout = 150ms;
         f.fake.script("POST", "/admin/bookings/7/cancel", reply);
         f.fake.script("GET", "/admin/students", reply);
@@ -275,7 +276,7 @@ private slots:
     void aSlowButSteadyReplyCompletes()
     {
         m_fake.script("GET", "/admin/students", FakeReply::dripping(200, R"({"students":[{"id":5}]})", 20));
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         api.transferTimeout = 300ms;
         const auto outcome = run(api.adminListStudents());
         QVERIFY2(outcome.value, qPrintable(outcome.errorText()));
@@ -320,7 +321,7 @@ private slots:
     {
         QFETCH(FakeReply, reply);
         m_fake.script("GET", "/admin/students", reply);
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         api.maxReplyBytes = 1000;
         const auto outcome = run(api.adminListStudents());
         QVERIFY(outcome.error);
@@ -342,7 +343,7 @@ private slots:
     {
         const int count = 50'000;
         m_fake.script("GET", "/admin/students", FakeReply::json(200, manyStudents(count)));
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         const auto read = run(api.adminListStudents());
         QVERIFY2(read.value, qPrintable(read.errorText()));
         QCOMPARE(read.value->size(), count);
@@ -354,7 +355,7 @@ private slots:
     void aLargeReplyReadsTheSameOffTheUiThread()
     {
         m_fake.script("GET", "/admin/students", FakeReply::json(200, manyStudents(3000)));
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         QVERIFY(m_fake.requests().isEmpty());
         const auto offThread = run(api.adminListStudents());
         api.offThreadBytes = std::numeric_limits<qsizetype>::max();
@@ -379,6 +380,7 @@ private slots:
     void aTricklingReplyEndsAtTheDeadline()
     {
         StoreFixture f;
+        f.signIn();
         f.store->api()->requestDeadline = 300ms;
         // About 40 s for the whole body, a byte every 20 ms: never silent long enough for the transfer
         // time-out.
@@ -401,7 +403,7 @@ private slots:
     // is read on the worker thread and still gives its message and its account status.
     void anErrorBodyIsReadAsFarAsItsTextNeeds()
     {
-        ApiService api(m_fake.baseUrl());
+        ApiService api(m_fake.baseUrl(), QStringLiteral("tok"));
         api.requestDeadline = 10s;
         const QByteArray page = "<!DOCTYPE html>\n<html><head><title> Bad Gateway </title></head><body>"
             + QByteArray(3000, 'x') + "</body></html>";
@@ -461,6 +463,7 @@ private slots:
         QVERIFY(!f.store->errorMessage());
         QTRY_COMPARE(OffThreadJob::releasedCount(), releasedBefore + 1);
 
+        f.signIn(QStringLiteral("tok-2"));
         run(f.store->loadAdminStudents());
         QCOMPARE(f.store->students().adminStudents.size(), 6000);
         const quint64 releasedAfterFirst = OffThreadJob::releasedCount();
@@ -546,13 +549,23 @@ private slots:
         QVERIFY(f.store->students().adminStudents.isEmpty());
         QVERIFY(!f.store->busy().isLoading);
 
-        // The next session's requests go out as usual, without the old token.
+        // Signed out, a load or an action sends nothing and leaves no error for the sign-in page.
         f.fake.clearScripts();
         f.fake.script("GET", "/admin/students",
                       FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}));
         run(f.store->loadAdminStudents());
+        QCOMPARE(run(f.store->adminDeleteBooking(9)).value, std::optional<bool>(false));
+        f.store->ensureLoaded(StoreList::AdminStudents);
+        QTest::qWait(50);
+        QCOMPARE(f.fake.requests().size(), 6);
+        QVERIFY(!f.store->errorMessage());
+        QVERIFY(!f.store->busy().isLoading);
+
+        // The next session's requests go out with its own token.
+        f.signIn(QStringLiteral("new-token"));
+        run(f.store->loadAdminStudents());
         QCOMPARE(f.fake.requests().size(), 7);
-        QVERIFY(!f.fake.requests().last().headers.contains("authorization"));
+        QCOMPARE(f.fake.requests().last().headers.value("authorization"), QByteArray("Bearer new-token"));
     }
 
     // Destroying the store with operations waiting on the service ends them; none is left hanging.

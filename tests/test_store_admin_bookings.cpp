@@ -256,6 +256,7 @@ private slots:
     void assetsAndBookingsLoad()
     {
         StoreFixture f;
+        f.signIn();
         f.fake.script("GET", "/admin/shifts", FakeReply::json(200, QJsonObject {{"shifts", idRows({1, 2})}}));
         f.fake.script("GET", "/admin/seats", FakeReply::json(200, QJsonObject {{"seats", idRows({3})}}));
         f.fake.script("GET", "/admin/library-plans",
@@ -303,6 +304,7 @@ private slots:
         QFETCH(QString, failing);
         QFETCH(QString, shown);
         StoreFixture f;
+        f.signIn();
         seed(f.store).catalogue().adminShifts = {Shift::fromJson(QJsonObject {{"id", 90}})};
         seed(f.store).catalogue().adminSeats = {Seat::fromJson(QJsonObject {{"id", 91}})};
         seed(f.store).catalogue().adminPlans = {LibraryPlan::fromJson(QJsonObject {{"id", 92}})};
@@ -340,6 +342,7 @@ private slots:
     void rawListsKeepTheirRowsOnFailure()
     {
         StoreFixture f;
+        f.signIn();
         seed(f.store).catalogue().shiftList = {QJsonObject {{"id", 1}}};
         seed(f.store).catalogue().libraryPlanList = {QJsonObject {{"id", 2}}};
         f.fake.script("GET", "/admin/shifts", FakeReply::json(403, QJsonObject {}));
@@ -372,6 +375,7 @@ private slots:
     void deleteBookingEditsTheListOnlyOnSuccess()
     {
         StoreFixture f;
+        f.signIn();
         seed(f.store).bookings().adminBookings
             = {Booking::fromJson(QJsonObject {{"id", 11}}), Booking::fromJson(QJsonObject {{"id", 12}}),
                Booking::fromJson(QJsonObject {{"id", 11}})};
@@ -389,6 +393,7 @@ private slots:
     void decidedShiftRequestStaysRemovedWhenTheReloadFails()
     {
         StoreFixture f;
+        f.signIn();
         seed(f.store).bookings().pendingShiftRequests = {SeatShiftRequest::fromJson(QJsonObject {{"id", 8}}),
                                                          SeatShiftRequest::fromJson(QJsonObject {{"id", 9}})};
         f.fake.script("POST", "/admin/shift-requests/8/approve", FakeReply::json(200, QJsonObject {}));
@@ -403,6 +408,7 @@ private slots:
     void shiftEditsRefreshThePanelList()
     {
         StoreFixture f;
+        f.signIn();
         seed(f.store).catalogue().shiftList = {QJsonObject {{"id", 2}, {"name", "Old"}}};
         f.fake.script("PUT", "/admin/shifts/2",
                       FakeReply::json(200, QJsonObject {{"shift", QJsonObject {{"id", 2}}}}));
@@ -424,6 +430,7 @@ private slots:
     void deletePlanEditsTheRawListAndReloadsTheRecords()
     {
         StoreFixture f;
+        f.signIn();
         seed(f.store).catalogue().libraryPlanList = {QJsonObject {{"id", 4}}, QJsonObject {{"id", 5}}};
         seed(f.store).catalogue().shiftList = {QJsonObject {{"id", 1}}};
         f.fake.script("DELETE", "/admin/library-plans/4", FakeReply::json(200, QJsonObject {}));
@@ -441,6 +448,7 @@ private slots:
     void bookingsReplyAfterLogoutIsDropped()
     {
         StoreFixture f;
+        f.signIn();
         f.store->api()->token = "adm";
         f.fake.script("GET", "/admin/bookings",
                       FakeReply::json(200, QJsonObject {{"bookings", idRows({1})}}, 150));

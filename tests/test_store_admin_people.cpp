@@ -292,6 +292,7 @@ private slots:
         QFETCH(int, row);
         const auto c = loaderCases().at(row);
         StoreFixture f;
+        f.signIn();
         f.fake.script("GET", c.path, FakeReply::json(200, c.reply));
         run(c.call(*f.store));
         QVERIFY(c.loaded(*f.store));
@@ -318,6 +319,7 @@ private slots:
     void loadersEmptyOnMissingKeys()
     {
         StoreFixture f;
+        f.signIn();
         seed(f.store).staffMedia().staffList = {QJsonObject {{"id", 1}}};
         seed(f.store).staffMedia().adminRatings = {QJsonObject {{"id", 1}}};
         f.fake.script("GET", "/admin/staff", FakeReply::json(200, QJsonObject {}));
@@ -342,6 +344,7 @@ private slots:
     void studentProfile()
     {
         StoreFixture f;
+        f.signIn();
         const QJsonObject profile {{"name", "Asha"},
                                    {"wallet", QJsonObject {{"transactions", QJsonArray {}}}}};
         f.fake.script("GET", "/admin/students/7/profile",
@@ -365,6 +368,7 @@ private slots:
     void attendanceSheetHasOneRowPerStudent()
     {
         StoreFixture f;
+        f.signIn();
         seed(f.store).students().adminStudents = fiveStudents();
         const QJsonArray records {recordJson(4, "Dev", "present"), recordJson(2, "Bilal", "half_day"),
                                   recordJson(99, "Stranger", "present"), recordJson(4, "Dev", "leave")};
@@ -401,6 +405,7 @@ private slots:
         QFETCH(QString, search);
         QFETCH(QStringList, rows);
         StoreFixture f;
+        f.signIn();
         seed(f.store).students().adminStudents = fiveStudents();
         const QJsonArray records {recordJson(4, "Dev", "present")};
         f.fake.script("GET", "/admin/attendance",
@@ -414,6 +419,7 @@ private slots:
     void attendanceWithoutStudentsShowsTheServiceRows()
     {
         StoreFixture f;
+        f.signIn();
         f.fake.script("GET", "/admin/students", FakeReply::json(500, QJsonObject {}));
         const QJsonArray records {recordJson(4, "Dev", "present"), recordJson(99, "Stranger", "absent")};
         f.fake.script("GET", "/admin/attendance",
@@ -439,6 +445,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, shown);
         StoreFixture f;
+        f.signIn();
         seed(f.store).students().adminStudents = fiveStudents();
         f.fake.script("GET", "/admin/attendance",
                       FakeReply::json(
@@ -477,6 +484,7 @@ private slots:
     void actionsKeepAnEarlierErrorAndReloadedData()
     {
         StoreFixture f;
+        f.signIn();
         f.store->setErrorMessage(QString("Earlier failure"));
         f.fake.script("DELETE", "/admin/students/7", FakeReply::json(200, QJsonObject {}));
         f.fake.script(
@@ -503,6 +511,7 @@ private slots:
     void updateAttendanceReloadsTheDayWithoutSearch()
     {
         StoreFixture f;
+        f.signIn();
         seed(f.store).students().adminStudents = fiveStudents();
         f.fake.script("POST", "/admin/attendance/update", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/attendance",
@@ -519,6 +528,7 @@ private slots:
     void deleteStaffMemberEditsTheRawList()
     {
         StoreFixture f;
+        f.signIn();
         seed(f.store).staffMedia().staffList
             = {QJsonObject {{"id", 5}}, QJsonObject {{"id", 6}}, QJsonObject {{"id", 5}, {"dup", true}}};
         seed(f.store).staffMedia().staffUsers = {User::fromJson(QJsonObject {{"id", 5}})};
@@ -549,6 +559,7 @@ private slots:
         QFETCH(QJsonValue, total);
         QFETCH(QJsonValue, after);
         StoreFixture f;
+        f.signIn();
         QJsonObject data {{"avg_rating", 4}};
         if (!total.isUndefined())
             data.insert("total_ratings", total);
@@ -563,6 +574,7 @@ private slots:
     void deleteRatingWithoutSummary()
     {
         StoreFixture f;
+        f.signIn();
         seed(f.store).staffMedia().adminRatings = {QJsonObject {{"id", 3}}};
         f.fake.script("DELETE", "/admin/ratings/3", FakeReply::json(200, QJsonObject {}));
         QVERIFY(run(f.store->deleteStudentRating(3)).value.value());
@@ -575,6 +587,7 @@ private slots:
     void loaderReplyAfterLogoutIsDropped()
     {
         StoreFixture f;
+        f.signIn();
         f.store->api()->token = "adm";
         f.fake.script(
             "GET", "/admin/students",
@@ -594,6 +607,7 @@ private slots:
     void actionReplyAfterLogoutIsDropped()
     {
         StoreFixture f;
+        f.signIn();
         f.store->api()->token = "adm";
         f.fake.script("POST", "/admin/staff", FakeReply::json(422, QJsonObject {{"message", "Late"}}, 150));
         f.fake.script("DELETE", "/admin/ratings/3", FakeReply::json(200, QJsonObject {}, 150));
@@ -632,6 +646,7 @@ private slots:
             return FakeReply::json(200, QJsonObject {{"students", students}});
         };
         StoreFixture f;
+        f.signIn();
         f.store->api()->token = "adm";
         f.fake.script("GET", "/admin/students", reply("S1"));
         f.fake.script("GET", "/admin/students", reply(change == "renamed" ? "Renamed" : "S1"));

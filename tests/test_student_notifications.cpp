@@ -39,6 +39,7 @@ struct NotificationsScreen
     explicit NotificationsScreen(int width = 800)
         : host(width)
     {
+        f.signIn();
         SnackBar::clearHistory();
     }
     NotificationsTab *open()
@@ -288,6 +289,7 @@ private slots:
     void leavingDuringMarkAllShowsNothing()
     {
         StoreFixture f;
+        f.signIn();
         SnackBar::clearHistory();
         seed(f.store).notifications().studentNotifications
             = {note(1, {{"status", "unread"}, {"message", "A"}})};

@@ -89,6 +89,7 @@ struct ProfileScreen
     ProfileScreen(const QJsonValue &student, const QJsonValue &booking = QJsonValue(), int width = 800)
         : host(width)
     {
+        f.signIn();
         SnackBar::clearHistory();
         if (student.isObject())
             seed(f.store).studentData().currentStudent = StudentModel::fromJson(student.toObject());
@@ -620,6 +621,7 @@ private slots:
     void leavingDuringSaveShowsNothing()
     {
         StoreFixture f;
+        f.signIn();
         FakePlatform platform;
         SnackBar::clearHistory();
         seed(f.store).studentData().currentStudent = StudentModel::fromJson(aarav());

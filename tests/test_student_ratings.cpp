@@ -43,6 +43,7 @@ struct RatingsScreen
     explicit RatingsScreen(int width = 800)
         : host(width)
     {
+        f.signIn();
         SnackBar::clearHistory();
     }
     // Loads the ratings through the store as the frame does, then shows the tab.
@@ -345,6 +346,7 @@ private slots:
     void leavingDuringSubmissionShowsNothing()
     {
         StoreFixture f;
+        f.signIn();
         SnackBar::clearHistory();
         f.fake.script("POST", "/student/rate-branch",
                       FakeReply::json(200, QJsonObject {{"success", true}}, 150));

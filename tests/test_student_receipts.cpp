@@ -69,7 +69,9 @@ struct ReceiptsScreen
 
     explicit ReceiptsScreen(int width = 800)
         : host(width)
-    { }
+    {
+        f.signIn();
+    }
 
     ReceiptsTab *open()
     {

@@ -260,7 +260,7 @@ std::optional<QString> ApiService::AppConfig::loginBannerUrl() const
 QCoro::Task<QJsonObject> ApiService::fetchAppConfig()
 {
     try {
-        const Response response = co_await _get(QStringLiteral("/app-config"));
+        const Response response = co_await _getSignedOut(QStringLiteral("/app-config"));
         if (response.status == 200
             && QString::fromUtf8(response.body).trimmed().startsWith(QLatin1Char('{'))) {
             const QJsonDocument document = QJsonDocument::fromJson(response.body);
@@ -298,7 +298,7 @@ QCoro::Task<void> ApiService::sendAdminOtp(QString email)
 {
     const QString fixedText = QStringLiteral("Failed to send OTP. Check your email address.");
     const OrderedJson body {{"email", email}};
-    const Response response = co_await _post(QStringLiteral("/auth/admin/send-otp"), body);
+    const Response response = co_await _postSignedOut(QStringLiteral("/auth/admin/send-otp"), body);
     auto decoding = _decodeOffThread(response);
     const QJsonObject object = co_await std::move(decoding);
     const QJsonValue success = object.value(QStringLiteral("success"));
@@ -310,7 +310,7 @@ QCoro::Task<User> ApiService::loginAdmin(QString email, QString otp)
 {
     const QString fixedText = QStringLiteral("Invalid OTP. Please try again.");
     const OrderedJson body {{"email", email}, {"otp_code", otp}};
-    const Response response = co_await _post(QStringLiteral("/auth/admin/login"), body);
+    const Response response = co_await _postSignedOut(QStringLiteral("/auth/admin/login"), body);
     auto decoding = _decodeOffThread(response);
     const QJsonObject object = co_await std::move(decoding);
     if (response.status != 200)
@@ -331,7 +331,7 @@ QCoro::Task<StudentLoginResult> ApiService::loginStudent(QString mobile, QString
         body.insert(QStringLiteral("library_code"), *code);
     body.insert(QStringLiteral("mobile"), mobile);
     body.insert(QStringLiteral("password"), password);
-    const Response response = co_await _post(QStringLiteral("/auth/student/login"), body);
+    const Response response = co_await _postSignedOut(QStringLiteral("/auth/student/login"), body);
     auto decoding = _decodeOffThread(response);
     const QJsonObject object = co_await std::move(decoding);
     StudentLoginResult result;
@@ -368,7 +368,7 @@ QCoro::Task<QString> ApiService::registerStudent(std::optional<QString> address,
         body.insert(QStringLiteral("password"), *password);
     if (address)
         body.insert(QStringLiteral("address"), *address);
-    const Response response = co_await _post(QStringLiteral("/auth/student/register"), body);
+    const Response response = co_await _postSignedOut(QStringLiteral("/auth/student/register"), body);
     _actionShape(response, QStringLiteral("Registration failed"), {201});
     const QJsonObject object = _bodyObject(response);
     if (const auto newToken = tokenOf(object))
@@ -381,7 +381,7 @@ QCoro::Task<QString> ApiService::registerStudent(std::optional<QString> address,
 QCoro::Task<Branch> ApiService::checkLibraryCode(QString code)
 {
     const OrderedJson body {{"library_code", code}};
-    const Response response = co_await _post(QStringLiteral("/auth/student/check-code"), body);
+    const Response response = co_await _postSignedOut(QStringLiteral("/auth/student/check-code"), body);
     auto decoding = _decodeOffThread(response);
     const QJsonObject object = co_await std::move(decoding);
     if (response.status != 200)

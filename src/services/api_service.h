@@ -60,6 +60,9 @@ struct ApiExchangeOptions
 {
     ApiBodyUse use = ApiBodyUse::Document;
     bool deadline = true;
+    // One of the sign-in page's own requests, which go out without a session; every other request
+    // needs the token and fails with ApiError::noSession(), unsent, without one.
+    bool signedOut = false;
 };
 
 // The client of the service's REST interface: one coroutine per endpoint. Endpoint families live in
@@ -581,6 +584,9 @@ private:
     QCoro::Task<Response> _getList(QString path);
     QCoro::Task<Response> _delete(QString path, std::optional<OrderedJson> body = std::nullopt);
     QCoro::Task<Response> _post(QString path, std::optional<OrderedJson> body = std::nullopt);
+    // The sign-in page's own requests: they go out with or without a session.
+    QCoro::Task<Response> _getSignedOut(QString path);
+    QCoro::Task<Response> _postSignedOut(QString path, OrderedJson body);
     QCoro::Task<Response> _put(QString path, OrderedJson body);
     QCoro::Task<Response> _patch(QString path, OrderedJson body);
     // A multipart POST with "Accept" and the bearer header only: the form sets its own content type.

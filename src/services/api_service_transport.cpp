@@ -399,6 +399,8 @@ QCoro::Task<ApiService::Response> ApiService::_exchange(QByteArray verb, QNetwor
 {
     if (m_closed)
         throw ApiError::transport(cancelledText);
+    if (!token && !options.signedOut)
+        throw ApiError::noSession();
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
@@ -476,6 +478,20 @@ QCoro::Task<ApiService::Response> ApiService::_getList(QString path)
     Response response = co_await _send("GET", std::move(path), std::nullopt, options);
     response.longRead = std::move(reading);
     co_return response;
+}
+
+QCoro::Task<ApiService::Response> ApiService::_getSignedOut(QString path)
+{
+    ExchangeOptions options;
+    options.signedOut = true;
+    co_return co_await _send("GET", std::move(path), std::nullopt, options);
+}
+
+QCoro::Task<ApiService::Response> ApiService::_postSignedOut(QString path, OrderedJson body)
+{
+    ExchangeOptions options;
+    options.signedOut = true;
+    co_return co_await _send("POST", std::move(path), std::move(body), options);
 }
 
 QCoro::Task<ApiService::Response> ApiService::_delete(QString path, std::optional<OrderedJson> body)

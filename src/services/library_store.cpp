@@ -179,7 +179,8 @@ void LibraryStore::_invalidateLists(std::initializer_list<StoreList> lists)
 
 void LibraryStore::ensureLoaded(StoreList list)
 {
-    if (hasLoaded(list) || isLoadingList(list))
+    // A screen that hears the logout's reset on its way out asks for nothing.
+    if (!hasToken() || hasLoaded(list) || isLoadingList(list))
         return;
     switch (list) {
     case StoreList::AdminStudents:
@@ -287,7 +288,8 @@ QString LibraryStore::_friendlyError(const QString &errorText)
                     {"SocketException", "host lookup", "No address associated", "Connection refused",
                      "Network is unreachable", "Connection reset", "reset by peer", "errno = 104",
                      "connection abort"}))
-        return QStringLiteral("Unable to connect to server. Please check your internet connection and try again.");
+        return QStringLiteral(
+            "Unable to connect to server. Please check your internet connection and try again.");
     if (containsAny(head, {"TimeoutException", "timed out"}))
         return QStringLiteral("Server is taking too long to respond. Please try again.");
     if (containsAny(head, {"HandshakeException", "CERTIFICATE_VERIFY_FAILED"}))
@@ -368,25 +370,21 @@ QCoro::Task<void> LibraryStore::initPersistence()
         if (const auto object = savedObject(*values, userKey)) {
             try {
                 session.currentUser = User::fromJson(*object);
-            } catch (const ApiError &) {
-            }
+            } catch (const ApiError &) { }
         }
         if (const auto object = savedObject(*values, studentKey)) {
             try {
                 _assign(&StudentDataState::currentStudent, StudentModel::fromJson(*object));
-            } catch (const ApiError &) {
-            }
+            } catch (const ApiError &) { }
         }
         if (const auto object = savedObject(*values, branchKey)) {
             try {
                 _assign(&BranchState::activeBranch, Branch::fromJson(*object));
-            } catch (const ApiError &) {
-            }
+            } catch (const ApiError &) { }
         }
         m_socket->connect(*token);
         notifyListeners();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 QCoro::Task<void> LibraryStore::loadAppConfig()
@@ -406,8 +404,7 @@ QCoro::Task<void> LibraryStore::loadAppConfig()
             app.tagline = *tagline;
         _write<SessionState>().loginBannerUrl = config.loginBannerUrl();
         notifyListeners();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 // --- sign-in ---
@@ -474,7 +471,7 @@ QCoro::Task<ActionOutcome> LibraryStore::loginAsAdmin(QString email, QString otp
 }
 
 QCoro::Task<StudentLoginResult> LibraryStore::loginAsStudent(QString mobile, QString password,
-                                                            std::optional<QString> code)
+                                                             std::optional<QString> code)
 {
     _setLoading(true);
     _clearError();

@@ -84,6 +84,9 @@ QCoro::Task<ActionOutcome> runAction(LibraryStore &store, QCoro::Task<T> call, E
 {
     const QPointer<LibraryStore> self(&store);
     const auto generation = store.sessionGeneration();
+    // Signed out, the call was refused unsent: nothing to show, nothing to lower.
+    if (!store.hasToken())
+        co_return ActionOutcome {};
     if (style.raisesBusy)
         store._setLoading(true);
     if (style.clearsError)
@@ -107,6 +110,11 @@ QCoro::Task<ActionOutcome> runAction(LibraryStore &store, QCoro::Task<T> call, E
     } catch (const ApiError &error) {
         if (!self)
             co_return ActionOutcome {};
+        if (error.isNoSession()) {
+            if (style.raisesBusy)
+                store._setLoading(false);
+            co_return ActionOutcome {};
+        }
         const QString text
             = style.failureText ? style.failureText(error) : LibraryStore::_friendlyError(error);
         co_return failAction(store, generation, text, style);
@@ -194,6 +202,9 @@ template<typename T, typename Assign>
 QCoro::Task<bool> runLoad(LibraryStore &store, QCoro::Task<T> call, Assign assign, LoadStyle style = {})
 {
     const auto generation = store.dataGeneration();
+    // Signed out, the call was refused unsent; the sign-in page shows no error of it.
+    if (!store.hasToken())
+        co_return false;
     if (style.clearsError)
         store._clearError();
     try {
@@ -208,7 +219,7 @@ QCoro::Task<bool> runLoad(LibraryStore &store, QCoro::Task<T> call, Assign assig
             assign(std::move(answer));
         }
     } catch (const ApiError &error) {
-        if (store.dataGeneration() != generation)
+        if (store.dataGeneration() != generation || error.isNoSession())
             co_return false;
         if (style.failure != LoadStyle::Failure::Silent)
             store.setErrorMessage(error.textForm());
@@ -233,8 +244,8 @@ template<typename T> struct IsList<QList<T>> : std::true_type
 // let go: a long list, the one replaced or the equal one that arrived, is freed on the worker thread.
 template<typename T, typename U> bool replace(LibraryStore &store, T &field, U &&value)
 {
-    constexpr bool handsOff = IsList<T>::value && std::is_same_v<std::remove_cvref_t<U>, T>
-                              && !std::is_lvalue_reference_v<U>;
+    constexpr bool handsOff
+        = IsList<T>::value && std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_lvalue_reference_v<U>;
     if (field == value) {
         if constexpr (handsOff)
             ApiService::_releaseOffThread(std::move(value));

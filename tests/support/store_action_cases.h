@@ -54,6 +54,7 @@ public:
     {
         const auto &c = m_cases.at(index);
         StoreFixture f;
+        f.signIn();
         f.fake.script(c.method, c.path, FakeReply::json(c.successStatus, c.successReply));
         for (const auto &reload : c.reloads) {
             const auto parts = reload.split(QLatin1Char(' '));
@@ -87,6 +88,7 @@ public:
     {
         const auto &c = m_cases.at(index);
         StoreFixture f;
+        f.signIn();
         f.fake.script(c.method, c.path,
                       FakeReply::json(422, QJsonObject {{"message", "  Not allowed here  "}}));
         const auto outcome = run(c.call(*f.store));

@@ -16,15 +16,13 @@
 namespace brevanta::testing {
 
 // What a task produced: its value, or the ApiError it raised.
-template<typename T>
-struct Outcome
+template<typename T> struct Outcome
 {
     std::optional<T> value;
     std::optional<ApiError> error;
     QString errorText() const { return error ? error->textForm() : QString(); }
 };
-template<>
-struct Outcome<void>
+template<> struct Outcome<void>
 {
     bool done = false;
     std::optional<ApiError> error;
@@ -32,8 +30,7 @@ struct Outcome<void>
 };
 
 namespace detail {
-template<typename T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+template<typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
 {
     Outcome<T> outcome;
     try {
@@ -51,8 +48,7 @@ QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
 } // namespace detail
 
 // Runs a task on a nested event loop until it completes.
-template<typename T>
-Outcome<T> run(QCoro::Task<T> task)
+template<typename T> Outcome<T> run(QCoro::Task<T> task)
 {
     return QCoro::waitFor(detail::capture(std::move(task)));
 }
@@ -83,6 +79,10 @@ struct StoreFixture
         QObject::connect(store.get(), &LibraryStore::changed, [this]() { ++notifications; });
     }
 
+    // Holds a session's token, as after a sign-in: without one the store sends nothing of a session's
+    // data.
+    void signIn(const QString &token = QStringLiteral("token")) const { store->api()->token = token; }
+
     // Lets every reply the store still waits on finish, so that none resumes its coroutine inside the
     // store's destructor. The screens on the store go first.
     void finishReplies(int timeoutMs = 20000) const;
@@ -102,7 +102,7 @@ struct AdminStoreFixture : StoreFixture
 
     AdminStoreFixture()
     {
-        store->api()->token = QStringLiteral("adm-token");
+        signIn(QStringLiteral("adm-token"));
         QObject::connect(store.get(), &LibraryStore::changed, [this]() {
             observed << Observed {seed(store).peek<BusyState>().isLoading, store->errorMessage()};
         });

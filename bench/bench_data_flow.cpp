@@ -206,7 +206,8 @@ template<typename Operation> void measure(benchmark::State &state, SignedInAdmin
     state.counters["ui_cpu_ms"] = cpuMs / rounds;
     state.counters["ui_cpu_ms_least"] = leastMs;
     state.counters["notifications"] = double(notifications) / rounds;
-    state.counters["students_tab_notified"] = (students.isValid() ? double(students.count()) : notifications) / rounds;
+    state.counters["students_tab_notified"]
+        = (students.isValid() ? double(students.count()) : notifications) / rounds;
     state.counters["widgets_made"] = double(counter.made) / rounds;
     state.counters["widgets_gone"] = double(counter.gone) / rounds;
     state.counters["model_resets"] = double(resets) / rounds;
@@ -224,7 +225,7 @@ void BM_DataFlowFeeCollection(benchmark::State &state)
                                            .paymentMethod = QStringLiteral("cash"),
                                            .months = 1,
                                            .notes = std::nullopt};
-        const auto outcome = QCoro::waitFor(store->collectFee(fee));
+        const auto outcome = QCoro::waitFor(store->collectFee(store->branchStamp(), fee));
         benchmark::DoNotOptimize(outcome);
     });
     if (store->students().adminStudents.size() != brevanta::bench::studentCount)

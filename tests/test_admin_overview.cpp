@@ -16,10 +16,10 @@
 #include "views/widgets/status_badge.h"
 #include "views/widgets/tile_grid.h"
 
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QHeaderView>
 #include <QtTest>
 
 using namespace brevanta;
@@ -37,8 +37,13 @@ QJsonObject seatJson(int id, const QString &number, const QString &status, const
 
 QJsonObject shiftRequestJson(int id, const QString &name, const QString &status = QStringLiteral("pending"))
 {
-    return {{"id", id},           {"student_id", 40 + id},   {"student_name", name}, {"old_seat_number", "A1"},
-            {"new_seat_number", "B2"}, {"requested_shift", "Morning"}, {"status", status}};
+    return {{"id", id},
+            {"student_id", 40 + id},
+            {"student_name", name},
+            {"old_seat_number", "A1"},
+            {"new_seat_number", "B2"},
+            {"requested_shift", "Morning"},
+            {"status", status}};
 }
 
 QList<QWidget *> visibleRows(QWidget *card, const QString &rowName)
@@ -71,25 +76,29 @@ private slots:
             fake.clearScripts();
             QJsonArray bookings;
             for (int i = 1; i <= 6; ++i)
-                bookings.append(QJsonObject {{"id", i}, {"student_name", QStringLiteral("Student %1").arg(i)},
-                                             {"status", "active"}});
+                bookings.append(QJsonObject {
+                    {"id", i}, {"student_name", QStringLiteral("Student %1").arg(i)}, {"status", "active"}});
             fake.script("GET", "/admin/bookings", FakeReply::json(200, QJsonObject {{"bookings", bookings}}));
             fake.script(
                 "GET", "/admin/shift-requests",
-                FakeReply::json(200, QJsonObject {{"shift_requests", QJsonArray {shiftRequestJson(3, "Meera")}}}));
+                FakeReply::json(200,
+                                QJsonObject {{"shift_requests", QJsonArray {shiftRequestJson(3, "Meera")}}}));
             fake.script(
                 "GET", "/admin/dashboard",
-                FakeReply::json(200, QJsonObject {
-                                         {"stats", QJsonObject {{"total_students", 42},
-                                                                {"available_seats", 10},
-                                                                {"total_seats", 50},
-                                                                {"active_bookings", 38},
-                                                                {"pending_fees_total", 12500.5}}},
-                                         {"announcements", QJsonArray {QJsonObject {{"message", "Closed Sunday"}},
-                                                                       QJsonObject {{"message", "Wi-Fi upgraded"}}}},
-                                         {"students_with_pending_fees",
-                                          QJsonArray {QJsonObject {{"student_name", "Asha"}, {"student_id", 7}}}},
-                                     }));
+                FakeReply::json(200,
+                                QJsonObject {
+                                    {"stats",
+                                     QJsonObject {{"total_students", 42},
+                                                  {"available_seats", 10},
+                                                  {"total_seats", 50},
+                                                  {"active_bookings", 38},
+                                                  {"pending_fees_total", 12500.5}}},
+                                    {"announcements",
+                                     QJsonArray {QJsonObject {{"message", "Closed Sunday"}},
+                                                 QJsonObject {{"message", "Wi-Fi upgraded"}}}},
+                                    {"students_with_pending_fees",
+                                     QJsonArray {QJsonObject {{"student_name", "Asha"}, {"student_id", 7}}}},
+                                }));
         };
         AdminDashboardHost host(0, QSize(1280, 900), AdminDashboardHost::Loading::Store, script);
         QTRY_VERIFY(host.dashboard->isTabLoaded(0) && !host.dashboard->isShowingProgress());
@@ -114,6 +123,51 @@ private slots:
         host.shot(tab, "admin_overview_loaded_1280");
     }
 
+    // A student added, deleted, restored or approved changes the count: the overview on screen loads
+    // its figures again.
+    void studentChangesReloadTheCounts_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("add student") << "add";
+        QTest::newRow("delete student") << "delete";
+        QTest::newRow("restore student") << "restore";
+        QTest::newRow("approve registration") << "approve";
+    }
+    void studentChangesReloadTheCounts()
+    {
+        QFETCH(QString, change);
+        const auto stats = [](int students) {
+            return FakeReply::json(200, QJsonObject {{"stats", QJsonObject {{"total_students", students}}}});
+        };
+        AdminDashboardHost host(
+            0, QSize(1280, 900), AdminDashboardHost::Loading::Store,
+            [&stats](FakeService &fake) { fake.rescript("GET", "/admin/dashboard", stats(26)); });
+        QTRY_VERIFY(host.dashboard->isTabLoaded(0) && !host.dashboard->isShowingProgress());
+        auto *counter = childOf<MetricTile>(host.tab(), "totalStudentsCounter");
+        QTRY_COMPARE(counter->value(), QString("26"));
+
+        host.f.fake.rescript("GET", "/admin/dashboard", stats(27));
+        const QJsonObject ok {{"success", true}, {"student", studentJson(60, "Zed", "9876500044")}};
+        host.f.fake.rescript("POST", "/admin/students", FakeReply::json(200, ok));
+        host.f.fake.rescript("DELETE", "/admin/students/60", FakeReply::json(200, ok));
+        host.f.fake.rescript("POST", "/admin/recycle-bin/restore-student/60", FakeReply::json(200, ok));
+        host.f.fake.rescript("PATCH", "/admin/registration-requests/60/approve", FakeReply::json(200, ok));
+        LibraryStore &store = *host.store();
+        const BranchStamp stamp = store.branchStamp();
+        ActionOutcome outcome;
+        if (change == "add")
+            outcome = run(store.adminRegisterStudent(stamp, {.name = "Zed", .mobile = "9876500044"}))
+                          .value.value();
+        else if (change == "delete")
+            outcome = run(store.deleteStudent(stamp, 60)).value.value();
+        else if (change == "restore")
+            outcome = run(store.restoreStudentFromRecycleBin(stamp, 60)).value.value();
+        else
+            outcome = run(store.approveRegistrationRequest(stamp, 60)).value.value();
+        QVERIFY2(outcome, qPrintable(outcome.failureText.value_or(QString())));
+        QTRY_COMPARE(counter->value(), QString("27"));
+    }
+
     void countersShowTheStats_data()
     {
         QTest::addColumn<QJsonObject>("stats");
@@ -125,10 +179,11 @@ private slots:
                                                  {"active_bookings", 9},
                                                  {"pending_fees_total", 1500}}
                                  << QStringList {"7", "3 / 12", "9", "₹1500.00"};
-        QTest::newRow("total as text") << QJsonObject {{"pending_fees_total", "99.5"}}
-                                       << QStringList {"0", "0 / 0", "0", "₹99.50"};
-        QTest::newRow("total not a number") << QJsonObject {{"pending_fees_total", "n/a"}, {"total_students", QJsonValue()}}
-                                            << QStringList {"0", "0 / 0", "0", "₹0.00"};
+        QTest::newRow("total as text")
+            << QJsonObject {{"pending_fees_total", "99.5"}} << QStringList {"0", "0 / 0", "0", "₹99.50"};
+        QTest::newRow("total not a number")
+            << QJsonObject {{"pending_fees_total", "n/a"}, {"total_students", QJsonValue()}}
+            << QStringList {"0", "0 / 0", "0", "₹0.00"};
     }
     void countersShowTheStats()
     {
@@ -149,10 +204,11 @@ private slots:
         QTest::addColumn<QJsonArray>("announcements");
         QTest::addColumn<QString>("line");
         QTest::newRow("none") << QJsonArray {} << QString();
-        QTest::newRow("all empty or missing")
-            << QJsonArray {QJsonObject {{"message", ""}}, QJsonObject {}, QJsonObject {{"message", QJsonValue()}}}
-            << QString();
-        QTest::newRow("one") << QJsonArray {QJsonObject {{"message", "Exam week"}}} << QString("*** Exam week ***");
+        QTest::newRow("all empty or missing") << QJsonArray {QJsonObject {{"message", ""}}, QJsonObject {},
+                                                             QJsonObject {{"message", QJsonValue()}}}
+                                              << QString();
+        QTest::newRow("one") << QJsonArray {QJsonObject {{"message", "Exam week"}}}
+                             << QString("*** Exam week ***");
         QTest::newRow("two, an empty one between")
             << QJsonArray {QJsonObject {{"message", "A"}}, QJsonObject {{"message", ""}},
                            QJsonObject {{"message", "<b>B</b>"}}}
@@ -266,7 +322,8 @@ private slots:
         QTest::newRow("booked by a student") << seatJson(1, "4", "active", "Ravi") << "Seat 4" << red;
         QTest::newRow("blank occupant") << seatJson(1, "5", "active", "  ") << "Seat 5" << green;
         QTest::newRow("maintenance") << seatJson(1, "6", "maintenance") << "Seat 6" << orange;
-        QTest::newRow("maintenance though booked") << seatJson(1, "6", "maintenance", "Ravi") << "Seat 6" << orange;
+        QTest::newRow("maintenance though booked")
+            << seatJson(1, "6", "maintenance", "Ravi") << "Seat 6" << orange;
         QTest::newRow("status in capitals") << seatJson(1, "8", "Maintenance") << "Seat 8" << green;
     }
     void seatMapColoursAndLimit()
@@ -291,10 +348,12 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("request");
         QTest::addColumn<QString>("line");
-        QTest::newRow("numbers and shift")
-            << QJsonObject {{"old_seat_number", "A1"}, {"new_seat_number", "B2"}, {"requested_shift", "Evening"}}
-            << "Transfer: Seat A1 ➔ Seat B2 (Evening)";
-        QTest::newRow("nothing") << QJsonObject {} << "Transfer: Seat Current ➔ Seat Requested (Selected Shift)";
+        QTest::newRow("numbers and shift") << QJsonObject {{"old_seat_number", "A1"},
+                                                           {"new_seat_number", "B2"},
+                                                           {"requested_shift", "Evening"}}
+                                           << "Transfer: Seat A1 ➔ Seat B2 (Evening)";
+        QTest::newRow("nothing") << QJsonObject {}
+                                 << "Transfer: Seat Current ➔ Seat Requested (Selected Shift)";
         QTest::newRow("ids only") << QJsonObject {{"old_seat_id", 4}, {"new_seat_id", 9}}
                                   << "Transfer: Seat #4 ➔ Seat #9 (Selected Shift)";
     }
@@ -351,7 +410,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, rowsAfter);
         AdminDashboardHost host(0);
-        host.f.fake.script("POST", path, FakeReply::json(status, QJsonObject {{"message", "Seat already taken"}}));
+        host.f.fake.script("POST", path,
+                           FakeReply::json(status, QJsonObject {{"message", "Seat already taken"}}));
         seed(host.store()).bookings().pendingShiftRequests
             = {SeatShiftRequest::fromJson(shiftRequestJson(5, "Meera"))};
         host.rebuild();
@@ -373,7 +433,8 @@ private slots:
     void decisionButtonsWaitForTheirOwnRow()
     {
         AdminDashboardHost host(0);
-        host.f.fake.script("POST", "/admin/shift-requests/5/approve", FakeReply::json(200, QJsonObject {}, 300));
+        host.f.fake.script("POST", "/admin/shift-requests/5/approve",
+                           FakeReply::json(200, QJsonObject {}, 300));
         seed(host.store()).bookings().pendingShiftRequests
             = {SeatShiftRequest::fromJson(shiftRequestJson(5, "Meera")),
                SeatShiftRequest::fromJson(shiftRequestJson(6, "Kabir"))};
@@ -426,7 +487,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("approve") << "approveRegistration" << 200 << "/admin/registration-requests/2/approve";
         QTest::newRow("reject") << "rejectRegistration" << 200 << "/admin/registration-requests/2/reject";
-        QTest::newRow("approve failing") << "approveRegistration" << 500 << "/admin/registration-requests/2/approve";
+        QTest::newRow("approve failing")
+            << "approveRegistration" << 500 << "/admin/registration-requests/2/approve";
     }
     void registrationDecisionsSendAndStaySilent()
     {
@@ -472,10 +534,13 @@ private slots:
         QVERIFY(!table->isVisibleTo(card));
         const QStringList statuses {"completed", "cancelled", "pending", "active", "Completed", "expired"};
         for (int i = 0; i < statuses.size(); ++i) {
-            QJsonObject b {{"id", i + 1}, {"status", statuses.at(i)}, {"start_date", "2025-03-01"},
+            QJsonObject b {{"id", i + 1},
+                           {"status", statuses.at(i)},
+                           {"start_date", "2025-03-01"},
                            {"end_date", "2025-03-31"}};
             if (i == 0)
-                b.insert("student_name", "Asha"), b.insert("seat_number", "Seat 4"), b.insert("plan_name", "Monthly");
+                b.insert("student_name", "Asha"), b.insert("seat_number", "Seat 4"),
+                    b.insert("plan_name", "Monthly");
             seed(host.store()).bookings().adminBookings << Booking::fromJson(b);
         }
         host.rebuild();
@@ -501,7 +566,8 @@ private slots:
         }
         // A short table takes the height of its rows instead of scrolling.
         QCOMPARE(table->view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QVERIFY(table->view()->viewport()->height() >= 5 * table->view()->verticalHeader()->defaultSectionSize());
+        QVERIFY(table->view()->viewport()->height()
+                >= 5 * table->view()->verticalHeader()->defaultSectionSize());
     }
 
     void overviewScreenshots_data()

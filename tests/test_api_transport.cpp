@@ -184,7 +184,7 @@ private slots:
         f.store->api()->token = QStringLiteral("secret-token");
         seed(f.store).students().adminStudents
             = {StudentModel::fromJson(QJsonObject {{"id", 1}, {"name", "Asha"}})};
-        const auto cancelled = run(f.store->adminCancelBooking(7, false));
+        const auto cancelled = run(f.store->adminCancelBooking(f.store->branchStamp(), 7, false));
         QCOMPARE(cancelled.value, std::optional<bool>(false));
         QVERIFY(f.store->errorMessage());
         // A redirected reload keeps the list it had.
@@ -262,7 +262,8 @@ private slots:
         f.fake.script("GET", "/admin/students", reply);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(run(f.store->adminCancelBooking(7, false)).value, std::optional<bool>(false));
+        QCOMPARE(run(f.store->adminCancelBooking(f.store->branchStamp(), 7, false)).value,
+                 std::optional<bool>(false));
         QVERIFY(!f.store->busy().isLoading);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>(tooSlow));
         run(f.store->loadAdminStudents());
@@ -534,7 +535,7 @@ private slots:
         f.fake.script("GET", "/admin/students", FakeReply::silent());
         f.fake.script("DELETE", "/admin/bookings/9", FakeReply::silent());
         std::optional<bool> deleted;
-        markResult(f.store->adminDeleteBooking(9), &deleted);
+        markResult(f.store->adminDeleteBooking(f.store->branchStamp(), 9), &deleted);
         QVERIFY(f.store->busy().isLoading);
         for (int i = 0; i < 9; ++i)
             f.store->loadAdminStudents();
@@ -554,7 +555,8 @@ private slots:
         f.fake.script("GET", "/admin/students",
                       FakeReply::json(200, QJsonObject {{"students", QJsonArray {}}}));
         run(f.store->loadAdminStudents());
-        QCOMPARE(run(f.store->adminDeleteBooking(9)).value, std::optional<bool>(false));
+        QCOMPARE(run(f.store->adminDeleteBooking(f.store->branchStamp(), 9)).value,
+                 std::optional<bool>(false));
         f.store->ensureLoaded(StoreList::AdminStudents);
         QTest::qWait(50);
         QCOMPARE(f.fake.requests().size(), 6);
@@ -578,7 +580,7 @@ private slots:
         bool loaded = false;
         std::optional<bool> cancelled;
         markDone(f.store->loadAdminStudents(), &loaded);
-        markResult(f.store->adminCancelBooking(7, false), &cancelled);
+        markResult(f.store->adminCancelBooking(f.store->branchStamp(), 7, false), &cancelled);
         QTRY_COMPARE(f.fake.requests().size(), 2);
         int notificationsBefore = f.notifications;
         f.store.reset();

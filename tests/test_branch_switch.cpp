@@ -5,15 +5,20 @@
 
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/booking_dialogs.h"
+#include "views/admin_dashboard/collect_fee_dialog.h"
+#include "views/admin_dashboard/notice_board_tab.h"
 #include "views/admin_dashboard/panels/branch_settings_panel.h"
 #include "views/admin_dashboard/plan_dialogs.h"
 #include "views/admin_dashboard/seat_dialogs.h"
 #include "views/admin_dashboard/shift_dialogs.h"
 #include "views/admin_dashboard/student_form_dialog.h"
 #include "views/widgets/action_sheet.h"
+#include "views/widgets/confirm_dialog.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/drop_down_field.h"
 #include "views/widgets/labelled_field.h"
+#include "views/widgets/multi_line_field.h"
+#include "views/widgets/record_list.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -85,17 +90,23 @@ struct World
     }
 };
 
-// A form that saves branch data: how it is opened (on its tab, once shown) and filled so that it can be
-// saved, its save button, the request a save sends, and whether it fills itself again from the new
-// branch when the switch ends (its save may go out then, with the new branch's values only).
-struct FormCase
+// An action on branch A's data, started from its tab while a slow switch to branch B runs: a form (its
+// save pressed during the switch and up to three times after it), or a row's action with or without a
+// question. An add's form fills itself again from branch B when the switch ends, and may save then:
+// `sends` says that it does, to `method` `path`, with only branch B's values.
+struct ActionCase
 {
+    enum Kind { Form, Action };
+    Kind kind;
     int tab;
-    std::function<QWidget *(World &)> open;
-    QString saveButton;
-    QString method;
-    QString path;
-    bool refills;
+    // Opens the form and fills it, or starts the action; the form, or the tab itself for an action;
+    // nullptr when its control is missing.
+    std::function<QWidget *(World &)> start;
+    bool sends = false;
+    QString method = {};
+    QString path = {};
+    // The form's save button when it is not the dialog's primary one.
+    QString saveButton = {};
 };
 
 FormDialog *openedDialog(World &w)
@@ -145,6 +156,84 @@ QStringList itemLabels(DropDownField *field)
     for (const DropDownField::Item &item : field->items())
         labels << item.label;
     return labels;
+}
+
+RecordList *listNamed(World &w, const QString &name)
+{
+    // The tabs shown before stay alive, hidden: the list is the shown one.
+    const auto shown = [&w, &name]() -> RecordList * {
+        for (RecordList *list : w.h.window.findChildren<RecordList *>(name)) {
+            if (list->isVisible() && list->model()->rowCount() > 0)
+                return list;
+        }
+        return nullptr;
+    };
+    (void)QTest::qWaitFor([&] { return shown() != nullptr; });
+    return shown();
+}
+
+// Clicks an action of the list's first row (branch A's one record), as the user would.
+std::function<QWidget *(World &)> rowAction(const QString &list, const QString &action)
+{
+    return [list, action](World &w) -> QWidget * {
+        RecordList *shown = listNamed(w, list);
+        if (!shown || !clickRowAction(shown, shown->model()->row(0).key, action))
+            return nullptr;
+        return w.h.tab();
+    };
+}
+
+// The same, for an action that opens a form.
+std::function<QWidget *(World &)> rowForm(const QString &list, const QString &action)
+{
+    return [list, action](World &w) -> QWidget * {
+        RecordList *shown = listNamed(w, list);
+        if (!shown || !clickRowAction(shown, shown->model()->row(0).key, action))
+            return nullptr;
+        return openedDialog(w);
+    };
+}
+
+// Clicks a button of the tab: an action, or one that opens a form.
+std::function<QWidget *(World &)> tabAction(const QString &button)
+{
+    return [button](World &w) -> QWidget * {
+        QPushButton *shown = nullptr;
+        (void)QTest::qWaitFor([&] { return (shown = w.find<QPushButton>(button)) && shown->isVisible(); });
+        if (!shown)
+            return nullptr;
+        click(shown);
+        return w.h.tab();
+    };
+}
+
+// The question an action asks, once it shows.
+ConfirmDialog *questionAsked(World &w)
+{
+    ConfirmDialog *question = nullptr;
+    (void)QTest::qWaitFor([&] { return (question = topOverlay<ConfirmDialog>(&w.h.window)) != nullptr; },
+                          300);
+    return question && question->isOpen() ? question : nullptr;
+}
+
+// The requests that change data, the switch itself aside.
+QList<RecordedRequest> changes(const World &w)
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : w.h.f.fake.requests()) {
+        if (request.method != QLatin1String("GET")
+            && !request.path.contains(QLatin1String("/branch/switch/")))
+            found << request;
+    }
+    return found;
+}
+
+QString described(const QList<RecordedRequest> &requests)
+{
+    QStringList lines;
+    for (const RecordedRequest &request : requests)
+        lines << request.method + ' ' + request.path + ' ' + QString::fromUtf8(request.body);
+    return lines.join('\n');
 }
 
 } // namespace
@@ -245,173 +334,313 @@ private slots:
         QVERIFY(itemLabels(plan).join(' ').contains("Birch Monthly"));
     }
 
-    // Every form over a branch's data, opened on its tab after leaving and coming back while a slow
-    // switch runs: a save during the switch sends nothing and says why; after it, only a form that
-    // filled itself from the new branch saves, and never with the old branch's values.
-    void branchFormsNeverSaveTheOldBranch_data()
+    // Every form and action over a branch's data, started on its tab after leaving it and coming back
+    // while a slow switch runs: nothing is sent during the switch, and the form or the red bar says why;
+    // after it, no request names a record of the old branch, and only an add that filled itself again
+    // from the new branch saves.
+    void branchActionsNeverReachTheOldBranch_data()
     {
         QTest::addColumn<int>("row");
-        for (int i = 0; i < formCases().size(); ++i)
-            QTest::newRow(qPrintable(formNames().at(i))) << i;
+        const QList<std::pair<QString, ActionCase>> cases = actionCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(qPrintable(cases.at(i).first)) << i;
     }
-    void branchFormsNeverSaveTheOldBranch()
+    void branchActionsNeverReachTheOldBranch()
     {
         QFETCH(int, row);
-        const FormCase c = formCases().at(row);
+        const ActionCase c = actionCases().at(row).second;
         World w(c.tab);
         auto switching = w.store()->switchAdminBranch(Branch::fromJson(branchJson(Which::B)));
         QTRY_COMPARE(w.switchRequests(), 1);
         w.show(0);
         w.show(c.tab);
-        const QPointer<QWidget> form = c.open(w);
-        QVERIFY(form);
         QVERIFY(!w.store()->branch().activeBranch
                 || w.store()->branch().activeBranch->id == branchId(Which::A));
-        const QPointer<QPushButton> save = testing::findChild<QPushButton>(form, c.saveButton);
-        QVERIFY(save);
-        click(save);
-        const auto said = [&form] { return form ? refusalShown(form) : QString(); };
-        QTRY_VERIFY(!said().isEmpty() || !w.sent(c.method, c.path).isEmpty());
-        QCOMPARE(w.sent(c.method, c.path).size(), 0);
-        QVERIFY2(!said().isEmpty(), "the form says nothing of the running switch");
-
-        w.waitForTheSwitch();
-        QVERIFY(form && save);
-        click(save);
-        if (c.refills) {
-            QTRY_COMPARE(w.sent(c.method, c.path).size(), 1);
-            const RecordedRequest request = w.sent(c.method, c.path).first();
-            QVERIFY2(!carriesBranchA(request), request.body.constData());
-            QVERIFY2(request.body.contains("Birch"), request.body.constData());
+        if (c.kind == ActionCase::Form)
+            pressFormAcrossTheSwitch(w, c);
+        else
+            runActionAcrossTheSwitch(w, c);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<RecordedRequest> sent = changes(w);
+        for (const RecordedRequest &request : sent)
+            QVERIFY2(!carriesBranchA(request), qPrintable(described({request})));
+        if (c.sends) {
+            QCOMPARE(w.sent(c.method, c.path).size(), 1);
+            QCOMPARE(sent.size(), 1);
         } else {
-            QTest::qWait(100); // a save would go out within this window
-            for (const RecordedRequest &request : w.sent(c.method, c.path))
-                QVERIFY2(false, qPrintable(c.method + ' ' + request.path + ' ' + request.body));
+            QVERIFY2(sent.isEmpty(), qPrintable(described(sent)));
         }
         (void)switching;
     }
 
 private:
-    static QStringList formNames()
+    static void pressFormAcrossTheSwitch(World &w, const ActionCase &c)
     {
-        return {"library settings", "banner address", "add seat",    "edit seat",
-                "add shift",        "edit shift",     "add plan",    "edit plan",
-                "new booking",      "edit booking",   "add student", "edit student"};
+        const QPointer<QWidget> form = c.start(w);
+        QVERIFY2(form, "the form did not open");
+        auto *dialog = qobject_cast<DialogFrame *>(form.data());
+        const QPointer<QPushButton> save = c.saveButton.isEmpty()
+            ? static_cast<QPushButton *>(dialog ? dialog->primaryButton() : nullptr)
+            : testing::findChild<QPushButton>(form, c.saveButton);
+        QVERIFY2(save, "the form has no save button");
+        const auto said = [&form, &c] {
+            if (!form)
+                return QString();
+            if (c.saveButton == QLatin1String("sendAlertButton")) {
+                auto *line = form->findChild<QLabel *>(QStringLiteral("sendError"));
+                return line && line->isVisible() ? line->text() : QString();
+            }
+            return refusalShown(form);
+        };
+        click(save);
+        QTRY_VERIFY2(!said().isEmpty() || !changes(w).isEmpty(),
+                     "the form says nothing of the running switch");
+        QVERIFY2(changes(w).isEmpty(), qPrintable(described(changes(w))));
+        QVERIFY(said().startsWith(QStringLiteral("Switching branch")));
+
+        w.waitForTheSwitch();
+        QVERIFY(form && save);
+        // What the running switch said is gone with it.
+        QVERIFY2(!said().startsWith(QStringLiteral("Switching branch")), qPrintable(said()));
+        for (int press = 0; press < 3 && form && save && changes(w).isEmpty(); ++press) {
+            if (save->isEnabled() && save->isVisible())
+                click(save);
+            // A save would go out within this window.
+            (void)QTest::qWaitFor([&w] { return !changes(w).isEmpty(); }, c.sends ? 3000 : 150);
+        }
+        if (c.sends)
+            return;
+        QVERIFY2(changes(w).isEmpty(), qPrintable(described(changes(w))));
+        if (form && form->isVisible())
+            QVERIFY2(!said().isEmpty(), "the form does not say why it did not save");
     }
 
-    static QList<FormCase> formCases()
+    static void runActionAcrossTheSwitch(World &w, const ActionCase &c)
     {
+        QVERIFY2(c.start(w), "the action's control is missing");
+        ConfirmDialog *question = questionAsked(w);
+        if (question)
+            click(question->confirmButton());
+        QTRY_VERIFY2(!w.h.errorBar.isEmpty() || !changes(w).isEmpty(), "nothing says why nothing was sent");
+        QVERIFY2(changes(w).isEmpty(), qPrintable(described(changes(w))));
+        QVERIFY(w.h.errorBar.last().startsWith(QStringLiteral("Switching branch")));
+        if (!question) {
+            w.waitForTheSwitch();
+            return;
+        }
+        // Asked again while the switch runs, and answered after it.
+        QVERIFY(c.start(w));
+        const QPointer<ConfirmDialog> again = questionAsked(w);
+        QVERIFY(again);
+        w.waitForTheSwitch();
+        if (again && again->isOpen()) {
+            w.h.errorBar.clear();
+            click(again->confirmButton());
+            QTRY_VERIFY(!w.h.errorBar.isEmpty() || !changes(w).isEmpty());
+            QCOMPARE(w.h.errorBar.last(),
+                     QStringLiteral("This belongs to the branch that was active before the switch. Switch "
+                                    "back to that branch to change it."));
+        }
+    }
+
+    static QList<std::pair<QString, ActionCase>> actionCases()
+    {
+        using K = ActionCase;
         const auto shownTab = [](World &w) -> QWidget * {
             auto *panel = qobject_cast<BranchSettingsPanel *>(w.h.tab());
             if (panel)
                 (void)QTest::qWaitFor([panel] { return !panel->isLoadingProfile(); });
             return panel;
         };
+        const auto dialogOf = [](const QString &button) {
+            return
+                [button](World &w) -> QWidget * { return tabAction(button)(w) ? openedDialog(w) : nullptr; };
+        };
         return {
-            {kSettingsTab, shownTab, "saveBranchButton", "POST", "/admin/branch", true},
-            {kSettingsTab,
-             [](World &w) -> QWidget * {
-                 click(w.find<QPushButton>(QStringLiteral("changeBannerButton")));
-                 auto *sheet = topOverlay<ActionSheet>(&w.h.window);
-                 if (!sheet)
-                     return nullptr;
-                 click(sheet->choice(QStringLiteral("url")));
-                 DialogFrame *dialog = nullptr;
-                 (void)QTest::qWaitFor([&] {
-                     dialog = topOverlay<DialogFrame>(&w.h.window);
-                     return dialog && dialog->objectName() == QLatin1String("bannerUrlDialog");
-                 });
-                 return dialog;
-             },
-             "saveBannerButton", "POST", "/admin/branch", true},
-            {8,
-             [](World &w) -> QWidget * {
-                 showAddSeatDialog(w.h.tab(), w.store());
-                 FormDialog *dialog = openedDialog(w);
-                 setText(dialog, QStringLiteral("seatNumber"), QStringLiteral("Z-1"));
-                 return dialog;
-             },
-             "submitButton", "POST", "/admin/seats", false},
-            {8,
-             [](World &w) -> QWidget * {
-                 const auto seat = firstOf(w.store()->catalogue().adminSeats);
-                 return seat ? (showEditSeatDialog(w.h.tab(), w.store(), *seat), openedDialog(w)) : nullptr;
-             },
-             "submitButton", "PUT", "/admin/seats/1103", false},
-            {9,
-             [](World &w) -> QWidget * {
-                 showAddShiftDialog(w.h.tab(), w.store());
-                 FormDialog *dialog = openedDialog(w);
-                 setText(dialog, QStringLiteral("shiftName"), QStringLiteral("Evening"));
-                 setText(dialog, QStringLiteral("startTime"), QStringLiteral("13:00"));
-                 setText(dialog, QStringLiteral("endTime"), QStringLiteral("18:00"));
-                 return dialog;
-             },
-             "submitButton", "POST", "/admin/shifts", false},
-            {9,
-             [](World &w) -> QWidget * {
-                 const auto shift = firstOf(w.store()->catalogue().shiftList);
-                 return shift ? (showEditShiftDialog(w.h.tab(), w.store(), *shift), openedDialog(w))
-                              : nullptr;
-             },
-             "submitButton", "PUT", "/admin/shifts/1104", false},
-            {10,
-             [](World &w) -> QWidget * {
-                 showAddPlanDialog(w.h.tab(), w.store());
-                 FormDialog *dialog = openedDialog(w);
-                 setText(dialog, QStringLiteral("planName"), QStringLiteral("Quarterly"));
-                 choose(dialog, QStringLiteral("shift"), 1104);
-                 return dialog;
-             },
-             "submitButton", "POST", "/admin/library-plans", false},
-            {10,
-             [](World &w) -> QWidget * {
-                 const auto plan = firstOf(w.store()->catalogue().libraryPlanList);
-                 return plan ? (showEditPlanDialog(w.h.tab(), w.store(), *plan), openedDialog(w)) : nullptr;
-             },
-             "submitButton", "PUT", "/admin/library-plans/1105", false},
-            {11,
-             [](World &w) -> QWidget * {
-                 auto *dialog = showNewBookingDialog(w.h.tab(), w.store());
-                 auto *plan = testing::findChild<DropDownField>(dialog, QStringLiteral("planField"));
-                 (void)QTest::qWaitFor([&] {
-                     return !w.store()->students().adminStudents.isEmpty() && !plan->items().isEmpty();
-                 });
-                 choose(dialog, QStringLiteral("student"), 1101);
-                 choose(dialog, QStringLiteral("seat"), 1103);
-                 choose(dialog, QStringLiteral("plan"), 1105);
-                 return dialog;
-             },
-             "submitButton", "POST", "/admin/bookings", false},
-            {11,
-             [](World &w) -> QWidget * {
-                 const auto booking = firstOf(w.store()->bookings().adminBookings);
-                 if (!booking)
-                     return nullptr;
-                 auto *dialog = showEditBookingDialog(w.h.tab(), w.store(), *booking);
-                 // The booking's own seat and plan, once the catalogue it chooses from has come.
-                 auto *seat = testing::findChild<DropDownField>(dialog, QStringLiteral("seatField"));
-                 auto *plan = testing::findChild<DropDownField>(dialog, QStringLiteral("planField"));
-                 (void)QTest::qWaitFor([&] { return seat->hasValue() && plan->hasValue(); });
-                 return dialog;
-             },
-             "submitButton", "PUT", "/admin/bookings/1106", false},
-            {5,
-             [](World &w) -> QWidget * {
-                 _showAddStudentDialog(w.h.dashboard);
-                 FormDialog *dialog = openedDialog(w);
-                 setText(dialog, QStringLiteral("studentName"), QStringLiteral("Zed Kumar"));
-                 setText(dialog, QStringLiteral("studentMobile"), QStringLiteral("9876500044"));
-                 return dialog;
-             },
-             "submitButton", "POST", "/admin/students", false},
-            {5,
-             [](World &w) -> QWidget * {
-                 const auto student = firstOf(w.store()->students().adminStudents);
-                 return student ? (_showEditStudentDialog(w.h.dashboard, *student), openedDialog(w))
-                                : nullptr;
-             },
-             "submitButton", "PUT", "/admin/students/1101", false},
+            {"library settings",
+             {K::Form, kSettingsTab, shownTab, true, "POST", "/admin/branch", "saveBranchButton"}},
+            {"banner address",
+             {K::Form, kSettingsTab,
+              [](World &w) -> QWidget * {
+                  click(w.find<QPushButton>(QStringLiteral("changeBannerButton")));
+                  auto *sheet = topOverlay<ActionSheet>(&w.h.window);
+                  if (!sheet)
+                      return nullptr;
+                  click(sheet->choice(QStringLiteral("url")));
+                  DialogFrame *dialog = nullptr;
+                  (void)QTest::qWaitFor([&] {
+                      dialog = topOverlay<DialogFrame>(&w.h.window);
+                      return dialog && dialog->objectName() == QLatin1String("bannerUrlDialog");
+                  });
+                  return dialog;
+              },
+              true, "POST", "/admin/branch", "saveBannerButton"}},
+            {"add seat",
+             {K::Form, 8,
+              [](World &w) -> QWidget * {
+                  showAddSeatDialog(w.h.tab(), w.store());
+                  FormDialog *dialog = openedDialog(w);
+                  setText(dialog, QStringLiteral("seatNumber"), QStringLiteral("Z-1"));
+                  return dialog;
+              },
+              true, "POST", "/admin/seats"}},
+            {"edit seat", {K::Form, 8, rowForm("seatList", "edit")}},
+            {"seat status", {K::Action, 8, rowAction("seatList", "toggle")}},
+            {"delete seat", {K::Action, 8, rowAction("seatList", "delete")}},
+            {"add shift",
+             {K::Form, 9,
+              [](World &w) -> QWidget * {
+                  showAddShiftDialog(w.h.tab(), w.store());
+                  FormDialog *dialog = openedDialog(w);
+                  setText(dialog, QStringLiteral("shiftName"), QStringLiteral("Evening"));
+                  setText(dialog, QStringLiteral("startTime"), QStringLiteral("13:00"));
+                  setText(dialog, QStringLiteral("endTime"), QStringLiteral("18:00"));
+                  return dialog;
+              },
+              true, "POST", "/admin/shifts"}},
+            {"edit shift", {K::Form, 9, rowForm("shiftList", "edit")}},
+            {"delete shift", {K::Action, 9, rowAction("shiftList", "delete")}},
+            // The plan's shift was branch A's: the refill drops it, so the plan saves without one.
+            {"add plan",
+             {K::Form, 10,
+              [](World &w) -> QWidget * {
+                  showAddPlanDialog(w.h.tab(), w.store());
+                  FormDialog *dialog = openedDialog(w);
+                  setText(dialog, QStringLiteral("planName"), QStringLiteral("Quarterly"));
+                  setText(dialog, QStringLiteral("price"), QStringLiteral("900"));
+                  choose(dialog, QStringLiteral("shift"), 1104);
+                  return dialog;
+              },
+              true, "POST", "/admin/library-plans"}},
+            {"edit plan", {K::Form, 10, rowForm("planList", "edit")}},
+            {"delete plan", {K::Action, 10, rowAction("planList", "delete")}},
+            // The student, seat and plan chosen were branch A's: the refill empties them.
+            {"new booking",
+             {K::Form, 11,
+              [](World &w) -> QWidget * {
+                  auto *dialog = showNewBookingDialog(w.h.tab(), w.store());
+                  auto *plan = testing::findChild<DropDownField>(dialog, QStringLiteral("planField"));
+                  (void)QTest::qWaitFor([&] {
+                      return !w.store()->students().adminStudents.isEmpty() && !plan->items().isEmpty();
+                  });
+                  choose(dialog, QStringLiteral("student"), 1101);
+                  choose(dialog, QStringLiteral("seat"), 1103);
+                  choose(dialog, QStringLiteral("plan"), 1105);
+                  return dialog;
+              }}},
+            {"edit booking",
+             {K::Form, 11,
+              [](World &w) -> QWidget * {
+                  QWidget *dialog = rowForm("bookingList", "edit")(w);
+                  if (!dialog)
+                      return nullptr;
+                  // The booking's own seat and plan, once the catalogue it chooses from has come.
+                  auto *seat = testing::findChild<DropDownField>(dialog, QStringLiteral("seatField"));
+                  auto *plan = testing::findChild<DropDownField>(dialog, QStringLiteral("planField"));
+                  (void)QTest::qWaitFor([&] { return seat->hasValue() && plan->hasValue(); });
+                  return dialog;
+              }}},
+            {"cancel booking", {K::Action, 11, rowAction("bookingList", "cancel")}},
+            {"cancel booking with refund", {K::Action, 11, rowAction("bookingList", "refund")}},
+            {"approve seat change", {K::Action, 11, rowAction("shiftRequestList", "approve")}},
+            {"reject seat change", {K::Action, 11, rowAction("shiftRequestList", "reject")}},
+            {"add student",
+             {K::Form, 5,
+              [](World &w) -> QWidget * {
+                  _showAddStudentDialog(w.h.dashboard);
+                  FormDialog *dialog = openedDialog(w);
+                  setText(dialog, QStringLiteral("studentName"), QStringLiteral("Zed Kumar"));
+                  setText(dialog, QStringLiteral("studentMobile"), QStringLiteral("9876500044"));
+                  return dialog;
+              },
+              true, "POST", "/admin/students"}},
+            {"edit student", {K::Form, 5, rowForm("studentList", "edit")}},
+            {"refund fee",
+             {K::Form, 5,
+              [](World &w) -> QWidget * {
+                  QWidget *dialog = rowForm("studentList", "refund")(w);
+                  setText(dialog, QStringLiteral("refundAmount"), QStringLiteral("200"));
+                  return dialog;
+              }}},
+            {"fee payment",
+             {K::Form,
+              5,
+              [](World &w) -> QWidget * {
+                  QWidget *dialog = rowForm("studentList", "payment")(w);
+                  setText(dialog, QStringLiteral("feeAmount"), QStringLiteral("200"));
+                  return dialog;
+              },
+              false,
+              {},
+              {},
+              "submitButton"}},
+            {"collect fee",
+             {K::Form, 5,
+              [](World &w) -> QWidget * {
+                  _showCollectFeeDialog(w.h.dashboard, QStringLiteral("2025-03-31"),
+                                        QStringLiteral("Alder Student"), QStringLiteral("ALD-7"), 1101, 500);
+                  return openedDialog(w);
+              }}},
+            {"student status", {K::Action, 5, rowAction("studentList", "toggle")}},
+            {"delete student", {K::Action, 5, rowAction("studentList", "delete")}},
+            {"approve registration", {K::Action, 6, rowAction("registrationsList", "approve")}},
+            {"reject registration", {K::Action, 6, rowAction("registrationsList", "reject")}},
+            {"mark attendance", {K::Action, 7, rowAction("attendanceList", "absent")}},
+            {"add staff",
+             {K::Form, 4,
+              [dialogOf](World &w) -> QWidget * {
+                  QWidget *dialog = dialogOf(QStringLiteral("addStaffButton"))(w);
+                  setText(dialog, QStringLiteral("staffName"), QStringLiteral("Zed Clerk"));
+                  setText(dialog, QStringLiteral("staffEmail"), QStringLiteral("zed@staff.example"));
+                  return dialog;
+              },
+              true, "POST", "/admin/staff"}},
+            {"edit staff", {K::Form, 4, rowForm("staffList", "edit")}},
+            {"staff permissions", {K::Form, 4, rowForm("staffList", "permissions")}},
+            {"delete staff", {K::Action, 4, rowAction("staffList", "delete")}},
+            {"edit photo", {K::Form, 2, dialogOf(QStringLiteral("editPhotoButton"))}},
+            {"delete photo", {K::Action, 2, tabAction(QStringLiteral("deletePhotoButton"))}},
+            {"delete rating", {K::Action, 3, rowAction("ratingsList", "delete")}},
+            {"approve fee payment", {K::Action, 12, tabAction(QStringLiteral("approveFee"))}},
+            {"deny fee payment", {K::Action, 12, tabAction(QStringLiteral("denyFee"))}},
+            {"add ledger entry",
+             {K::Form, 13,
+              [dialogOf](World &w) -> QWidget * {
+                  QWidget *dialog = dialogOf(QStringLiteral("addExpenseButton"))(w);
+                  setText(dialog, QStringLiteral("title"), QStringLiteral("Chairs"));
+                  setText(dialog, QStringLiteral("amount"), QStringLiteral("300"));
+                  return dialog;
+              },
+              true, "POST", "/admin/expenses"}},
+            {"edit ledger entry", {K::Form, 13, rowForm("ledgerList", "edit")}},
+            {"delete ledger entry", {K::Action, 13, rowAction("ledgerList", "delete")}},
+            {"edit notice", {K::Form, 15, rowForm("noticeList", "edit")}},
+            {"notice status", {K::Action, 15, rowAction("noticeList", "toggle")}},
+            {"delete notice", {K::Action, 15, rowAction("noticeList", "delete")}},
+            // The student chosen was branch A's: dropped, and the form waits for a new choice.
+            {"notification to a student",
+             {K::Form,
+              15,
+              [](World &w) -> QWidget * {
+                  auto *tab = qobject_cast<NoticeBoardTab *>(w.h.tab());
+                  if (!tab)
+                      return nullptr;
+                  DialogFrame *dialog = tab->_showSendNotificationDialog();
+                  auto *student = testing::findChild<DropDownField>(dialog, QStringLiteral("studentField"));
+                  (void)QTest::qWaitFor([&] { return student && student->items().size() > 1; });
+                  choose(dialog, QStringLiteral("student"), 1101);
+                  if (auto *message
+                      = testing::findChild<MultiLineField>(dialog, QStringLiteral("messageField")))
+                      message->setText(QStringLiteral("Your seat is ready"));
+                  return dialog;
+              },
+              false,
+              {},
+              {},
+              "sendAlertButton"}},
+            {"restore student", {K::Action, 16, rowAction("recycleBinList", "restore")}},
+            {"purge student", {K::Action, 16, rowAction("recycleBinList", "purge")}},
         };
     }
 };

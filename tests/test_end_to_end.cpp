@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(request->studentName, std::optional<QString>(QStringLiteral("Diya Patel")));
         QCOMPARE(request->amount, plan->price);
         const int requestId = request->id;
-        QVERIFY(*run(admin->confirmRechargeRequest(requestId, utr)).value);
+        QVERIFY(*run(admin->confirmRechargeRequest(admin->branchStamp(), requestId, utr)).value);
         QVERIFY(std::none_of(admin->money().pendingRecharges.cbegin(), admin->money().pendingRecharges.cend(),
                              [requestId](const WalletTransaction &t) { return t.id == requestId; }));
 

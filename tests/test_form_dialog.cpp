@@ -72,7 +72,7 @@ struct StudentDialog
         mobile->setValidator(required);
         dialog->setButtons(QStringLiteral("Close"), QStringLiteral("Add Student"));
         if (withAction) {
-            dialog->setBranchScoped();
+            dialog->setBranchScoped(BranchWrite::New);
             dialog->setSubmit(QStringLiteral("Student registered successfully."),
                               QStringLiteral("Failed to register student."),
                               [store, dialog = dialog, name = name, mobile = mobile] {

@@ -161,6 +161,36 @@ private slots:
         QCOMPARE(s.text("planChangeDifferenceAmount"), QString("+₹1000"));
     }
 
+    // The plans offered are those of the opening: a reload that drops the chosen plan changes nothing
+    // in the open sheet, and confirming asks for the plan the student chose.
+    void anOpenSheetKeepsItsPlansAndChoice()
+    {
+        Screen s(withPlans(bookingJson(), kPlans), 0, QSize(800, 700));
+        PlanChangeSheet *sheet = openSheet(s);
+        QVERIFY(sheet);
+        auto *box = s.find<QComboBox>("planChangeTarget");
+        box->setCurrentIndex(2);
+        QCOMPARE(sheet->chosenPlan().id, 4);
+
+        s.f.fake.clearScripts();
+        withPlans(bookingJson(), {planJson(2, "Monthly Full Day", 1000), planJson(5, "Yearly", 9000)})
+            .script(s.f.fake);
+        run(s.f.store->loadSeatsAndPlans());
+        s.settle();
+        QCOMPARE(s.f.store->studentData().plans.size(), 2);
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->currentIndex(), 2);
+        QCOMPARE(sheet->chosenPlan().id, 4);
+        QCOMPARE(s.text("planChangeDifferenceAmount"), QString("-₹400"));
+
+        s.f.fake.script("POST", "/student/bookings/41/change-plan",
+                        FakeReply::json(200, QJsonObject {{"success", true}}));
+        click(s.find<QPushButton>("planChangeConfirm"));
+        QTRY_VERIFY(s.f.fake.lastRequest("POST", "/student/bookings/41/change-plan"));
+        QCOMPARE(s.f.fake.lastRequest("POST", "/student/bookings/41/change-plan")->json(),
+                 (QJsonObject {{"plan_id", 4}}));
+    }
+
     void confirmingChangesThePlan()
     {
         Screen s(withPlans(bookingJson(), kPlans), 0, QSize(800, 700));

@@ -452,8 +452,9 @@ QList<std::pair<QString, QStringList>> screensAndData()
         {"student_ratings", {"ratings"}},
         {"student_notifications", {"inbox", "notice"}},
         {"student_profile", {"student name"}},
-        {"student_plan_change_sheet", {"plans"}},
-        {"student_seat_change_sheet", {"seats"}},
+        // The change sheets keep the lists they opened with (the student's choice is theirs).
+        {"student_plan_change_sheet", {}},
+        {"student_seat_change_sheet", {}},
         {"student_id_card_dialog", {"student name"}},
         {"student_cancel_booking_dialog", {"booking"}},
         {"admin_dashboard",

@@ -64,7 +64,7 @@ QList<ActionCase> actionCases()
          {},
          bookingLists,
          {},
-         [](LibraryStore &s) { return s.adminCancelBooking(11, true); }},
+         [](LibraryStore &s) { return s.adminCancelBooking(s.branchStamp(), 11, true); }},
         {"delete booking",
          "DELETE",
          "/admin/bookings/11",
@@ -73,7 +73,7 @@ QList<ActionCase> actionCases()
          {},
          {},
          {},
-         [](LibraryStore &s) { return s.adminDeleteBooking(11); }},
+         [](LibraryStore &s) { return s.adminDeleteBooking(s.branchStamp(), 11); }},
         {"approve shift request",
          "POST",
          "/admin/shift-requests/8/approve",
@@ -82,7 +82,7 @@ QList<ActionCase> actionCases()
          {},
          bookingLists,
          {},
-         [](LibraryStore &s) { return s.approveShiftRequest(8); }},
+         [](LibraryStore &s) { return s.approveShiftRequest(s.branchStamp(), 8); }},
         {"reject shift request",
          "POST",
          "/admin/shift-requests/8/reject",
@@ -91,7 +91,7 @@ QList<ActionCase> actionCases()
          {},
          bookingLists,
          {},
-         [](LibraryStore &s) { return s.rejectShiftRequest(8); }},
+         [](LibraryStore &s) { return s.rejectShiftRequest(s.branchStamp(), 8); }},
         {"add seat",
          "POST",
          "/admin/seats",
@@ -144,7 +144,7 @@ QList<ActionCase> actionCases()
          seat,
          assets,
          {},
-         [](LibraryStore &s) { return s.updateSeatStatus(3, "inactive"); }},
+         [](LibraryStore &s) { return s.updateSeatStatus(s.branchStamp(), 3, "inactive"); }},
         {"delete seat",
          "DELETE",
          "/admin/seats/3",
@@ -153,7 +153,7 @@ QList<ActionCase> actionCases()
          {},
          assets,
          {},
-         [](LibraryStore &s) { return s.deleteSeat(3); }},
+         [](LibraryStore &s) { return s.deleteSeat(s.branchStamp(), 3); }},
         {"create shift",
          "POST",
          "/admin/shifts",
@@ -187,7 +187,7 @@ QList<ActionCase> actionCases()
          {},
          QStringList {"GET /admin/shifts"} + assets,
          {},
-         [](LibraryStore &s) { return s.deleteShift(2); }},
+         [](LibraryStore &s) { return s.deleteShift(s.branchStamp(), 2); }},
         {"create plan",
          "POST",
          "/admin/library-plans",
@@ -242,7 +242,7 @@ QList<ActionCase> actionCases()
          {},
          assets,
          "Failed to delete library plan.",
-         [](LibraryStore &s) { return s.deleteLibraryPlan(4); }},
+         [](LibraryStore &s) { return s.deleteLibraryPlan(s.branchStamp(), 4); }},
     };
 }
 } // namespace
@@ -381,11 +381,11 @@ private slots:
                Booking::fromJson(QJsonObject {{"id", 11}})};
         f.fake.script("DELETE", "/admin/bookings/11",
                       FakeReply::json(409, QJsonObject {{"message", "Has payments"}}));
-        QVERIFY(!run(f.store->adminDeleteBooking(11)).value.value());
+        QVERIFY(!run(f.store->adminDeleteBooking(f.store->branchStamp(), 11)).value.value());
         QCOMPARE(f.store->bookings().adminBookings.size(), 3);
 
         f.fake.script("DELETE", "/admin/bookings/11", FakeReply::json(200, QJsonObject {}));
-        QVERIFY(run(f.store->adminDeleteBooking(11)).value.value());
+        QVERIFY(run(f.store->adminDeleteBooking(f.store->branchStamp(), 11)).value.value());
         QCOMPARE(f.store->bookings().adminBookings.size(), 1);
         QCOMPARE(f.store->bookings().adminBookings.first().id, 12);
     }
@@ -398,7 +398,7 @@ private slots:
                                                          SeatShiftRequest::fromJson(QJsonObject {{"id", 9}})};
         f.fake.script("POST", "/admin/shift-requests/8/approve", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/bookings", FakeReply::json(500, QJsonObject {}));
-        QVERIFY(run(f.store->approveShiftRequest(8)).value.value());
+        QVERIFY(run(f.store->approveShiftRequest(f.store->branchStamp(), 8)).value.value());
         QCOMPARE(f.store->bookings().pendingShiftRequests.size(), 1);
         QCOMPARE(f.store->bookings().pendingShiftRequests.first().id, 9);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load bookings."));
@@ -423,7 +423,7 @@ private slots:
                     .value.value());
         QCOMPARE(f.store->catalogue().shiftList.first().value("name").toString(), QString("New"));
         QCOMPARE(f.store->catalogue().adminShifts.size(), 0);
-        QVERIFY(run(f.store->deleteShift(2)).value.value());
+        QVERIFY(run(f.store->deleteShift(f.store->branchStamp(), 2)).value.value());
         QVERIFY(f.store->catalogue().shiftList.isEmpty());
     }
 
@@ -438,7 +438,7 @@ private slots:
         f.fake.script("GET", "/admin/seats", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/library-plans",
                       FakeReply::json(200, QJsonObject {{"plans", idRows({4, 5})}}));
-        QVERIFY(run(f.store->deleteLibraryPlan(4)).value.value());
+        QVERIFY(run(f.store->deleteLibraryPlan(f.store->branchStamp(), 4)).value.value());
         QCOMPARE(f.store->catalogue().libraryPlanList, (QList<QJsonObject> {QJsonObject {{"id", 5}}}));
         QCOMPARE(f.store->catalogue().adminPlans.size(), 2);
         QCOMPARE(f.store->catalogue().shiftList.size(), 1);
@@ -454,7 +454,7 @@ private slots:
                       FakeReply::json(200, QJsonObject {{"bookings", idRows({1})}}, 150));
         f.fake.script("DELETE", "/admin/seats/3", FakeReply::json(200, QJsonObject {}, 150));
         auto load = f.store->loadAdminBookings();
-        auto remove = f.store->deleteSeat(3);
+        auto remove = f.store->deleteSeat(f.store->branchStamp(), 3);
         f.store->logout();
         run(std::move(load));
         // The logout ended the deletion's request, so the action reports no success.

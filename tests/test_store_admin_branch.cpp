@@ -30,6 +30,110 @@ QJsonObject photo(int id)
 }
 } // namespace
 
+// Every action of the store on a branch's data, with whether it adds to the branch or changes a record
+// read from it.
+struct BranchAction
+{
+    QString name;
+    BranchWrite write;
+    std::function<QCoro::Task<ActionOutcome>(LibraryStore &, BranchStamp)> call;
+};
+
+QList<BranchAction> branchActions()
+{
+    using S = LibraryStore &;
+    using B = BranchStamp;
+    constexpr BranchWrite New = BranchWrite::New;
+    constexpr BranchWrite Existing = BranchWrite::Existing;
+    const StudentDetails student {.name = "Asha",
+                                  .mobile = "9000000001",
+                                  .gender = "female",
+                                  .registrationDate = "2025-01-01",
+                                  .status = "active"};
+    const SeatDetails seat {.seatNumber = "A-1", .type = "general", .allowedGender = "all"};
+    const ShiftDetails shift {.name = "Morning", .startTime = "06:00", .endTime = "12:00"};
+    const PlanDetails plan {.name = "Monthly", .seatType = "general", .price = 900, .duration = 30};
+    const StaffDetails staff {.name = "Ravi", .email = "ravi@library.in", .mobile = ""};
+    const OrderedJson entry {{QStringLiteral("type"), QStringLiteral("expense")},
+                             {QStringLiteral("title"), QStringLiteral("Rent")}};
+    const ApiService::ImageFile image {QStringLiteral("front.png"), QByteArray("PNG")};
+    return {
+        {"updateBranchProfile", New,
+         [](S s, B b) { return s.updateBranchProfile(b, {.name = "N", .address = "A", .contact = "900"}); }},
+        {"uploadBannerImage", New, [image](S s, B b) { return s.uploadBannerImage(b, image); }},
+        {"addSeat", New, [seat](S s, B b) { return s.addSeat(b, 2, seat); }},
+        {"updateSeat", Existing, [seat](S s, B b) { return s.updateSeat(b, 3, seat, "active"); }},
+        {"updateSeatStatus", Existing, [](S s, B b) { return s.updateSeatStatus(b, 3, "maintenance"); }},
+        {"deleteSeat", Existing, [](S s, B b) { return s.deleteSeat(b, 3); }},
+        {"createShift", New, [shift](S s, B b) { return s.createShift(b, shift); }},
+        {"updateShift", Existing, [shift](S s, B b) { return s.updateShift(b, 4, shift, "active"); }},
+        {"deleteShift", Existing, [](S s, B b) { return s.deleteShift(b, 4); }},
+        {"createLibraryPlan", New, [plan](S s, B b) { return s.createLibraryPlan(b, plan); }},
+        {"updateLibraryPlan", Existing,
+         [plan](S s, B b) { return s.updateLibraryPlan(b, 5, plan, "active"); }},
+        {"deleteLibraryPlan", Existing, [](S s, B b) { return s.deleteLibraryPlan(b, 5); }},
+        {"adminAddBooking", New,
+         [](S s, B b) { return s.adminAddBooking(b, {.studentId = 7, .seatId = 3, .planId = 5}); }},
+        {"adminUpdateBooking", Existing,
+         [](S s, B b) {
+             return s.adminUpdateBooking(b, 8,
+                                         {.seatId = 3,
+                                          .planId = 5,
+                                          .startDate = "2025-01-01",
+                                          .endDate = "2025-01-31",
+                                          .status = "active"});
+         }},
+        {"adminCancelBooking", Existing, [](S s, B b) { return s.adminCancelBooking(b, 8, true); }},
+        {"adminDeleteBooking", Existing, [](S s, B b) { return s.adminDeleteBooking(b, 8); }},
+        {"approveShiftRequest", Existing, [](S s, B b) { return s.approveShiftRequest(b, 9); }},
+        {"rejectShiftRequest", Existing, [](S s, B b) { return s.rejectShiftRequest(b, 9); }},
+        {"adminRegisterStudent", New, [student](S s, B b) { return s.adminRegisterStudent(b, student); }},
+        {"adminUpdateStudent", Existing, [student](S s, B b) { return s.adminUpdateStudent(b, 7, student); }},
+        {"adminUpdateStudentStatus", Existing,
+         [](S s, B b) { return s.adminUpdateStudentStatus(b, 7, "inactive"); }},
+        {"deleteStudent", Existing, [](S s, B b) { return s.deleteStudent(b, 7); }},
+        {"approveRegistrationRequest", Existing, [](S s, B b) { return s.approveRegistrationRequest(b, 4); }},
+        {"rejectRegistrationRequest", Existing, [](S s, B b) { return s.rejectRegistrationRequest(b, 4); }},
+        {"createStaffMember", New, [staff](S s, B b) { return s.createStaffMember(b, staff); }},
+        {"updateStaffMember", Existing,
+         [staff](S s, B b) { return s.updateStaffMember(b, 6, staff, "active"); }},
+        {"updateStaffPermissions", Existing,
+         [](S s, B b) { return s.updateStaffPermissions(b, 6, {QStringLiteral("view_students")}); }},
+        {"deleteStaffMember", Existing, [](S s, B b) { return s.deleteStaffMember(b, 6); }},
+        {"updateAttendance", Existing,
+         [](S s, B b) { return s.updateAttendance(b, 7, "2025-01-02", "present"); }},
+        {"restoreStudentFromRecycleBin", Existing,
+         [](S s, B b) { return s.restoreStudentFromRecycleBin(b, 7); }},
+        {"forceDeleteStudentFromRecycleBin", Existing,
+         [](S s, B b) { return s.forceDeleteStudentFromRecycleBin(b, 7); }},
+        {"deleteStudentRating", Existing, [](S s, B b) { return s.deleteStudentRating(b, 2); }},
+        {"collectFee", Existing,
+         [](S s, B b) {
+             return s.collectFee(b, {.studentId = 7, .amount = 500, .paymentMethod = "cash", .months = 1});
+         }},
+        {"refundStudentFee", Existing, [](S s, B b) { return s.refundStudentFee(b, 7, std::nullopt, 100); }},
+        {"manualRechargeStudent", Existing,
+         [](S s, B b) { return s.manualRechargeStudent(b, 7, "credit", "Desk", 100); }},
+        {"addExpenseEntry", New, [entry](S s, B b) { return s.addExpenseEntry(b, entry); }},
+        {"updateExpenseEntry", Existing, [entry](S s, B b) { return s.updateExpenseEntry(b, 3, entry); }},
+        {"deleteExpenseEntry", Existing, [](S s, B b) { return s.deleteExpenseEntry(b, 3); }},
+        {"confirmRechargeRequest", Existing,
+         [](S s, B b) { return s.confirmRechargeRequest(b, 5, std::nullopt); }},
+        {"rejectRechargeRequest", Existing, [](S s, B b) { return s.rejectRechargeRequest(b, 5); }},
+        {"uploadGalleryPhotos", New, [image](S s, B b) { return s.uploadGalleryPhotos(b, {image}, "Hall"); }},
+        {"updateGalleryPhoto", Existing, [](S s, B b) { return s.updateGalleryPhoto(b, 1, "Hall", 2); }},
+        {"deleteGalleryPhoto", Existing, [](S s, B b) { return s.deleteGalleryPhoto(b, 1); }},
+        {"updateNotice", Existing,
+         [](S s, B b) {
+             return s.updateNotice(b, 6, OrderedJson {{QStringLiteral("message"), QStringLiteral("M")}});
+         }},
+        {"deleteNotice", Existing, [](S s, B b) { return s.deleteNotice(b, 6); }},
+        {"toggleNoticeStatus", Existing, [](S s, B b) { return s.toggleNoticeStatus(b, 6); }},
+        {"sendNotification", New,
+         [](S s, B b) { return s.sendNotification(b, {.studentId = 7, .type = "web", .message = "Hello"}); }},
+    };
+}
+
 class StoreAdminBranchTest : public QObject
 {
     Q_OBJECT
@@ -401,79 +505,51 @@ private slots:
         QCOMPARE(f.store->students().adminStudents.first().name, QString("Birch Student"));
     }
 
-    // Each save of a branch-scoped form names the branch it was filled from: while a switch runs, and
-    // once another branch is active, it sends nothing and fails with the reason, outside the error
-    // channel; a form of the active branch saves.
-    void branchScopedSavesRefuseAnotherBranch_data()
+    // Every action on a branch's data names the branch it was read from: while a switch runs, and once
+    // another branch is active, it sends nothing and fails with the reason, which the error channel
+    // carries too (a row's action has no banner of its own); an action of the active branch goes out.
+    void branchScopedActionsRefuseAnotherBranch_data()
     {
-        QTest::addColumn<QString>("op");
-        for (const char *op :
-             {"updateBranchProfile", "uploadBannerImage", "addSeat", "updateSeat", "createShift",
-              "updateShift", "createLibraryPlan", "updateLibraryPlan", "adminAddBooking",
-              "adminUpdateBooking", "adminRegisterStudent", "adminUpdateStudent"})
-            QTest::newRow(op) << QString::fromLatin1(op);
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < branchActions().size(); ++i)
+            QTest::newRow(qPrintable(branchActions().at(i).name)) << i;
     }
-    void branchScopedSavesRefuseAnotherBranch()
+    void branchScopedActionsRefuseAnotherBranch()
     {
-        QFETCH(QString, op);
+        QFETCH(int, row);
+        const BranchAction action = branchActions().at(row);
         AdminStoreFixture f;
         seed(f.store).branch().activeBranch = branchNamed(2, "South");
-        const auto save = [&](BranchStamp stamp) -> QCoro::Task<ActionOutcome> {
-            LibraryStore &s = *f.store;
-            const ApiService::ImageFile banner {QStringLiteral("front.png"), QByteArray("PNG")};
-            const StudentDetails student {.name = "Asha",
-                                          .mobile = "9000000001",
-                                          .gender = "female",
-                                          .registrationDate = "2025-01-01",
-                                          .status = "active"};
-            if (op == "updateBranchProfile")
-                return s.updateBranchProfile(
-                    stamp, {.name = "N", .address = "A", .contact = "900", .isPublic = true});
-            if (op == "uploadBannerImage")
-                return s.uploadBannerImage(stamp, banner);
-            if (op == "addSeat")
-                return s.addSeat(stamp, 2, {.seatNumber = "A-1", .type = "general", .allowedGender = "all"});
-            if (op == "updateSeat")
-                return s.updateSeat(
-                    stamp, 3, {.seatNumber = "A-1", .type = "general", .allowedGender = "all"}, "active");
-            if (op == "createShift")
-                return s.createShift(stamp, {.name = "Morning", .startTime = "06:00", .endTime = "12:00"});
-            if (op == "updateShift")
-                return s.updateShift(stamp, 4, {.name = "Morning", .startTime = "06:00", .endTime = "12:00"},
-                                     "active");
-            if (op == "createLibraryPlan")
-                return s.createLibraryPlan(
-                    stamp, {.name = "Monthly", .seatType = "general", .price = 900, .duration = 30});
-            if (op == "updateLibraryPlan")
-                return s.updateLibraryPlan(
-                    stamp, 5, {.name = "Monthly", .seatType = "general", .price = 900, .duration = 30},
-                    "active");
-            if (op == "adminAddBooking")
-                return s.adminAddBooking(stamp, {.studentId = 7, .seatId = 3, .planId = 5});
-            if (op == "adminUpdateBooking")
-                return s.adminUpdateBooking(stamp, 8,
-                                            {.seatId = 3,
-                                             .planId = 5,
-                                             .startDate = "2025-01-01",
-                                             .endDate = "2025-01-31",
-                                             .status = "active"});
-            if (op == "adminRegisterStudent")
-                return s.adminRegisterStudent(stamp, student);
-            return s.adminUpdateStudent(stamp, 7, student);
-        };
-        const auto outcome = run(save(BranchStamp {1})).value.value();
+        const QString otherBranch = action.write == BranchWrite::New
+            ? QStringLiteral(
+                "The active branch changed while this form was open. Check the details and save again.")
+            : QStringLiteral(
+                "This belongs to the branch that was active before the switch. Switch back to that "
+                "branch to change it.");
+        auto outcome = run(action.call(*f.store, BranchStamp {1})).value.value();
         QVERIFY(!outcome.succeeded && outcome.refused);
-        QCOMPARE(
-            outcome.failureText,
-            std::optional<QString>(
-                "The active branch changed while this form was open. Check the details and save again."));
-        QVERIFY(!f.store->errorMessage());
-        QVERIFY(f.observed.isEmpty());
+        QCOMPARE(outcome.failureText, std::optional<QString>(otherBranch));
+        QCOMPARE(f.store->errorMessage(), std::optional<QString>(otherBranch));
         QVERIFY(f.fake.requests().isEmpty());
 
-        // The form of the active branch goes out (whatever the service then answers).
-        run(save(f.store->branchStamp()));
-        QCOMPARE(f.fake.requests().size() > 0, true);
+        // While a switch runs, a form of the branch being left waits too.
+        f.store->setErrorMessage(std::nullopt);
+        f.fake.script("POST", "/admin/branch/switch/3", FakeReply::held(200, QJsonObject {}));
+        auto switching = f.store->switchAdminBranch(branchNamed(3, "North"));
+        QTRY_COMPARE(f.fake.requests().size(), 1);
+        outcome = run(action.call(*f.store, f.store->branchStamp())).value.value();
+        QVERIFY(!outcome.succeeded && outcome.refused);
+        QVERIFY2(outcome.failureText.value_or(QString()).startsWith(QStringLiteral("Switching branch")),
+                 qPrintable(outcome.failureText.value_or(QString())));
+        QCOMPARE(f.fake.requests().size(), 1);
+        f.fake.releaseHeld();
+        QTRY_VERIFY(!f.store->branchScope().switching);
+        (void)switching;
+
+        // The action of the active branch goes out (whatever the service then answers).
+        f.fake.clearRequests();
+        run(action.call(*f.store, f.store->branchStamp()));
+        QVERIFY(!f.fake.requests().isEmpty());
         QVERIFY(!f.fake.requests().first().path.contains("/switch/"));
     }
 
@@ -505,7 +581,8 @@ private slots:
     void emptyPhotoListReportsFalseAndSendsNothing()
     {
         AdminStoreFixture f;
-        QCOMPARE(run(f.store->uploadGalleryPhotos({}, "Caption")).value, std::optional<bool>(false));
+        QCOMPARE(run(f.store->uploadGalleryPhotos(f.store->branchStamp(), {}, "Caption")).value,
+                 std::optional<bool>(false));
         QVERIFY(f.fake.requests().isEmpty());
         QVERIFY(!f.store->busy().isLoading);
         QVERIFY(!f.store->errorMessage());
@@ -521,8 +598,8 @@ private slots:
         f.fake.script("PUT", "/admin/gallery/1", FakeReply::json(200, QJsonObject {}));
         const QList<ApiService::ImageFile> images {{QStringLiteral("/a/1.jpg"), QByteArray("1")},
                                                    {QStringLiteral("/a/2.jpg"), QByteArray("2")}};
-        QVERIFY(run(f.store->uploadGalleryPhotos(images, "")).value.value());
-        QVERIFY(run(f.store->updateGalleryPhoto(1, "", 4)).value.value());
+        QVERIFY(run(f.store->uploadGalleryPhotos(f.store->branchStamp(), images, "")).value.value());
+        QVERIFY(run(f.store->updateGalleryPhoto(f.store->branchStamp(), 1, "", 4)).value.value());
         const auto loads = f.fake.requestsTo("GET", "/admin/gallery");
         QCOMPARE(loads.size(), 3);
         QCOMPARE(loads.at(2).query.query(), QString("order=asc"));
@@ -535,13 +612,14 @@ private slots:
         AdminStoreFixture f;
         seed(f.store).staffMedia().galleryPhotos = {photo(1), photo(2), photo(1), QJsonObject {{"id", "1"}}};
         f.fake.script("DELETE", "/admin/gallery/1", FakeReply::json(200, QJsonObject {}));
-        QVERIFY(run(f.store->deleteGalleryPhoto(1)).value.value());
+        QVERIFY(run(f.store->deleteGalleryPhoto(f.store->branchStamp(), 1)).value.value());
         QCOMPARE(f.store->staffMedia().galleryPhotos.size(), 2);
         QCOMPARE(f.store->staffMedia().galleryPhotos.at(0).value("id"), QJsonValue(2));
         QCOMPARE(f.sent(), QStringList {"DELETE /admin/gallery/1"});
 
         f.fake.script("DELETE", "/admin/gallery/2", FakeReply::json(404, QJsonObject {{"message", "Gone"}}));
-        QCOMPARE(run(f.store->deleteGalleryPhoto(2)).value, std::optional<bool>(false));
+        QCOMPARE(run(f.store->deleteGalleryPhoto(f.store->branchStamp(), 2)).value,
+                 std::optional<bool>(false));
         QCOMPARE(f.store->staffMedia().galleryPhotos.size(), 2);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to delete gallery photo."));
     }
@@ -554,7 +632,7 @@ private slots:
         f.fake.script("PATCH", "/admin/notifications/6/toggle-status", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/notices",
                       FakeReply::json(200, QJsonObject {{"notices", QJsonArray {QJsonObject {{"id", 6}}}}}));
-        QVERIFY(run(f.store->toggleNoticeStatus(6)).value.value());
+        QVERIFY(run(f.store->toggleNoticeStatus(f.store->branchStamp(), 6)).value.value());
         QCOMPARE(f.store->notifications().adminNotices.size(), 1);
         QCOMPARE(f.notifications, 1); // the reload's only
         QVERIFY(!f.observed.last().loading);
@@ -562,7 +640,8 @@ private slots:
         f.fake.clearScripts();
         f.fake.script("PATCH", "/admin/notifications/6/toggle-status",
                       FakeReply::json(409, QJsonObject {{"message", "Expired"}}));
-        QCOMPARE(run(f.store->toggleNoticeStatus(6)).value, std::optional<bool>(false));
+        QCOMPARE(run(f.store->toggleNoticeStatus(f.store->branchStamp(), 6)).value,
+                 std::optional<bool>(false));
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Expired"));
         QCOMPARE(f.notifications, 1);
         QCOMPARE(f.fake.requestsTo("GET", "/admin/notices").size(), 1);
@@ -591,7 +670,8 @@ private slots:
         AdminStoreFixture f;
         f.fake.script("POST", "/admin/notifications/send", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject {}));
-        QVERIFY(run(f.store->sendNotification({.studentId = studentId,
+        QVERIFY(run(f.store->sendNotification(f.store->branchStamp(),
+                                              {.studentId = studentId,
                                                .type = type,
                                                .message = "Fees due",
                                                .startAt = std::nullopt,
@@ -608,7 +688,7 @@ private slots:
         f.fake.script("GET", "/admin/notices", FakeReply::json(200, QJsonObject {}));
         const OrderedJson fields {{QStringLiteral("message"), QStringLiteral("Closed")},
                                   {QStringLiteral("start_at"), QStringLiteral("2024-06-01 08:00")}};
-        QVERIFY(run(f.store->updateNotice(6, fields)).value.value());
+        QVERIFY(run(f.store->updateNotice(f.store->branchStamp(), 6, fields)).value.value());
         QCOMPARE(f.fake.lastRequest("PUT", "/admin/notices/6")->body, fields.toJson());
         QCOMPARE(f.sent(), (QStringList {"PUT /admin/notices/6", "GET /admin/notices"}));
     }

@@ -54,23 +54,24 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
         // Started in a statement of its own: GCC 12 mishandles an aggregate temporary inside a
         // co_await's expression.
         auto running = store->collectFee(
+            store->branchStamp(),
             {.studentId = 7, .amount = 1500, .paymentMethod = "cash", .months = 1, .notes = std::nullopt});
         co_return co_await running;
     }
     if (op == "refundStudentFee")
-        co_return co_await store->refundStudentFee(7, QString("Left"), 300);
+        co_return co_await store->refundStudentFee(store->branchStamp(), 7, QString("Left"), 300);
     if (op == "manualRechargeStudent")
-        co_return co_await store->manualRechargeStudent(7, "credit", "Desk", 200);
+        co_return co_await store->manualRechargeStudent(store->branchStamp(), 7, "credit", "Desk", 200);
     if (op == "addExpenseEntry")
-        co_return co_await store->addExpenseEntry(entryFields());
+        co_return co_await store->addExpenseEntry(store->branchStamp(), entryFields());
     if (op == "updateExpenseEntry")
-        co_return co_await store->updateExpenseEntry(2, entryFields());
+        co_return co_await store->updateExpenseEntry(store->branchStamp(), 2, entryFields());
     if (op == "deleteExpenseEntry")
-        co_return co_await store->deleteExpenseEntry(2);
+        co_return co_await store->deleteExpenseEntry(store->branchStamp(), 2);
     if (op == "confirmRechargeRequest")
-        co_return co_await store->confirmRechargeRequest(5, QString("UTR9"));
+        co_return co_await store->confirmRechargeRequest(store->branchStamp(), 5, QString("UTR9"));
     if (op == "rejectRechargeRequest")
-        co_return co_await store->rejectRechargeRequest(5);
+        co_return co_await store->rejectRechargeRequest(store->branchStamp(), 5);
     if (op == "updateBranchProfile") {
         // Started in a statement of its own: GCC 12 mishandles an aggregate temporary inside a
         // co_await's expression.
@@ -105,22 +106,23 @@ QCoro::Task<bool> runAction(LibraryStore *store, QString op)
     }
     if (op == "uploadGalleryPhotos") {
         const QList<ApiService::ImageFile> images {{QStringLiteral("a.jpg"), QByteArray("A")}};
-        co_return co_await store->uploadGalleryPhotos(images, "Hall");
+        co_return co_await store->uploadGalleryPhotos(store->branchStamp(), images, "Hall");
     }
     if (op == "updateGalleryPhoto")
-        co_return co_await store->updateGalleryPhoto(3, "Hall", 2);
+        co_return co_await store->updateGalleryPhoto(store->branchStamp(), 3, "Hall", 2);
     if (op == "deleteGalleryPhoto")
-        co_return co_await store->deleteGalleryPhoto(3);
+        co_return co_await store->deleteGalleryPhoto(store->branchStamp(), 3);
     if (op == "updateNotice") {
         const OrderedJson fields {{QStringLiteral("message"), QStringLiteral("Closed")}};
-        co_return co_await store->updateNotice(6, fields);
+        co_return co_await store->updateNotice(store->branchStamp(), 6, fields);
     }
     if (op == "deleteNotice")
-        co_return co_await store->deleteNotice(6);
+        co_return co_await store->deleteNotice(store->branchStamp(), 6);
     if (op == "sendNotification") {
         // Started in a statement of its own: GCC 12 mishandles an aggregate temporary inside a
         // co_await's expression.
-        auto running = store->sendNotification({.studentId = std::nullopt,
+        auto running = store->sendNotification(store->branchStamp(),
+                                               {.studentId = std::nullopt,
                                                 .type = "web",
                                                 .message = "Hello",
                                                 .startAt = std::nullopt,
@@ -269,7 +271,8 @@ private slots:
         AdminStoreFixture f;
         scriptOwnLoaders(f.fake);
         f.fake.script("POST", "/admin/students/7/collect-fee", FakeReply::json(200, QJsonObject {}));
-        run(f.store->collectFee({.studentId = 7,
+        run(f.store->collectFee(f.store->branchStamp(),
+                                {.studentId = 7,
                                  .amount = 1500,
                                  .paymentMethod = "cash",
                                  .months = 2,
@@ -277,14 +280,14 @@ private slots:
         QCOMPARE(f.fake.lastRequest("POST", "/admin/students/7/collect-fee")->body,
                  QByteArray(R"({"amount":1500,"payment_method":"cash","months":2,"notes":"April"})"));
         f.fake.script("POST", "/admin/students/7/refund", FakeReply::json(200, QJsonObject {}));
-        run(f.store->refundStudentFee(7, std::nullopt, 300));
+        run(f.store->refundStudentFee(f.store->branchStamp(), 7, std::nullopt, 300));
         QCOMPARE(f.fake.lastRequest("POST", "/admin/students/7/refund")->body,
                  QByteArray(R"({"amount":300})"));
         f.fake.script("POST", "/admin/expenses", FakeReply::json(201, QJsonObject {}));
-        run(f.store->addExpenseEntry(entryFields()));
+        run(f.store->addExpenseEntry(f.store->branchStamp(), entryFields()));
         QCOMPARE(f.fake.lastRequest("POST", "/admin/expenses")->body, entryFields().toJson());
         f.fake.script("POST", "/admin/recharge-requests/5/confirm", FakeReply::json(200, QJsonObject {}));
-        run(f.store->confirmRechargeRequest(5, std::nullopt));
+        run(f.store->confirmRechargeRequest(f.store->branchStamp(), 5, std::nullopt));
         QCOMPARE(f.fake.lastRequest("POST", "/admin/recharge-requests/5/confirm")->body,
                  QByteArray(R"({"utr_number":null})"));
     }
@@ -294,7 +297,8 @@ private slots:
         AdminStoreFixture f;
         f.fake.script("POST", "/admin/students/7/manual-recharge",
                       FakeReply::json(200, QJsonObject {{"balance", "unknown"}}));
-        QCOMPARE(run(f.store->manualRechargeStudent(7, "debit", "", 50)).value, std::optional<bool>(true));
+        QCOMPARE(run(f.store->manualRechargeStudent(f.store->branchStamp(), 7, "debit", "", 50)).value,
+                 std::optional<bool>(true));
         QVERIFY(!f.store->errorMessage());
     }
 
@@ -394,7 +398,7 @@ private slots:
         f.fake.script("DELETE", "/admin/expenses/1",
                       FakeReply::json(500, QJsonObject {{"message", "Late"}}, 150));
         auto loader = f.store->loadPendingRecharges();
-        auto action = f.store->deleteExpenseEntry(1);
+        auto action = f.store->deleteExpenseEntry(f.store->branchStamp(), 1);
         QTRY_COMPARE(f.fake.requests().size(), 2);
         f.store->logout();
         const int afterLogout = f.notifications;
@@ -415,7 +419,7 @@ private slots:
         f.fake.script("POST", "/admin/students/7/refund", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/dashboard", FakeReply::json(200, QJsonObject {}, 150));
         f.fake.script("GET", "/admin/students", FakeReply::json(401, QJsonObject {}));
-        auto refund = f.store->refundStudentFee(7, QString("Left"), 300);
+        auto refund = f.store->refundStudentFee(f.store->branchStamp(), 7, QString("Left"), 300);
         QTRY_COMPARE(f.fake.requestsTo("GET", "/admin/dashboard").size(), 1);
         f.store->logout();
         QCOMPARE(run(std::move(refund)).value, std::optional<bool>(true));
@@ -434,7 +438,8 @@ private slots:
         f.fake.clearScripts();
         f.fake.script("DELETE", "/admin/expenses/2", FakeReply::json(200, QJsonObject {}));
         f.fake.script("GET", "/admin/expenses", FakeReply::json(503, QJsonObject {}));
-        QCOMPARE(run(f.store->deleteExpenseEntry(2)).value, std::optional<bool>(true));
+        QCOMPARE(run(f.store->deleteExpenseEntry(f.store->branchStamp(), 2)).value,
+                 std::optional<bool>(true));
         QCOMPARE(f.store->money().expenses.size(), 1);
         QCOMPARE(f.store->money().expenses.at(0).id, 1);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load expenses."));
@@ -442,7 +447,8 @@ private slots:
 
         // Refused: the row stays.
         f.fake.script("DELETE", "/admin/expenses/1", FakeReply::json(403, QJsonObject {}));
-        QCOMPARE(run(f.store->deleteExpenseEntry(1)).value, std::optional<bool>(false));
+        QCOMPARE(run(f.store->deleteExpenseEntry(f.store->branchStamp(), 1)).value,
+                 std::optional<bool>(false));
         QCOMPARE(f.store->money().expenses.size(), 1);
     }
 
@@ -463,7 +469,8 @@ private slots:
             FakeReply::json(200,
                             QJsonObject {{"transactions",
                                           QJsonArray {QJsonObject {{"id", 5}, {"status", "confirmed"}}}}}));
-        QCOMPARE(run(f.store->confirmRechargeRequest(5, QString("UTR1"))).value, std::optional<bool>(true));
+        QCOMPARE(run(f.store->confirmRechargeRequest(f.store->branchStamp(), 5, QString("UTR1"))).value,
+                 std::optional<bool>(true));
         QVERIFY(f.store->money().pendingRecharges.isEmpty());
         QCOMPARE(f.store->money().allWalletTransactions.at(0).status, QString("confirmed"));
     }

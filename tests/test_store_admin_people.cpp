@@ -145,7 +145,7 @@ QList<ActionCase> actionCases()
          student,
          students,
          {},
-         [](LibraryStore &s) { return s.adminUpdateStudentStatus(7, "inactive"); }},
+         [](LibraryStore &s) { return s.adminUpdateStudentStatus(s.branchStamp(), 7, "inactive"); }},
         {"delete student",
          "DELETE",
          "/admin/students/7",
@@ -154,7 +154,7 @@ QList<ActionCase> actionCases()
          {},
          students,
          {},
-         [](LibraryStore &s) { return s.deleteStudent(7); }},
+         [](LibraryStore &s) { return s.deleteStudent(s.branchStamp(), 7); }},
         {"approve registration",
          "PATCH",
          "/admin/registration-requests/4/approve",
@@ -163,7 +163,7 @@ QList<ActionCase> actionCases()
          {},
          requests,
          {},
-         [](LibraryStore &s) { return s.approveRegistrationRequest(4); }},
+         [](LibraryStore &s) { return s.approveRegistrationRequest(s.branchStamp(), 4); }},
         {"reject registration",
          "PATCH",
          "/admin/registration-requests/4/reject",
@@ -172,7 +172,7 @@ QList<ActionCase> actionCases()
          {},
          requests,
          {},
-         [](LibraryStore &s) { return s.rejectRegistrationRequest(4); }},
+         [](LibraryStore &s) { return s.rejectRegistrationRequest(s.branchStamp(), 4); }},
         {"create staff member",
          "POST",
          "/admin/staff",
@@ -182,7 +182,8 @@ QList<ActionCase> actionCases()
          staff,
          {},
          [](LibraryStore &s) {
-             return s.createStaffMember({.name = "Ravi", .email = "r@x.in", .mobile = "9111111111"});
+             return s.createStaffMember(s.branchStamp(),
+                                        {.name = "Ravi", .email = "r@x.in", .mobile = "9111111111"});
          }},
         {"update staff member",
          "PUT",
@@ -194,7 +195,8 @@ QList<ActionCase> actionCases()
          staff,
          {},
          [](LibraryStore &s) {
-             return s.updateStaffMember(5, {.name = "Ravi", .email = "r@x.in", .mobile = "9111111111"},
+             return s.updateStaffMember(s.branchStamp(), 5,
+                                        {.name = "Ravi", .email = "r@x.in", .mobile = "9111111111"},
                                         "suspended");
          }},
         {"staff permissions",
@@ -206,7 +208,7 @@ QList<ActionCase> actionCases()
          staff,
          {},
          [](LibraryStore &s) {
-             return s.updateStaffPermissions(5, {"students", "finance"});
+             return s.updateStaffPermissions(s.branchStamp(), 5, {"students", "finance"});
          }},
         {"delete staff member",
          "DELETE",
@@ -216,7 +218,7 @@ QList<ActionCase> actionCases()
          {},
          {},
          "Failed to delete staff member.",
-         [](LibraryStore &s) { return s.deleteStaffMember(5); }},
+         [](LibraryStore &s) { return s.deleteStaffMember(s.branchStamp(), 5); }},
         {"update attendance",
          "POST",
          "/admin/attendance/update",
@@ -225,7 +227,7 @@ QList<ActionCase> actionCases()
          {},
          {"GET /admin/students", "GET /admin/attendance"},
          {},
-         [](LibraryStore &s) { return s.updateAttendance(7, "2024-05-01", "leave"); }},
+         [](LibraryStore &s) { return s.updateAttendance(s.branchStamp(), 7, "2024-05-01", "leave"); }},
         {"restore student",
          "POST",
          "/admin/recycle-bin/restore-student/9",
@@ -234,7 +236,7 @@ QList<ActionCase> actionCases()
          {},
          {"GET /admin/recycle-bin", "GET /admin/students"},
          {},
-         [](LibraryStore &s) { return s.restoreStudentFromRecycleBin(9); }},
+         [](LibraryStore &s) { return s.restoreStudentFromRecycleBin(s.branchStamp(), 9); }},
         {"force delete student",
          "DELETE",
          "/admin/recycle-bin/force-delete-student/9",
@@ -243,7 +245,7 @@ QList<ActionCase> actionCases()
          {},
          {"GET /admin/recycle-bin"},
          {},
-         [](LibraryStore &s) { return s.forceDeleteStudentFromRecycleBin(9); }},
+         [](LibraryStore &s) { return s.forceDeleteStudentFromRecycleBin(s.branchStamp(), 9); }},
         {"delete rating",
          "DELETE",
          "/admin/ratings/3",
@@ -252,7 +254,7 @@ QList<ActionCase> actionCases()
          {},
          {},
          "Failed to delete student rating.",
-         [](LibraryStore &s) { return s.deleteStudentRating(3); }},
+         [](LibraryStore &s) { return s.deleteStudentRating(s.branchStamp(), 3); }},
     };
 }
 
@@ -490,7 +492,7 @@ private slots:
         f.fake.script(
             "GET", "/admin/students",
             FakeReply::json(200, QJsonObject {{"students", QJsonArray {studentJson(8, "B", "9")}}}));
-        QVERIFY(run(f.store->deleteStudent(7)).value.value());
+        QVERIFY(run(f.store->deleteStudent(f.store->branchStamp(), 7)).value.value());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Earlier failure"));
         QCOMPARE(f.store->students().adminStudents.size(), 1);
         QCOMPARE(f.store->students().adminStudents.first().id, 8);
@@ -503,7 +505,7 @@ private slots:
             if (!f.store->busy().isLoading)
                 textWhenDone = f.store->errorMessage();
         });
-        QVERIFY(run(f.store->deleteStudent(7)).value.value());
+        QVERIFY(run(f.store->deleteStudent(f.store->branchStamp(), 7)).value.value());
         QCOMPARE(textWhenDone, std::optional<QString>("Failed to load student list."));
         QCOMPARE(f.store->students().adminStudents.size(), 1);
     }
@@ -519,7 +521,8 @@ private slots:
                           200, QJsonObject {{"attendance", QJsonArray {recordJson(3, "Chitra", "leave")}}}));
         run(f.store->loadAdminAttendance("2024-05-01", QString("chi")));
         QCOMPARE(f.store->students().attendanceRecords.size(), 1);
-        QVERIFY(run(f.store->updateAttendance(3, "2024-05-01", "leave")).value.value());
+        QVERIFY(
+            run(f.store->updateAttendance(f.store->branchStamp(), 3, "2024-05-01", "leave")).value.value());
         const auto reload = f.fake.lastRequest("GET", "/admin/attendance");
         QCOMPARE(reload->query.query(QUrl::FullyEncoded), QString("date=2024-05-01"));
         QCOMPARE(f.store->students().attendanceRecords.size(), 5);
@@ -533,11 +536,11 @@ private slots:
             = {QJsonObject {{"id", 5}}, QJsonObject {{"id", 6}}, QJsonObject {{"id", 5}, {"dup", true}}};
         seed(f.store).staffMedia().staffUsers = {User::fromJson(QJsonObject {{"id", 5}})};
         f.fake.script("DELETE", "/admin/staff/5", FakeReply::json(404, QJsonObject {}));
-        QVERIFY(!run(f.store->deleteStaffMember(5)).value.value());
+        QVERIFY(!run(f.store->deleteStaffMember(f.store->branchStamp(), 5)).value.value());
         QCOMPARE(f.store->staffMedia().staffList.size(), 3);
 
         f.fake.script("DELETE", "/admin/staff/5", FakeReply::json(200, QJsonObject {}));
-        QVERIFY(run(f.store->deleteStaffMember(5)).value.value());
+        QVERIFY(run(f.store->deleteStaffMember(f.store->branchStamp(), 5)).value.value());
         QCOMPARE(f.store->staffMedia().staffList, (QList<QJsonObject> {QJsonObject {{"id", 6}}}));
         QCOMPARE(f.store->staffMedia().staffUsers.size(), 1);
         QCOMPARE(f.fake.requests().size(), 2); // no reload
@@ -566,7 +569,7 @@ private slots:
         seed(f.store).staffMedia().adminRatingsData = data;
         seed(f.store).staffMedia().adminRatings = {QJsonObject {{"id", 3}}, QJsonObject {{"id", 4}}};
         f.fake.script("DELETE", "/admin/ratings/3", FakeReply::json(200, QJsonObject {}));
-        QVERIFY(run(f.store->deleteStudentRating(3)).value.value());
+        QVERIFY(run(f.store->deleteStudentRating(f.store->branchStamp(), 3)).value.value());
         QCOMPARE(f.store->staffMedia().adminRatings, (QList<QJsonObject> {QJsonObject {{"id", 4}}}));
         QCOMPARE(f.store->staffMedia().adminRatingsData->value("total_ratings"), after);
     }
@@ -577,7 +580,7 @@ private slots:
         f.signIn();
         seed(f.store).staffMedia().adminRatings = {QJsonObject {{"id", 3}}};
         f.fake.script("DELETE", "/admin/ratings/3", FakeReply::json(200, QJsonObject {}));
-        QVERIFY(run(f.store->deleteStudentRating(3)).value.value());
+        QVERIFY(run(f.store->deleteStudentRating(f.store->branchStamp(), 3)).value.value());
         QVERIFY(!f.store->staffMedia().adminRatingsData);
         QVERIFY(f.store->staffMedia().adminRatings.isEmpty());
     }
@@ -611,8 +614,9 @@ private slots:
         f.store->api()->token = "adm";
         f.fake.script("POST", "/admin/staff", FakeReply::json(422, QJsonObject {{"message", "Late"}}, 150));
         f.fake.script("DELETE", "/admin/ratings/3", FakeReply::json(200, QJsonObject {}, 150));
-        auto create = f.store->createStaffMember({.name = "Ravi", .email = "r@x.in", .mobile = ""});
-        auto remove = f.store->deleteStudentRating(3);
+        auto create = f.store->createStaffMember(f.store->branchStamp(),
+                                                 {.name = "Ravi", .email = "r@x.in", .mobile = ""});
+        auto remove = f.store->deleteStudentRating(f.store->branchStamp(), 3);
         f.store->logout();
         seed(f.store).staffMedia().adminRatings = {QJsonObject {{"id", 3}}}; // loaded by the next session
         QVERIFY(!run(std::move(create)).value.value());
@@ -654,7 +658,7 @@ private slots:
         QCOMPARE(f.store->students().adminStudents.size(), count);
         const QList<StudentModel> first = f.store->students().adminStudents;
 
-        // The worker waits until the comparison has been handed to it (and is let go however this ends).
+        // The worker waits until the store has handed it the comparison (and is let go however this ends).
         const auto gate = std::make_shared<QSemaphore>();
         OffThreadJob::release([gate] { gate->acquire(); });
         const auto open = qScopeGuard([gate] { gate->release(); });
@@ -664,7 +668,7 @@ private slots:
         });
         f.notifications = 0;
         auto reload = f.store->loadAdminStudents();
-        QTRY_VERIFY(!f.store->api()->findChildren<OffThreadJob *>().isEmpty());
+        QTRY_VERIFY(!f.store->findChildren<OffThreadJob *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
         if (change == "logout") {
             f.store->logout();
             f.notifications = 0;

@@ -875,6 +875,43 @@ private slots:
         QTRY_COMPARE(s.snackTexts(), QStringList {"Seat shift request submitted successfully!"});
     }
 
+    // The seats offered are those of the opening: the chosen seat taken by someone else meanwhile stays
+    // chosen, and the service's answer to the request says whether it is still free.
+    void seatChangeSheetKeepsTheStudentsChoice()
+    {
+        StudentScreen s(1, QSize(800, 700));
+        seed(s.store()).studentData().seats = {Seat::fromJson(seatJson(21, "B-3", "premium", "available")),
+                                               Seat::fromJson(seatJson(22, "B-4", "premium", "available"))};
+        s.dashboard->_showRequestSeatShiftSheet(Booking::fromJson(bookingJson(5)));
+        SeatChangeSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = s.openOverlay<SeatChangeSheet>()));
+        BREVANTA_FIND(seats, QComboBox, sheet, "seatChangeSeats");
+        seats->setCurrentIndex(1);
+
+        s.f.fake.script(
+            "GET", "/student/seats",
+            FakeReply::json(200,
+                            QJsonObject {{"seats",
+                                          QJsonArray {seatJson(21, "B-3", "premium", "available"),
+                                                      seatJson(22, "B-4", "premium", "occupied"),
+                                                      seatJson(23, "B-5", "premium", "available")}}}));
+        s.f.fake.script("GET", "/student/plans",
+                        FakeReply::json(200, QJsonObject {{"plans", QJsonArray {}}}));
+        run(s.store()->loadSeatsAndPlans());
+        QCOMPARE(s.store()->studentData().seats.size(), 3);
+        QCOMPARE(seats->count(), 2);
+        QCOMPARE(seats->currentText(), QString("Seat B-4 (PREMIUM)"));
+        QCOMPARE(sheet->chosenSeat()->id, 22);
+
+        s.f.fake.script("POST", "/student/bookings/shift",
+                        FakeReply::json(422, QJsonObject {{"message", "The seat is no longer available."}}));
+        QTest::mouseClick(testing::findChild<QPushButton>(sheet, "seatChangeSubmit"), Qt::LeftButton);
+        QTRY_VERIFY(SnackBar::last());
+        QCOMPARE(s.f.fake.lastRequest("POST", "/student/bookings/shift")->json(),
+                 (QJsonObject {{"new_seat_id", 22}}));
+        QCOMPARE(SnackBar::last()->text, QString("The seat is no longer available."));
+    }
+
     // Each sheet can send its own request, so one opens at a time: a second press while the seats load,
     // or while the sheet is open, does nothing.
     void seatChangeSheetOpensOnce_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFutureWatcher>
+#include <QList>
 #include <QObject>
 
 #include <QtGlobal>
@@ -43,6 +44,17 @@ public:
     // Runs `release` on the worker after the jobs started before it, with nobody waiting for it: for
     // freeing what the UI thread no longer needs. Pure data only, never a QObject.
     static void release(std::function<void()> release);
+    // Destroys `value` on the worker: freeing a long list of records costs the UI thread as much as
+    // building it. Small values are not worth the trip.
+    template<typename T> static void releaseList(QList<T> &&value)
+    {
+        if (value.size() < releaseListRecords) {
+            value = {};
+            return;
+        }
+        release([list = std::move(value)]() mutable { list = {}; });
+    }
+    static constexpr qsizetype releaseListRecords = 256;
     // How many released values the worker has freed so far.
     static quint64 releasedCount();
 

@@ -525,18 +525,6 @@ public:
         auto records = _offThread<QList<T>>(std::move(work));
         co_return co_await std::move(records);
     }
-    // Destroys `value` on the worker thread: freeing a long list of records costs the UI thread as
-    // much as building it. Small values are not worth the trip.
-    template<typename T> static void _releaseOffThread(QList<T> &&value)
-    {
-        if (value.size() < releaseOffThreadRecords) {
-            value = {};
-            return;
-        }
-        _releaseOffThread(std::function<void()>([list = std::move(value)]() mutable { list = {}; }));
-    }
-    static void _releaseOffThread(std::function<void()> release);
-    static constexpr qsizetype releaseOffThreadRecords = 256;
     // Runs `work` on the worker thread and resumes with its result (or its ApiError) on this thread.
     // Jobs run one at a time in the order they were started, so replies are applied in the order
     // they arrived. No closure may be a temporary of an awaited expression: GCC 12 destroys it twice.

@@ -344,11 +344,6 @@ ApiService::Response ApiService::_responseFrom(const RawReply &reply)
     return Response {*reply.status, reply.body, {}};
 }
 
-void ApiService::_releaseOffThread(std::function<void()> release)
-{
-    OffThreadJob::release(std::move(release));
-}
-
 void ApiService::abortRequests()
 {
     // Aborting resumes the reply's coroutine at once, which takes the reply off the list and may

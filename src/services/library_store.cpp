@@ -61,9 +61,13 @@ LibraryStore::LibraryStore(QObject *parent)
     m_socket = new NotificationSocketService(this);
     m_api->onAccountDeactivated = [this]() { _onAccountDeactivated(); };
     m_socket->onNotification = [this](const QJsonObject &) {
-        // Pushed notifications refresh what a student sees; other roles have no student dashboard.
-        if (_state<SessionState>().activeRole == QStringLiteral("student"))
+        // Pushed notifications refresh what a student sees; other roles have no student dashboard. The
+        // service tells of what changed the student's account (an approval, a refusal): the lists
+        // held of it are out of date.
+        if (_state<SessionState>().activeRole == QStringLiteral("student")) {
+            _invalidateLists({StoreList::StudentBookings, StoreList::StudentWallet});
             loadStudentDashboard();
+        }
     };
 }
 
@@ -78,6 +82,8 @@ LibraryStore::~LibraryStore()
     // session generation and leaves the fields alone.
     m_shuttingDown = true;
     ++m_sessionGeneration;
+    for (auto *job : findChildren<OffThreadJob *>(QString(), Qt::FindDirectChildrenOnly))
+        job->finishNow();
     m_api->shutDown();
 }
 
@@ -158,6 +164,8 @@ StoreArea areaOf(StoreList list)
     case StoreList::StudentBookings:
     case StoreList::StudentWallet:
         return StudentDataState::area;
+    case StoreList::AdminOverview:
+        return OverviewState::area;
     }
     Q_UNREACHABLE();
     return StudentDataState::area;
@@ -201,6 +209,9 @@ void LibraryStore::ensureLoaded(StoreList list)
     case StoreList::StudentWallet:
         loadStudentWallet();
         break;
+    case StoreList::AdminOverview:
+        loadAdminDashboard();
+        break;
     }
 }
 
@@ -217,16 +228,32 @@ BranchScope LibraryStore::_branchScope() const
     return scope;
 }
 
-std::optional<QString> LibraryStore::branchSaveRefusal(BranchStamp filledFrom) const
+std::optional<QString> LibraryStore::branchSaveRefusal(BranchStamp readFrom, BranchWrite write) const
 {
     const BranchScope scope = _branchScope();
     if (scope.switching)
-        return QStringLiteral("Switching branch\u2026 Save again when the switch has finished.");
-    if (filledFrom != scope.stamp())
+        return write == BranchWrite::New
+            ? QStringLiteral("Switching branch\u2026 Save again when the switch has finished.")
+            : QStringLiteral("Switching branch\u2026 Try again when the switch has finished.");
+    if (readFrom == scope.stamp())
+        return std::nullopt;
+    if (write == BranchWrite::New)
         return QStringLiteral(
-            "The active branch changed while this form was open. Check the details and save "
-            "again.");
-    return std::nullopt;
+            "The active branch changed while this form was open. Check the details and save again.");
+    return QStringLiteral(
+        "This belongs to the branch that was active before the switch. Switch back to that branch to "
+        "change it.");
+}
+
+std::optional<ActionOutcome> LibraryStore::_refusedOutsideBranch(BranchStamp readFrom, BranchWrite write)
+{
+    const std::optional<QString> refusal = branchSaveRefusal(readFrom, write);
+    if (!refusal)
+        return std::nullopt;
+    // A row's action has no banner of its own: the home layout's red bar says why.
+    setErrorMessage(*refusal);
+    notifyListeners();
+    return ActionOutcome {false, refusal, true};
 }
 
 void LibraryStore::_enterBranch(std::optional<Branch> switched, const Branch &requested)
@@ -235,7 +262,7 @@ void LibraryStore::_enterBranch(std::optional<Branch> switched, const Branch &re
     ++m_dataGeneration;
     _resetBranchData();
     _invalidateLists({StoreList::AdminStudents, StoreList::AdminCatalogue, StoreList::AdminBookings,
-                      StoreList::RegistrationRequests});
+                      StoreList::RegistrationRequests, StoreList::AdminOverview});
     // In memory only: the saved session keeps the branch of the sign-in. Without the service's record the
     // branch is known by its entry in the list until its profile has been loaded.
     BranchState &branch = _write<BranchState>();
@@ -247,15 +274,20 @@ void LibraryStore::_enterBranch(std::optional<Branch> switched, const Branch &re
 
 void LibraryStore::_followStudentBookingState()
 {
-    const std::optional<Booking> &booking = _state<StudentDataState>().activeBooking;
-    const QString state
-        = (booking ? QString::number(booking->id) + QLatin1Char(':') + booking->status : QString())
-        + QLatin1Char('/') + QString::number(_state<StudentDataState>().pendingFeesTotal, 'f', 2);
-    const bool changed = m_studentBookingState && *m_studentBookingState != state;
-    m_studentBookingState = state;
-    // A cancellation, a payment or an approval shows in the dashboard first; the bookings and receipts
-    // held from before describe the booking as it was.
-    if (changed)
+    const StudentDataState &data = _state<StudentDataState>();
+    StudentBookingState state {.student = data.currentStudent,
+                               .booking = data.activeBooking,
+                               .pendingFeesTotal = data.pendingFeesTotal,
+                               .shiftRequests = _state<BookingsState>().pendingShiftRequests,
+                               .unread = _state<NotificationsState>().unreadNotificationCount};
+    const std::optional<StudentBookingState> before = std::exchange(m_studentBookingState, state);
+    if (!before)
+        return;
+    // An approval or a refusal, a payment, a seat change or a cancellation shows in the dashboard
+    // first (the student's wallet, the booking, the fees, the pending request, a new notice of it): the
+    // bookings and receipts held from before describe the student's account as it was.
+    state.unread = std::max(state.unread, before->unread);
+    if (state != *before)
         _invalidateLists({StoreList::StudentBookings, StoreList::StudentWallet});
 }
 

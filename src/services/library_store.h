@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/off_thread_job.h"
 #include "models/models.h"
 #include "services/api_service.h"
 #include "services/store_areas.h"
@@ -37,7 +38,7 @@ struct ActionOutcome
     bool succeeded = false;
     std::optional<QString> failureText;
     // Nothing was sent: the store refused the action itself (a branch-scoped save that does not belong
-    // to the active branch); the failure text says why and is not in the error channel.
+    // to the active branch); the failure text says why, and the error channel says it too.
     bool refused = false;
 
     operator bool() const { return succeeded; }
@@ -113,9 +114,11 @@ public:
         return _branchScope();
     }
     BranchStamp branchStamp() const { return branchScope().stamp(); }
-    // Why the save of a form filled from `filledFrom` must not go out now (another branch is active, or
-    // a switch runs); none when it may. The branch-scoped actions refuse with it, sending nothing.
-    std::optional<QString> branchSaveRefusal(BranchStamp filledFrom) const;
+    // Why an action on branch data read under `readFrom` must not go out now (a switch runs, or another
+    // branch is active); none when it may. Every branch-scoped action refuses with it, sending nothing
+    // and putting the text in the error channel.
+    std::optional<QString> branchSaveRefusal(BranchStamp readFrom,
+                                             BranchWrite write = BranchWrite::New) const;
     // A generation of the data the store holds: it grows with every session and every branch switch.
     // A load reads it before it awaits and drops what arrives when it changed meanwhile.
     quint64 dataGeneration() const { return m_dataGeneration; }
@@ -213,44 +216,46 @@ public:
     QCoro::Task<void> loadShifts();
     QCoro::Task<void> loadLibraryPlans();
 
-    // The actions that save a branch-scoped form take the stamp of the branch it was filled from and
-    // refuse (sending nothing) when branchSaveRefusal names a reason.
-    QCoro::Task<ActionOutcome> adminRegisterStudent(BranchStamp filledFrom, StudentDetails student);
-    QCoro::Task<ActionOutcome> adminUpdateStudent(BranchStamp filledFrom, int studentId,
+    // Every action on a branch's data takes the stamp of the branch its record or form was read from
+    // (the screen's reader's branchStamp() when the row was shown or the form filled) and refuses,
+    // sending nothing, when branchSaveRefusal names a reason.
+    QCoro::Task<ActionOutcome> adminRegisterStudent(BranchStamp readFrom, StudentDetails student);
+    QCoro::Task<ActionOutcome> adminUpdateStudent(BranchStamp readFrom, int studentId,
                                                   StudentDetails student);
-    QCoro::Task<ActionOutcome> adminUpdateStudentStatus(int studentId, QString status);
-    QCoro::Task<ActionOutcome> deleteStudent(int studentId);
-    QCoro::Task<ActionOutcome> approveRegistrationRequest(int requestId);
-    QCoro::Task<ActionOutcome> rejectRegistrationRequest(int requestId);
-    QCoro::Task<ActionOutcome> createStaffMember(StaffDetails staff);
-    QCoro::Task<ActionOutcome> updateStaffMember(int staffId, StaffDetails staff, QString status);
-    QCoro::Task<ActionOutcome> updateStaffPermissions(int staffId, QStringList permissions);
-    QCoro::Task<ActionOutcome> deleteStaffMember(int staffId);
-    QCoro::Task<ActionOutcome> updateAttendance(int studentId, QString date, QString status);
-    QCoro::Task<ActionOutcome> restoreStudentFromRecycleBin(int studentId);
-    QCoro::Task<ActionOutcome> forceDeleteStudentFromRecycleBin(int studentId);
-    QCoro::Task<ActionOutcome> deleteStudentRating(int ratingId);
-
-    QCoro::Task<ActionOutcome> adminAddBooking(BranchStamp filledFrom, NewBooking booking);
-    QCoro::Task<ActionOutcome> adminUpdateBooking(BranchStamp filledFrom, int bookingId,
-                                                  BookingChange change);
-    QCoro::Task<ActionOutcome> adminCancelBooking(int bookingId, bool refund);
-    QCoro::Task<ActionOutcome> adminDeleteBooking(int bookingId);
-    QCoro::Task<ActionOutcome> approveShiftRequest(int requestId);
-    QCoro::Task<ActionOutcome> rejectShiftRequest(int requestId);
-    QCoro::Task<ActionOutcome> addSeat(BranchStamp filledFrom, int branchId, SeatDetails seat);
-    QCoro::Task<ActionOutcome> updateSeat(BranchStamp filledFrom, int seatId, SeatDetails seat,
-                                          QString status);
-    QCoro::Task<ActionOutcome> updateSeatStatus(int seatId, QString status);
-    QCoro::Task<ActionOutcome> deleteSeat(int seatId);
-    QCoro::Task<ActionOutcome> createShift(BranchStamp filledFrom, ShiftDetails shift);
-    QCoro::Task<ActionOutcome> updateShift(BranchStamp filledFrom, int shiftId, ShiftDetails shift,
-                                           QString status);
-    QCoro::Task<ActionOutcome> deleteShift(int shiftId);
-    QCoro::Task<ActionOutcome> createLibraryPlan(BranchStamp filledFrom, PlanDetails plan);
-    QCoro::Task<ActionOutcome> updateLibraryPlan(BranchStamp filledFrom, int planId, PlanDetails plan,
+    QCoro::Task<ActionOutcome> adminUpdateStudentStatus(BranchStamp readFrom, int studentId, QString status);
+    QCoro::Task<ActionOutcome> deleteStudent(BranchStamp readFrom, int studentId);
+    QCoro::Task<ActionOutcome> approveRegistrationRequest(BranchStamp readFrom, int requestId);
+    QCoro::Task<ActionOutcome> rejectRegistrationRequest(BranchStamp readFrom, int requestId);
+    QCoro::Task<ActionOutcome> createStaffMember(BranchStamp readFrom, StaffDetails staff);
+    QCoro::Task<ActionOutcome> updateStaffMember(BranchStamp readFrom, int staffId, StaffDetails staff,
                                                  QString status);
-    QCoro::Task<ActionOutcome> deleteLibraryPlan(int planId);
+    QCoro::Task<ActionOutcome> updateStaffPermissions(BranchStamp readFrom, int staffId,
+                                                      QStringList permissions);
+    QCoro::Task<ActionOutcome> deleteStaffMember(BranchStamp readFrom, int staffId);
+    QCoro::Task<ActionOutcome> updateAttendance(BranchStamp readFrom, int studentId, QString date,
+                                                QString status);
+    QCoro::Task<ActionOutcome> restoreStudentFromRecycleBin(BranchStamp readFrom, int studentId);
+    QCoro::Task<ActionOutcome> forceDeleteStudentFromRecycleBin(BranchStamp readFrom, int studentId);
+    QCoro::Task<ActionOutcome> deleteStudentRating(BranchStamp readFrom, int ratingId);
+
+    QCoro::Task<ActionOutcome> adminAddBooking(BranchStamp readFrom, NewBooking booking);
+    QCoro::Task<ActionOutcome> adminUpdateBooking(BranchStamp readFrom, int bookingId, BookingChange change);
+    QCoro::Task<ActionOutcome> adminCancelBooking(BranchStamp readFrom, int bookingId, bool refund);
+    QCoro::Task<ActionOutcome> adminDeleteBooking(BranchStamp readFrom, int bookingId);
+    QCoro::Task<ActionOutcome> approveShiftRequest(BranchStamp readFrom, int requestId);
+    QCoro::Task<ActionOutcome> rejectShiftRequest(BranchStamp readFrom, int requestId);
+    QCoro::Task<ActionOutcome> addSeat(BranchStamp readFrom, int branchId, SeatDetails seat);
+    QCoro::Task<ActionOutcome> updateSeat(BranchStamp readFrom, int seatId, SeatDetails seat, QString status);
+    QCoro::Task<ActionOutcome> updateSeatStatus(BranchStamp readFrom, int seatId, QString status);
+    QCoro::Task<ActionOutcome> deleteSeat(BranchStamp readFrom, int seatId);
+    QCoro::Task<ActionOutcome> createShift(BranchStamp readFrom, ShiftDetails shift);
+    QCoro::Task<ActionOutcome> updateShift(BranchStamp readFrom, int shiftId, ShiftDetails shift,
+                                           QString status);
+    QCoro::Task<ActionOutcome> deleteShift(BranchStamp readFrom, int shiftId);
+    QCoro::Task<ActionOutcome> createLibraryPlan(BranchStamp readFrom, PlanDetails plan);
+    QCoro::Task<ActionOutcome> updateLibraryPlan(BranchStamp readFrom, int planId, PlanDetails plan,
+                                                 QString status);
+    QCoro::Task<ActionOutcome> deleteLibraryPlan(BranchStamp readFrom, int planId);
 
     // --- administrator people and bookings operations end ---
 
@@ -265,35 +270,39 @@ public:
     QCoro::Task<void> loadBranchProfile();
 
     // Finance and fees (library_store_admin_money.cpp).
-    QCoro::Task<ActionOutcome> collectFee(FeeCollection fee);
-    QCoro::Task<ActionOutcome> refundStudentFee(int studentId, std::optional<QString> reason, double amount);
-    QCoro::Task<ActionOutcome> manualRechargeStudent(int studentId, QString type, QString remarks,
-                                                     double amount);
+    QCoro::Task<ActionOutcome> collectFee(BranchStamp readFrom, FeeCollection fee);
+    QCoro::Task<ActionOutcome> refundStudentFee(BranchStamp readFrom, int studentId,
+                                                std::optional<QString> reason, double amount);
+    QCoro::Task<ActionOutcome> manualRechargeStudent(BranchStamp readFrom, int studentId, QString type,
+                                                     QString remarks, double amount);
     // `fields` is the ledger entry as the finance dialog builds it, sent in its key order.
-    QCoro::Task<ActionOutcome> addExpenseEntry(OrderedJson fields);
-    QCoro::Task<ActionOutcome> updateExpenseEntry(int entryId, OrderedJson fields);
-    QCoro::Task<ActionOutcome> deleteExpenseEntry(int entryId);
-    QCoro::Task<ActionOutcome> confirmRechargeRequest(int transactionId, std::optional<QString> utrNumber);
-    QCoro::Task<ActionOutcome> rejectRechargeRequest(int transactionId);
+    QCoro::Task<ActionOutcome> addExpenseEntry(BranchStamp readFrom, OrderedJson fields);
+    QCoro::Task<ActionOutcome> updateExpenseEntry(BranchStamp readFrom, int entryId, OrderedJson fields);
+    QCoro::Task<ActionOutcome> deleteExpenseEntry(BranchStamp readFrom, int entryId);
+    QCoro::Task<ActionOutcome> confirmRechargeRequest(BranchStamp readFrom, int transactionId,
+                                                      std::optional<QString> utrNumber);
+    QCoro::Task<ActionOutcome> rejectRechargeRequest(BranchStamp readFrom, int transactionId);
 
     // Branch, gallery, notices and notifications (library_store_admin_branch.cpp).
-    QCoro::Task<ActionOutcome> updateBranchProfile(BranchStamp filledFrom, BranchProfileUpdate profile);
+    QCoro::Task<ActionOutcome> updateBranchProfile(BranchStamp readFrom, BranchProfileUpdate profile);
     // An empty library code sends none.
     QCoro::Task<ActionOutcome> addAdminBranch(QString name, QString contact, QString address,
                                               QString libraryCode);
     // The service switched when it answers with success, with or without the branch's record; without
     // one the store loads the branch's profile itself. While it runs, branchScope().switching is set.
     QCoro::Task<ActionOutcome> switchAdminBranch(Branch branch);
-    QCoro::Task<ActionOutcome> uploadBannerImage(BranchStamp filledFrom, ApiService::ImageFile imageFile);
+    QCoro::Task<ActionOutcome> uploadBannerImage(BranchStamp readFrom, ApiService::ImageFile imageFile);
     // False, with nothing sent, when no image is given.
-    QCoro::Task<ActionOutcome> uploadGalleryPhotos(QList<ApiService::ImageFile> images, QString caption);
-    QCoro::Task<ActionOutcome> updateGalleryPhoto(int photoId, QString caption, int sortOrder);
-    QCoro::Task<ActionOutcome> deleteGalleryPhoto(int photoId);
-    QCoro::Task<ActionOutcome> updateNotice(int noticeId, OrderedJson fields);
-    QCoro::Task<ActionOutcome> deleteNotice(int noticeId);
+    QCoro::Task<ActionOutcome> uploadGalleryPhotos(BranchStamp readFrom, QList<ApiService::ImageFile> images,
+                                                   QString caption);
+    QCoro::Task<ActionOutcome> updateGalleryPhoto(BranchStamp readFrom, int photoId, QString caption,
+                                                  int sortOrder);
+    QCoro::Task<ActionOutcome> deleteGalleryPhoto(BranchStamp readFrom, int photoId);
+    QCoro::Task<ActionOutcome> updateNotice(BranchStamp readFrom, int noticeId, OrderedJson fields);
+    QCoro::Task<ActionOutcome> deleteNotice(BranchStamp readFrom, int noticeId);
     // Raises no busy flag; a failure leaves its text for the caller without notifying.
-    QCoro::Task<ActionOutcome> toggleNoticeStatus(int noticeId);
-    QCoro::Task<ActionOutcome> sendNotification(OutgoingNotification notification);
+    QCoro::Task<ActionOutcome> toggleNoticeStatus(BranchStamp readFrom, int noticeId);
+    QCoro::Task<ActionOutcome> sendNotification(BranchStamp readFrom, OutgoingNotification notification);
 
     // --- administrator money and branch operations end ---
 
@@ -333,10 +342,22 @@ private:
         QMetaObject::invokeMethod(
             this,
             [previous = std::move(previous)]() mutable {
-                ApiService::_releaseOffThread(
-                    std::function<void()>([previous = std::move(previous)]() mutable { previous = {}; }));
+                OffThreadJob::release([previous = std::move(previous)]() mutable { previous = {}; });
             },
             Qt::QueuedConnection);
+    }
+    // Runs `work` on the worker and resumes with its result here; nothing once the store is going away
+    // (its destructor ends these jobs, which are the store's and not the REST client's).
+    template<typename T> QCoro::Task<std::optional<T>> _offThread(std::function<T()> work)
+    {
+        auto result = std::make_shared<std::optional<T>>();
+        auto *job = new OffThreadJob(this);
+        job->start([work = std::move(work), result]() { result->emplace(work()); });
+        co_await job->finished();
+        job->deleteLater();
+        if (m_shuttingDown)
+            co_return std::nullopt;
+        co_return std::move(*result);
     }
     // Marks an area whose data went out of date without a field of it changing (a branch switch began,
     // the lists it holds must be loaded again).
@@ -370,10 +391,12 @@ private:
     void _invalidateLists(std::initializer_list<StoreList> lists);
     // The switch was accepted: the branch-scoped data starts again, empty, for `branch`.
     void _enterBranch(std::optional<Branch> switched, const Branch &requested);
-    // The signed-in student's booking as the dashboard tells it: a change means the bookings and the
-    // receipts the store holds describe the booking before it.
+    // The signed-in student's account as the dashboard tells it: a change (a rise of the unread count
+    // counts, a fall does not) means the bookings and the receipts the store holds describe it before.
     void _followStudentBookingState();
-    static constexpr int kListCount = 6;
+    // A student joined or left the branch: the overview's figures count them.
+    void _studentsCountChanged() { _invalidateLists({StoreList::AdminOverview}); }
+    static constexpr int kListCount = 7;
     // One list's loads: those begun since it last went out of date, and those begun before.
     struct ListState
     {
@@ -385,6 +408,10 @@ private:
     };
     const ListState &listState(StoreList list) const { return m_lists.at(static_cast<int>(list)); }
     ListState &listState(StoreList list) { return m_lists[static_cast<int>(list)]; }
+
+    // The outcome of a branch-scoped action that must not go out (branchSaveRefusal), its text put in
+    // the error channel; none when it may go.
+    std::optional<ActionOutcome> _refusedOutsideBranch(BranchStamp readFrom, BranchWrite write);
 
     ApiService *m_api = nullptr;
     NotificationSocketService *m_socket = nullptr;
@@ -399,7 +426,19 @@ private:
     bool m_shuttingDown = false;
     StoreAreas m_pendingAreas;
     std::array<ListState, kListCount> m_lists {};
-    std::optional<QString> m_studentBookingState;
+    // What of the signed-in student's account the dashboard last told: a change of it means the
+    // bookings and receipts held describe the account before it.
+    struct StudentBookingState
+    {
+        std::optional<StudentModel> student;
+        std::optional<Booking> booking;
+        double pendingFeesTotal = 0.0;
+        QList<SeatShiftRequest> shiftRequests;
+        int unread = 0;
+
+        bool operator==(const StudentBookingState &) const = default;
+    };
+    std::optional<StudentBookingState> m_studentBookingState;
     quint64 m_attendanceRequests = 0;
 };
 

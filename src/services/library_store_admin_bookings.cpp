@@ -50,42 +50,48 @@ QCoro::Task<void> LibraryStore::loadLibraryPlans()
 
 // --- bookings and seat change requests ---
 
-QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(BranchStamp filledFrom, NewBooking booking)
+QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(BranchStamp readFrom, NewBooking booking)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
     auto add = store_support::runAction(*this, m_api->adminAddBooking(booking), store_support::noEdit,
                                         {[this] { return loadAdminBookings(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(BranchStamp filledFrom, int bookingId,
+QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(BranchStamp readFrom, int bookingId,
                                                             BookingChange change)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(*this, m_api->adminUpdateBooking(bookingId, change),
                                            store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::adminCancelBooking(int bookingId, bool refund)
+QCoro::Task<ActionOutcome> LibraryStore::adminCancelBooking(BranchStamp readFrom, int bookingId, bool refund)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto cancel = store_support::runAction(*this, m_api->adminCancelBooking(bookingId, refund),
                                            store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await cancel;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::adminDeleteBooking(int bookingId)
+QCoro::Task<ActionOutcome> LibraryStore::adminDeleteBooking(BranchStamp readFrom, int bookingId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto remove = store_support::runAction(*this, m_api->adminDeleteBooking(bookingId), [this, bookingId] {
         _removeById(&BookingsState::adminBookings, bookingId);
     });
     co_return co_await remove;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(int requestId)
+QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(BranchStamp readFrom, int requestId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     // Decided requests leave the list at once, even when the reload fails.
     auto approve = store_support::runAction(
         *this, m_api->adminApproveShift(requestId),
@@ -94,8 +100,10 @@ QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(int requestId)
     co_return co_await approve;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(int requestId)
+QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(BranchStamp readFrom, int requestId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto reject = store_support::runAction(
         *this, m_api->adminRejectShift(requestId),
         [this, requestId] { _removeById(&BookingsState::pendingShiftRequests, requestId); },
@@ -105,34 +113,38 @@ QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(int requestId)
 
 // --- seats ---
 
-QCoro::Task<ActionOutcome> LibraryStore::addSeat(BranchStamp filledFrom, int branchId, SeatDetails seat)
+QCoro::Task<ActionOutcome> LibraryStore::addSeat(BranchStamp readFrom, int branchId, SeatDetails seat)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
     auto add = store_support::runAction(*this, m_api->adminAddSeat(branchId, seat), store_support::noEdit,
                                         {[this] { return loadAdminAssets(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateSeat(BranchStamp filledFrom, int seatId, SeatDetails seat,
+QCoro::Task<ActionOutcome> LibraryStore::updateSeat(BranchStamp readFrom, int seatId, SeatDetails seat,
                                                     QString status)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(*this, m_api->adminUpdateSeat(seatId, seat, status),
                                            store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateSeatStatus(int seatId, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateSeatStatus(BranchStamp readFrom, int seatId, QString status)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(*this, m_api->adminUpdateSeatStatus(seatId, status),
                                            store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(int seatId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(BranchStamp readFrom, int seatId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto remove = store_support::runAction(*this, m_api->adminDeleteSeat(seatId), store_support::noEdit,
                                            {[this] { return loadAdminAssets(); }});
     co_return co_await remove;
@@ -141,29 +153,31 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(int seatId)
 // --- shifts ---
 
 // The shift panel reads shiftList, so every change of a shift reloads it as well as the typed lists.
-QCoro::Task<ActionOutcome> LibraryStore::createShift(BranchStamp filledFrom, ShiftDetails shift)
+QCoro::Task<ActionOutcome> LibraryStore::createShift(BranchStamp readFrom, ShiftDetails shift)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
     auto create
         = store_support::runAction(*this, m_api->createShift(shift), store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp filledFrom, int shiftId, ShiftDetails shift,
+QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp readFrom, int shiftId, ShiftDetails shift,
                                                      QString status)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(
         *this, m_api->adminUpdateShift(shiftId, shift, status), store_support::noEdit,
         {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::deleteShift(int shiftId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteShift(BranchStamp readFrom, int shiftId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto remove
         = store_support::runAction(*this, m_api->deleteShift(shiftId), store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
@@ -172,29 +186,31 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteShift(int shiftId)
 
 // --- library plans ---
 
-QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(BranchStamp filledFrom, PlanDetails plan)
+QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(BranchStamp readFrom, PlanDetails plan)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
     auto create = store_support::runAction(
         *this, m_api->createLibraryPlan(plan), store_support::noEdit,
         {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(BranchStamp filledFrom, int planId,
-                                                           PlanDetails plan, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(BranchStamp readFrom, int planId, PlanDetails plan,
+                                                           QString status)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(
         *this, m_api->updateLibraryPlan(planId, plan, status), store_support::noEdit,
         {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::deleteLibraryPlan(int planId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteLibraryPlan(BranchStamp readFrom, int planId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto remove = store_support::runAction(
         *this, m_api->deleteLibraryPlan(planId),
         [this, planId](bool) { _removeById(&CatalogueState::libraryPlanList, planId); },

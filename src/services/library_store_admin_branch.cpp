@@ -23,6 +23,7 @@ QCoro::Task<> loadProfileWhen(LibraryStore *store, bool needed)
 
 QCoro::Task<void> LibraryStore::loadAdminDashboard()
 {
+    const store_support::ListLoad tracking(*this, StoreList::AdminOverview);
     const auto generation = dataGeneration();
     auto dashboard = store_support::runLoad(
         *this, m_api->fetchAdminDashboard(),
@@ -74,30 +75,29 @@ QCoro::Task<void> LibraryStore::loadGalleryPhotos(std::optional<QString> order)
 
 QCoro::Task<void> LibraryStore::loadBranchProfile()
 {
-    auto load = store_support::runLoad(*this, m_api->fetchBranchProfile(),
-                                       [this](ApiService::BranchProfile profile) {
-                                           _assign(&BranchState::branchProfile, std::move(profile.branch));
-                                           // An empty list says nothing about the branches the administrator
-                                           // has.
-                                           if (!profile.branches.isEmpty())
-                                               _assign(&BranchState::branches, std::move(profile.branches));
-                                           if (const std::optional<Branch> &loaded
-                                               = _state<BranchState>().branchProfile) {
-                                               _assign(&BranchState::activeBranch, loaded);
-                                               _assign(&BranchState::branchUpiId, loaded->upiId);
-                                               _assign(&BranchState::branchPayeeName, loaded->payeeName);
-                                           }
-                                       });
+    auto load = store_support::runLoad(
+        *this, m_api->fetchBranchProfile(), [this](ApiService::BranchProfile profile) {
+            _assign(&BranchState::branchProfile, std::move(profile.branch));
+            // An empty list says nothing about the branches the administrator
+            // has.
+            if (!profile.branches.isEmpty())
+                _assign(&BranchState::branches, std::move(profile.branches));
+            if (const std::optional<Branch> &loaded = _state<BranchState>().branchProfile) {
+                _assign(&BranchState::activeBranch, loaded);
+                _assign(&BranchState::branchUpiId, loaded->upiId);
+                _assign(&BranchState::branchPayeeName, loaded->payeeName);
+            }
+        });
     co_await load;
 }
 
 // --- branch ---
 
-QCoro::Task<ActionOutcome> LibraryStore::updateBranchProfile(BranchStamp filledFrom,
+QCoro::Task<ActionOutcome> LibraryStore::updateBranchProfile(BranchStamp readFrom,
                                                              BranchProfileUpdate profile)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
     const quint64 branchGeneration = _branchScope().generation;
     const QString upiId = profile.upiId;
     const QString payeeName = profile.payeeName;
@@ -154,11 +154,11 @@ QCoro::Task<ActionOutcome> LibraryStore::switchAdminBranch(Branch branch)
     co_return outcome;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(BranchStamp filledFrom,
+QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(BranchStamp readFrom,
                                                            ApiService::ImageFile imageFile)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
     const quint64 branchGeneration = _branchScope().generation;
     auto upload = store_support::runAction(
         *this, m_api->uploadBannerImage(imageFile), [this, branchGeneration](QJsonObject &reply) {
@@ -173,9 +173,11 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(BranchStamp filledFro
 
 // --- gallery ---
 
-QCoro::Task<ActionOutcome> LibraryStore::uploadGalleryPhotos(QList<ApiService::ImageFile> images,
-                                                             QString caption)
+QCoro::Task<ActionOutcome>
+LibraryStore::uploadGalleryPhotos(BranchStamp readFrom, QList<ApiService::ImageFile> images, QString caption)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
     // Nothing was picked, so nothing was added: no success to report and nothing to reload.
     std::optional<bool> uploaded;
     auto upload = store_support::runAction(
@@ -186,15 +188,20 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadGalleryPhotos(QList<ApiService::I
     co_return ActionOutcome {outcome && uploaded.value_or(false), outcome.failureText};
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateGalleryPhoto(int photoId, QString caption, int sortOrder)
+QCoro::Task<ActionOutcome> LibraryStore::updateGalleryPhoto(BranchStamp readFrom, int photoId,
+                                                            QString caption, int sortOrder)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(*this, m_api->updateGalleryPhoto(photoId, caption, sortOrder),
                                            store_support::noEdit, {[this] { return loadGalleryPhotos(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::deleteGalleryPhoto(int photoId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteGalleryPhoto(BranchStamp readFrom, int photoId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto remove = store_support::runAction(*this, m_api->deleteGalleryPhoto(photoId), [this, photoId](bool) {
         _removeById(&StaffMediaState::galleryPhotos, photoId);
     });
@@ -203,22 +210,28 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteGalleryPhoto(int photoId)
 
 // --- notices and notifications ---
 
-QCoro::Task<ActionOutcome> LibraryStore::updateNotice(int noticeId, OrderedJson fields)
+QCoro::Task<ActionOutcome> LibraryStore::updateNotice(BranchStamp readFrom, int noticeId, OrderedJson fields)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(*this, m_api->adminUpdateNotice(noticeId, fields),
                                            store_support::noEdit, {[this] { return loadAdminNotices(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::deleteNotice(int noticeId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteNotice(BranchStamp readFrom, int noticeId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto remove = store_support::runAction(*this, m_api->adminDeleteNotice(noticeId), store_support::noEdit,
                                            {[this] { return loadAdminNotices(); }});
     co_return co_await remove;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::toggleNoticeStatus(int noticeId)
+QCoro::Task<ActionOutcome> LibraryStore::toggleNoticeStatus(BranchStamp readFrom, int noticeId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     // No busy flag: the switch on the notice board reads the failure text itself, at once.
     constexpr store_support::ActionStyle withoutBusy {false, false, true, nullptr};
     auto toggle
@@ -227,8 +240,11 @@ QCoro::Task<ActionOutcome> LibraryStore::toggleNoticeStatus(int noticeId)
     co_return co_await toggle;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::sendNotification(OutgoingNotification notification)
+QCoro::Task<ActionOutcome> LibraryStore::sendNotification(BranchStamp readFrom,
+                                                          OutgoingNotification notification)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
     // Only a web notice to everybody appears on the notice board.
     QList<store_support::Step> reloads;
     if (notification.type == QStringLiteral("web") && !notification.studentId)

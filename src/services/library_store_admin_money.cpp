@@ -32,25 +32,31 @@ QCoro::Task<void> LibraryStore::loadExpenses()
 
 // --- student fees and wallet ---
 
-QCoro::Task<ActionOutcome> LibraryStore::collectFee(FeeCollection fee)
+QCoro::Task<ActionOutcome> LibraryStore::collectFee(BranchStamp readFrom, FeeCollection fee)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto collect = store_support::runAction(*this, m_api->adminCollectFee(fee), store_support::noEdit,
                                             {[this] { return loadAdminDashboard(); }});
     co_return co_await collect;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::refundStudentFee(int studentId, std::optional<QString> reason,
-                                                          double amount)
+QCoro::Task<ActionOutcome> LibraryStore::refundStudentFee(BranchStamp readFrom, int studentId,
+                                                          std::optional<QString> reason, double amount)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto refund = store_support::runAction(
         *this, m_api->refundStudentFee(studentId, reason, amount), store_support::noEdit,
         {[this] { return loadAdminDashboard(); }, [this] { return loadAdminStudents(); }});
     co_return co_await refund;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::manualRechargeStudent(int studentId, QString type, QString remarks,
-                                                               double amount)
+QCoro::Task<ActionOutcome> LibraryStore::manualRechargeStudent(BranchStamp readFrom, int studentId,
+                                                               QString type, QString remarks, double amount)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     // The new balance reaches the screens through the students' reload.
     auto recharge = store_support::runAction(*this, m_api->manualRecharge(studentId, type, remarks, amount),
                                              store_support::noEdit, {[this] { return loadAdminStudents(); }});
@@ -59,22 +65,29 @@ QCoro::Task<ActionOutcome> LibraryStore::manualRechargeStudent(int studentId, QS
 
 // --- finance ledger ---
 
-QCoro::Task<ActionOutcome> LibraryStore::addExpenseEntry(OrderedJson fields)
+QCoro::Task<ActionOutcome> LibraryStore::addExpenseEntry(BranchStamp readFrom, OrderedJson fields)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
     auto add = store_support::runAction(*this, m_api->storeExpense(fields), store_support::noEdit,
                                         {[this] { return loadExpenses(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateExpenseEntry(int entryId, OrderedJson fields)
+QCoro::Task<ActionOutcome> LibraryStore::updateExpenseEntry(BranchStamp readFrom, int entryId,
+                                                            OrderedJson fields)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(*this, m_api->updateExpense(entryId, fields),
                                            store_support::noEdit, {[this] { return loadExpenses(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::deleteExpenseEntry(int entryId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteExpenseEntry(BranchStamp readFrom, int entryId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     // The row goes at once, so the ledger does not show it while the reload runs.
     auto remove = store_support::runAction(*this, m_api->deleteExpense(entryId),
                                            [this, entryId] { _removeById(&MoneyState::expenses, entryId); },
@@ -84,17 +97,21 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteExpenseEntry(int entryId)
 
 // --- wallet recharges ---
 
-QCoro::Task<ActionOutcome> LibraryStore::confirmRechargeRequest(int transactionId,
+QCoro::Task<ActionOutcome> LibraryStore::confirmRechargeRequest(BranchStamp readFrom, int transactionId,
                                                                 std::optional<QString> utrNumber)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto confirm
         = store_support::runAction(*this, m_api->adminConfirmRecharge(transactionId, utrNumber),
                                    store_support::noEdit, {[this] { return loadPendingRecharges(); }});
     co_return co_await confirm;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::rejectRechargeRequest(int transactionId)
+QCoro::Task<ActionOutcome> LibraryStore::rejectRechargeRequest(BranchStamp readFrom, int transactionId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto reject
         = store_support::runAction(*this, m_api->adminRejectRecharge(transactionId), store_support::noEdit,
                                    {[this] { return loadPendingRecharges(); }});

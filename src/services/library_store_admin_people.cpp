@@ -7,7 +7,6 @@
 
 namespace brevanta {
 
-
 namespace {
 
 // One row per student of the branch, in the students' order: the service's record for the student
@@ -129,51 +128,66 @@ QCoro::Task<std::optional<QJsonObject>> LibraryStore::fetchStudentProfile(int st
 
 // --- students ---
 
-QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(BranchStamp filledFrom, StudentDetails student)
+QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(BranchStamp readFrom, StudentDetails student)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
-    auto add = store_support::runAction(*this, m_api->adminAddStudent(student), store_support::noEdit,
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
+    auto add = store_support::runAction(*this, m_api->adminAddStudent(student),
+                                        [this](const StudentModel &) { _studentsCountChanged(); },
                                         {[this] { return loadAdminStudents(); }});
     co_return co_await add;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudent(BranchStamp filledFrom, int studentId,
+QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudent(BranchStamp readFrom, int studentId,
                                                             StudentDetails student)
 {
-    if (const auto refusal = branchSaveRefusal(filledFrom))
-        co_return ActionOutcome {false, refusal, true};
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(*this, m_api->adminUpdateStudent(studentId, student),
                                            store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudentStatus(int studentId, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudentStatus(BranchStamp readFrom, int studentId,
+                                                                  QString status)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(*this, m_api->adminUpdateStudentStatus(studentId, status),
                                            store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(int studentId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(BranchStamp readFrom, int studentId)
 {
-    auto remove = store_support::runAction(*this, m_api->deleteStudent(studentId), store_support::noEdit,
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
+    auto remove = store_support::runAction(*this, m_api->deleteStudent(studentId),
+                                           [this] { _studentsCountChanged(); },
                                            {[this] { return loadAdminStudents(); }});
     co_return co_await remove;
 }
 
 // --- registration requests ---
 
-QCoro::Task<ActionOutcome> LibraryStore::approveRegistrationRequest(int requestId)
+QCoro::Task<ActionOutcome> LibraryStore::approveRegistrationRequest(BranchStamp readFrom, int requestId)
 {
-    auto approve
-        = store_support::runAction(*this, m_api->approveRegistration(requestId), store_support::noEdit,
-                                   {[this] { return loadRegistrationRequests(); }});
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
+    // The request becomes a student of the branch.
+    auto approve = store_support::runAction(*this, m_api->approveRegistration(requestId),
+                                            [this] {
+                                                _invalidateLists({StoreList::AdminStudents});
+                                                _studentsCountChanged();
+                                            },
+                                            {[this] { return loadRegistrationRequests(); }});
     co_return co_await approve;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::rejectRegistrationRequest(int requestId)
+QCoro::Task<ActionOutcome> LibraryStore::rejectRegistrationRequest(BranchStamp readFrom, int requestId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto reject = store_support::runAction(*this, m_api->rejectRegistration(requestId), store_support::noEdit,
                                            {[this] { return loadRegistrationRequests(); }});
     co_return co_await reject;
@@ -181,29 +195,39 @@ QCoro::Task<ActionOutcome> LibraryStore::rejectRegistrationRequest(int requestId
 
 // --- staff ---
 
-QCoro::Task<ActionOutcome> LibraryStore::createStaffMember(StaffDetails staff)
+QCoro::Task<ActionOutcome> LibraryStore::createStaffMember(BranchStamp readFrom, StaffDetails staff)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
+        co_return *refused;
     auto create = store_support::runAction(*this, m_api->createStaffMember(staff), store_support::noEdit,
                                            {[this] { return loadStaff(); }});
     co_return co_await create;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateStaffMember(int staffId, StaffDetails staff, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateStaffMember(BranchStamp readFrom, int staffId,
+                                                           StaffDetails staff, QString status)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(*this, m_api->updateStaffMember(staffId, staff, status),
                                            store_support::noEdit, {[this] { return loadStaff(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::updateStaffPermissions(int staffId, QStringList permissions)
+QCoro::Task<ActionOutcome> LibraryStore::updateStaffPermissions(BranchStamp readFrom, int staffId,
+                                                                QStringList permissions)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto update = store_support::runAction(*this, m_api->updateStaffPermissions(staffId, permissions),
                                            store_support::noEdit, {[this] { return loadStaff(); }});
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::deleteStaffMember(int staffId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteStaffMember(BranchStamp readFrom, int staffId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto remove = store_support::runAction(*this, m_api->deleteStaffMember(staffId), [this, staffId](bool) {
         _removeById(&StaffMediaState::staffList, staffId);
     });
@@ -212,8 +236,11 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteStaffMember(int staffId)
 
 // --- attendance, recycle bin, ratings ---
 
-QCoro::Task<ActionOutcome> LibraryStore::updateAttendance(int studentId, QString date, QString status)
+QCoro::Task<ActionOutcome> LibraryStore::updateAttendance(BranchStamp readFrom, int studentId, QString date,
+                                                          QString status)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     // The day's sheet again, without the search the screen may still show.
     auto update = store_support::runAction(*this, m_api->updateAttendance(studentId, date, status),
                                            store_support::noEdit,
@@ -221,23 +248,29 @@ QCoro::Task<ActionOutcome> LibraryStore::updateAttendance(int studentId, QString
     co_return co_await update;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::restoreStudentFromRecycleBin(int studentId)
+QCoro::Task<ActionOutcome> LibraryStore::restoreStudentFromRecycleBin(BranchStamp readFrom, int studentId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto restore = store_support::runAction(
-        *this, m_api->restoreStudentFromRecycleBin(studentId), store_support::noEdit,
+        *this, m_api->restoreStudentFromRecycleBin(studentId), [this] { _studentsCountChanged(); },
         {[this] { return loadRecycleBin(); }, [this] { return loadAdminStudents(); }});
     co_return co_await restore;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::forceDeleteStudentFromRecycleBin(int studentId)
+QCoro::Task<ActionOutcome> LibraryStore::forceDeleteStudentFromRecycleBin(BranchStamp readFrom, int studentId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto remove = store_support::runAction(*this, m_api->forceDeleteStudentFromRecycleBin(studentId),
                                            store_support::noEdit, {[this] { return loadRecycleBin(); }});
     co_return co_await remove;
 }
 
-QCoro::Task<ActionOutcome> LibraryStore::deleteStudentRating(int ratingId)
+QCoro::Task<ActionOutcome> LibraryStore::deleteStudentRating(BranchStamp readFrom, int ratingId)
 {
+    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
+        co_return *refused;
     auto remove
         = store_support::runAction(*this, m_api->deleteStudentRating(ratingId), [this, ratingId](bool) {
               _removeById(&StaffMediaState::adminRatings, ratingId);

@@ -35,6 +35,7 @@ enum class StoreList : quint8 {
     RegistrationRequests, // loadRegistrationRequests
     StudentBookings, // fetchBookings
     StudentWallet, // loadStudentWallet
+    AdminOverview, // loadAdminDashboard
 };
 
 // The branch a branch-scoped form was filled from: the store's branch scope at that moment. Its save
@@ -45,6 +46,10 @@ struct BranchStamp
 
     bool operator==(const BranchStamp &) const = default;
 };
+
+// What a branch-scoped action does: adds to the branch's data (a form that fills itself again from the
+// new branch after a switch), or changes a record read from it, which belongs to that branch for good.
+enum class BranchWrite { New, Existing };
 
 // Which branch the branch-scoped data belongs to, and whether a switch to another one runs. Each
 // switch that the service accepted starts a new generation: the branch's lists count as not loaded, and

@@ -141,11 +141,11 @@ QCoro::Task<ActionOutcome> runAction(LibraryStore &store, QCoro::Task<T> call, E
 template<typename T> void putLoaded(LibraryStore &store, QList<T> &field, QList<T> &&loaded)
 {
     QList<T> previous = std::exchange(field, std::move(loaded));
-    if (previous.size() < ApiService::releaseOffThreadRecords)
+    if (previous.size() < OffThreadJob::releaseListRecords)
         return;
     QMetaObject::invokeMethod(
         &store,
-        [previous = std::move(previous)]() mutable { ApiService::_releaseOffThread(std::move(previous)); },
+        [previous = std::move(previous)]() mutable { OffThreadJob::releaseList(std::move(previous)); },
         Qt::QueuedConnection);
 }
 
@@ -155,7 +155,7 @@ template<typename T> bool isCurrent(const LibraryStore &store, quint64 generatio
 {
     if (store.dataGeneration() == generation)
         return true;
-    ApiService::_releaseOffThread(std::move(loaded));
+    OffThreadJob::releaseList(std::move(loaded));
     return false;
 }
 
@@ -248,7 +248,7 @@ template<typename T, typename U> bool replace(LibraryStore &store, T &field, U &
         = IsList<T>::value && std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_lvalue_reference_v<U>;
     if (field == value) {
         if constexpr (handsOff)
-            ApiService::_releaseOffThread(std::move(value));
+            OffThreadJob::releaseList(std::move(value));
         return false;
     }
     if constexpr (handsOff)
@@ -305,22 +305,27 @@ private:
                 return same;
             };
             QList<Record> compared = field;
-            auto comparing = store.api()->_offThread<bool>(std::move(compare));
-            const bool same = co_await std::move(comparing);
+            auto comparing = store._offThread<bool>(std::move(compare));
+            const std::optional<bool> same = co_await std::move(comparing);
+            if (!same) {
+                OffThreadJob::releaseList(std::move(compared));
+                OffThreadJob::releaseList(std::move(value));
+                co_return false;
+            }
             // Another load (or a logout) may have assigned the field meanwhile; then this copy may be the
             // last one. Otherwise the field still holds the records, and dropping it frees nothing.
             const bool stale = !field.isSharedWith(compared);
             if (stale)
-                ApiService::_releaseOffThread(std::move(compared));
+                OffThreadJob::releaseList(std::move(compared));
             if (store.dataGeneration() != generation) {
-                ApiService::_releaseOffThread(std::move(value));
+                OffThreadJob::releaseList(std::move(value));
                 co_return false;
             }
             // Compared with what the field holds now.
             if (stale)
                 continue;
-            if (same) {
-                ApiService::_releaseOffThread(std::move(value));
+            if (*same) {
+                OffThreadJob::releaseList(std::move(value));
             } else {
                 putLoaded(store, field, std::move(value));
                 store._touch<State>();

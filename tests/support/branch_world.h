@@ -135,20 +135,65 @@ inline void serve(FakeService &fake, Which which)
     answer("/admin/shifts", {{"shifts", QJsonArray {shiftJson(which)}}});
     answer("/admin/library-plans", {{"plans", QJsonArray {planJson(which)}}});
     answer("/admin/bookings", {{"bookings", QJsonArray {bookingJson(which)}}});
-    answer("/admin/shift-requests", {{"shift_requests", QJsonArray {}}});
+    const int id = firstId(which);
+    answer("/admin/shift-requests",
+           {{"shift_requests",
+             QJsonArray {QJsonObject {{"id", id + 14},
+                                      {"student_id", id + 1},
+                                      {"student_name", w + " Student"},
+                                      {"old_seat_id", id + 3},
+                                      {"new_seat_id", id + 3},
+                                      {"status", "pending"}}}}});
     answer("/admin/attendance",
            {{"attendance",
              QJsonArray {QJsonObject {{"student_id", firstId(which) + 1},
                                       {"student_name", w + " Student"},
                                       {"status", "present"}}}}});
-    answer("/admin/staff", {{"staff", QJsonArray {}}});
-    answer("/admin/gallery", {{"gallery", QJsonArray {}}});
-    answer("/admin/notices", {{"notices", QJsonArray {}}});
-    answer("/admin/recycle-bin", {{"deleted_students", QJsonArray {}}});
-    answer("/admin/pending-recharges", {{"pending_recharges", QJsonArray {}}});
+    // Amounts stay below 1000: a number of 1000..2999 names a record.
+    answer("/admin/staff",
+           {{"staff",
+             QJsonArray {QJsonObject {{"id", id + 7},
+                                      {"name", w + " Clerk"},
+                                      {"email", w.toLower() + "@staff.example"},
+                                      {"status", "active"},
+                                      {"permissions", QJsonArray {"students"}}}}}});
+    answer("/admin/gallery",
+           {{"gallery",
+             QJsonArray {QJsonObject {{"id", id + 8},
+                                      {"image_url", "https://img.example/" + w + ".png"},
+                                      {"caption", w + " hall"}}}}});
+    answer(
+        "/admin/notices",
+        {{"notices",
+          QJsonArray {QJsonObject {
+              {"id", id + 9}, {"title", w + " notice"}, {"content", w + " hours"}, {"is_active", true}}}}});
+    answer(
+        "/admin/recycle-bin",
+        {{"deleted_students",
+          QJsonArray {QJsonObject {
+              {"id", id + 13}, {"name", w + " Leaver"}, {"mobile", "9876500055"}, {"status", "inactive"}}}}});
+    answer("/admin/pending-recharges",
+           {{"pending_recharges",
+             QJsonArray {QJsonObject {{"id", id + 10},
+                                      {"amount", 500},
+                                      {"status", "pending"},
+                                      {"utr_number", "UTR" + w},
+                                      {"student_name", w + " Student"},
+                                      {"created_at", "2025-03-01"}}}}});
     answer("/admin/wallet-transactions", {{"transactions", QJsonArray {}}});
-    answer("/admin/ratings", {{"ratings", QJsonArray {}}});
-    answer("/admin/expenses", {{"expenses", QJsonArray {}}});
+    answer("/admin/ratings",
+           {{"ratings",
+             QJsonArray {QJsonObject {{"id", id + 11},
+                                      {"rating", 5},
+                                      {"review", w + " is quiet"},
+                                      {"student_name", w + " Student"}}}}});
+    answer("/admin/expenses",
+           {{"expenses",
+             QJsonArray {QJsonObject {{"id", id + 12},
+                                      {"title", w + " rent"},
+                                      {"type", "expense"},
+                                      {"amount", 500},
+                                      {"date", "2025-03-01"}}}}});
 }
 
 // Whether a value, anywhere inside it, is one of branch A's.

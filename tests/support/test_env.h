@@ -59,7 +59,8 @@ inline void markListsLoaded(LibraryStore &store)
 {
     for (const StoreList list :
          {StoreList::AdminStudents, StoreList::AdminCatalogue, StoreList::AdminBookings,
-          StoreList::RegistrationRequests, StoreList::StudentBookings, StoreList::StudentWallet}) {
+          StoreList::RegistrationRequests, StoreList::StudentBookings, StoreList::StudentWallet,
+          StoreList::AdminOverview}) {
         store._endListLoad(list, store._beginListLoad(list));
     }
 }

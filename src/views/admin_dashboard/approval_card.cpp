@@ -37,6 +37,7 @@ QCoro::Task<> approveRequest(QPointer<AdminDashboard> dashboard, int id)
         if (!dashboard)
             co_return;
         LibraryStore *store = dashboard->store();
+        const BranchStamp readFrom = dashboard->read().branchStamp();
         const QString utr = dashboard->decisions()->utrDrafts.value(id).trimmed();
         const QString key = rechargeKey(id);
         if (!dashboard->decisions()->begin(key, QStringLiteral("approve")))
@@ -45,7 +46,8 @@ QCoro::Task<> approveRequest(QPointer<AdminDashboard> dashboard, int id)
         std::optional<QString> utrNumber;
         if (!utr.isEmpty())
             utrNumber = utr;
-        QCoro::Task<ActionOutcome> confirmation = store->confirmRechargeRequest(id, std::move(utrNumber));
+        QCoro::Task<ActionOutcome> confirmation
+            = store->confirmRechargeRequest(readFrom, id, std::move(utrNumber));
         const ActionOutcome outcome = co_await std::move(confirmation);
         if (!dashboard)
             co_return;
@@ -66,6 +68,8 @@ QCoro::Task<> denyRequest(QPointer<AdminDashboard> dashboard, int id, double amo
     try {
         if (!dashboard || dashboard->decisions()->isDeciding(rechargeKey(id)))
             co_return;
+        // The request is the branch's shown when the question was asked.
+        const BranchStamp readFrom = dashboard->read().branchStamp();
         Confirmation question(QStringLiteral("Deny Payment Request?"),
                               QStringLiteral("Are you sure you want to deny this fee payment request of ")
                                   + rupeesTwoDecimals(amount) + QStringLiteral(" for ")
@@ -79,7 +83,7 @@ QCoro::Task<> denyRequest(QPointer<AdminDashboard> dashboard, int id, double amo
         const QString key = rechargeKey(id);
         if (!dashboard->decisions()->begin(key, QStringLiteral("deny")))
             co_return;
-        const ActionOutcome outcome = co_await store->rejectRechargeRequest(id);
+        const ActionOutcome outcome = co_await store->rejectRechargeRequest(readFrom, id);
         if (!dashboard)
             co_return;
         dashboard->decisions()->end(key);

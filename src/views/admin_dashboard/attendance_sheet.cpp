@@ -53,7 +53,7 @@ QCoro::Task<> AttendanceSheet::setStatus(int studentId, QString status)
 {
     QPointer<AttendanceSheet> self(this);
     if (m_store)
-        co_await m_store->updateAttendance(studentId, m_date, status);
+        co_await m_store->updateAttendance(m_read->branchStamp(), studentId, m_date, status);
     if (self)
         co_await load();
 }

@@ -121,7 +121,8 @@ NewBookingDialog::NewBookingDialog(QWidget *opener, LibraryStore *store)
     });
 
     setButtons(QStringLiteral("Close"), QStringLiteral("Book Seat"));
-    setBranchScoped();
+    // Its choices of the old branch are dropped as the switch gives the store the new one's lists.
+    setBranchScoped(BranchWrite::New);
     setSubmit(QStringLiteral("Seat booked successfully."), QStringLiteral("Failed to create booking."),
               [this]() {
                   return m_store->adminAddBooking(branchStamp(),
@@ -373,7 +374,7 @@ EditBookingDialog::EditBookingDialog(QWidget *opener, LibraryStore *store, const
     primaryButton()->setBusyText(QStringLiteral("Save Changes"));
     // An earlier failure's line stays until the next answer.
     setKeepsErrorWhileSaving(true);
-    setBranchScoped();
+    setBranchScoped(BranchWrite::Existing);
     const int id = booking.id;
     setSubmit(QStringLiteral("Booking updated successfully!"), QStringLiteral("Update failed."),
               [this, store, id, seat, plan, start, end, status]() {

@@ -222,6 +222,8 @@ QCoro::Task<std::optional<bool>> BookingsTab::_showConfirmDialog(QString title, 
 QCoro::Task<> BookingsTab::confirmAndRun(Booking booking, QString actionId)
 {
     QPointer self(this);
+    // The booking is the branch's shown when the question was asked.
+    const BranchStamp readFrom = read().branchStamp();
     std::optional<bool> confirmed;
     if (actionId == QLatin1String("cancel")) {
         confirmed = co_await _showConfirmDialog(
@@ -245,10 +247,11 @@ QCoro::Task<> BookingsTab::confirmAndRun(Booking booking, QString actionId)
     // failure.
     const QString key = QString::number(booking.id);
     if (actionId == QLatin1String("delete"))
-        co_await m_bookings->whileBusy(key, actionId, m_store->adminDeleteBooking(booking.id));
+        co_await m_bookings->whileBusy(key, actionId, m_store->adminDeleteBooking(readFrom, booking.id));
     else
         co_await m_bookings->whileBusy(
-            key, actionId, m_store->adminCancelBooking(booking.id, actionId == QLatin1String("refund")));
+            key, actionId,
+            m_store->adminCancelBooking(readFrom, booking.id, actionId == QLatin1String("refund")));
 }
 
 void BookingsTab::onRequestAction(const QString &key, const QString &actionId)
@@ -265,8 +268,9 @@ QCoro::Task<> BookingsTab::decide(int requestId, bool approve)
     if (!dashboard->decisions()->begin(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
         co_return;
     // No conditional between two tasks: GCC 12 mishandles temporaries of a ?: inside a coroutine.
-    QCoro::Task<ActionOutcome> request
-        = approve ? store->approveShiftRequest(requestId) : store->rejectShiftRequest(requestId);
+    const BranchStamp readFrom = read().branchStamp();
+    QCoro::Task<ActionOutcome> request = approve ? store->approveShiftRequest(readFrom, requestId)
+                                                 : store->rejectShiftRequest(readFrom, requestId);
     const ActionOutcome outcome = co_await std::move(request);
     if (!dashboard)
         co_return;

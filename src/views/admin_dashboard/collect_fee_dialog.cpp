@@ -112,17 +112,20 @@ CollectFeeDialog::CollectFeeDialog(AdminDashboard *dashboard, const QString &due
     DropDownField *method = m_method;
     DropDownField *months = m_months;
     LabelledField *note = m_note;
-    setSubmit(QStringLiteral("Fee recorded & booking extended successfully!"), QStringLiteral("Failed."),
-              [store, studentId, amountField, method, months, note]() {
-                  const QString notes = note->trimmedText();
-                  return store->collectFee(
-                      {.studentId = studentId,
-                       .amount = validAmount(amountField->text()).value_or(0),
-                       .paymentMethod
-                       = method->hasValue() ? method->value().toString() : QStringLiteral("cash"),
-                       .months = months->hasValue() ? months->value().toInt() : 1,
-                       .notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes)});
-              });
+    // The student is the branch's the dialog was opened on.
+    setBranchScoped(BranchWrite::Existing);
+    setSubmit(
+        QStringLiteral("Fee recorded & booking extended successfully!"), QStringLiteral("Failed."),
+        [this, store, studentId, amountField, method, months, note]() {
+            const QString notes = note->trimmedText();
+            return store->collectFee(
+                branchStamp(),
+                {.studentId = studentId,
+                 .amount = validAmount(amountField->text()).value_or(0),
+                 .paymentMethod = method->hasValue() ? method->value().toString() : QStringLiteral("cash"),
+                 .months = months->hasValue() ? months->value().toInt() : 1,
+                 .notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes)});
+        });
     setSuccessMessage([]() {
         return SnackMessage {QStringLiteral("Fee recorded & booking extended successfully!"),
                              SnackKind::StandardGreen, 4000};

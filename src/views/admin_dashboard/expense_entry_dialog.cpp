@@ -120,6 +120,7 @@ FormDialog *openExpenseEntryDialog(QWidget *opener, LibraryStore *store, std::op
 
     // The earlier failure stays in sight while the next attempt runs.
     dialog->setKeepsErrorWhileSaving(true);
+    dialog->setBranchScoped(editing ? BranchWrite::Existing : BranchWrite::New);
     auto savedType = std::make_shared<QString>(type);
     const int entryId = editing ? entry->id : 0;
     dialog->setSubmit(
@@ -136,8 +137,10 @@ FormDialog *openExpenseEntryDialog(QWidget *opener, LibraryStore *store, std::op
                 {QStringLiteral("reference_no"), textOrNull(reference->text())},
                 {QStringLiteral("notes"), textOrNull(notes->text())},
             };
-            return editing ? store->updateExpenseEntry(entryId, std::move(data))
-                           : store->addExpenseEntry(std::move(data));
+            const BranchStamp readFrom = dialog->branchStamp();
+            if (editing)
+                return store->updateExpenseEntry(readFrom, entryId, std::move(data));
+            return store->addExpenseEntry(readFrom, std::move(data));
         });
     dialog->setSuccessMessage([savedType, editing]() -> SnackMessage {
         const bool income = *savedType == kIncome;

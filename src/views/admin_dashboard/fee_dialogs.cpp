@@ -41,6 +41,7 @@ RefundFeeDialog::RefundFeeDialog(AdminDashboard *dashboard, const StudentModel &
     setPrimarySpinner(false);
     keepEnabledWhileSaving(secondaryButton());
     setShowsErrorBanner(false);
+    setBranchScoped(BranchWrite::Existing);
     setSubmit({}, {}, [this] { return save(); });
     setSuccessMessage([this] {
         return SnackMessage {QStringLiteral("Refund of ₹") + NumFormatting::fixedAmount(m_savedAmount, 2)
@@ -59,10 +60,11 @@ QCoro::Task<ActionOutcome> RefundFeeDialog::save()
         reason = text;
     const int id = m_student.id;
     const double amount = m_savedAmount;
+    const BranchStamp readFrom = branchStamp();
     QPointer<LibraryStore> store(m_store);
     if (!store)
         co_return ActionOutcome {};
-    co_return co_await store->refundStudentFee(id, reason, amount);
+    co_return co_await store->refundStudentFee(readFrom, id, reason, amount);
 }
 
 ManualFeeDialog::ManualFeeDialog(AdminDashboard *dashboard, const StudentModel &student)
@@ -106,6 +108,7 @@ ManualFeeDialog::ManualFeeDialog(AdminDashboard *dashboard, const StudentModel &
     auto *cancel = addButton(QStringLiteral("Cancel"), ButtonRole::Text, QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, &Overlay::reject);
 
+    setBranchScoped(BranchWrite::Existing);
     setSubmit({}, QStringLiteral("Operation failed. Please try again."), [this] { return save(); });
     setSuccessMessage([this] {
         // The mode the entry was sent in: the selector stays usable while it is saved.
@@ -146,10 +149,11 @@ QCoro::Task<ActionOutcome> ManualFeeDialog::save()
     m_savedPayment = isPayment();
     const QString type = m_savedPayment ? QStringLiteral("credit") : QStringLiteral("debit");
     const int id = m_student.id;
+    const BranchStamp readFrom = branchStamp();
     QPointer<LibraryStore> store(m_store);
     if (!store)
         co_return ActionOutcome {};
-    co_return co_await store->manualRechargeStudent(id, type, note, amount);
+    co_return co_await store->manualRechargeStudent(readFrom, id, type, note, amount);
 }
 
 void _showRefundFeeDialog(AdminDashboard *dashboard, const StudentModel &student)

@@ -318,6 +318,7 @@ void FinanceTab::_showViewExpenseDialog(const ExpenseEntry &entry)
 QCoro::Task<> FinanceTab::_deleteEntry(ExpenseEntry entry)
 {
     QPointer<FinanceTab> self(this);
+    const BranchStamp readFrom = read().branchStamp();
     Confirmation question(
         QStringLiteral("Delete Entry?"),
         QStringLiteral("Delete \"%1\" (₹%2)?").arg(entry.title, NumFormatting::toSmartString(entry.amount)),
@@ -328,7 +329,7 @@ QCoro::Task<> FinanceTab::_deleteEntry(ExpenseEntry entry)
         if (!self || answer != ConfirmAnswer::Yes)
             co_return;
         // Success shows as the entry leaving the list; a failure only in the home layout's red bar.
-        co_await m_store->deleteExpenseEntry(entry.id);
+        co_await m_store->deleteExpenseEntry(readFrom, entry.id);
     } catch (const std::exception &e) {
         qWarning("Deleting a ledger entry failed: %s", e.what());
     }

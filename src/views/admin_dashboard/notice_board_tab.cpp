@@ -224,13 +224,14 @@ QCoro::Task<> NoticeBoardTab::_toggleNotice(int noticeId)
     QPointer<AdminDashboard> dashboard(m_dashboard);
     LibraryStore *store = m_store;
     const QString key = noticeKey(noticeId);
+    const BranchStamp readFrom = read().branchStamp();
     // One switch per notice at a time: a second would switch it back while success is shown.
     if (!dashboard || !dashboard->decisions()->begin(key, QStringLiteral("toggle")))
         co_return;
     showRunningToggles();
     // Nobody awaits this task, so nothing may escape it.
     try {
-        const ActionOutcome outcome = co_await store->toggleNoticeStatus(noticeId);
+        const ActionOutcome outcome = co_await store->toggleNoticeStatus(readFrom, noticeId);
         if (dashboard)
             dashboard->decisions()->end(key);
         if (!self)
@@ -253,6 +254,7 @@ QCoro::Task<> NoticeBoardTab::_toggleNotice(int noticeId)
 QCoro::Task<> NoticeBoardTab::_deleteNotice(int noticeId)
 {
     QPointer<NoticeBoardTab> self(this);
+    const BranchStamp readFrom = read().branchStamp();
     try {
         const ConfirmAnswer answer = co_await ConfirmDialog::ask(
             this,
@@ -262,7 +264,7 @@ QCoro::Task<> NoticeBoardTab::_deleteNotice(int noticeId)
                          true));
         if (!self || answer != ConfirmAnswer::Yes)
             co_return;
-        const bool ok = co_await m_store->deleteNotice(noticeId);
+        const bool ok = co_await m_store->deleteNotice(readFrom, noticeId);
         // A failure shows only in the home layout's red bar.
         if (self && ok && isVisible())
             SnackBar::show(this, QStringLiteral("Notice deleted successfully."), SnackKind::Plain);
@@ -282,10 +284,7 @@ DialogFrame *NoticeBoardTab::_showSendNotificationDialog()
     QPointer<DialogFrame> frame(dialog);
     QPointer<NoticeBoardTab> self(this);
     QPointer<LibraryStore> store(m_store);
-    // The students offered are the store's as they change; no screen may have loaded them for the branch
-    // yet (a first visit, a switch): they come, and the form takes them when they arrive.
-    auto *students = new StoreReader(m_store, dialog);
-    auto *form = new SendNotificationForm(m_store, students->students().adminStudents, [frame, self, store] {
+    auto *form = new SendNotificationForm(m_store, [frame, self, store] {
         if (frame)
             frame->accept();
         reloadNotices(store);
@@ -294,11 +293,6 @@ DialogFrame *NoticeBoardTab::_showSendNotificationDialog()
     });
     form->setHeadingVisible(false);
     dialog->bodyLayout()->addWidget(form);
-    students->setHandler([form, students](StoreAreas) {
-        form->setStudents(students->students().adminStudents);
-        students->store()->ensureLoaded(StoreList::AdminStudents);
-    });
-    m_store->ensureLoaded(StoreList::AdminStudents);
     dialog->setInitialFocus(form->findChild<QLineEdit *>(QStringLiteral("studentSearch")));
     dialog->open();
     return dialog;
@@ -341,14 +335,16 @@ FormDialog *NoticeBoardTab::_showEditNoticeDialog(const Notice &notice)
 
     const int noticeId = notice.id;
     LibraryStore *store = m_store;
+    dialog->setBranchScoped(BranchWrite::Existing);
     dialog->setSubmit(QStringLiteral("Notice updated successfully!"),
-                      QStringLiteral("Failed to update notice."), [store, noticeId, message, start, end] {
+                      QStringLiteral("Failed to update notice."),
+                      [store, dialog, noticeId, message, start, end] {
                           OrderedJson values {{QStringLiteral("message"), message->trimmedText()}};
                           if (const QString text = start->text().trimmed(); !text.isEmpty())
                               values.insert(QStringLiteral("start_at"), text);
                           if (const QString text = end->text().trimmed(); !text.isEmpty())
                               values.insert(QStringLiteral("end_at"), text);
-                          return store->updateNotice(noticeId, std::move(values));
+                          return store->updateNotice(dialog->branchStamp(), noticeId, std::move(values));
                       });
     dialog->open();
     return dialog;

@@ -65,8 +65,9 @@ QCoro::Task<> decideShiftRequest(QPointer<AdminDashboard> dashboard, int id, boo
                                            approve ? QStringLiteral("approve") : QStringLiteral("reject")))
             co_return;
         // A named task: GCC 12 destroys a conditional operator's temporary task too early.
+        const BranchStamp readFrom = dashboard->read().branchStamp();
         QCoro::Task<ActionOutcome> decision
-            = approve ? store->approveShiftRequest(id) : store->rejectShiftRequest(id);
+            = approve ? store->approveShiftRequest(readFrom, id) : store->rejectShiftRequest(readFrom, id);
         const ActionOutcome outcome = co_await std::move(decision);
         if (!dashboard)
             co_return;
@@ -83,8 +84,7 @@ QCoro::Task<> decideShiftRequest(QPointer<AdminDashboard> dashboard, int id, boo
                                                  : QStringLiteral("Rejection failed.")),
                            SnackKind::Failure);
         }
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 // Approve or reject of a registration from the overview: no message of its own, failures reach the
@@ -99,13 +99,13 @@ QCoro::Task<> decideRegistration(QPointer<AdminDashboard> dashboard, int id, boo
         if (!dashboard->decisions()->begin(key,
                                            approve ? QStringLiteral("approve") : QStringLiteral("reject")))
             co_return;
-        QCoro::Task<ActionOutcome> decision
-            = approve ? store->approveRegistrationRequest(id) : store->rejectRegistrationRequest(id);
+        const BranchStamp readFrom = dashboard->read().branchStamp();
+        QCoro::Task<ActionOutcome> decision = approve ? store->approveRegistrationRequest(readFrom, id)
+                                                      : store->rejectRegistrationRequest(readFrom, id);
         co_await std::move(decision);
         if (dashboard)
             dashboard->decisions()->end(key);
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 // One pending change request: the student, the transfer line, Approve and Reject.
@@ -199,8 +199,8 @@ public:
         texts->addWidget(m_name);
         texts->addWidget(m_mobile);
         layout->addLayout(texts, 1);
-        m_approve = iconButton(QStringLiteral("check_circle"), AppTheme::successColor(), QStringLiteral("Approve"),
-                               QStringLiteral("approveRegistration"));
+        m_approve = iconButton(QStringLiteral("check_circle"), AppTheme::successColor(),
+                               QStringLiteral("Approve"), QStringLiteral("approveRegistration"));
         m_reject = iconButton(QStringLiteral("cancel"), AppTheme::errorColor(), QStringLiteral("Reject"),
                               QStringLiteral("rejectRegistration"));
         layout->addWidget(m_approve);
@@ -228,7 +228,8 @@ public:
     }
 
 private:
-    BusyButton *iconButton(const QString &icon, const QColor &color, const QString &name, const QString &objectName)
+    BusyButton *iconButton(const QString &icon, const QColor &color, const QString &name,
+                           const QString &objectName)
     {
         auto *button = new BusyButton(QString(), BusyButton::Variant::Text, this);
         button->setObjectName(objectName);
@@ -258,14 +259,14 @@ private:
 QString transferLine(const SeatShiftRequest &request)
 {
     const QString from = request.oldSeatNumber ? *request.oldSeatNumber
-        : request.oldSeatId < 1                 ? QStringLiteral("Current")
-                                                : QStringLiteral("#") + QString::number(request.oldSeatId);
+        : request.oldSeatId < 1                ? QStringLiteral("Current")
+                                               : QStringLiteral("#") + QString::number(request.oldSeatId);
     const QString to = request.newSeatNumber ? *request.newSeatNumber
-        : request.newSeatId < 1               ? QStringLiteral("Requested")
-                                              : QStringLiteral("#") + QString::number(request.newSeatId);
+        : request.newSeatId < 1              ? QStringLiteral("Requested")
+                                             : QStringLiteral("#") + QString::number(request.newSeatId);
     const QString shift = request.requestedShift.value_or(QStringLiteral("Selected Shift"));
-    return QStringLiteral("Transfer: Seat ") + from + QStringLiteral(" ➔ Seat ") + to + QStringLiteral(" (") + shift
-        + QLatin1Char(')');
+    return QStringLiteral("Transfer: Seat ") + from + QStringLiteral(" ➔ Seat ") + to + QStringLiteral(" (")
+        + shift + QLatin1Char(')');
 }
 
 void styleAsName(QLabel *label)
@@ -328,7 +329,8 @@ SeatMapCard::SeatMapCard(AdminDashboard *dashboard, QWidget *parent)
         if (m_dashboard)
             m_dashboard->_navigateToTab(8);
     });
-    contentLayout()->addWidget(cardTitleRow(QStringLiteral("Live Seat Map"), QStringLiteral("seatMapTitle"), manage));
+    contentLayout()->addWidget(
+        cardTitleRow(QStringLiteral("Live Seat Map"), QStringLiteral("seatMapTitle"), manage));
 
     auto *legend = new QWidget(this);
     auto *legendFlow = new FlowLayout(legend, AppTheme::spaceL, AppTheme::spaceS);

@@ -252,6 +252,8 @@ void OverviewTab::rebuild()
     // has loaded them for the branch (a first visit, a switch), rather than showing an empty branch.
     m_store->ensureLoaded(StoreList::AdminCatalogue);
     m_store->ensureLoaded(StoreList::RegistrationRequests);
+    // Its own figures again once they went out of date (a student added or removed elsewhere).
+    m_store->ensureLoaded(StoreList::AdminOverview);
     const QString line = announcementsLine(read().overview().announcements);
     m_announcements->setVisible(!line.isEmpty());
     m_announcementsText->setText(line);

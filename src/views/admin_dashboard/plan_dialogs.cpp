@@ -27,6 +27,8 @@ struct PlanFields
     NumberField *duration;
     LabelledField *grace;
     DropDownField *status = nullptr;
+    // Offers the active branch's shifts, none chosen: an add form's refill after a switch.
+    std::function<void()> offerBranchShifts;
 };
 
 // The differences of the two dialogs' texts.
@@ -70,13 +72,12 @@ PlanFields addPlanFields(FormDialog *dialog, const PlanTexts &texts)
     f.shift->setValue(QVariant());
     // A shift that is not loaded shows no choice, and is kept unless another is chosen.
     f.shift->setUnlistedShown(false);
-    // The shifts offered are the branch's own: after a switch the old branch's shift is no choice.
-    const quint64 generation = reader->branchScope().generation;
-    reader->setHandler([reader, shift, fillShifts, generation](StoreAreas) {
-        if (reader->branchScope().generation != generation)
-            shift->setValue(QVariant());
+    // The shifts offered follow the store; the one chosen stays the user's.
+    reader->setHandler([fillShifts](StoreAreas) { fillShifts(); });
+    f.offerBranchShifts = [shift, fillShifts] {
+        shift->setValue(QVariant());
         fillShifts();
-    });
+    };
 
     f.seatType = dialog->addField(new DropDownField(QStringLiteral("planSeatType"), texts.seatTypeCaption));
     f.seatType->setItems(seatTypeItems());
@@ -169,7 +170,8 @@ FormDialog *showAddPlanDialog(QWidget *opener, LibraryStore *store)
         {true, QStringLiteral("Plan name is required"), QStringLiteral("Operating Shift & Timings"),
          QStringLiteral("Full Day / All Shifts (24 Hours Access)"), QStringLiteral("Seat Type *")});
     setPlanButtons(dialog, store, QStringLiteral("Create Plan"), QStringLiteral("Creating..."));
-    dialog->setBranchScoped();
+    // The old branch's shift is no choice in the new one.
+    dialog->setBranchScoped(BranchWrite::New, f.offerBranchShifts);
     dialog->setSubmit(QStringLiteral("Library plan created successfully!"), QString(), [store, dialog, f]() {
         return store->createLibraryPlan(dialog->branchStamp(), planOf(f));
     });
@@ -200,7 +202,7 @@ FormDialog *showEditPlanDialog(QWidget *opener, LibraryStore *store, const QJson
     f.status->setValue(textOr(plan.value(QLatin1String("status")), QStringLiteral("active")));
 
     setPlanButtons(dialog, store, QStringLiteral("Save Changes"), QStringLiteral("Saving..."));
-    dialog->setBranchScoped();
+    dialog->setBranchScoped(BranchWrite::Existing);
     const int id = _parseInt(plan.value(QLatin1String("id")));
     dialog->setSubmit(QStringLiteral("Library plan updated successfully!"), QString(),
                       [store, dialog, f, id]() {

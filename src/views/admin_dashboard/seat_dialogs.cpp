@@ -127,10 +127,16 @@ FormDialog *showAddSeatDialog(QWidget *opener, LibraryStore *store)
     const SeatFields f = addSeatFields(dialog, Seat {});
 
     const StoreReader *read = dialog->reader();
-    const std::optional<int> active = activeBranchId(read);
     DropDownField *branch = nullptr;
     if (read->branch().branches.size() > 1) {
         branch = dialog->addField(new DropDownField(QStringLiteral("branch"), QStringLiteral("Branch")));
+        dialog->disableWhileSaving(branch);
+    }
+    // The branches offered, the active one chosen: again when a switch to another branch ends.
+    const auto fillBranch = [branch, read] {
+        if (!branch)
+            return;
+        const std::optional<int> active = activeBranchId(read);
         QList<DropDownField::Item> items;
         bool listed = false;
         for (const Branch &b : read->branch().branches) {
@@ -138,16 +144,17 @@ FormDialog *showAddSeatDialog(QWidget *opener, LibraryStore *store)
             listed = listed || (active && b.id == *active);
         }
         branch->setItems(items);
-        branch->setValue(listed ? *active : read->branch().branches.first().id);
-        dialog->disableWhileSaving(branch);
-    }
+        if (!items.isEmpty())
+            branch->setValue(listed ? *active : items.first().value);
+    };
+    fillBranch();
 
     setSaveButtons(dialog, QStringLiteral("Create Seat"));
-    dialog->setBranchScoped();
-    const auto branchOf = [branch, active]() -> std::optional<int> {
+    dialog->setBranchScoped(BranchWrite::New, fillBranch);
+    const auto branchOf = [branch, read]() -> std::optional<int> {
         if (branch && branch->hasValue())
             return branch->value().toInt();
-        return active;
+        return activeBranchId(read);
     };
     dialog->setSubmit(QStringLiteral("Seat created successfully!"), QStringLiteral("Failed to create seat."),
                       [store, dialog, f, branchOf]() {
@@ -188,7 +195,7 @@ FormDialog *showEditSeatDialog(QWidget *opener, LibraryStore *store, const Seat 
     }
 
     setSaveButtons(dialog, QStringLiteral("Save Changes"));
-    dialog->setBranchScoped();
+    dialog->setBranchScoped(BranchWrite::Existing);
     const int id = seat.id;
     const QString status = seat.status;
     dialog->setSubmit(QStringLiteral("Seat details updated successfully!"),

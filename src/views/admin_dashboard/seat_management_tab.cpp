@@ -160,6 +160,7 @@ void SeatManagementTab::_showEditSeatDialog(const Seat &seat)
 QCoro::Task<> SeatManagementTab::_handleToggleSeatStatus(Seat seat)
 {
     QPointer self(this);
+    const BranchStamp readFrom = read().branchStamp();
     const QString next = toggledStatus(seat.status);
     const QString title = next == QLatin1String("maintenance") ? QStringLiteral("Put on Maintenance")
                                                                : QStringLiteral("Mark as Active");
@@ -174,12 +175,13 @@ QCoro::Task<> SeatManagementTab::_handleToggleSeatStatus(Seat seat)
         co_return;
     // Success shows in the reloaded list, a failure in the home layout's red bar.
     co_await m_list->whileBusy(QString::number(seat.id), QStringLiteral("toggle"),
-                               m_store->updateSeatStatus(seat.id, next));
+                               m_store->updateSeatStatus(readFrom, seat.id, next));
 }
 
 QCoro::Task<> SeatManagementTab::_handleDeleteSeat(Seat seat)
 {
     QPointer self(this);
+    const BranchStamp readFrom = read().branchStamp();
     const ConfirmAnswer answer = co_await ConfirmDialog::ask(
         this,
         Confirmation(QStringLiteral("Delete Seat"),
@@ -189,7 +191,7 @@ QCoro::Task<> SeatManagementTab::_handleDeleteSeat(Seat seat)
     if (!self || answer != ConfirmAnswer::Yes)
         co_return;
     co_await m_list->whileBusy(QString::number(seat.id), QStringLiteral("delete"),
-                               m_store->deleteSeat(seat.id));
+                               m_store->deleteSeat(readFrom, seat.id));
 }
 
 DashboardTab *AdminDashboard::_buildSeatManagementTab()

@@ -137,7 +137,8 @@ FormDialog *showAddShiftDialog(QWidget *opener, LibraryStore *store)
     dialog->setInitialFocus(f.name->control());
 
     setShiftButtons(dialog, QStringLiteral("Create Shift"), QStringLiteral("Creating..."));
-    dialog->setBranchScoped();
+    // Nothing of the form is the branch's: after a switch it adds to the new one.
+    dialog->setBranchScoped(BranchWrite::New);
     dialog->setSubmit(QStringLiteral("Shift created successfully!"), QString(),
                       [store, dialog, f]() { return store->createShift(dialog->branchStamp(), shiftOf(f)); });
     dialog->open();
@@ -161,7 +162,7 @@ FormDialog *showEditShiftDialog(QWidget *opener, LibraryStore *store, const QJso
     status->setValue(textOr(shift.value(QLatin1String("status")), QStringLiteral("active")));
 
     setShiftButtons(dialog, QStringLiteral("Save Changes"), QStringLiteral("Saving..."));
-    dialog->setBranchScoped();
+    dialog->setBranchScoped(BranchWrite::Existing);
     const int id = _parseInt(shift.value(QLatin1String("id")));
     dialog->setSubmit(
         QStringLiteral("Shift updated successfully!"), QString(), [store, dialog, f, id, status]() {

@@ -104,7 +104,7 @@ StudentFormDialog::StudentFormDialog(AdminDashboard *dashboard, std::optional<St
     const DayRange range = pickerDays(parseDay(date), today);
     m_date->setRange(range.first, range.last);
 
-    setBranchScoped();
+    setBranchScoped(edit ? BranchWrite::Existing : BranchWrite::New);
     if (edit) {
         setButtons(QStringLiteral("Cancel"), QStringLiteral("Update Student"));
         setSubmit(QStringLiteral("Student details updated successfully!"),
@@ -171,7 +171,7 @@ QCoro::Task<ActionOutcome> StudentFormDialog::save()
     const auto password = optionalText(m_password->trimmedText());
     const QString date = m_date->text();
     const QString status = m_status->value().toString();
-    const BranchStamp filledFrom = branchStamp();
+    const BranchStamp readFrom = branchStamp();
     QPointer<LibraryStore> store(m_store);
     if (!store)
         co_return ActionOutcome {};
@@ -184,8 +184,8 @@ QCoro::Task<ActionOutcome> StudentFormDialog::save()
                                   .registrationDate = date,
                                   .status = status};
     if (m_student)
-        co_return co_await store->adminUpdateStudent(filledFrom, m_student->id, student);
-    co_return co_await store->adminRegisterStudent(filledFrom, student);
+        co_return co_await store->adminUpdateStudent(readFrom, m_student->id, student);
+    co_return co_await store->adminRegisterStudent(readFrom, student);
 }
 
 void _showAddStudentDialog(AdminDashboard *dashboard)

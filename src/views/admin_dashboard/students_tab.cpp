@@ -512,14 +512,15 @@ QCoro::Task<> StudentsTab::decideRequestOf(QPointer<StudentsTab> tab, int reques
         co_return;
     QPointer<AdminDashboard> dashboard(tab->m_dashboard);
     LibraryStore *store = tab->m_store;
+    const BranchStamp readFrom = tab->read().branchStamp();
     const QString key = registrationKey(requestId);
     if (!dashboard->decisions()->begin(key, approve ? QStringLiteral("approve") : QStringLiteral("reject")))
         co_return;
     try {
         if (approve)
-            co_await store->approveRegistrationRequest(requestId);
+            co_await store->approveRegistrationRequest(readFrom, requestId);
         else
-            co_await store->rejectRegistrationRequest(requestId);
+            co_await store->rejectRegistrationRequest(readFrom, requestId);
     } catch (...) { }
     if (dashboard)
         dashboard->decisions()->end(key);
@@ -562,6 +563,7 @@ QCoro::Task<> StudentsTab::_handleToggleStudentStatus(StudentModel student)
     QPointer<StudentsTab> self(this);
     const bool activate = isInactive(student);
     const QString verb = activate ? QStringLiteral("Activate") : QStringLiteral("Deactivate");
+    const BranchStamp readFrom = read().branchStamp();
     try {
         const ConfirmAnswer answer = co_await ConfirmDialog::ask(
             this,
@@ -575,7 +577,7 @@ QCoro::Task<> StudentsTab::_handleToggleStudentStatus(StudentModel student)
         // Success and failure show through the store: the reloaded card, or the shell's red snack bar.
         const QString status = activate ? QStringLiteral("active") : QStringLiteral("inactive");
         co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("toggle"),
-                                   m_store->adminUpdateStudentStatus(student.id, status));
+                                   m_store->adminUpdateStudentStatus(readFrom, student.id, status));
     } catch (...) {
         // Nobody awaits this task; the store has reported any failure itself.
     }
@@ -585,6 +587,7 @@ QCoro::Task<> StudentsTab::_confirmDeleteStudent(StudentModel student)
 {
     QPointer<StudentsTab> self(this);
     QPointer<AdminDashboard> dashboard(m_dashboard);
+    const BranchStamp readFrom = read().branchStamp();
     try {
         const ConfirmAnswer answer = co_await ConfirmDialog::ask(
             this,
@@ -596,7 +599,7 @@ QCoro::Task<> StudentsTab::_confirmDeleteStudent(StudentModel student)
         if (!self || answer != ConfirmAnswer::Yes)
             co_return;
         const bool deleted = co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("delete"),
-                                                        m_store->deleteStudent(student.id));
+                                                        m_store->deleteStudent(readFrom, student.id));
         if (deleted && dashboard) {
             SnackBar::show(dashboard,
                            QStringLiteral("Student ") + quoted(student.name)

@@ -140,8 +140,9 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking)
     m_planBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_planBox->setMinimumContentsLength(8);
     m_planBox->setObjectName(QStringLiteral("planChangeTarget"));
+    // The plans offered are those of the opening: a change of the store's plans meanwhile (a refresh, a
+    // plan set inactive) never replaces the one the student chose.
     fillPlanBox();
-    m_read->setHandler([this](StoreAreas) { offerPlans(m_read->studentData().plans); });
     caption->setBuddy(m_planBox);
     m_planBox->setAccessibleName(caption->text());
     connect(m_planBox, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -180,23 +181,6 @@ PlanChangeSheet::PlanChangeSheet(StudentDashboard *dashboard, Booking booking)
     layout->addWidget(m_confirm);
 
     setInitialFocus(m_planBox);
-    refresh();
-}
-
-void PlanChangeSheet::offerPlans(QList<LibraryPlan> plans)
-{
-    // With no plan left to offer the sheet keeps the ones it shows: a change needs a target.
-    if (plans.isEmpty() || plans == m_plans)
-        return;
-    const int chosenId = chosenPlan().id;
-    m_plans = std::move(plans);
-    int chosen = initialChoice(m_booking, m_plans);
-    for (qsizetype i = 0; i < m_plans.size(); ++i) {
-        if (m_plans.at(i).id == chosenId)
-            chosen = static_cast<int>(i);
-    }
-    m_chosen = chosen;
-    fillPlanBox();
     refresh();
 }
 

@@ -25,8 +25,7 @@ class PlanChangeSheet : public BottomSheet
 public:
     enum class Difference { Upgrade, Downgrade, Even };
 
-    // The plans offered are the store's, at least one when it opens. While it is open they follow the
-    // store's, and the plan chosen stays chosen while it is offered.
+    // The plans offered are the store's when it opens (at least one), fixed while it is open.
     PlanChangeSheet(StudentDashboard *dashboard, Booking booking);
 
     // The plan picked at opening: the first offered one other than the booking's own plan.
@@ -42,7 +41,6 @@ public:
 
 private:
     void refresh();
-    void offerPlans(QList<LibraryPlan> plans);
     void fillPlanBox();
 
     QPointer<StudentDashboard> m_dashboard;

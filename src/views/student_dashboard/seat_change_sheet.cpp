@@ -126,28 +126,19 @@ SeatChangeSheet::SeatChangeSheet(QWidget *opener, LibraryStore *store, const Boo
     layout->addSpacing(AppTheme::spaceS);
     layout->addWidget(m_submit);
 
-    offerSeats(true);
-    m_read->setHandler([this](StoreAreas) { offerSeats(false); });
+    // The seats offered are those of the opening: a seat taken or freed elsewhere meanwhile never
+    // replaces the one the student chose; the service says so if it is taken by now.
+    offerSeats();
     setInitialFocus(m_offered.isEmpty() ? static_cast<QWidget *>(m_submit) : m_seats);
 }
 
-void SeatChangeSheet::offerSeats(bool first)
+void SeatChangeSheet::offerSeats()
 {
-    const QList<Seat> offered = seatChangeOffers(m_read->studentData().seats, m_booking);
-    if (!first && offered == m_offered)
-        return;
-    const std::optional<Seat> chosen = first ? std::nullopt : chosenSeat();
-    m_offered = offered;
-    m_seats->clear();
-    int keep = 0;
-    for (qsizetype i = 0; i < m_offered.size(); ++i) {
-        const Seat &seat = m_offered.at(i);
+    for (const Seat &seat : std::as_const(m_offered)) {
         m_seats->addItem(
             QStringLiteral("Seat %1 (%2)").arg(formatSeatName(seat.seatNumber), seat.type.toUpper()));
-        if (chosen && seat.id == chosen->id)
-            keep = static_cast<int>(i);
     }
-    m_seats->setCurrentIndex(m_offered.isEmpty() ? -1 : keep);
+    m_seats->setCurrentIndex(m_offered.isEmpty() ? -1 : 0);
     m_seats->setEnabled(!m_offered.isEmpty());
     m_none->setVisible(m_offered.isEmpty());
     m_submit->setEnabled(!m_offered.isEmpty());

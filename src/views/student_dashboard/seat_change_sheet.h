@@ -21,8 +21,8 @@ class StoreReader;
 QList<Seat> seatChangeOffers(const QList<Seat> &seats, const Booking &booking);
 
 // A bottom sheet in which a student picks another free seat for a booking and sends a seat change
-// request for an administrator to approve. The seats offered follow the store's seats while it is open;
-// the seat chosen stays chosen while it is offered.
+// request for an administrator to approve. The seats offered are the free ones when it opens, fixed
+// while it is open, so the seat chosen is always the student's own choice.
 class SeatChangeSheet : public BottomSheet
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
 
 private:
     void submit();
-    void offerSeats(bool first);
+    void offerSeats();
 
     QPointer<QWidget> m_opener;
     LibraryStore *m_store;

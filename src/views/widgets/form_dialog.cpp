@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace brevanta {
 
@@ -20,11 +21,42 @@ FormDialog::FormDialog(QWidget *opener, LibraryStore *store, const QString &titl
     setObjectName(QStringLiteral("formDialog"));
 }
 
-void FormDialog::setBranchScoped()
+void FormDialog::setBranchScoped(BranchWrite write, std::function<void()> refill)
 {
-    m_branchScoped = true;
-    if (m_store)
-        m_branchStamp = m_read->branchStamp();
+    if (!m_store || m_branch)
+        return;
+    m_refill = std::move(refill);
+    m_branch = new FormBranch(m_store, this, write, [this](FormBranch::Event event) { followBranch(event); });
+}
+
+BranchStamp FormDialog::branchStamp() const
+{
+    return m_branch ? m_branch->stamp() : BranchStamp {};
+}
+
+void FormDialog::followBranch(FormBranch::Event event)
+{
+    switch (event) {
+    case FormBranch::Event::Returned:
+        if (std::exchange(m_branchBanner, false))
+            setErrorText(QString());
+        return;
+    case FormBranch::Event::Foreign:
+        showBranchBanner(m_branch->refusal().value_or(QString()));
+        return;
+    case FormBranch::Event::Moved:
+        if (m_refill)
+            m_refill();
+        showBranchBanner(QStringLiteral("The active branch changed while this form was open. It now adds to "
+                                        "the active branch: check the details and save again."));
+        return;
+    }
+}
+
+void FormDialog::showBranchBanner(const QString &text)
+{
+    setErrorText(text);
+    m_branchBanner = !text.isEmpty();
 }
 
 void FormDialog::addFormField(FormField *field)
@@ -98,8 +130,10 @@ void FormDialog::submit()
     if (!m_action)
         return;
     setSaving(true);
-    if (!m_keepsErrorWhileSaving)
+    if (!m_keepsErrorWhileSaving) {
         setErrorText(QString());
+        m_branchBanner = false;
+    }
     runSubmit();
 }
 
@@ -136,12 +170,12 @@ QCoro::Task<> FormDialog::runSubmit()
         co_return;
     }
     setSaving(false);
-    if (outcome.refused && m_branchScoped && m_store && !m_read->branchScope().switching)
-        m_branchStamp = m_read->branchStamp();
-    // A refusal is the dialog's own news: it shows even where failures are left to the red bar.
+    // A refusal is the dialog's own news: it shows even where failures are left to the red bar. The
+    // form keeps the branch it was filled from; only a switch's end fills an add form again.
     if (m_showsBanner || outcome.refused) {
         const std::optional<QString> &text = outcome.failureText;
         setErrorText(text && !text->isEmpty() ? *text : m_fallbackText);
+        m_branchBanner = outcome.refused;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "services/store_areas.h"
 #include "views/widgets/dialog_frame.h"
+#include "views/widgets/form_branch.h"
 #include "views/widgets/form_field.h"
 #include "views/widgets/snack_bar.h"
 
@@ -80,14 +81,17 @@ public:
 
     // A form over one branch's data: it remembers the branch it was filled from (the store's active
     // branch when this is called), and its action hands branchStamp() to the store's action, which
-    // refuses a save of any other branch and of one started while a switch runs. The banner then says
-    // why and every value stays; after a refusal for another branch the form belongs to the active one,
-    // as the user has been told to check the details before saving again.
+    // refuses a save of any other branch and one started while a switch runs; the banner then says why
+    // and every value stays, and it goes when the switch that caused it ends. A form that changes a
+    // record (BranchWrite::Existing) belongs to the record's branch for good: while another branch is
+    // active the banner says so and the store refuses every save. A form that adds (BranchWrite::New)
+    // fills its branch-scoped fields again through `refill` (the Branch field, the choices it offers)
+    // when a switch to another branch ends, says so, and then saves to the new branch.
     //
-    //     dialog->setBranchScoped();
+    //     dialog->setBranchScoped(BranchWrite::New, [branch, read] { branch->setValue(...); });
     //     dialog->setSubmit(..., [store, dialog, f] { return store->addSeat(dialog->branchStamp(), ...); });
-    void setBranchScoped();
-    BranchStamp branchStamp() const { return m_branchStamp; }
+    void setBranchScoped(BranchWrite write, std::function<void()> refill = {});
+    BranchStamp branchStamp() const;
 
     // How the dialog reads the store (none without one); a dialog that follows the store sets its
     // handler.
@@ -104,12 +108,16 @@ signals:
 private:
     void joinForm(FormField *field);
     QCoro::Task<> runSubmit();
+    void followBranch(FormBranch::Event event);
+    void showBranchBanner(const QString &text);
 
     QPointer<QWidget> m_opener;
     QPointer<LibraryStore> m_store;
     StoreReader *m_read;
-    bool m_branchScoped = false;
-    BranchStamp m_branchStamp;
+    FormBranch *m_branch = nullptr;
+    std::function<void()> m_refill;
+    // The banner holds the store's refusal or the news of a switch, not a failure of the service.
+    bool m_branchBanner = false;
     Form m_form;
     BusyButton *m_secondary = nullptr;
     Action m_action;

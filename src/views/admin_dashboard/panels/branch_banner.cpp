@@ -216,7 +216,12 @@ void BranchSettingsPanel::_showBannerUrlDialog()
     auto filledFrom = std::make_shared<BranchStamp>(m_filledFrom);
     QPointer<BranchSettingsPanel> self(this);
     auto *reader = new StoreReader(m_store, dialog, [self, dialog, field, filledFrom](StoreAreas) {
-        if (!self || !self->isOfAnotherBranch(*filledFrom))
+        if (!self)
+            return;
+        // The banner says only why a save waits for a switch: it goes when the switch has ended.
+        if (!self->read().branchScope().switching)
+            dialog->setErrorText(QString());
+        if (!self->isOfAnotherBranch(*filledFrom))
             return;
         *filledFrom = self->read().branchStamp();
         const std::optional<Branch> branch = self->_panelBranch();

@@ -421,6 +421,9 @@ void BranchSettingsPanel::rebuild()
     // before is filled once the branch is known.
     if (branch && (!m_filled || isOfAnotherBranch(m_filledFrom)))
         _updateControllersFromBranch(*branch);
+    // The line says why a save waited for a switch: it goes when the switch has ended.
+    if (!read().branchScope().switching)
+        m_saveError->hide();
     m_code->setText(branch ? branch->libraryCode : QString());
     m_unknownBranch->setVisible(!branch);
     m_save->setEnabled(branch.has_value());
@@ -463,20 +466,20 @@ QCoro::Task<> BranchSettingsPanel::_handleSave()
     // Built before the call and the call's task awaited on its own: GCC 12 mishandles temporaries that
     // live across a suspension inside a co_await expression.
     BranchProfileUpdate update {.name = m_name->trimmedText(),
-                               .address = m_address->trimmedText(),
-                               .contact = m_contact->trimmedText(),
-                               .description = m_description.trimmed(),
-                               .headName = m_headName.trimmed(),
-                               .headDesignation = m_headDesignation.trimmed(),
-                               .googleMapUrl = m_mapUrl->trimmedText(),
-                               .wifiIp = m_wifiIp->trimmedText(),
-                               .upiId = m_upiId->trimmedText(),
-                               .payeeName = m_payeeName->trimmedText(),
-                               .bannerImage = m_bannerImage.trimmed(),
-                               .lat = parseDecimal(m_lat),
-                               .lng = parseDecimal(m_lng),
-                               .amenities = selectedAmenities(),
-                               .isPublic = m_isPublic->isChecked()};
+                                .address = m_address->trimmedText(),
+                                .contact = m_contact->trimmedText(),
+                                .description = m_description.trimmed(),
+                                .headName = m_headName.trimmed(),
+                                .headDesignation = m_headDesignation.trimmed(),
+                                .googleMapUrl = m_mapUrl->trimmedText(),
+                                .wifiIp = m_wifiIp->trimmedText(),
+                                .upiId = m_upiId->trimmedText(),
+                                .payeeName = m_payeeName->trimmedText(),
+                                .bannerImage = m_bannerImage.trimmed(),
+                                .lat = parseDecimal(m_lat),
+                                .lng = parseDecimal(m_lng),
+                                .amenities = selectedAmenities(),
+                                .isPublic = m_isPublic->isChecked()};
     auto saving = m_store->updateBranchProfile(m_filledFrom, std::move(update));
     const ActionOutcome outcome = co_await saving;
     if (!self)

@@ -116,6 +116,7 @@ void LibraryPlansManagementWidget::_showEditPlanDialog(const QJsonObject &plan)
 QCoro::Task<> LibraryPlansManagementWidget::deletePlan(QJsonObject plan)
 {
     QPointer self(this);
+    const BranchStamp readFrom = read().branchStamp();
     const ConfirmAnswer answer
         = co_await ConfirmDialog::ask(this,
                                       Confirmation(QStringLiteral("Delete Plan?"),
@@ -125,9 +126,9 @@ QCoro::Task<> LibraryPlansManagementWidget::deletePlan(QJsonObject plan)
     if (!self || answer != ConfirmAnswer::Yes)
         co_return;
     const QString key = textOr(plan.value(QLatin1String("id")), {});
-    const bool deleted
-        = co_await list()->whileBusy(key, QStringLiteral("delete"),
-                                     m_store->deleteLibraryPlan(_parseInt(plan.value(QLatin1String("id")))));
+    const bool deleted = co_await list()->whileBusy(
+        key, QStringLiteral("delete"),
+        m_store->deleteLibraryPlan(readFrom, _parseInt(plan.value(QLatin1String("id")))));
     if (self && deleted)
         SnackBar::show(this, QStringLiteral("Library plan deleted successfully."), SnackKind::Plain);
 }

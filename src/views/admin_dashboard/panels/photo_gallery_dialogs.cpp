@@ -9,6 +9,7 @@
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/busy_button.h"
 #include "views/widgets/dialog_frame.h"
+#include "views/widgets/form_dialog.h"
 #include "views/widgets/labelled_field.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/snack_bar.h"
@@ -70,7 +71,7 @@ void PhotoGalleryPanel::_showEditDialog(const QJsonObject &photo)
     const std::optional<int> id = idValue.isDouble() ? _parseNullableInt(idValue) : std::nullopt;
     if (!id)
         return;
-    auto *dialog = new DialogFrame(this, QStringLiteral("Edit Photo Details"), DialogPreset::Basic);
+    auto *dialog = new FormDialog(this, m_store, QStringLiteral("Edit Photo Details"), DialogPreset::Basic);
     dialog->setObjectName(QStringLiteral("editPhotoDialog"));
     auto *preview = new NetworkImage(dialog);
     preview->setFixedHeight(120);
@@ -78,55 +79,34 @@ void PhotoGalleryPanel::_showEditDialog(const QJsonObject &photo)
     preview->setCornerRadius(AppTheme::fieldRadius);
     preview->setFailureIcon(QStringLiteral("broken_image"), AppTheme::mutedText());
     preview->setUrl(imageAddress(photo));
-    dialog->bodyLayout()->addWidget(preview);
-    auto *caption = new LabelledField(QStringLiteral("editCaption"), QStringLiteral("Photo Caption"), dialog);
+    dialog->addWidget(preview);
+    auto *caption
+        = dialog->addField(new LabelledField(QStringLiteral("editCaption"), QStringLiteral("Photo Caption")));
     caption->setPlaceholder(QStringLiteral("e.g. Reading Zone, AC Hall"));
     caption->setText(textOr(photo.value(QStringLiteral("caption")), QString()));
-    dialog->bodyLayout()->addWidget(caption);
-    auto *sort
-        = new LabelledField(QStringLiteral("editSortOrder"), QStringLiteral("Sort Order Number"), dialog);
+    auto *sort = dialog->addField(
+        new LabelledField(QStringLiteral("editSortOrder"), QStringLiteral("Sort Order Number")));
     sort->setPlaceholder(QStringLiteral("Lower order numbers appear first"));
     sort->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     sort->setText(textOr(photo.value(QStringLiteral("sort_order")), QStringLiteral("0")));
-    dialog->bodyLayout()->addWidget(sort);
-    auto *cancel = dialog->addButton(QStringLiteral("Cancel"), DialogFrame::ButtonRole::Text,
-                                     QStringLiteral("cancelButton"));
-    AppTheme::setStyleProperty(cancel, "tone", QStringLiteral("muted"));
-    auto *save = dialog->addButton(QStringLiteral("Save Changes"), DialogFrame::ButtonRole::Primary,
-                                   QStringLiteral("savePhotoButton"));
+    dialog->setButtons(QStringLiteral("Cancel"), QStringLiteral("Save Changes"));
+    AppTheme::setStyleProperty(dialog->secondaryButton(), "tone", QStringLiteral("muted"));
+    BusyButton *save = dialog->primaryButton();
+    save->setObjectName(QStringLiteral("savePhotoButton"));
     Icons::setLeadingIcon(save, QStringLiteral("save"), AppTheme::onPrimary(), 18);
     save->setBusyText(QStringLiteral("Save Changes"));
-    // Cancel closes the dialog at once, also while the save runs; the save still completes.
-    dialog->keepEnabledWhileSaving(cancel);
-    connect(cancel, &QPushButton::clicked, dialog, &Overlay::reject);
-    QPointer<QWidget> dialogPtr(dialog);
-    save->setAction([this, dialogPtr, photoId = *id, caption, sort] {
-        return saveEdit(dialogPtr, photoId, caption->trimmedText(), sortOrderOf(sort->text()));
-    });
-    connect(caption, &FormField::submitted, save, &QPushButton::click);
-    connect(sort, &FormField::submitted, save, &QPushButton::click);
-    dialog->setInitialFocus(caption->lineEdit());
+    // Cancel closes the dialog at once, also while the save runs; the save still completes. A failure
+    // keeps the dialog open with what was typed; the home layout shows the cause too.
+    dialog->keepEnabledWhileSaving(dialog->secondaryButton());
+    dialog->setBranchScoped(BranchWrite::Existing);
+    LibraryStore *store = m_store;
+    dialog->setSubmit(QStringLiteral("Photo details updated successfully!"),
+                      QStringLiteral("Failed to update gallery photo."),
+                      [store, dialog, photoId = *id, caption, sort] {
+                          return store->updateGalleryPhoto(dialog->branchStamp(), photoId,
+                                                           caption->trimmedText(), sortOrderOf(sort->text()));
+                      });
     dialog->open();
-}
-
-QCoro::Task<> PhotoGalleryPanel::saveEdit(QPointer<QWidget> dialog, int photoId, QString caption,
-                                          int sortOrder)
-{
-    QPointer<PhotoGalleryPanel> self(this);
-    const ActionOutcome saved = co_await m_store->updateGalleryPhoto(photoId, caption, sortOrder);
-    if (!self)
-        co_return;
-    auto *frame = qobject_cast<DialogFrame *>(dialog.data());
-    if (!saved) {
-        // Open with what was typed, so the administrator can try again; the home layout shows the cause.
-        if (frame && frame->isOpen())
-            frame->setErrorText(
-                failureTextOr(saved.failureText, QStringLiteral("Failed to update gallery photo.")));
-        co_return;
-    }
-    if (frame && frame->isOpen())
-        frame->accept();
-    SnackBar::show(this, QStringLiteral("Photo details updated successfully!"), SnackKind::Success);
 }
 
 } // namespace brevanta

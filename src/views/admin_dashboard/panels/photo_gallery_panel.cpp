@@ -539,7 +539,8 @@ QCoro::Task<> PhotoGalleryPanel::_handleUpload()
     for (const PickedImage &image : uploading)
         files.append({image.path, image.bytes});
     m_isUploading = true;
-    const bool uploaded = co_await m_store->uploadGalleryPhotos(files, m_caption->trimmedText());
+    const bool uploaded
+        = co_await m_store->uploadGalleryPhotos(read().branchStamp(), files, m_caption->trimmedText());
     if (!self)
         co_return;
     m_isUploading = false;
@@ -563,6 +564,7 @@ QCoro::Task<> PhotoGalleryPanel::deletePhoto(QJsonObject photo)
         const std::optional<int> id = photoId(photo);
         if (!id)
             co_return;
+        const BranchStamp readFrom = read().branchStamp();
         const ConfirmAnswer answer
             = co_await ConfirmDialog::ask(this,
                                           {QStringLiteral("Delete Photo?"),
@@ -571,7 +573,7 @@ QCoro::Task<> PhotoGalleryPanel::deletePhoto(QJsonObject photo)
                                            QStringLiteral("Cancel"), QStringLiteral("Delete")});
         if (!self || answer != ConfirmAnswer::Yes)
             co_return;
-        const bool deleted = co_await m_store->deleteGalleryPhoto(*id);
+        const bool deleted = co_await m_store->deleteGalleryPhoto(readFrom, *id);
         if (self && deleted)
             SnackBar::show(this, QStringLiteral("Gallery photo deleted successfully."), SnackKind::Plain);
     } catch (...) { }

@@ -98,7 +98,6 @@ private:
     QCoro::Task<> askPickerSource();
     QCoro::Task<> deletePhoto(QJsonObject photo);
     friend class GalleryPhotoTile;
-    QCoro::Task<> saveEdit(QPointer<QWidget> dialog, int photoId, QString caption, int sortOrder);
 
     LibraryStore *m_store;
     QList<PickedImage> m_selectedImages;

@@ -177,9 +177,9 @@ QCoro::Task<> RecycleBinPanel::restore(StudentModel student)
 {
     QPointer<RecycleBinPanel> self(this);
     try {
-        const bool restored
-            = co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("restore"),
-                                         m_store->restoreStudentFromRecycleBin(student.id));
+        const bool restored = co_await m_list->whileBusy(
+            QString::number(student.id), QStringLiteral("restore"),
+            m_store->restoreStudentFromRecycleBin(read().branchStamp(), student.id));
         if (!self)
             co_return;
         if (restored)
@@ -194,6 +194,7 @@ QCoro::Task<> RecycleBinPanel::restore(StudentModel student)
 QCoro::Task<> RecycleBinPanel::purge(StudentModel student)
 {
     QPointer<RecycleBinPanel> self(this);
+    const BranchStamp readFrom = read().branchStamp();
     try {
         const ConfirmAnswer answer = co_await ConfirmDialog::ask(
             this,
@@ -205,7 +206,7 @@ QCoro::Task<> RecycleBinPanel::purge(StudentModel student)
             co_return;
         const bool deleted
             = co_await m_list->whileBusy(QString::number(student.id), QStringLiteral("purge"),
-                                         m_store->forceDeleteStudentFromRecycleBin(student.id));
+                                         m_store->forceDeleteStudentFromRecycleBin(readFrom, student.id));
         if (!self)
             co_return;
         if (deleted)

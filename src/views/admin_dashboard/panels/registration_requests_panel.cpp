@@ -51,8 +51,9 @@ QCoro::Task<> decide(QPointer<AdminDashboard> dashboard, QPointer<RegistrationRe
         if (!dashboard->decisions()->begin(key, approve ? kApprove : kReject))
             co_return;
         // A named task: GCC 12 destroys a conditional operator's temporary task too early.
-        QCoro::Task<ActionOutcome> decision
-            = approve ? store->approveRegistrationRequest(id) : store->rejectRegistrationRequest(id);
+        const BranchStamp readFrom = dashboard->read().branchStamp();
+        QCoro::Task<ActionOutcome> decision = approve ? store->approveRegistrationRequest(readFrom, id)
+                                                      : store->rejectRegistrationRequest(readFrom, id);
         const bool ok = co_await std::move(decision);
         if (dashboard)
             dashboard->decisions()->end(key);

@@ -1,6 +1,7 @@
 #include "views/admin_dashboard/panels/send_notification_form.h"
 
 #include "services/library_store.h"
+#include "services/store_reader.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/admin_dashboard/admin_decisions.h"
@@ -36,11 +37,16 @@ std::optional<QString> textOrNone(const QString &text)
 
 } // namespace
 
-SendNotificationForm::SendNotificationForm(LibraryStore *store, QList<StudentModel> students,
-                                           std::function<void()> onSent, QWidget *parent)
+SendNotificationForm::SendNotificationForm(LibraryStore *store, std::function<void()> onSent, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
-    , m_students(std::move(students))
+    , m_read(new StoreReader(store, this,
+                             [this](StoreAreas) {
+                                 refillStudents();
+                                 m_store->ensureLoaded(StoreList::AdminStudents);
+                             }))
+    , m_branch(new FormBranch(store, this, BranchWrite::New,
+                              [this](FormBranch::Event event) { followBranch(event); }))
     , m_onSent(std::move(onSent))
 {
     setObjectName(QStringLiteral("sendNotificationForm"));
@@ -83,6 +89,7 @@ SendNotificationForm::SendNotificationForm(LibraryStore *store, QList<StudentMod
             return;
         _selectedStudentId
             = value.isValid() && !value.isNull() ? std::optional<int>(value.toInt()) : std::nullopt;
+        m_chooseAgain = false;
         updatePeriod();
     });
     layout->addWidget(m_student);
@@ -139,6 +146,8 @@ SendNotificationForm::SendNotificationForm(LibraryStore *store, QList<StudentMod
 
     refillStudents();
     updatePeriod();
+    // No screen may have loaded the branch's students yet (a first visit, a switch).
+    m_store->ensureLoaded(StoreList::AdminStudents);
 }
 
 void SendNotificationForm::setHeadingVisible(bool visible)
@@ -151,16 +160,29 @@ bool SendNotificationForm::showsPeriod() const
     return _channel == kWeb && !_selectedStudentId;
 }
 
-void SendNotificationForm::setStudents(QList<StudentModel> students)
+void SendNotificationForm::followBranch(FormBranch::Event event)
 {
-    m_students = std::move(students);
+    if (event != FormBranch::Event::Moved || _isSending)
+        return;
+    // The student chosen is the old branch's: the message goes nowhere it was not meant for.
+    const bool dropped = _selectedStudentId.has_value();
+    _selectedStudentId.reset();
+    m_chooseAgain = m_chooseAgain || dropped;
     refillStudents();
+    updatePeriod();
+    m_error->setText(dropped
+                         ? QStringLiteral("The active branch changed while this form was open. The student "
+                                          "chosen was of the other branch: choose again.")
+                         : QStringLiteral("The active branch changed while this form was open. It now "
+                                          "sends to the active branch's students."));
+    m_error->show();
 }
 
 void SendNotificationForm::refillStudents()
 {
     QList<DropDownField::Item> items {{QVariant(), QStringLiteral("All Students (Broadcast)")}};
-    for (const StudentModel &student : std::as_const(m_students)) {
+    const QList<StudentModel> &students = m_read->students().adminStudents;
+    for (const StudentModel &student : students) {
         const bool passes = _studentSearch.isEmpty() || student.name.toLower().contains(_studentSearch)
             || student.mobile.toLower().contains(_studentSearch)
             || student.studentCode.value_or(QString()).toLower().contains(_studentSearch);
@@ -176,7 +198,7 @@ void SendNotificationForm::refillStudents()
         for (const auto &item : std::as_const(items))
             listed = listed || (item.value.isValid() && item.value.toInt() == *_selectedStudentId);
         if (!listed) {
-            for (const StudentModel &student : std::as_const(m_students)) {
+            for (const StudentModel &student : students) {
                 if (student.id == *_selectedStudentId)
                     m_student->addItem(student.id,
                                        student.name + QStringLiteral(" (") + student.mobile
@@ -184,6 +206,8 @@ void SendNotificationForm::refillStudents()
             }
         }
         m_student->setValue(*_selectedStudentId);
+    } else if (m_chooseAgain) {
+        m_student->clearValue();
     } else {
         m_student->setValue(QVariant());
     }
@@ -205,6 +229,11 @@ void SendNotificationForm::_submit()
         (message ? static_cast<QWidget *>(m_channelField) : _messageCtrl)->setFocus();
         return;
     }
+    if (m_chooseAgain) {
+        m_error->show();
+        m_student->setFocus();
+        return;
+    }
     runSubmit();
 }
 
@@ -223,7 +252,9 @@ QCoro::Task<> SendNotificationForm::runSubmit()
     ActionOutcome outcome;
     // Nobody awaits this task, so nothing may escape it.
     try {
-        auto sending = m_store->sendNotification({.studentId = _selectedStudentId,
+        const BranchStamp readFrom = m_branch->stamp();
+        auto sending = m_store->sendNotification(readFrom,
+                                                 {.studentId = _selectedStudentId,
                                                   .type = _channel,
                                                   .message = _messageCtrl->text().trimmed(),
                                                   .startAt = startAt,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/account.h"
+#include "views/widgets/form_branch.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -20,16 +21,18 @@ class DateField;
 class DropDownField;
 class LibraryStore;
 class MultiLineField;
+class StoreReader;
 
 // The form that sends a notification to every student (a broadcast) or to one, on the web portal or by
 // e-mail. A web broadcast may carry an active period. After a successful send it empties itself and
-// runs `onSent`; a failure keeps every value and shows the reason under the message.
+// runs `onSent`; a failure keeps every value and shows the reason under the message. The students
+// offered are the branch's in the store, loaded when no screen has loaded them; a switch to another
+// branch drops the student chosen from the old one's, and says so.
 class SendNotificationForm : public QWidget
 {
     Q_OBJECT
 public:
-    SendNotificationForm(LibraryStore *store, QList<StudentModel> students, std::function<void()> onSent = {},
-                         QWidget *parent = nullptr);
+    SendNotificationForm(LibraryStore *store, std::function<void()> onSent = {}, QWidget *parent = nullptr);
 
     std::optional<int> selectedStudentId() const { return _selectedStudentId; }
     QString channel() const { return _channel; }
@@ -40,17 +43,17 @@ public:
     void setHeadingVisible(bool visible);
 
     void _submit();
-    // The students offered, once a first load of them in the session has arrived; the choice stays.
-    void setStudents(QList<StudentModel> students);
 
 private:
     QCoro::Task<> runSubmit();
     void refillStudents();
+    void followBranch(FormBranch::Event event);
 
     void updatePeriod();
 
     LibraryStore *m_store;
-    QList<StudentModel> m_students;
+    StoreReader *m_read;
+    FormBranch *m_branch;
     std::function<void()> m_onSent;
 
     QWidget *m_heading;
@@ -68,6 +71,9 @@ private:
     QString _channel = QStringLiteral("web");
     bool _isSending = false;
     bool m_refilling = false;
+    // A student of the old branch was dropped: sending waits for a new choice, so that a second press
+    // never turns a message meant for one student into a broadcast.
+    bool m_chooseAgain = false;
     QString _studentSearch;
 };
 

@@ -111,6 +111,7 @@ void ShiftManagementWidget::_showEditShiftDialog(const QJsonObject &shift)
 QCoro::Task<> ShiftManagementWidget::deleteShift(QJsonObject shift)
 {
     QPointer self(this);
+    const BranchStamp readFrom = read().branchStamp();
     const ConfirmAnswer answer
         = co_await ConfirmDialog::ask(this,
                                       Confirmation(QStringLiteral("Delete Shift?"),
@@ -121,7 +122,8 @@ QCoro::Task<> ShiftManagementWidget::deleteShift(QJsonObject shift)
         co_return;
     const QString key = textOr(shift.value(QLatin1String("id")), {});
     const bool deleted = co_await list()->whileBusy(
-        key, QStringLiteral("delete"), m_store->deleteShift(_parseInt(shift.value(QLatin1String("id")))));
+        key, QStringLiteral("delete"),
+        m_store->deleteShift(readFrom, _parseInt(shift.value(QLatin1String("id")))));
     if (self && deleted)
         SnackBar::show(this, QStringLiteral("Shift deleted successfully."), SnackKind::Plain);
 }

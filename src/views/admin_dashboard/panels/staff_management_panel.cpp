@@ -262,6 +262,7 @@ QCoro::Task<> StaffManagementPanel::deleteStaff(QJsonObject staff)
         const std::optional<int> id = staffId(staff);
         if (!id)
             co_return;
+        const BranchStamp readFrom = read().branchStamp();
         const ConfirmAnswer answer
             = co_await ConfirmDialog::ask(this,
                                           {QStringLiteral("Remove Staff Member?"),
@@ -270,7 +271,7 @@ QCoro::Task<> StaffManagementPanel::deleteStaff(QJsonObject staff)
                                            QStringLiteral("Cancel"), QStringLiteral("Delete")});
         if (!self || answer != ConfirmAnswer::Yes)
             co_return;
-        const bool deleted = co_await m_store->deleteStaffMember(*id);
+        const bool deleted = co_await m_store->deleteStaffMember(readFrom, *id);
         if (self && deleted)
             SnackBar::show(this, QStringLiteral("Staff member deleted successfully."), SnackKind::Plain);
     } catch (...) { }
@@ -317,10 +318,14 @@ void StaffManagementPanel::_showAddStaffDialog()
     dialog->setButtons(QStringLiteral("Cancel"), QStringLiteral("Create Staff Member"));
     Icons::setLeadingIcon(dialog->primaryButton(), QStringLiteral("check"), AppTheme::onPrimary(), 18);
     dialog->primaryButton()->setBusyText(QStringLiteral("Creating..."));
+    // The member joins the branch whose staff list the form was opened on, or, after a switch, the new
+    // one, as the form then says.
+    dialog->setBranchScoped(BranchWrite::New);
     dialog->setSubmit(QStringLiteral("Staff member created successfully!"),
                       QStringLiteral("Failed to create staff member."),
-                      [store = m_store, name, email, mobile] {
-                          return store->createStaffMember({.name = name->trimmedText(),
+                      [store = m_store, dialog, name, email, mobile] {
+                          return store->createStaffMember(dialog->branchStamp(),
+                                                          {.name = name->trimmedText(),
                                                            .email = email->trimmedText(),
                                                            .mobile = mobile->trimmedText()});
                       });
@@ -360,10 +365,11 @@ void StaffManagementPanel::_showEditStaffDialog(const QJsonObject &staff)
     dialog->setButtons(QStringLiteral("Cancel"), QStringLiteral("Save Changes"));
     dialog->setPrimarySpinner(false);
     dialog->primaryButton()->setBusyText(QStringLiteral("Saving..."));
+    dialog->setBranchScoped(BranchWrite::Existing);
     dialog->setSubmit(QStringLiteral("Staff details updated successfully!"),
                       QStringLiteral("Failed to update staff details."),
-                      [store = m_store, staffId = *id, name, email, mobile, status] {
-                          return store->updateStaffMember(staffId,
+                      [store = m_store, dialog, staffId = *id, name, email, mobile, status] {
+                          return store->updateStaffMember(dialog->branchStamp(), staffId,
                                                           {.name = name->trimmedText(),
                                                            .email = email->trimmedText(),
                                                            .mobile = mobile->trimmedText()},

@@ -141,15 +141,16 @@ void StaffManagementPanel::_showConfigurePermissionsDialog(const QJsonObject &st
     dialog->setButtons(QStringLiteral("Close"), QStringLiteral("Save Permissions"));
     dialog->setPrimarySpinner(false);
     dialog->primaryButton()->setBusyText(QStringLiteral("Saving..."));
+    dialog->setBranchScoped(BranchWrite::Existing);
     // The list is taken when the button is pressed; ticks changed while saving are not sent.
-    dialog->setSubmit(QStringLiteral("Permissions updated successfully!"),
-                      QStringLiteral("Failed to update staff permissions."),
-                      [store = m_store, id, boxes, held] {
-                          QList<bool> ticks;
-                          for (auto *box : boxes)
-                              ticks.append(box->isChecked());
-                          return store->updateStaffPermissions(id, permissionsToSave(ticks, held));
-                      });
+    dialog->setSubmit(
+        QStringLiteral("Permissions updated successfully!"),
+        QStringLiteral("Failed to update staff permissions."), [store = m_store, dialog, id, boxes, held] {
+            QList<bool> ticks;
+            for (auto *box : boxes)
+                ticks.append(box->isChecked());
+            return store->updateStaffPermissions(dialog->branchStamp(), id, permissionsToSave(ticks, held));
+        });
     if (!boxes.isEmpty())
         dialog->setInitialFocus(boxes.first());
     dialog->open();

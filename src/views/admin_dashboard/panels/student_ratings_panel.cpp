@@ -228,6 +228,7 @@ QCoro::Task<> StudentRatingsPanel::deleteRating(QString key)
         const int id = key.toInt(&ok);
         if (!ok)
             co_return;
+        const BranchStamp readFrom = read().branchStamp();
         const ConfirmAnswer answer = co_await ConfirmDialog::ask(
             this,
             {QStringLiteral("Delete Review?"),
@@ -235,7 +236,7 @@ QCoro::Task<> StudentRatingsPanel::deleteRating(QString key)
              QStringLiteral("Cancel"), QStringLiteral("Delete")});
         if (!self || answer != ConfirmAnswer::Yes)
             co_return;
-        const bool deleted = co_await m_store->deleteStudentRating(id);
+        const bool deleted = co_await m_store->deleteStudentRating(readFrom, id);
         if (self && deleted)
             SnackBar::show(this, QStringLiteral("Student review deleted successfully."), SnackKind::Plain);
     } catch (...) { }

@@ -409,6 +409,11 @@ private:
             // A save would go out within this window.
             (void)QTest::qWaitFor([&w] { return !changes(w).isEmpty(); }, c.sends ? 3000 : 150);
         }
+        // What an edit, an add and a message of the old branch say once the switch has ended.
+        const QByteArray tag = QTest::currentDataTag();
+        if (form && (tag == "edit booking" || tag == "add plan" || tag == "notification to a student"))
+            w.h.shot(&w.h.window,
+                     QStringLiteral("branch_switch_after_") + QString::fromLatin1(tag).replace(' ', '_'));
         if (c.sends)
             return;
         QVERIFY2(changes(w).isEmpty(), qPrintable(described(changes(w))));

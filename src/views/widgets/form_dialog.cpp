@@ -123,6 +123,11 @@ void FormDialog::submit()
     // Enter and a click in the same moment, or a second Enter, find the dialog saving.
     if (isSaving() || !isOpen())
         return;
+    // A record of another branch, or a switch still running: why it cannot save is all there is to say.
+    if (const std::optional<QString> refusal = m_branch ? m_branch->refusal() : std::nullopt) {
+        showBranchBanner(*refusal);
+        return;
+    }
     if (!m_form.validateAll()) {
         m_form.focusFirstInvalid();
         return;

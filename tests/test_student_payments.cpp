@@ -172,34 +172,100 @@ private slots:
         QVERIFY(s.dashboard->pendingPayments().isEmpty());
     }
 
+    // From the click the dialog shows that the page is being opened, modal: a click beside it leaves it
+    // open, and a second click on a pay button starts nothing. Cancel and Escape end the launch, before
+    // or after its order has come, and say so; a launch cancelled before its order opens no page.
+    void checkoutShowsProgressFromTheClick_data()
+    {
+        QTest::addColumn<bool>("beforeOrder");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape once the page is served") << false << true;
+        QTest::newRow("Cancel once the page is served") << false << false;
+        QTest::newRow("Escape while the order is made") << true << true;
+    }
+    void checkoutShowsProgressFromTheClick()
+    {
+        QFETCH(bool, beforeOrder);
+        QFETCH(bool, byEscape);
+        StudentScreen s(2, QSize(1280, 800));
+        s.dashboard->checkout()->setPageTimeout(std::chrono::milliseconds(1h));
+        s.f.fake.script("POST", "/student/razorpay/create-order", FakeReply::json(200, orderReply(), 300));
+        QCoro::Task<> launch = s.dashboard->_launchRazorpayCheckout(1500, 42);
+
+        auto *dialog = s.openOverlay<CheckoutPageDialog>();
+        QVERIFY(dialog);
+        BREVANTA_FIND(message, QLabel, dialog, "checkoutPageMessage");
+        QCOMPARE(message->text(), QString("Opening the payment page in your browser…"));
+        QVERIFY(testing::findChild<QWidget>(dialog, "checkoutPageSpinner")->isVisible());
+        QVERIFY(testing::findChild<QWidget>(dialog, "checkoutPageCancel")->isVisible());
+        QVERIFY(!testing::findChild<QWidget>(dialog, "checkoutPageCopy")->isVisible());
+        QVERIFY(!testing::findChild<QWidget>(dialog, "checkoutPageAddress")->isVisible());
+        s.shot(&s.window, QStringLiteral("checkout_page_opening_1280"));
+
+        // A second click while the first launch runs.
+        run(s.dashboard->_launchRazorpayCheckout(700, 42));
+        QCOMPARE(s.openOverlay<CheckoutPageDialog>(), dialog);
+        // A stray click beside the dialog.
+        waitUntilStill(&s.window);
+        QWidget *beside = s.window.childAt(QPoint(4, 4));
+        QCOMPARE(beside, static_cast<QWidget *>(dialog));
+        click(beside, QPoint(4, 4));
+        QVERIFY(dialog->isOpen());
+
+        if (!beforeOrder) {
+            run(std::move(launch));
+            QCOMPARE(s.platform.launcher->launched.size(), 1);
+            QVERIFY(dialog->isOpen());
+            QVERIFY(dialog->hasPage());
+            QVERIFY(s.dashboard->checkout()->isListening());
+        }
+        if (byEscape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            click(testing::findChild<QWidget>(dialog, "checkoutPageCancel"));
+        QVERIFY(!dialog->isOpen());
+        QCOMPARE(s.snackTexts(), QStringList {QStringLiteral("Online payment cancelled.")});
+        QCOMPARE(SnackBar::last()->kind, SnackKind::Info);
+        if (beforeOrder)
+            run(std::move(launch));
+        QCOMPARE(s.f.fake.requestsTo("POST", "/student/razorpay/create-order").size(), 1);
+        QCOMPARE(s.platform.launcher->launched.size(), beforeOrder ? 0 : 1);
+        QVERIFY(!s.dashboard->checkout()->isListening());
+        QVERIFY(s.dashboard->pendingPayments().isEmpty());
+        QCOMPARE(s.snackTexts().size(), 1);
+    }
+
     // No browser opened the page: one that cannot be started is told at once, one that shows nothing
-    // after a while. The dialog offers the page's address, selectable and copied by its button, and
-    // Cancel; the launch listens meanwhile, so the address opened by hand closes the dialog and the
-    // payment goes on, while Cancel ends the launch and forgets its order.
+    // after a while. The dialog of the click turns in place into the page's address, selectable and
+    // copied by its button, and Cancel, saying why where it can (browsers refuse to run for root); the
+    // launch listens meanwhile, so the address opened by hand closes the dialog and the payment goes on.
     void checkoutOffersThePageWhenNoBrowserOpensIt_data()
     {
         QTest::addColumn<bool>("launcherWorks");
+        QTest::addColumn<bool>("superuser");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("browser cannot start, opened by hand")
-            << false << QSize(360, 640)
-            << "Your browser could not be started. Open this address in a browser on this computer to pay:"
-            << false;
-        QTest::newRow("browser shows nothing, cancelled")
-            << true << QSize(1280, 800)
+        QTest::newRow("browser cannot start")
+            << false << false << QSize(360, 640)
+            << "Your browser could not be started. Open this address in a browser on this computer to pay:";
+        QTest::newRow("browser shows nothing")
+            << true << false << QSize(1280, 800)
             << "The payment page has not opened in your browser. Open this address in a browser on this "
-               "computer to pay:"
-            << true;
+               "computer to pay:";
+        QTest::newRow("as root, browser shows nothing")
+            << true << true << QSize(360, 640)
+            << "The payment page has not opened in your browser. Open this address in a browser on this "
+               "computer to pay:";
     }
     void checkoutOffersThePageWhenNoBrowserOpensIt()
     {
         QFETCH(bool, launcherWorks);
+        QFETCH(bool, superuser);
         QFETCH(QSize, size);
         QFETCH(QString, message);
-        QFETCH(bool, cancel);
         StudentScreen s(2, size);
         s.platform.launcher->launchSucceeds = launcherWorks;
+        s.platform.launcher->superuser = superuser;
         // A launcher that fails is told at once, long before this.
         s.dashboard->checkout()->setPageTimeout(launcherWorks ? 50ms : std::chrono::milliseconds(1h));
         s.f.fake.script("POST", "/student/razorpay/create-order", FakeReply::json(200, orderReply()));
@@ -207,28 +273,33 @@ private slots:
                         FakeReply::json(200, QJsonObject {{"success", true}}));
         run(s.dashboard->_launchRazorpayCheckout(1500, 42));
         QCOMPARE(s.dashboard->pendingPayments().size(), 1);
-        QTRY_VERIFY(s.openOverlay<CheckoutPageDialog>());
-        auto *dialog = s.openOverlay<CheckoutPageDialog>();
+        const QPointer<CheckoutPageDialog> dialog = s.openOverlay<CheckoutPageDialog>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->showsFallback());
+        QCOMPARE(s.openOverlay<CheckoutPageDialog>(), dialog.data());
         BREVANTA_FIND(text, QLabel, dialog, "checkoutPageMessage");
         QCOMPARE(text->text(), message);
+        BREVANTA_FIND(rootHint, QLabel, dialog, "checkoutPageRootHint");
+        QCOMPARE(rootHint->isVisible(), superuser);
+        if (superuser)
+            QVERIFY(rootHint->text().contains("browsers refuse to run for root"));
+        QVERIFY(!testing::findChild<QWidget>(dialog, "checkoutPageSpinner")->isVisible());
         const QUrl page = s.platform.launcher->launched.constFirst();
         QCOMPARE(page.host(), QString("127.0.0.1"));
         QCOMPARE(dialog->address(), page.toString());
         BREVANTA_FIND(address, QLineEdit, dialog, "checkoutPageAddress");
+        QVERIFY(address->isVisible());
         QVERIFY(address->isReadOnly());
+        // The address shows from its start.
+        QCOMPARE(address->cursorPosition(), 0);
         click(testing::findChild<QWidget>(dialog, "checkoutPageCopy"));
         QCOMPARE(QGuiApplication::clipboard()->text(), page.toString());
-        s.shot(&s.window, QStringLiteral("checkout_page_not_opened_%1").arg(size.width()));
+        s.shot(&s.window,
+               QStringLiteral("checkout_page_not_opened_%1%2")
+                   .arg(size.width())
+                   .arg(superuser ? QStringLiteral("_root") : QString()));
         QVERIFY(s.snackTexts().isEmpty());
 
-        if (cancel) {
-            click(testing::findChild<QWidget>(dialog, "checkoutPageCancel"));
-            QTRY_VERIFY(!s.openOverlay<CheckoutPageDialog>());
-            QVERIFY(!s.dashboard->checkout()->isListening());
-            QVERIFY(s.dashboard->pendingPayments().isEmpty());
-            QVERIFY(s.snackTexts().isEmpty());
-            return;
-        }
         const FetchedCheckoutPage fetched = fetchCheckoutPage(page);
         QCOMPARE(fetched.status, 200);
         QTRY_VERIFY(!s.openOverlay<CheckoutPageDialog>());
@@ -335,6 +406,9 @@ private slots:
         int first = 0;
         int second = 0;
         run(s.dashboard->_launchRazorpayCheckout(1500, 42, [&first]() { return countCall(&first); }));
+        // The browser has the first page, so the second click launches anew.
+        QCOMPARE(openedPage(s).status, 200);
+        QTRY_VERIFY(!s.openOverlay<CheckoutPageDialog>());
         run(s.dashboard->_launchRazorpayCheckout(500, std::nullopt,
                                                  [&second]() { return countCall(&second); }));
         QCOMPARE(s.dashboard->pendingPayments().size(), 2);

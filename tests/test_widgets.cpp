@@ -689,20 +689,26 @@ private slots:
     {
         QTest::addColumn<bool>("dismissible");
         QTest::addColumn<bool>("byEscape");
-        QTest::newRow("dismissible, outside click") << true << false;
-        QTest::newRow("dismissible, Escape") << true << true;
-        QTest::newRow("not dismissible, outside click") << false << false;
-        QTest::newRow("not dismissible, Escape") << false << true;
+        QTest::addColumn<bool>("escapeCloses"); // set apart from the outside click
+        QTest::newRow("dismissible, outside click") << true << false << false;
+        QTest::newRow("dismissible, Escape") << true << true << false;
+        QTest::newRow("not dismissible, outside click") << false << false << false;
+        QTest::newRow("not dismissible, Escape") << false << true << false;
+        QTest::newRow("Escape alone, outside click") << false << false << true;
+        QTest::newRow("Escape alone, Escape") << true << true << true;
     }
 
     void dialogDismissal()
     {
         QFETCH(bool, dismissible);
         QFETCH(bool, byEscape);
+        QFETCH(bool, escapeCloses);
         WindowWithButton w(QSize(800, 600));
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         auto *dialog = new DialogFrame(w.below, QStringLiteral("Confirm"));
-        dialog->setDismissOnOutsideClick(dismissible);
+        dialog->setDismissOnOutsideClick(dismissible && !escapeCloses);
+        if (escapeCloses)
+            dialog->setDismissOnEscape(true);
         dialog->addMessage(QStringLiteral("Cancel this booking?"));
         dialog->addButton(QStringLiteral("Yes"), DialogFrame::ButtonRole::Primary,
                           QStringLiteral("yesButton"));

@@ -328,7 +328,7 @@ QAbstractButton *Overlay::enterButton() const
 void Overlay::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
-    if (event->key() == Qt::Key_Escape && m_open && m_dismissOnOutsideClick) {
+    if (event->key() == Qt::Key_Escape && m_open && dismissOnEscape()) {
         reject();
         return;
     }

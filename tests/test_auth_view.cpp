@@ -305,26 +305,51 @@ private slots:
         QCOMPARE(password->echoMode(), QLineEdit::Password);
     }
 
+    // The role switch is the screen's first Tab stop, and the focus starts there: one stop, whose arrow
+    // keys switch the portal and keep the focus on the switch; Tab goes on to the page's first field.
+    void roleSwitchComesFirstInTheTabOrder()
+    {
+        AuthHarness h(QSize(1280, 800));
+        auto *student = h.find<RoleTab>("studentPortalTab");
+        auto *staff = h.find<RoleTab>("staffAdminTab");
+        QTRY_VERIFY(student->hasFocus());
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), h.edit("student_mobile_field"));
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), student);
+        press(Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), staff);
+        QCOMPARE(h.view->currentPage(), int(AuthView::AdminPage));
+        QVERIFY(staff->isSelected());
+        QTRY_VERIFY(!h.view->findChild<Pager *>()->isAnimating());
+        QCOMPARE(QApplication::focusWidget(), staff);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), h.edit("admin_email_field"));
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), staff);
+        press(Qt::Key_Home);
+        QCOMPARE(QApplication::focusWidget(), student);
+        QTRY_COMPARE(h.view->currentPage(), int(AuthView::LoginPage));
+        QVERIFY(student->isSelected());
+        QCOMPARE(QApplication::focusWidget(), student);
+    }
+
     void tabWalksTheVisibleControlsInOrder_data()
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("login") << QString()
-                               << QStringList {"studentPortalTab",
-                                               "staffAdminTab",
-                                               "student_mobile_field",
-                                               "student_password_field",
-                                               "student_password_fieldToggle",
-                                               "studentLoginButton",
-                                               "signUpLink"};
+                               << QStringList {"studentPortalTab",       "student_mobile_field",
+                                               "student_password_field", "student_password_fieldToggle",
+                                               "studentLoginButton",     "signUpLink"};
         QTest::newRow("staff and admin")
-            << "staffAdminTab"
-            << QStringList {"studentPortalTab", "staffAdminTab", "admin_email_field", "adminSubmitButton"};
+            << "staffAdminTab" << QStringList {"staffAdminTab", "admin_email_field", "adminSubmitButton"};
         QTest::newRow("registration")
             << "signUpLink"
-            << QStringList {"studentPortalTab", "staffAdminTab", "cancelRegisterButton", "regName",
-                            "regMobile",        "regEmail",      "regPassword",          "regPasswordToggle",
-                            "regConfirm",       "regAddress",    "registerButton"};
+            << QStringList {"studentPortalTab", "cancelRegisterButton", "regName",           "regMobile",
+                            "regEmail",         "regPassword",          "regPasswordToggle", "regConfirm",
+                            "regAddress",       "registerButton"};
     }
     void tabWalksTheVisibleControlsInOrder()
     {

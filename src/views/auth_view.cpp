@@ -11,6 +11,7 @@
 #include "views/widgets/elided_label.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/pager.h"
+#include "views/widgets/roving_focus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -331,6 +332,8 @@ QWidget *AuthView::_buildRoleTabs(QWidget *parent)
     m_adminTab = new RoleTab(QStringLiteral("Staff & Admin"), QStringLiteral("admin_panel_settings"), bar);
     m_adminTab->setObjectName(QStringLiteral("staffAdminTab"));
     layout->addWidget(m_adminTab, 1);
+    m_roleFocus = new RovingFocus(RovingFocus::Activation::FollowsFocus, this);
+    m_roleFocus->setControls({m_studentTab, m_adminTab});
     // The tabs stay active while a sign-in runs.
     connect(m_studentTab, &QAbstractButton::clicked, this, [this]() {
         m_store->resetOtpState();
@@ -653,6 +656,7 @@ void AuthView::rebuild()
     const bool studentSide = m_currentPage == LoginPage || m_currentPage == RegisterPage;
     m_studentTab->setSelected(studentSide);
     m_adminTab->setSelected(!studentSide);
+    m_roleFocus->setCurrent(studentSide ? m_studentTab : m_adminTab);
 
     // Student login.
     m_loginPasswordField->lineEdit()->setEchoMode(m_obscureLoginPassword ? QLineEdit::Password
@@ -741,11 +745,12 @@ void AuthView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateLayoutMode();
-    // The mobile number is the first thing to type.
+    // The focus starts on the role switch, the first Tab stop, so that the keyboard and a screen reader
+    // meet the choice of portal before its form; one Tab goes on to the mobile number.
     if (!m_focusPlaced) {
         m_focusPlaced = true;
         if (!isAncestorOf(window()->focusWidget()) && m_currentPage == LoginPage)
-            m_loginMobile->lineEdit()->setFocus(Qt::ActiveWindowFocusReason);
+            m_studentTab->setFocus(Qt::ActiveWindowFocusReason);
     }
 }
 

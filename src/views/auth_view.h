@@ -25,6 +25,7 @@ class StoreReader;
 struct LabelLook;
 class NetworkImage;
 class Pager;
+class RovingFocus;
 
 // One half of the sign-in screen's role switch: an icon and a label, filled with the primary colour
 // while selected. A label that does not fit one line wraps onto a second, and the tab grows.
@@ -174,6 +175,8 @@ private:
     Pager *m_pager = nullptr;
     RoleTab *m_studentTab = nullptr;
     RoleTab *m_adminTab = nullptr;
+    // The role switch is one Tab stop, the screen's first; the arrow keys switch the role.
+    RovingFocus *m_roleFocus = nullptr;
 
     // Student login.
     Form m_loginForm;

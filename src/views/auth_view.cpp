@@ -221,6 +221,9 @@ AuthView::AuthView(LibraryStore *store, std::function<void()> onLoginSuccess, QW
     row->addWidget(m_bannerPane, 6);
 
     connect(store, &LibraryStore::changed, this, &AuthView::rebuild);
+    for (QObject *watched : {static_cast<QObject *>(m_pager), static_cast<QObject *>(m_card),
+                             static_cast<QObject *>(m_formScroll->viewport())})
+        watched->installEventFilter(this);
     holdFieldHeights(this);
     updateLayoutMode();
     rebuild();
@@ -393,6 +396,8 @@ QWidget *AuthView::_buildStudentLoginPanel(QWidget *parent)
 
     m_loginErrorBox = makeErrorBox(QStringLiteral("loginErrorBox"), content, &m_loginErrorText);
     layout->addWidget(m_loginErrorBox);
+    m_loginNoticeBox = makeErrorBox(QStringLiteral("loginNoticeBox"), content, &m_loginNoticeText, true);
+    layout->addWidget(m_loginNoticeBox);
     layout->addSpacing(14);
 
     m_loginButton
@@ -447,15 +452,16 @@ LabelLook AuthView::subtitleLook()
     return {.font = AppTheme::customFont(13), .tone = QStringLiteral("muted")};
 }
 
-QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, ElidedLabel **textLabel)
+QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, ElidedLabel **textLabel, bool success)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(name);
-    AppTheme::setStyleProperty(box, "errorBox", true);
+    AppTheme::setStyleProperty(box, success ? "noticeBox" : "errorBox", true);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(Icons::labelGap);
-    auto *icon = new QLabel(Icons::glyph(QStringLiteral("error")), box);
+    auto *icon
+        = new QLabel(Icons::glyph(success ? QStringLiteral("check_circle") : QStringLiteral("error")), box);
     icon->setFont(Icons::font(20));
     layout->addWidget(icon, 0, Qt::AlignTop);
     // The service's refusal as it stands, which may be of any length and hold unbroken runs (a link).
@@ -555,9 +561,11 @@ void AuthView::goToPage(Page page)
     const bool moving = page != m_currentPage;
     if (moving)
         prefillPage(page);
+    m_loginNotice.clear();
     m_currentPage = page;
     rebuild();
     m_pager->animateToPage(page);
+    updatePagerHeight();
     if (moving)
         focusPageStart(page);
 }
@@ -663,6 +671,9 @@ void AuthView::rebuild()
                                                                          : QLineEdit::Normal);
     updateEyeButton(m_loginEye, m_obscureLoginPassword);
     updateErrorBox(m_loginErrorBox, m_loginErrorText);
+    // A failure the store reports since then takes the place.
+    m_loginNoticeText->setText(m_loginNotice);
+    m_loginNoticeBox->setVisible(!m_loginNotice.isEmpty() && !m_store->errorMessage());
     updateMainButton(m_loginButton, QStringLiteral("Student Login"), QStringLiteral("login"));
 
     // Registration, once built.
@@ -704,12 +715,63 @@ void AuthView::updateLayoutMode()
     m_compactCard = compact;
     const int inner = compact ? 16 : 22;
     m_card->contentLayout()->setContentsMargins(inner, inner, inner, inner);
-    m_pager->setFixedHeight(compact ? compactPagerHeight : pagerHeight);
+    updatePagerHeight();
     // Beside the banner the card is narrow enough for every page's width to count, from the first frame.
     if (wide) {
         ensurePage(RegisterPage);
         ensurePage(AdminPage);
     }
+}
+
+int AuthView::registerPageHeight(int width) const
+{
+    // The page as its layout stacks it, with the fields at their whole height rather than the scroll
+    // area's.
+    QLayout *layout = m_registerPage->layout();
+    const QMargins margins = layout->contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    int height = margins.top() + margins.bottom();
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == m_registerFields)
+            height += m_registerFields->widget()->layout()->totalHeightForWidth(inner);
+        else if (item->widget() && item->widget()->isHidden())
+            continue;
+        else
+            height += item->hasHeightForWidth() ? item->heightForWidth(inner) : item->sizeHint().height();
+    }
+    return height;
+}
+
+void AuthView::updatePagerHeight()
+{
+    const int base = m_compactCard ? compactPagerHeight : pagerHeight;
+    int height = base;
+    // The page the pager shows or is heading to: a page it only passes on the way leaves the card alone.
+    if (m_pager->targetIndex() == RegisterPage && m_registerPage && m_pager->width() > 0) {
+        // The room the form pane leaves the pager: its viewport less the pane's margins and the rest of
+        // the card, which is laid out around the pager's fixed height.
+        const QMargins pane = m_formScroll->widget()->layout()->contentsMargins();
+        const int card = m_card->hasHeightForWidth() && m_card->width() > 0
+            ? m_card->heightForWidth(m_card->width())
+            : m_card->sizeHint().height();
+        const int chrome = card - m_pager->minimumHeight();
+        const int room = m_formScroll->viewport()->height() - pane.top() - pane.bottom() - chrome;
+        height = std::max(base, std::min(registerPageHeight(m_pager->width()), room));
+    }
+    if (m_pager->height() != height || m_pager->minimumHeight() != height)
+        m_pager->setFixedHeight(height);
+}
+
+bool AuthView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The registration page's need follows the card's width, and its room the pane's height and the
+    // rest of the card (the role tabs' lines).
+    if ((event->type() == QEvent::Resize
+         && (watched == m_pager || watched == m_card || watched == m_formScroll->viewport()))
+        || (event->type() == QEvent::LayoutRequest && watched == m_card))
+        updatePagerHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AuthView::paintBackdrop(QPainter &painter, const QRect &rect)
@@ -771,6 +833,7 @@ QCoro::Task<> AuthView::_handleStudentLogin()
     // The store clears the old text only after its first notification: the box goes as the attempt
     // starts, so a failure with the same text shows again rather than seeming to do nothing.
     m_store->setErrorMessage(std::nullopt);
+    m_loginNotice.clear();
     rebuild();
     const StudentLoginResult result = co_await m_store->loginAsStudent(m_mobile, m_loginPassword);
     if (!self)

@@ -99,6 +99,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Each part is made inside its parent, never moved into it when finished: a finished subtree that
@@ -120,7 +121,8 @@ private:
     // The looks of a page's title and of the line under it (plainLabel's look).
     static LabelLook titleLook();
     static LabelLook subtitleLook();
-    QFrame *makeErrorBox(const QString &name, QWidget *parent, ElidedLabel **textLabel);
+    // A box for a message of the service: red with an error icon, or green with a check for a success.
+    QFrame *makeErrorBox(const QString &name, QWidget *parent, ElidedLabel **textLabel, bool success = false);
     BusyButton *makeMainButton(const QString &text, const QString &name, QWidget *parent);
     // An eye button at the end of a password field; it calls `toggled` on each click.
     QAction *addEyeButton(LabelledField *field, std::function<void()> toggled);
@@ -138,6 +140,10 @@ private:
     // Scrolls the first field with an error into view and puts the focus in it.
     void focusFirstInvalid(const Form &form);
     void updateLayoutMode();
+    // The pager's height: the card's fixed one, or for the registration page as much more as its fields
+    // need to show whole, within the room the window leaves the card.
+    void updatePagerHeight();
+    int registerPageHeight(int width) const;
     void updateAdminStep();
     bool isBusy() const;
 
@@ -185,10 +191,17 @@ private:
     QAction *m_loginEye = nullptr;
     QFrame *m_loginErrorBox = nullptr;
     ElidedLabel *m_loginErrorText = nullptr;
+    // What a registration whose automatic sign-in was refused left to say ("awaiting approval"): a
+    // success, shown in green in place of the error box until the next attempt or page move.
+    QString m_loginNotice;
+    QFrame *m_loginNoticeBox = nullptr;
+    ElidedLabel *m_loginNoticeText = nullptr;
     BusyButton *m_loginButton = nullptr;
     QPushButton *m_signUpLink = nullptr;
 
     // Registration.
+    QWidget *m_registerPage = nullptr;
+    QScrollArea *m_registerFields = nullptr;
     Form m_registerForm;
     LabelledField *m_regNameField = nullptr;
     LabelledField *m_regMobileField = nullptr;

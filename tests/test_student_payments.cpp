@@ -2,6 +2,7 @@
 #include "support/student_screen.h"
 
 #include "services/library_store.h"
+#include "theme/keyboard_focus.h"
 #include "views/student_dashboard/checkout_page_dialog.h"
 #include "views/student_dashboard/direct_qr_payment_dialog.h"
 #include "views/student_dashboard/seat_change_sheet.h"
@@ -642,7 +643,6 @@ private slots:
         QCOMPARE(dialog->title(), QString("Add Fee Payment / Recharge"));
         BREVANTA_FIND(amount, QLineEdit, dialog, "rechargeAmount");
         BREVANTA_FIND(due, QLabel, dialog, "rechargeDueAmount");
-        QCOMPARE(QApplication::focusWidget(), amount);
         QCOMPARE(amount->text(), field);
         QCOMPARE(due->text(), "₹" + field);
         QCOMPARE(testing::findChild<LabelledField>(dialog, "rechargeAmountField")->prefixText(),
@@ -680,6 +680,49 @@ private slots:
                    .arg(QTest::currentDataTag())
                    .replace(' ', '_')
                    .replace(',', ""));
+    }
+
+    // Tab walks the first step as it reads: the chips, the amount under them, then the buttons in the
+    // order they stand (a row, or a column where they do not fit side by side), and round.
+    void rechargeTabOrderFollowsTheLayout_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("360") << QSize(360, 640);
+        QTest::newRow("1280") << QSize(1280, 800);
+    }
+    void rechargeTabOrderFollowsTheLayout()
+    {
+        QFETCH(QSize, size);
+        StudentScreen s(0, size);
+        s.dashboard->_showRequestRechargeDialog();
+        RechargeDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = s.openOverlay<RechargeDialog>()));
+        waitUntilStill(&s.window);
+        // What a reader meets from the top: each control by its place, left to right within a line.
+        QList<QWidget *> shown;
+        for (QWidget *w : dialog->panel()->findChildren<QWidget *>()) {
+            if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
+                && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)))
+                shown << w;
+        }
+        const auto at = [dialog](QWidget *w) { return w->mapTo(dialog, QPoint(0, 0)); };
+        std::sort(shown.begin(), shown.end(), [&at](QWidget *a, QWidget *b) {
+            const QPoint pa = at(a), pb = at(b);
+            return pa.y() + a->height() <= pb.y() || (pa.y() < pb.y() + b->height() && pa.x() < pb.x());
+        });
+        QStringList reading;
+        for (QWidget *w : shown)
+            reading << w->objectName();
+        QCOMPARE(reading.first(), QString("rechargeChip1"));
+        QVERIFY(reading.indexOf("rechargeChip12") < reading.indexOf("rechargeAmount"));
+        QStringList walked;
+        for (int i = 0; i <= reading.size(); ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            walked << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(walked, reading + QStringList {reading.first()});
     }
 
     void rechargeAmountRules_data()
@@ -996,6 +1039,61 @@ private slots:
         s.openOverlay<SeatChangeSheet>()->reject();
         QTest::mouseClick(press, Qt::LeftButton);
         QTRY_COMPARE(sheets(), 1);
+    }
+
+    // A sheet or dialog opened from the keyboard gives the focus back to the button that opened it when
+    // Escape closes it, with its ring: also where the button was busy while the sheet loaded its seats.
+    void focusReturnsToTheOpener_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("seatsLoaded");
+        QTest::newRow("home, Request Seat Shift") << 0 << "bookingCardSeatShift" << false;
+        QTest::newRow("home, Request Seat Shift, seats known") << 0 << "bookingCardSeatShift" << true;
+        QTest::newRow("bookings, Select New Seat / Shift") << 1 << "selectNewSeatButton" << false;
+        QTest::newRow("reserved seat, Request Seat / Shift Change")
+            << 2 << "requestSeatChangeButton" << false;
+        QTest::newRow("home, Upgrade / Change Plan") << 0 << "bookingCardChangePlan" << true;
+        QTest::newRow("home, Pay Fee") << 0 << "payFeeButton" << true;
+        QTest::newRow("bookings, Cancel Reservation") << 1 << "cancelReservationButton" << true;
+        QTest::newRow("reserved seat, Pay Fee Online / QR Code") << 2 << "payFeeButton" << true;
+        QTest::newRow("receipts, Pay / UTR") << 3 << "receiptsPay" << true;
+    }
+    void focusReturnsToTheOpener()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        QFETCH(bool, seatsLoaded);
+        StudentScreen s(tab, QSize(1000, 900));
+        s.f.fake.script(
+            "GET", "/student/seats",
+            FakeReply::json(
+                200, QJsonObject {{"seats", QJsonArray {seatJson(21, "B-3", "premium", "available")}}}, 100));
+        s.f.fake.script("GET", "/student/plans",
+                        FakeReply::json(200, QJsonObject {{"plans", QJsonArray {}}}));
+        seed(s.store()).studentData().activeBooking = Booking::fromJson(bookingJson(5));
+        seed(s.store()).studentData().pendingFeesTotal = 750;
+        seed(s.store()).studentData().plans = {LibraryPlan::fromJson(planJson(3, "Quarterly", 2800, 90)),
+                                               LibraryPlan::fromJson(planJson(4, "Yearly", 9000, 365))};
+        if (seatsLoaded)
+            seed(s.store()).studentData().seats
+                = {Seat::fromJson(seatJson(21, "B-3", "premium", "available"))};
+        s.rebuild();
+        waitUntilStill(&s.window);
+
+        BREVANTA_FIND(opener, QPushButton, s.dashboard, button);
+        QVERIFY(opener->isVisible());
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Space);
+        QTRY_VERIFY(!Overlay::openOverlays(&s.window).isEmpty());
+        Overlay *overlay = Overlay::openOverlays(&s.window).constLast();
+        QTRY_VERIFY(!s.store()->busy().isLoading);
+        waitUntilStill(&s.window);
+        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || overlay->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(Overlay::openOverlays(&s.window).isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(opener));
+        QVERIFY(KeyboardFocus::showsRing(opener));
     }
 
     void seatChangeSheetWithoutSeatsOrWithRefusal()

@@ -12,8 +12,9 @@ namespace brevanta {
 namespace {
 
 const char *const kAccessibleRoleProperty = "_accessibleRole";
+const char *const kManyChosenProperty = "_accessibleManyChosen";
 
-enum class MarkedAccessibleRole { Tab = 1, TabList, Alert };
+enum class MarkedAccessibleRole { Tab = 1, TabList, Alert, Choice };
 
 // A checkable button told as a page tab: selectable, selected while checked, never "checked".
 class AccessibleTab : public QAccessibleWidget
@@ -31,6 +32,73 @@ public:
         state.selectable = true;
         state.selected = button()->isChecked();
         return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && button()->isEnabled()) {
+            button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+// A button's caption as read aloud: "&&" is one "&", a lone "&" marks a shortcut and is not read.
+QString spokenCaption(const QString &text)
+{
+    QString spoken;
+    spoken.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        else if (text.at(i) == QLatin1Char('&'))
+            continue;
+        spoken.append(text.at(i));
+    }
+    return spoken;
+}
+
+// One choice of several: a radio button while checkable, checked while chosen; a push button otherwise.
+class AccessibleChoice : public QAccessibleWidget
+{
+public:
+    explicit AccessibleChoice(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::RadioButton)
+    { }
+
+    QAccessible::Role role() const override
+    {
+        if (!button()->isCheckable())
+            return QAccessible::Button;
+        return button()->property(kManyChosenProperty).toBool() ? QAccessible::CheckBox
+                                                                : QAccessible::RadioButton;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = button()->isCheckable();
+        state.checked = button()->isCheckable() && button()->isChecked();
+        return state;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return spokenCaption(button()->text());
+        return QAccessibleWidget::text(t);
     }
 
     QStringList actionNames() const override
@@ -127,6 +195,8 @@ QAccessible::Role accessibleRoleOf(MarkedAccessibleRole role)
         return QAccessible::PageTabList;
     case MarkedAccessibleRole::Alert:
         return QAccessible::AlertMessage;
+    case MarkedAccessibleRole::Choice:
+        return QAccessible::RadioButton;
     }
     return QAccessible::NoRole;
 }
@@ -143,6 +213,10 @@ QAccessibleInterface *markedRoleFactory(const QString &, QObject *object)
     if (role == MarkedAccessibleRole::Tab) {
         auto *button = qobject_cast<QAbstractButton *>(widget);
         return button ? new AccessibleTab(button) : nullptr;
+    }
+    if (role == MarkedAccessibleRole::Choice) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        return button ? new AccessibleChoice(button) : nullptr;
     }
     return new QAccessibleWidget(widget, accessibleRoleOf(role));
 }
@@ -197,6 +271,14 @@ void markAlert(QWidget *widget)
 {
     if (widget)
         markAccessibleRole(widget, MarkedAccessibleRole::Alert);
+}
+
+void markChoice(QAbstractButton *button, bool manyChosen)
+{
+    if (!button)
+        return;
+    button->setProperty(kManyChosenProperty, manyChosen);
+    markAccessibleRole(button, MarkedAccessibleRole::Choice);
 }
 
 } // namespace AccessibleRole

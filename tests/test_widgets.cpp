@@ -22,6 +22,7 @@
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
+#include "views/widgets/wrapped_hint.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -637,6 +638,55 @@ private slots:
         QVERIFY(glyphRight > 0);
         const int gap = textLeft - (iconRight + (alone.width() - 1 - glyphRight)) - 1;
         QVERIFY2(gap >= Icons::labelGap - 2 && gap <= Icons::labelGap + 2, qPrintable(QString::number(gap)));
+    }
+
+    // A search hint too long for its field wraps, the field growing by its lines, and keeps that height
+    // while text is typed; where the hint fits, the field keeps a line edit's height.
+    void searchHintWrapsWhereTheFieldIsNarrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("narrow") << 240 << true;
+        QTest::newRow("wide") << 800 << false;
+    }
+    void searchHintWrapsWhereTheFieldIsNarrow()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wraps);
+        const QString hint = QStringLiteral("Search recycled students by name, mobile, code...");
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = searchField(hint, QStringLiteral("search"), &window);
+        auto *plain = new QLineEdit(&window);
+        layout->addWidget(field);
+        layout->addWidget(plain);
+        layout->addStretch();
+        QVERIFY(showWindow(&window, QSize(width, 300)));
+        const WrappedHint *wrapped = WrappedHint::of(field);
+        QVERIFY(wrapped);
+        QTRY_VERIFY(!wrapped->isCut());
+        QCOMPARE(wrapped->lines().size() > 1, wraps);
+        QCOMPARE(wrapped->lines().join(QLatin1Char(' ')), hint);
+        QCOMPARE(field->height() > plain->height(), wraps);
+        QCOMPARE(field->placeholderText(), hint);
+
+        // The hint is painted, its last line at the foot of a grown field.
+        const QImage shown = field->grab().toImage();
+        field->setPlaceholderText(QString());
+        const QImage bare = field->grab().toImage();
+        field->setPlaceholderText(hint);
+        const int from = wraps ? field->height() / 2 : 0;
+        bool painted = false;
+        for (int y = from; y < shown.height() && !painted; ++y) {
+            for (int x = 0; x < shown.width() && !painted; ++x)
+                painted = shown.pixel(x, y) != bare.pixel(x, y);
+        }
+        QVERIFY(painted);
+
+        const int height = field->height();
+        QTest::keyClicks(field, QStringLiteral("asha"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(field->height(), height);
     }
 
     void snackBarsQueueInOrderAndSurviveContentSwap()

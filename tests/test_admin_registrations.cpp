@@ -12,6 +12,7 @@
 #include "views/widgets/record_list_view.h"
 #include "views/widgets/status_badge.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QtTest>
@@ -297,6 +298,65 @@ private slots:
             QCOMPARE(int(SnackBar::last()->kind), kind);
             QCOMPARE(shownKeys(host), QStringList({"1"}));
         }
+    }
+
+    // A screen reader finds each row's buttons under the row, named by their captions, and presses one as
+    // a click would; the one the focus ring is on is the list's focus child.
+    void screenReaderFindsTheDecisionButtons()
+    {
+        AdminDashboardHost host(
+            kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None, [](FakeService &fake) {
+                fake.script(
+                    "GET", "/admin/registration-requests",
+                    FakeReply::json(200, QJsonObject {{"registration_requests", toArray(mixedRequests())}}));
+            });
+        QTRY_COMPARE(host.store()->students().registrationRequests.size(), 5);
+        host.settle();
+        QList<QAccessibleInterface *> approve;
+        QList<QAccessibleInterface *> reject;
+        std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *face) {
+            if (!face || face->state().invisible)
+                return;
+            if (face->role() == QAccessible::Button && face->text(QAccessible::Name) == "Approve")
+                approve << face;
+            if (face->role() == QAccessible::Button && face->text(QAccessible::Name) == "Reject")
+                reject << face;
+            for (int i = 0; i < face->childCount(); ++i)
+                walk(face->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(&host.window));
+        QCOMPARE(approve.size(), 2);
+        QCOMPARE(reject.size(), 2);
+        QAccessibleInterface *ira = approve.at(1)->parent();
+        QVERIFY(ira);
+        QCOMPARE(ira->role(), QAccessible::ListItem);
+        QVERIFY2(ira->text(QAccessible::Name).startsWith("Ira"), qPrintable(ira->text(QAccessible::Name)));
+        QCOMPARE(ira->indexOfChild(approve.at(1)), 0);
+        QCOMPARE(ira->parent()->indexOfChild(ira), 1);
+        QVERIFY(ira->rect().contains(approve.at(1)->rect()));
+
+        // The ring on Ira's Approve makes it the focus child.
+        RecordListView *view = list(host)->view();
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        view->setCurrentIndex(list(host)->proxy()->index(1, 0));
+        QCOMPARE(ira->parent()->focusChild(), ira);
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(ira->parent()->focusChild(), approve.at(1));
+        QVERIFY(approve.at(1)->state().focused);
+
+        host.f.fake.script("PATCH", "/admin/registration-requests/5/approve",
+                           FakeReply::json(200, QJsonObject {}, 300));
+        QAccessibleActionInterface *press = approve.at(1)->actionInterface();
+        QVERIFY(press);
+        QCOMPARE(press->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(list(host)->isRowBusy("5"));
+        // Busy, the row's buttons cannot be pressed again.
+        QVERIFY(approve.at(1)->state().disabled);
+        QVERIFY(press->actionNames().isEmpty());
+        QVERIFY(!approve.at(0)->state().disabled);
+        QTRY_COMPARE(host.f.fake.requestsTo("PATCH", "/admin/registration-requests/5/approve").size(), 1);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "views/widgets/accessible_role.h"
 
+#include "views/widgets/record_list_accessible.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -241,6 +243,7 @@ void installInterfaces()
     static const bool installed = [] {
         // The last installed is asked first, ahead of Qt's own.
         QAccessible::installFactory(scrollAreaFactory);
+        QAccessible::installFactory(RecordListAccessible::factory);
         QAccessible::installFactory(markedRoleFactory);
         return true;
     }();

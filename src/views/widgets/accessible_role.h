@@ -23,8 +23,9 @@ namespace brevanta {
 // afterwards has to drop it.
 namespace AccessibleRole {
 
-// The kit's own accessible interfaces: the marked roles, and scroll areas whose children a screen reader
-// may ask for by an index that has gone. Once, before the first window shows (main and the tests do it;
+// The kit's own accessible interfaces: the marked roles, the record lists' painted rows and buttons
+// (RecordListAccessible), and scroll areas whose children a screen reader may ask for by an index that
+// has gone. Once, before the first window shows (main and the tests do it;
 // marking a widget does it too); an interface Qt made before keeps its kind.
 void installInterfaces();
 

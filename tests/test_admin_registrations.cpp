@@ -42,6 +42,12 @@ QList<QJsonObject> mixedRequests()
             registration(5, "Ira", "pending")};
 }
 
+void answerMixedRequests(FakeService &fake)
+{
+    fake.script("GET", "/admin/registration-requests",
+                FakeReply::json(200, QJsonObject {{"registration_requests", toArray(mixedRequests())}}));
+}
+
 } // namespace
 
 class AdminRegistrationsTest : public QObject
@@ -85,12 +91,8 @@ private slots:
     // The panel loads the requests itself as it is created, besides the frame's loader.
     void creationLoadsAndShowsPending()
     {
-        AdminDashboardHost host(
-            kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None, [](FakeService &fake) {
-                fake.script(
-                    "GET", "/admin/registration-requests",
-                    FakeReply::json(200, QJsonObject {{"registration_requests", toArray(mixedRequests())}}));
-            });
+        AdminDashboardHost host(kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None,
+                                answerMixedRequests);
         QTRY_COMPARE(host.store()->students().registrationRequests.size(), 5);
         host.settle();
         QVERIFY(!host.f.fake.requestsTo("GET", "/admin/registration-requests").isEmpty());
@@ -258,12 +260,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, snack);
         QFETCH(int, kind);
-        AdminDashboardHost host(
-            kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None, [](FakeService &fake) {
-                fake.script(
-                    "GET", "/admin/registration-requests",
-                    FakeReply::json(200, QJsonObject {{"registration_requests", toArray(mixedRequests())}}));
-            });
+        AdminDashboardHost host(kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None,
+                                answerMixedRequests);
         // The panel's own load as it was shown, once: the frame builds it once.
         QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 1);
         QTRY_COMPARE(host.store()->students().registrationRequests.size(), 5);
@@ -304,12 +302,8 @@ private slots:
     // a click would; the one the focus ring is on is the list's focus child.
     void screenReaderFindsTheDecisionButtons()
     {
-        AdminDashboardHost host(
-            kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None, [](FakeService &fake) {
-                fake.script(
-                    "GET", "/admin/registration-requests",
-                    FakeReply::json(200, QJsonObject {{"registration_requests", toArray(mixedRequests())}}));
-            });
+        AdminDashboardHost host(kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None,
+                                answerMixedRequests);
         QTRY_COMPARE(host.store()->students().registrationRequests.size(), 5);
         host.settle();
         QList<QAccessibleInterface *> approve;

@@ -65,6 +65,16 @@ FetchedCheckoutPage openedPage(StudentScreen &s)
     return fetchCheckoutPage(s.platform.launcher->launched.constLast());
 }
 
+// The seat change sheet's loads: one free seat, answered after `delayMs`, and no plans.
+void scriptSeatsAndPlans(FakeService &fake, int delayMs)
+{
+    fake.script(
+        "GET", "/student/seats",
+        FakeReply::json(
+            200, QJsonObject {{"seats", QJsonArray {seatJson(21, "B-3", "premium", "available")}}}, delayMs));
+    fake.script("GET", "/student/plans", FakeReply::json(200, QJsonObject {{"plans", QJsonArray {}}}));
+}
+
 } // namespace
 
 class StudentPaymentsTest : public QObject
@@ -1007,12 +1017,7 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, button);
         StudentScreen s(tab, QSize(1000, 900));
-        s.f.fake.script(
-            "GET", "/student/seats",
-            FakeReply::json(
-                200, QJsonObject {{"seats", QJsonArray {seatJson(21, "B-3", "premium", "available")}}}, 300));
-        s.f.fake.script("GET", "/student/plans",
-                        FakeReply::json(200, QJsonObject {{"plans", QJsonArray {}}}));
+        scriptSeatsAndPlans(s.f.fake, 300);
         seed(s.store()).studentData().activeBooking = Booking::fromJson(bookingJson(5));
         s.rebuild();
         const auto sheets = [&s]() {
@@ -1065,12 +1070,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, seatsLoaded);
         StudentScreen s(tab, QSize(1000, 900));
-        s.f.fake.script(
-            "GET", "/student/seats",
-            FakeReply::json(
-                200, QJsonObject {{"seats", QJsonArray {seatJson(21, "B-3", "premium", "available")}}}, 100));
-        s.f.fake.script("GET", "/student/plans",
-                        FakeReply::json(200, QJsonObject {{"plans", QJsonArray {}}}));
+        scriptSeatsAndPlans(s.f.fake, 100);
         seed(s.store()).studentData().activeBooking = Booking::fromJson(bookingJson(5));
         seed(s.store()).studentData().pendingFeesTotal = 750;
         seed(s.store()).studentData().plans = {LibraryPlan::fromJson(planJson(3, "Quarterly", 2800, 90)),

@@ -18,23 +18,13 @@ const char *const kManyChosenProperty = "_accessibleManyChosen";
 
 enum class MarkedAccessibleRole { Tab = 1, TabList, Alert, Choice };
 
-// A checkable button told as a page tab: selectable, selected while checked, never "checked".
-class AccessibleTab : public QAccessibleWidget
+// A button told as another kind of control, pressed as a click would press it.
+class AccessiblePressable : public QAccessibleWidget
 {
 public:
-    explicit AccessibleTab(QAbstractButton *button)
-        : QAccessibleWidget(button, QAccessible::PageTab)
+    AccessiblePressable(QAbstractButton *button, QAccessible::Role role)
+        : QAccessibleWidget(button, role)
     { }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = false;
-        state.checked = false;
-        state.selectable = true;
-        state.selected = button()->isChecked();
-        return state;
-    }
 
     QStringList actionNames() const override
     {
@@ -53,8 +43,27 @@ public:
         QAccessibleWidget::doAction(actionName);
     }
 
-private:
+protected:
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+// A checkable button told as a page tab: selectable, selected while checked, never "checked".
+class AccessibleTab : public AccessiblePressable
+{
+public:
+    explicit AccessibleTab(QAbstractButton *button)
+        : AccessiblePressable(button, QAccessible::PageTab)
+    { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = false;
+        state.checked = false;
+        state.selectable = true;
+        state.selected = button()->isChecked();
+        return state;
+    }
 };
 
 // A button's caption as read aloud: "&&" is one "&", a lone "&" marks a shortcut and is not read.
@@ -73,11 +82,11 @@ QString spokenCaption(const QString &text)
 }
 
 // One choice of several: a radio button while checkable, checked while chosen; a push button otherwise.
-class AccessibleChoice : public QAccessibleWidget
+class AccessibleChoice : public AccessiblePressable
 {
 public:
     explicit AccessibleChoice(QAbstractButton *button)
-        : QAccessibleWidget(button, QAccessible::RadioButton)
+        : AccessiblePressable(button, QAccessible::RadioButton)
     { }
 
     QAccessible::Role role() const override
@@ -102,26 +111,6 @@ public:
             return spokenCaption(button()->text());
         return QAccessibleWidget::text(t);
     }
-
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (button()->isEnabled())
-            names.prepend(pressAction());
-        return names;
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction() && button()->isEnabled()) {
-            button()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(actionName);
-    }
-
-private:
-    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
 // A scroll area's children as Qt's own interface for it gives them (the viewport, then the shown scroll

@@ -49,9 +49,20 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=""
-    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            # Nothing here can install them: say what is missing and how root installs it.
+            {
+                echo "install-deps.sh: these Debian packages are missing: ${missing[*]}"
+                echo "Installing them needs root, and this account has no sudo. Run this (it asks for root's password):"
+                echo "    su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'"
+            } >&2
+            exit 1
+        fi
+        sudo_cmd=(sudo)
+    fi
     export DEBIAN_FRONTEND=noninteractive
-    $sudo_cmd apt-get update -qq
-    $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

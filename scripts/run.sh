@@ -35,9 +35,9 @@ done
 port="${BREVANTA_DEMO_PORT:-8787}"
 demo="$root/tools/demo-service"
 bash "$root/scripts/install-deps.sh" --demo
-if [ ! -d "$demo/node_modules/socket.io" ]; then
-    (cd "$demo" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+# shellcheck source=npm-deps.sh
+source "$root/scripts/npm-deps.sh"
+npm_ci_if_needed "$demo"
 # An http address on loopback draws a CMake warning (the real service is https): expected here.
 cmake -S "$root" -B "$root/build-demo" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVANTA_BUILD_TESTS=OFF \
     -DCMAKE_CXX_COMPILER="$(command -v clang++)" \

@@ -28,10 +28,10 @@ while [ $# -gt 0 ]; do
     shift
 done
 bash "$root/scripts/install-deps.sh" --tests
+# shellcheck source=npm-deps.sh
+source "$root/scripts/npm-deps.sh"
 for dir in "$root/tests/socket_io" "$root/tools/demo-service"; do
-    if [ -f "$dir/package-lock.json" ]; then
-        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
-    fi
+    npm_ci_if_needed "$dir"
 done
 # The demo service's own tests (its flows and its answers to bad input).
 node --test "$root"/tools/demo-service/test/*.test.js

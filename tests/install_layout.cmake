@@ -38,7 +38,8 @@ find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
     execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/share/applications/brevanta.desktop
         RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
-    if(NOT result EQUAL 0)
+    # Its hints too: two main categories, for one, show the program twice in some menus.
+    if(NOT result EQUAL 0 OR NOT said STREQUAL "")
         message(FATAL_ERROR "desktop-file-validate: ${said}")
     endif()
 else()

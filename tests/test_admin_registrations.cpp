@@ -12,6 +12,7 @@
 #include "views/widgets/record_list_view.h"
 #include "views/widgets/status_badge.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QtTest>
@@ -39,6 +40,12 @@ QList<QJsonObject> mixedRequests()
     return {registration(1, "Asha", "pending"), registration(2, "Kabir", "approved"),
             registration(3, "Dev", "rejected"), registration(4, "Meera", QJsonValue::Undefined),
             registration(5, "Ira", "pending")};
+}
+
+void answerMixedRequests(FakeService &fake)
+{
+    fake.script("GET", "/admin/registration-requests",
+                FakeReply::json(200, QJsonObject {{"registration_requests", toArray(mixedRequests())}}));
 }
 
 } // namespace
@@ -84,12 +91,8 @@ private slots:
     // The panel loads the requests itself as it is created, besides the frame's loader.
     void creationLoadsAndShowsPending()
     {
-        AdminDashboardHost host(
-            kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None, [](FakeService &fake) {
-                fake.script(
-                    "GET", "/admin/registration-requests",
-                    FakeReply::json(200, QJsonObject {{"registration_requests", toArray(mixedRequests())}}));
-            });
+        AdminDashboardHost host(kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None,
+                                answerMixedRequests);
         QTRY_COMPARE(host.store()->students().registrationRequests.size(), 5);
         host.settle();
         QVERIFY(!host.f.fake.requestsTo("GET", "/admin/registration-requests").isEmpty());
@@ -257,12 +260,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, snack);
         QFETCH(int, kind);
-        AdminDashboardHost host(
-            kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None, [](FakeService &fake) {
-                fake.script(
-                    "GET", "/admin/registration-requests",
-                    FakeReply::json(200, QJsonObject {{"registration_requests", toArray(mixedRequests())}}));
-            });
+        AdminDashboardHost host(kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None,
+                                answerMixedRequests);
         // The panel's own load as it was shown, once: the frame builds it once.
         QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 1);
         QTRY_COMPARE(host.store()->students().registrationRequests.size(), 5);
@@ -297,6 +296,61 @@ private slots:
             QCOMPARE(int(SnackBar::last()->kind), kind);
             QCOMPARE(shownKeys(host), QStringList({"1"}));
         }
+    }
+
+    // A screen reader finds each row's buttons under the row, named by their captions, and presses one as
+    // a click would; the one the focus ring is on is the list's focus child.
+    void screenReaderFindsTheDecisionButtons()
+    {
+        AdminDashboardHost host(kRegistrationsTab, QSize(1280, 900), AdminDashboardHost::Loading::None,
+                                answerMixedRequests);
+        QTRY_COMPARE(host.store()->students().registrationRequests.size(), 5);
+        host.settle();
+        QList<QAccessibleInterface *> approve;
+        QList<QAccessibleInterface *> reject;
+        std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *face) {
+            if (!face || face->state().invisible)
+                return;
+            if (face->role() == QAccessible::Button && face->text(QAccessible::Name) == "Approve")
+                approve << face;
+            if (face->role() == QAccessible::Button && face->text(QAccessible::Name) == "Reject")
+                reject << face;
+            for (int i = 0; i < face->childCount(); ++i)
+                walk(face->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(&host.window));
+        QCOMPARE(approve.size(), 2);
+        QCOMPARE(reject.size(), 2);
+        QAccessibleInterface *ira = approve.at(1)->parent();
+        QVERIFY(ira);
+        QCOMPARE(ira->role(), QAccessible::ListItem);
+        QVERIFY2(ira->text(QAccessible::Name).startsWith("Ira"), qPrintable(ira->text(QAccessible::Name)));
+        QCOMPARE(ira->indexOfChild(approve.at(1)), 0);
+        QCOMPARE(ira->parent()->indexOfChild(ira), 1);
+        QVERIFY(ira->rect().contains(approve.at(1)->rect()));
+
+        // The ring on Ira's Approve makes it the focus child.
+        RecordListView *view = list(host)->view();
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        view->setCurrentIndex(list(host)->proxy()->index(1, 0));
+        QCOMPARE(ira->parent()->focusChild(), ira);
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(ira->parent()->focusChild(), approve.at(1));
+        QVERIFY(approve.at(1)->state().focused);
+
+        host.f.fake.script("PATCH", "/admin/registration-requests/5/approve",
+                           FakeReply::json(200, QJsonObject {}, 300));
+        QAccessibleActionInterface *press = approve.at(1)->actionInterface();
+        QVERIFY(press);
+        QCOMPARE(press->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(list(host)->isRowBusy("5"));
+        // Busy, the row's buttons cannot be pressed again.
+        QVERIFY(approve.at(1)->state().disabled);
+        QVERIFY(press->actionNames().isEmpty());
+        QVERIFY(!approve.at(0)->state().disabled);
+        QTRY_COMPARE(host.f.fake.requestsTo("PATCH", "/admin/registration-requests/5/approve").size(), 1);
     }
 };
 

@@ -305,26 +305,51 @@ private slots:
         QCOMPARE(password->echoMode(), QLineEdit::Password);
     }
 
+    // The role switch is the screen's first Tab stop, and the focus starts there: one stop, whose arrow
+    // keys switch the portal and keep the focus on the switch; Tab goes on to the page's first field.
+    void roleSwitchComesFirstInTheTabOrder()
+    {
+        AuthHarness h(QSize(1280, 800));
+        auto *student = h.find<RoleTab>("studentPortalTab");
+        auto *staff = h.find<RoleTab>("staffAdminTab");
+        QTRY_VERIFY(student->hasFocus());
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), h.edit("student_mobile_field"));
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), student);
+        press(Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), staff);
+        QCOMPARE(h.view->currentPage(), int(AuthView::AdminPage));
+        QVERIFY(staff->isSelected());
+        QTRY_VERIFY(!h.view->findChild<Pager *>()->isAnimating());
+        QCOMPARE(QApplication::focusWidget(), staff);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), h.edit("admin_email_field"));
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), staff);
+        press(Qt::Key_Home);
+        QCOMPARE(QApplication::focusWidget(), student);
+        QTRY_COMPARE(h.view->currentPage(), int(AuthView::LoginPage));
+        QVERIFY(student->isSelected());
+        QCOMPARE(QApplication::focusWidget(), student);
+    }
+
     void tabWalksTheVisibleControlsInOrder_data()
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("login") << QString()
-                               << QStringList {"studentPortalTab",
-                                               "staffAdminTab",
-                                               "student_mobile_field",
-                                               "student_password_field",
-                                               "student_password_fieldToggle",
-                                               "studentLoginButton",
-                                               "signUpLink"};
+                               << QStringList {"studentPortalTab",       "student_mobile_field",
+                                               "student_password_field", "student_password_fieldToggle",
+                                               "studentLoginButton",     "signUpLink"};
         QTest::newRow("staff and admin")
-            << "staffAdminTab"
-            << QStringList {"studentPortalTab", "staffAdminTab", "admin_email_field", "adminSubmitButton"};
+            << "staffAdminTab" << QStringList {"staffAdminTab", "admin_email_field", "adminSubmitButton"};
         QTest::newRow("registration")
             << "signUpLink"
-            << QStringList {"studentPortalTab", "staffAdminTab", "cancelRegisterButton", "regName",
-                            "regMobile",        "regEmail",      "regPassword",          "regPasswordToggle",
-                            "regConfirm",       "regAddress",    "registerButton"};
+            << QStringList {"studentPortalTab", "cancelRegisterButton", "regName",           "regMobile",
+                            "regEmail",         "regPassword",          "regPasswordToggle", "regConfirm",
+                            "regAddress",       "registerButton"};
     }
     void tabWalksTheVisibleControlsInOrder()
     {
@@ -628,6 +653,55 @@ private slots:
         h.shot(QStringLiteral("banner_long_name_") + QTest::currentDataTag());
     }
 
+    // The card grows to show the whole registration form where the window has room, and scrolls its
+    // fields only where the window is too low; the other pages keep the card's fixed height.
+    void registrationShowsWholeWhereThereIsRoom_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("banner");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("1280x800 beside the banner") << QSize(1280, 800) << true << true;
+        QTest::newRow("1280x800 centred") << QSize(1280, 800) << false << true;
+        QTest::newRow("1366x768 beside the banner") << QSize(1366, 768) << true << true;
+        QTest::newRow("360x640") << QSize(360, 640) << false << false;
+    }
+    void registrationShowsWholeWhereThereIsRoom()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, banner);
+        QFETCH(bool, whole);
+        AuthHarness h(size);
+        if (banner)
+            h.showBanner(QStringLiteral("City Library"));
+        const int base = h.view->isCompactCard() ? AuthView::compactPagerHeight : AuthView::pagerHeight;
+        h.goTo("signUpLink");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        BREVANTA_FIND(fields, QScrollArea, h.view.get(), "registerFields");
+        BREVANTA_FIND(card, QWidget, h.view.get(), "authCard");
+        // The card stays in the window, its button too.
+        const QRect cardRect(card->mapTo(h.view.get(), QPoint(0, 0)), card->size());
+        QVERIFY2(h.view->rect().contains(cardRect),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(cardRect.x())
+                                .arg(cardRect.y())
+                                .arg(cardRect.width())
+                                .arg(cardRect.height())));
+        QCOMPARE(fields->verticalScrollBar()->maximum() == 0, whole);
+        if (whole) {
+            // Every field is in sight, and a click on the last ones reaches them.
+            for (const char *name : {"regConfirm", "regAddress"}) {
+                QLineEdit *edit = h.edit(name);
+                const QRect inView(edit->mapTo(fields->viewport(), QPoint(0, 0)), edit->size());
+                QVERIFY2(fields->viewport()->rect().contains(inView), name);
+                click(edit);
+                QVERIFY2(edit->hasFocus(), name);
+            }
+        }
+        h.shot(QStringLiteral("register_room_") + QTest::currentDataTag());
+        h.goTo("cancelRegisterButton");
+        QCOMPARE(h.find<Pager>("authPager")->height(), base);
+    }
+
     void everyPageFitsTheCommonWindowSizes_data()
     {
         QTest::addColumn<QSize>("size");
@@ -853,13 +927,22 @@ private slots:
         QCOMPARE(h.successes, 0);
         QCOMPARE(h.f.fake.lastRequest("POST", "/auth/student/login")->json().value("library_code").toString(),
                  QString("CODE5"));
-        QVERIFY(h.errorBoxShows("loginErrorBox", "Awaiting approval"));
+        // The registration went through: its outcome shows as the success it is, in green, and not in
+        // the red error box.
+        QVERIFY(h.errorBoxShows("loginNoticeBox", "Awaiting approval"));
+        QVERIFY(!h.find("loginErrorBox")->isVisible());
         QCOMPARE(h.edit("student_mobile_field")->text(), QString("9000000002"));
         const auto snack = SnackBar::last();
         QVERIFY(snack);
         QCOMPARE(snack->text, QString("Awaiting approval"));
         QCOMPARE(snack->kind, SnackKind::Success);
         h.shot(QStringLiteral("register_then_login_failed"));
+
+        // The next attempt's own refusal is a failure again.
+        typeInto(h.edit("student_password_field"), "pass1");
+        click(h.find("studentLoginButton"));
+        QTRY_VERIFY(h.errorBoxShows("loginErrorBox", "Awaiting approval"));
+        QVERIFY(!h.find("loginNoticeBox")->isVisible());
     }
 
     // --- staff and admin ---

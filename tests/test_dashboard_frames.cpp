@@ -1,3 +1,4 @@
+#include "support/screen_catalogue.h"
 #include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
@@ -12,6 +13,7 @@
 #include <QCoro/QCoroTimer>
 #include <QDate>
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <chrono>
@@ -111,6 +113,36 @@ private slots:
         QCOMPARE(shownTitle(h.frame.get()), QString("Students"));
         QVERIFY(h.reported.isEmpty());
         h.shot(QStringLiteral("admin_dashboard_students"));
+    }
+
+    // Each tab keeps its own scroll offset: a tab shown for the first time opens at its top, whatever the
+    // tab before it was scrolled to, and one shown again where it was left.
+    void eachTabKeepsItsOwnScrollOffset()
+    {
+        const std::unique_ptr<BuiltScreen> built
+            = buildScreen(QStringLiteral("admin_dashboard"), QSize(360, 640));
+        QVERIFY(built);
+        auto *frame = built->window()->findChild<DashboardFrame *>();
+        QVERIFY(frame);
+        QScrollBar *bar = frame->refreshArea()->verticalScrollBar();
+        const auto show = [frame, bar](int index) {
+            frame->setSelectedIndex(index);
+            QTest::qWaitFor(
+                [frame, index]() { return frame->isTabLoaded(index) && !frame->isShowingProgress(); });
+            waitUntilStill(frame->window());
+            return bar->value();
+        };
+        show(0);
+        QVERIFY2(bar->maximum() > 200, qPrintable(QString::number(bar->maximum())));
+        const int overview = bar->maximum() - 40;
+        bar->setValue(overview);
+        QCOMPARE(show(2), 0); // Library Photo Gallery, first shown
+        QVERIFY2(bar->maximum() > 200, qPrintable(QString::number(bar->maximum())));
+        bar->setValue(200);
+        QCOMPARE(show(3), 0); // Student Ratings & Reviews
+        QCOMPARE(show(0), overview);
+        QCOMPARE(show(2), 200);
+        saveScreenshot(built->window(), QStringLiteral("admin_gallery_scrolled_back_360"));
     }
 
     void adminClampsItsIndex_data()

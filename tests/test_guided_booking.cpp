@@ -12,6 +12,7 @@
 #include "views/widgets/step_card.h"
 #include "views/widgets/title_row.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,6 +229,30 @@ private slots:
         QVERIFY(!testing::findChild<QWidget>(s.dashboard, "bookingSummary")->isVisible());
     }
 
+    // Seat, shift, plan and payment tiles are each one choice of several: a screen reader hears radio
+    // buttons named by their titles, checked as chosen, not check boxes.
+    void choiceTilesAreRadioButtons()
+    {
+        StudentScreen s(2, QSize(1280, 1600));
+        fillBranch(s);
+        tile(s, "seatTile_1")->click();
+        tile(s, "shiftTile_-1")->click();
+        tile(s, "planTile_10")->click();
+        for (const char *name : {"seatTile_1", "seatTile_2", "shiftTile_-1", "planTile_10", "planTile_11",
+                                 "paymentMode_razorpay"}) {
+            SelectableTile *chosen = tile(s, name);
+            QVERIFY2(chosen, name);
+            QAccessibleInterface *told = QAccessible::queryAccessibleInterface(chosen);
+            QVERIFY2(told, name);
+            QCOMPARE(told->role(), QAccessible::RadioButton);
+            QCOMPARE(told->state().checked, chosen->isChecked());
+            QVERIFY(told->state().checkable);
+            QCOMPARE(told->text(QAccessible::Name), chosen->title());
+        }
+        QVERIFY(QAccessible::queryAccessibleInterface(tile(s, "planTile_10"))->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(tile(s, "planTile_11"))->state().checked);
+    }
+
     void shiftsAndPlansAsListed()
     {
         StudentScreen s(2, QSize(360, 1600));
@@ -248,7 +273,8 @@ private slots:
         QCOMPARE(tile(s, "planTile_11")->badge()->color(), AppTheme::amberDark());
         QCOMPARE(tile(s, "planTile_11")->highlightLabel()->fullText(), QString("₹1800"));
         tile(s, "planTile_10")->click();
-        QCOMPARE(testing::findChild<ElidedLabel>(s.dashboard, "summaryShift")->fullText(), QString("Morning"));
+        QCOMPARE(testing::findChild<ElidedLabel>(s.dashboard, "summaryShift")->fullText(),
+                 QString("Morning"));
         s.shot(&s.window, QStringLiteral("booking_plans_360"));
 
         // Lists emptied after the choices: nothing breaks, the missing values are left out.
@@ -510,7 +536,8 @@ private slots:
         QCOMPARE(testing::findChild<QWidget>(card, "feePrompt")->isVisible(), feePrompt);
         QCOMPARE(testing::findChild<ElidedLabel>(card, "assignedSeat")->fullText(), QString("Seat #A-12"));
         QCOMPARE(testing::findChild<StatusBadge>(card, "assignedSeatType")->text(), QString("PREMIUM SEAT"));
-        QCOMPARE(testing::findChild<ElidedLabel>(card, "currentPlan")->fullText(), QString("Monthly Premium"));
+        QCOMPARE(testing::findChild<ElidedLabel>(card, "currentPlan")->fullText(),
+                 QString("Monthly Premium"));
         QCOMPARE(testing::findChild<StatusBadge>(card, "currentShift")->text(), QString("Morning"));
         QCOMPARE(testing::findChild<QLabel>(card, "feeAmount")->text(), QString("₹1500"));
         BREVANTA_FIND(valid, QLabel, card, "validUntil");

@@ -241,7 +241,7 @@ private slots:
     {
         QTest::addColumn<bool>("byKeyboard");
         QTest::newRow("after a click") << false;
-        QTest::newRow("after Tab") << true;
+        QTest::newRow("after an arrow key") << true;
     }
     void focusFollowsTheNavigationAcrossWidths()
     {
@@ -250,7 +250,7 @@ private slots:
         NavTile *tile = h.tile(QStringLiteral("sidebarContents"), 2);
         if (byKeyboard) {
             h.tile(QStringLiteral("sidebarContents"), 1)->setFocus(Qt::MouseFocusReason);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         } else {
             click(tile);
         }
@@ -311,15 +311,16 @@ private slots:
         NavTile *first = h.tile(QStringLiteral("drawerContents"), 0);
         QVERIFY(first->hasFocus());
         QVERIFY(KeyboardFocus::showsRing(first));
-        // Tab goes round the drawer: the tiles, then its log-out, then the first tile again.
+        // Tab goes round the drawer: the navigation, one stop, then its log-out, then the navigation
+        // again; the arrow keys move within it.
         QStringList visited;
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(visited,
-                 (QStringList {"navTile0", "navTile1", "navTile2", "navTile3", "navTile4", "navTile5",
-                               "navTile6", "navTile7", "sidebarLogoutButton", "navTile0"}));
+        QCOMPARE(visited, (QStringList {"navTile0", "sidebarLogoutButton", "navTile0"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), h.tile(QStringLiteral("drawerContents"), 1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(h.home->selectedIndex(), 1);
@@ -331,6 +332,101 @@ private slots:
         QVERIFY(h.home->drawer()->isOpen());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!h.home->drawer()->isOpen());
+    }
+
+    // The navigation is one Tab stop, as a desktop sidebar is: the arrow keys move the focus along it
+    // without choosing (a page loads on Enter or Space), Home and End go to its ends, Tab leaves it, and
+    // Shift+Tab comes back to where it was left.
+    void navigationIsOneTabStopWithArrowKeys_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("items");
+        QTest::newRow("student sidebar") << "student" << QSize(1200, 800) << 8;
+        QTest::newRow("administrator sidebar") << "admin" << QSize(1280, 800) << 17;
+        QTest::newRow("administrator drawer") << "admin" << QSize(700, 800) << 17;
+    }
+    void navigationIsOneTabStopWithArrowKeys()
+    {
+        QFETCH(QString, role);
+        QFETCH(QSize, size);
+        QFETCH(int, items);
+        HomeHarness h(role, size);
+        const bool drawer = size.width() <= HomeLayout::wideBreakpoint;
+        const QString contents
+            = drawer ? QStringLiteral("drawerContents") : QStringLiteral("sidebarContents");
+        if (drawer) {
+            BREVANTA_FIND(menu, QToolButton, h.home.get(), "menuButton");
+            menu->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(menu, Qt::Key_Space);
+            QVERIFY(waitUntilStill(h.home.get()));
+        } else {
+            h.tile(contents, 0)->setFocus(Qt::TabFocusReason);
+        }
+        const auto focused = [&h, &contents]() {
+            for (int i = 0; i < 20; ++i)
+                if (h.tile(contents, i) && h.tile(contents, i)->hasFocus())
+                    return i;
+            return -1;
+        };
+        QCOMPARE(focused(), 0);
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), 1);
+        QCOMPARE(h.home->selectedIndex(), 0);
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), 0);
+        press(Qt::Key_End);
+        QCOMPARE(focused(), items - 1);
+        QVERIFY(KeyboardFocus::showsRing(h.tile(contents, items - 1)));
+        press(Qt::Key_Home);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), 2);
+        QCOMPARE(h.home->selectedIndex(), 0);
+
+        // Only the tile the keys are on takes the focus by Tab.
+        int tabStops = 0;
+        for (int i = 0; i < items; ++i)
+            tabStops += (h.tile(contents, i)->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+        QCOMPARE(tabStops, 1);
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), -1);
+        QVERIFY(QApplication::focusWidget());
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), 2);
+
+        press(Qt::Key_Return);
+        QCOMPARE(h.home->selectedIndex(), 2);
+        QCOMPARE(h.home->dashboard()->currentIndex(), 2);
+    }
+
+    // Tab from the navigation reaches the page: its first stop, the area it scrolls in, is named by the
+    // page on every tab, so a screen reader says where the keyboard went.
+    void firstStopOfEveryPageIsNamed_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("student") << "student";
+        QTest::newRow("administrator") << "admin";
+    }
+    void firstStopOfEveryPageIsNamed()
+    {
+        QFETCH(QString, role);
+        HomeHarness h(role, QSize(1280, 800));
+        const int items = int(h.find<SidebarContents>("sidebarContents")->tiles().size());
+        for (int i = 0; i < items; ++i) {
+            NavTile *tile = h.tile(QStringLiteral("sidebarContents"), i);
+            click(tile);
+            h.settle();
+            tile->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(tile, Qt::Key_Tab);
+            QWidget *first = QApplication::focusWidget();
+            QVERIFY(first && h.home->dashboard()->isAncestorOf(first));
+            QAccessibleInterface *told = QAccessible::queryAccessibleInterface(first);
+            QVERIFY(told);
+            QCOMPARE(told->text(QAccessible::Name), tile->item().label);
+        }
     }
 
     void sidebarTileOnlySelects()
@@ -544,24 +640,19 @@ private slots:
     }
 
     // Signed in from the keyboard, the focus shows on the selected navigation item (on the menu button
-    // of a compact window); Tab walks the navigation, then the page, then the top bar's actions, and round.
+    // of a compact window); Tab walks the navigation (one stop, however many items), then the page, then
+    // the top bar's actions, and round.
     void signInFocusesTheNavigationAndTabWalksOn_data()
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QStringList>("navigation"); // the stops before the page
         QTest::addColumn<QStringList>("actions"); // the stops after it
-        const auto tiles = [](int count) {
-            QStringList names;
-            for (int i = 0; i < count; ++i)
-                names << QStringLiteral("navTile%1").arg(i);
-            return names;
-        };
         const QStringList topBar {"syncButton", "logoutButton"};
-        QTest::newRow("student, wide")
-            << "student" << QSize(1200, 800) << tiles(8) << topBar + QStringList {"sidebarLogoutButton"};
-        QTest::newRow("administrator, wide")
-            << "admin" << QSize(1200, 800) << tiles(17) << topBar + QStringList {"sidebarLogoutButton"};
+        QTest::newRow("student, wide") << "student" << QSize(1200, 800) << QStringList {"navTile0"}
+                                       << topBar + QStringList {"sidebarLogoutButton"};
+        QTest::newRow("administrator, wide") << "admin" << QSize(1200, 800) << QStringList {"navTile0"}
+                                             << topBar + QStringList {"sidebarLogoutButton"};
         QTest::newRow("student, compact")
             << "student" << QSize(700, 800) << QStringList {"menuButton"} << topBar;
         QTest::newRow("staff, compact") << "staff" << QSize(700, 800) << QStringList {"menuButton"} << topBar;

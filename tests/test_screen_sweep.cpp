@@ -9,6 +9,7 @@
 #include "views/widgets/record_list_model.h"
 #include "views/widgets/record_list_view.h"
 #include "views/widgets/status_badge.h"
+#include "views/widgets/wrapped_hint.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -35,16 +36,23 @@ QString describeSweptWidget(const QWidget *widget)
         .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text.left(40));
 }
 
-// Shown to the user: visible, and not inside a strip of the window that scrolls sideways on purpose (a
-// page that scrolls up and down is checked: its content must not be wider than it).
+// A strip of the window that scrolls sideways on purpose (the announcements). The dashboard's page holds
+// a tab that fills it (a list with its own scroll bar) with its own bar off: it is a page all the same.
+bool scrollsSideways(const QAbstractScrollArea *area)
+{
+    return area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+        && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+        && area->objectName() != QLatin1String("dashboardRefresh");
+}
+
+// Shown to the user: visible, and not inside a strip that scrolls sideways (a page that scrolls up and
+// down is checked: its content must not be wider than it).
 bool isShownInWindow(const QWidget *widget, const QWidget *window)
 {
     if (!widget->isVisibleTo(window) || widget->width() <= 0)
         return false;
     for (const QWidget *w = widget->parentWidget(); w && w != window; w = w->parentWidget()) {
-        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w); area
-            && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
-            && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w); area && scrollsSideways(area))
             return false;
     }
     return true;
@@ -150,8 +158,7 @@ QStringList sweepFaults(const QWidget *window)
     // The shown pages and dialog bodies scroll up and down only: their content is never wider than they
     // are (a strip that only scrolls sideways, the announcements, is left to scroll).
     for (const QScrollArea *area : window->findChildren<QScrollArea *>()) {
-        if (!area->widget() || !area->isVisibleTo(window)
-            || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        if (!area->widget() || !area->isVisibleTo(window) || scrollsSideways(area))
             continue;
         if (area->widget()->width() > area->viewport()->width()) {
             found << QStringLiteral("page wider than the window: %1 > %2 in %3")
@@ -207,9 +214,21 @@ bool insideOverlay(const QWidget *widget)
     return false;
 }
 
+// The width a line edit leaves its text: inside its frame, less its text margins (where its icons
+// stand) and the small margin Qt keeps at either side.
+int fieldTextRoom(const QLineEdit *field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const QMargins margins = field->textMargins();
+    return contents.width() - margins.left() - margins.right() - 4;
+}
+
 // What a person reads only in part although the texts are everyday ones: a label cut with an ellipsis
-// or clipped at its edge, a badge, a caption or a list row's text cut, a page field's hint cut. The
-// texts the layout cuts on purpose are left out.
+// or clipped at its edge, a badge, a caption or a list row's text cut, a page field's hint cut, a field
+// that shows the end of its text rather than its start. The texts the layout cuts on purpose are left
+// out.
 QStringList cutTexts(const QWidget *window)
 {
     QStringList found;
@@ -217,8 +236,11 @@ QStringList cutTexts(const QWidget *window)
         if (!isShownInWindow(child, window))
             continue;
         if (const auto *elided = qobject_cast<const ElidedLabel *>(child)) {
-            // The ID card's header band holds the branch name on one line.
-            if (elided->isElided() && elided->objectName() != QLatin1String("idBranchName"))
+            // The ID card's header band holds the branch name on one line, the inbox its title.
+            const bool oneLine = elided->objectName() == QLatin1String("idBranchName")
+                || (elided->parentWidget()
+                    && elided->parentWidget()->objectName() == QLatin1String("notificationsHeading"));
+            if (elided->isElided() && !oneLine)
                 found << QStringLiteral("label cut with an ellipsis: ") + describeSweptWidget(child);
         } else if (const auto *badge = qobject_cast<const StatusBadge *>(child)) {
             if (badge->isElided())
@@ -247,16 +269,23 @@ QStringList cutTexts(const QWidget *window)
         } else if (const auto *field = qobject_cast<const QLineEdit *>(child); field
                    && field->text().isEmpty() && !field->placeholderText().isEmpty()
                    && !insideOverlay(field)) {
-            QStyleOptionFrame option;
-            option.initFrom(field);
-            const QRect room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+            // A hint that wraps shows whole while the field is as tall as its lines.
+            const int room = fieldTextRoom(field);
             const int needed
                 = int(std::ceil(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText())));
-            if (needed > room.width() - 4)
+            const WrappedHint *wrapped = WrappedHint::of(field);
+            if (wrapped ? wrapped->isCut() : needed > room)
                 found << QStringLiteral("field hint cut (%1 < %2): %3 \"%4\"")
-                             .arg(room.width() - 4)
+                             .arg(room)
                              .arg(needed)
                              .arg(field->objectName(), field->placeholderText());
+        } else if (field && !field->hasFocus() && field->echoMode() == QLineEdit::Normal
+                   && field->cursorPosition() != 0
+                   && QFontMetricsF(field->font()).horizontalAdvance(field->text()) > fieldTextRoom(field)) {
+            // A field too narrow for its text shows the part around its cursor: until it is edited,
+            // that is the start.
+            found << QStringLiteral("field shows the end of its text: %1 \"%2\"")
+                         .arg(field->objectName(), field->text().left(40));
         }
     }
     return found;

@@ -144,10 +144,14 @@ private slots:
         QCOMPARE(holiday.badges.first().text, QString("ANNOUNCEMENT"));
         QCOMPARE(holiday.badges.first().color, AppTheme::amber());
         QCOMPARE(holiday.trailingText, QString("Library Notice"));
-        QCOMPARE(holiday.title, QString("Holiday"));
+        // The title under the top line, on as many lines as it takes.
+        QCOMPARE(holiday.title, QString());
+        QCOMPARE(holiday.subtitles.size(), 1);
+        QCOMPARE(holiday.subtitles.first().text, QString("Holiday"));
+        QCOMPARE(holiday.subtitles.first().lines, RecordRow::allLines);
         QCOMPARE(holiday.body, QString("Closed on Monday"));
         QVERIFY(holiday.actions.isEmpty());
-        QCOMPARE(s.row(5).title, QString());
+        QVERIFY(s.row(5).subtitles.isEmpty());
         QCOMPARE(s.row(5).body, QString("Wi-Fi upgrade"));
         QCOMPARE(testing::findChild<StatusBadge>(s.host.window(), "notificationsUnread")->text(),
                  QString("3 Unread"));
@@ -172,7 +176,7 @@ private slots:
         s.f.store->notifyListeners();
         QVERIFY(!s.tab->list()->isShowingEmptyState());
         QCOMPARE(s.rowCount(), 2);
-        QCOMPARE(s.row(1).title, QString("Exam week"));
+        QCOMPARE(s.row(1).subtitles.first().text, QString("Exam week"));
     }
 
     // A refresh that changes the branch's notices and not the unread count: the open tab shows the new
@@ -193,8 +197,10 @@ private slots:
         QVERIFY(tab);
         const auto titles = [tab] {
             QStringList shown;
-            for (int i = 0; i < tab->list()->model()->rowCount(); ++i)
-                shown << tab->list()->model()->row(i).title;
+            for (int i = 0; i < tab->list()->model()->rowCount(); ++i) {
+                for (const RecordLine &line : tab->list()->model()->row(i).subtitles)
+                    shown << line.text;
+            }
             return shown;
         };
         QVERIFY(titles().contains("Library closed on Sunday"));

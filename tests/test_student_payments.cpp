@@ -2,6 +2,7 @@
 #include "support/student_screen.h"
 
 #include "services/library_store.h"
+#include "theme/keyboard_focus.h"
 #include "views/student_dashboard/checkout_page_dialog.h"
 #include "views/student_dashboard/direct_qr_payment_dialog.h"
 #include "views/student_dashboard/seat_change_sheet.h"
@@ -62,6 +63,16 @@ QCoro::Task<> countCall(int *calls)
 FetchedCheckoutPage openedPage(StudentScreen &s)
 {
     return fetchCheckoutPage(s.platform.launcher->launched.constLast());
+}
+
+// The seat change sheet's loads: one free seat, answered after `delayMs`, and no plans.
+void scriptSeatsAndPlans(FakeService &fake, int delayMs)
+{
+    fake.script(
+        "GET", "/student/seats",
+        FakeReply::json(
+            200, QJsonObject {{"seats", QJsonArray {seatJson(21, "B-3", "premium", "available")}}}, delayMs));
+    fake.script("GET", "/student/plans", FakeReply::json(200, QJsonObject {{"plans", QJsonArray {}}}));
 }
 
 } // namespace
@@ -172,34 +183,100 @@ private slots:
         QVERIFY(s.dashboard->pendingPayments().isEmpty());
     }
 
+    // From the click the dialog shows that the page is being opened, modal: a click beside it leaves it
+    // open, and a second click on a pay button starts nothing. Cancel and Escape end the launch, before
+    // or after its order has come, and say so; a launch cancelled before its order opens no page.
+    void checkoutShowsProgressFromTheClick_data()
+    {
+        QTest::addColumn<bool>("beforeOrder");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape once the page is served") << false << true;
+        QTest::newRow("Cancel once the page is served") << false << false;
+        QTest::newRow("Escape while the order is made") << true << true;
+    }
+    void checkoutShowsProgressFromTheClick()
+    {
+        QFETCH(bool, beforeOrder);
+        QFETCH(bool, byEscape);
+        StudentScreen s(2, QSize(1280, 800));
+        s.dashboard->checkout()->setPageTimeout(std::chrono::milliseconds(1h));
+        s.f.fake.script("POST", "/student/razorpay/create-order", FakeReply::json(200, orderReply(), 300));
+        QCoro::Task<> launch = s.dashboard->_launchRazorpayCheckout(1500, 42);
+
+        auto *dialog = s.openOverlay<CheckoutPageDialog>();
+        QVERIFY(dialog);
+        BREVANTA_FIND(message, QLabel, dialog, "checkoutPageMessage");
+        QCOMPARE(message->text(), QString("Opening the payment page in your browser…"));
+        QVERIFY(testing::findChild<QWidget>(dialog, "checkoutPageSpinner")->isVisible());
+        QVERIFY(testing::findChild<QWidget>(dialog, "checkoutPageCancel")->isVisible());
+        QVERIFY(!testing::findChild<QWidget>(dialog, "checkoutPageCopy")->isVisible());
+        QVERIFY(!testing::findChild<QWidget>(dialog, "checkoutPageAddress")->isVisible());
+        s.shot(&s.window, QStringLiteral("checkout_page_opening_1280"));
+
+        // A second click while the first launch runs.
+        run(s.dashboard->_launchRazorpayCheckout(700, 42));
+        QCOMPARE(s.openOverlay<CheckoutPageDialog>(), dialog);
+        // A stray click beside the dialog.
+        waitUntilStill(&s.window);
+        QWidget *beside = s.window.childAt(QPoint(4, 4));
+        QCOMPARE(beside, static_cast<QWidget *>(dialog));
+        click(beside, QPoint(4, 4));
+        QVERIFY(dialog->isOpen());
+
+        if (!beforeOrder) {
+            run(std::move(launch));
+            QCOMPARE(s.platform.launcher->launched.size(), 1);
+            QVERIFY(dialog->isOpen());
+            QVERIFY(dialog->hasPage());
+            QVERIFY(s.dashboard->checkout()->isListening());
+        }
+        if (byEscape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            click(testing::findChild<QWidget>(dialog, "checkoutPageCancel"));
+        QVERIFY(!dialog->isOpen());
+        QCOMPARE(s.snackTexts(), QStringList {QStringLiteral("Online payment cancelled.")});
+        QCOMPARE(SnackBar::last()->kind, SnackKind::Info);
+        if (beforeOrder)
+            run(std::move(launch));
+        QCOMPARE(s.f.fake.requestsTo("POST", "/student/razorpay/create-order").size(), 1);
+        QCOMPARE(s.platform.launcher->launched.size(), beforeOrder ? 0 : 1);
+        QVERIFY(!s.dashboard->checkout()->isListening());
+        QVERIFY(s.dashboard->pendingPayments().isEmpty());
+        QCOMPARE(s.snackTexts().size(), 1);
+    }
+
     // No browser opened the page: one that cannot be started is told at once, one that shows nothing
-    // after a while. The dialog offers the page's address, selectable and copied by its button, and
-    // Cancel; the launch listens meanwhile, so the address opened by hand closes the dialog and the
-    // payment goes on, while Cancel ends the launch and forgets its order.
+    // after a while. The dialog of the click turns in place into the page's address, selectable and
+    // copied by its button, and Cancel, saying why where it can (browsers refuse to run for root); the
+    // launch listens meanwhile, so the address opened by hand closes the dialog and the payment goes on.
     void checkoutOffersThePageWhenNoBrowserOpensIt_data()
     {
         QTest::addColumn<bool>("launcherWorks");
+        QTest::addColumn<bool>("superuser");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("browser cannot start, opened by hand")
-            << false << QSize(360, 640)
-            << "Your browser could not be started. Open this address in a browser on this computer to pay:"
-            << false;
-        QTest::newRow("browser shows nothing, cancelled")
-            << true << QSize(1280, 800)
+        QTest::newRow("browser cannot start")
+            << false << false << QSize(360, 640)
+            << "Your browser could not be started. Open this address in a browser on this computer to pay:";
+        QTest::newRow("browser shows nothing")
+            << true << false << QSize(1280, 800)
             << "The payment page has not opened in your browser. Open this address in a browser on this "
-               "computer to pay:"
-            << true;
+               "computer to pay:";
+        QTest::newRow("as root, browser shows nothing")
+            << true << true << QSize(360, 640)
+            << "The payment page has not opened in your browser. Open this address in a browser on this "
+               "computer to pay:";
     }
     void checkoutOffersThePageWhenNoBrowserOpensIt()
     {
         QFETCH(bool, launcherWorks);
+        QFETCH(bool, superuser);
         QFETCH(QSize, size);
         QFETCH(QString, message);
-        QFETCH(bool, cancel);
         StudentScreen s(2, size);
         s.platform.launcher->launchSucceeds = launcherWorks;
+        s.platform.launcher->superuser = superuser;
         // A launcher that fails is told at once, long before this.
         s.dashboard->checkout()->setPageTimeout(launcherWorks ? 50ms : std::chrono::milliseconds(1h));
         s.f.fake.script("POST", "/student/razorpay/create-order", FakeReply::json(200, orderReply()));
@@ -207,28 +284,33 @@ private slots:
                         FakeReply::json(200, QJsonObject {{"success", true}}));
         run(s.dashboard->_launchRazorpayCheckout(1500, 42));
         QCOMPARE(s.dashboard->pendingPayments().size(), 1);
-        QTRY_VERIFY(s.openOverlay<CheckoutPageDialog>());
-        auto *dialog = s.openOverlay<CheckoutPageDialog>();
+        const QPointer<CheckoutPageDialog> dialog = s.openOverlay<CheckoutPageDialog>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->showsFallback());
+        QCOMPARE(s.openOverlay<CheckoutPageDialog>(), dialog.data());
         BREVANTA_FIND(text, QLabel, dialog, "checkoutPageMessage");
         QCOMPARE(text->text(), message);
+        BREVANTA_FIND(rootHint, QLabel, dialog, "checkoutPageRootHint");
+        QCOMPARE(rootHint->isVisible(), superuser);
+        if (superuser)
+            QVERIFY(rootHint->text().contains("browsers refuse to run for root"));
+        QVERIFY(!testing::findChild<QWidget>(dialog, "checkoutPageSpinner")->isVisible());
         const QUrl page = s.platform.launcher->launched.constFirst();
         QCOMPARE(page.host(), QString("127.0.0.1"));
         QCOMPARE(dialog->address(), page.toString());
         BREVANTA_FIND(address, QLineEdit, dialog, "checkoutPageAddress");
+        QVERIFY(address->isVisible());
         QVERIFY(address->isReadOnly());
+        // The address shows from its start.
+        QCOMPARE(address->cursorPosition(), 0);
         click(testing::findChild<QWidget>(dialog, "checkoutPageCopy"));
         QCOMPARE(QGuiApplication::clipboard()->text(), page.toString());
-        s.shot(&s.window, QStringLiteral("checkout_page_not_opened_%1").arg(size.width()));
+        s.shot(&s.window,
+               QStringLiteral("checkout_page_not_opened_%1%2")
+                   .arg(size.width())
+                   .arg(superuser ? QStringLiteral("_root") : QString()));
         QVERIFY(s.snackTexts().isEmpty());
 
-        if (cancel) {
-            click(testing::findChild<QWidget>(dialog, "checkoutPageCancel"));
-            QTRY_VERIFY(!s.openOverlay<CheckoutPageDialog>());
-            QVERIFY(!s.dashboard->checkout()->isListening());
-            QVERIFY(s.dashboard->pendingPayments().isEmpty());
-            QVERIFY(s.snackTexts().isEmpty());
-            return;
-        }
         const FetchedCheckoutPage fetched = fetchCheckoutPage(page);
         QCOMPARE(fetched.status, 200);
         QTRY_VERIFY(!s.openOverlay<CheckoutPageDialog>());
@@ -335,6 +417,9 @@ private slots:
         int first = 0;
         int second = 0;
         run(s.dashboard->_launchRazorpayCheckout(1500, 42, [&first]() { return countCall(&first); }));
+        // The browser has the first page, so the second click launches anew.
+        QCOMPARE(openedPage(s).status, 200);
+        QTRY_VERIFY(!s.openOverlay<CheckoutPageDialog>());
         run(s.dashboard->_launchRazorpayCheckout(500, std::nullopt,
                                                  [&second]() { return countCall(&second); }));
         QCOMPARE(s.dashboard->pendingPayments().size(), 2);
@@ -568,7 +653,6 @@ private slots:
         QCOMPARE(dialog->title(), QString("Add Fee Payment / Recharge"));
         BREVANTA_FIND(amount, QLineEdit, dialog, "rechargeAmount");
         BREVANTA_FIND(due, QLabel, dialog, "rechargeDueAmount");
-        QCOMPARE(QApplication::focusWidget(), amount);
         QCOMPARE(amount->text(), field);
         QCOMPARE(due->text(), "₹" + field);
         QCOMPARE(testing::findChild<LabelledField>(dialog, "rechargeAmountField")->prefixText(),
@@ -606,6 +690,49 @@ private slots:
                    .arg(QTest::currentDataTag())
                    .replace(' ', '_')
                    .replace(',', ""));
+    }
+
+    // Tab walks the first step as it reads: the chips, the amount under them, then the buttons in the
+    // order they stand (a row, or a column where they do not fit side by side), and round.
+    void rechargeTabOrderFollowsTheLayout_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("360") << QSize(360, 640);
+        QTest::newRow("1280") << QSize(1280, 800);
+    }
+    void rechargeTabOrderFollowsTheLayout()
+    {
+        QFETCH(QSize, size);
+        StudentScreen s(0, size);
+        s.dashboard->_showRequestRechargeDialog();
+        RechargeDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = s.openOverlay<RechargeDialog>()));
+        waitUntilStill(&s.window);
+        // What a reader meets from the top: each control by its place, left to right within a line.
+        QList<QWidget *> shown;
+        for (QWidget *w : dialog->panel()->findChildren<QWidget *>()) {
+            if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
+                && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)))
+                shown << w;
+        }
+        const auto at = [dialog](QWidget *w) { return w->mapTo(dialog, QPoint(0, 0)); };
+        std::sort(shown.begin(), shown.end(), [&at](QWidget *a, QWidget *b) {
+            const QPoint pa = at(a), pb = at(b);
+            return pa.y() + a->height() <= pb.y() || (pa.y() < pb.y() + b->height() && pa.x() < pb.x());
+        });
+        QStringList reading;
+        for (QWidget *w : shown)
+            reading << w->objectName();
+        QCOMPARE(reading.first(), QString("rechargeChip1"));
+        QVERIFY(reading.indexOf("rechargeChip12") < reading.indexOf("rechargeAmount"));
+        QStringList walked;
+        for (int i = 0; i <= reading.size(); ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            walked << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(walked, reading + QStringList {reading.first()});
     }
 
     void rechargeAmountRules_data()
@@ -927,12 +1054,7 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, button);
         StudentScreen s(tab, QSize(1000, 900));
-        s.f.fake.script(
-            "GET", "/student/seats",
-            FakeReply::json(
-                200, QJsonObject {{"seats", QJsonArray {seatJson(21, "B-3", "premium", "available")}}}, 300));
-        s.f.fake.script("GET", "/student/plans",
-                        FakeReply::json(200, QJsonObject {{"plans", QJsonArray {}}}));
+        scriptSeatsAndPlans(s.f.fake, 300);
         seed(s.store()).studentData().activeBooking = Booking::fromJson(bookingJson(5));
         s.rebuild();
         const auto sheets = [&s]() {
@@ -959,6 +1081,56 @@ private slots:
         s.openOverlay<SeatChangeSheet>()->reject();
         QTest::mouseClick(press, Qt::LeftButton);
         QTRY_COMPARE(sheets(), 1);
+    }
+
+    // A sheet or dialog opened from the keyboard gives the focus back to the button that opened it when
+    // Escape closes it, with its ring: also where the button was busy while the sheet loaded its seats.
+    void focusReturnsToTheOpener_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("seatsLoaded");
+        QTest::newRow("home, Request Seat Shift") << 0 << "bookingCardSeatShift" << false;
+        QTest::newRow("home, Request Seat Shift, seats known") << 0 << "bookingCardSeatShift" << true;
+        QTest::newRow("bookings, Select New Seat / Shift") << 1 << "selectNewSeatButton" << false;
+        QTest::newRow("reserved seat, Request Seat / Shift Change")
+            << 2 << "requestSeatChangeButton" << false;
+        QTest::newRow("home, Upgrade / Change Plan") << 0 << "bookingCardChangePlan" << true;
+        QTest::newRow("home, Pay Fee") << 0 << "payFeeButton" << true;
+        QTest::newRow("bookings, Cancel Reservation") << 1 << "cancelReservationButton" << true;
+        QTest::newRow("reserved seat, Pay Fee Online / QR Code") << 2 << "payFeeButton" << true;
+        QTest::newRow("receipts, Pay / UTR") << 3 << "receiptsPay" << true;
+    }
+    void focusReturnsToTheOpener()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        QFETCH(bool, seatsLoaded);
+        StudentScreen s(tab, QSize(1000, 900));
+        scriptSeatsAndPlans(s.f.fake, 100);
+        seed(s.store()).studentData().activeBooking = Booking::fromJson(bookingJson(5));
+        seed(s.store()).studentData().pendingFeesTotal = 750;
+        seed(s.store()).studentData().plans = {LibraryPlan::fromJson(planJson(3, "Quarterly", 2800, 90)),
+                                               LibraryPlan::fromJson(planJson(4, "Yearly", 9000, 365))};
+        if (seatsLoaded)
+            seed(s.store()).studentData().seats
+                = {Seat::fromJson(seatJson(21, "B-3", "premium", "available"))};
+        s.rebuild();
+        waitUntilStill(&s.window);
+
+        BREVANTA_FIND(opener, QPushButton, s.dashboard, button);
+        QVERIFY(opener->isVisible());
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Space);
+        QTRY_VERIFY(!Overlay::openOverlays(&s.window).isEmpty());
+        Overlay *overlay = Overlay::openOverlays(&s.window).constLast();
+        QTRY_VERIFY(!s.store()->busy().isLoading);
+        waitUntilStill(&s.window);
+        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || overlay->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(Overlay::openOverlays(&s.window).isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(opener));
+        QVERIFY(KeyboardFocus::showsRing(opener));
     }
 
     void seatChangeSheetWithoutSeatsOrWithRefusal()

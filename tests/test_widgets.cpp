@@ -22,6 +22,7 @@
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
+#include "views/widgets/wrapped_hint.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -639,6 +640,55 @@ private slots:
         QVERIFY2(gap >= Icons::labelGap - 2 && gap <= Icons::labelGap + 2, qPrintable(QString::number(gap)));
     }
 
+    // A search hint too long for its field wraps, the field growing by its lines, and keeps that height
+    // while text is typed; where the hint fits, the field keeps a line edit's height.
+    void searchHintWrapsWhereTheFieldIsNarrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("narrow") << 240 << true;
+        QTest::newRow("wide") << 800 << false;
+    }
+    void searchHintWrapsWhereTheFieldIsNarrow()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wraps);
+        const QString hint = QStringLiteral("Search recycled students by name, mobile, code...");
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = searchField(hint, QStringLiteral("search"), &window);
+        auto *plain = new QLineEdit(&window);
+        layout->addWidget(field);
+        layout->addWidget(plain);
+        layout->addStretch();
+        QVERIFY(showWindow(&window, QSize(width, 300)));
+        const WrappedHint *wrapped = WrappedHint::of(field);
+        QVERIFY(wrapped);
+        QTRY_VERIFY(!wrapped->isCut());
+        QCOMPARE(wrapped->lines().size() > 1, wraps);
+        QCOMPARE(wrapped->lines().join(QLatin1Char(' ')), hint);
+        QCOMPARE(field->height() > plain->height(), wraps);
+        QCOMPARE(field->placeholderText(), hint);
+
+        // The hint is painted, its last line at the foot of a grown field.
+        const QImage shown = field->grab().toImage();
+        field->setPlaceholderText(QString());
+        const QImage bare = field->grab().toImage();
+        field->setPlaceholderText(hint);
+        const int from = wraps ? field->height() / 2 : 0;
+        bool painted = false;
+        for (int y = from; y < shown.height() && !painted; ++y) {
+            for (int x = 0; x < shown.width() && !painted; ++x)
+                painted = shown.pixel(x, y) != bare.pixel(x, y);
+        }
+        QVERIFY(painted);
+
+        const int height = field->height();
+        QTest::keyClicks(field, QStringLiteral("asha"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(field->height(), height);
+    }
+
     void snackBarsQueueInOrderAndSurviveContentSwap()
     {
         QMainWindow window;
@@ -689,20 +739,26 @@ private slots:
     {
         QTest::addColumn<bool>("dismissible");
         QTest::addColumn<bool>("byEscape");
-        QTest::newRow("dismissible, outside click") << true << false;
-        QTest::newRow("dismissible, Escape") << true << true;
-        QTest::newRow("not dismissible, outside click") << false << false;
-        QTest::newRow("not dismissible, Escape") << false << true;
+        QTest::addColumn<bool>("escapeCloses"); // set apart from the outside click
+        QTest::newRow("dismissible, outside click") << true << false << false;
+        QTest::newRow("dismissible, Escape") << true << true << false;
+        QTest::newRow("not dismissible, outside click") << false << false << false;
+        QTest::newRow("not dismissible, Escape") << false << true << false;
+        QTest::newRow("Escape alone, outside click") << false << false << true;
+        QTest::newRow("Escape alone, Escape") << true << true << true;
     }
 
     void dialogDismissal()
     {
         QFETCH(bool, dismissible);
         QFETCH(bool, byEscape);
+        QFETCH(bool, escapeCloses);
         WindowWithButton w(QSize(800, 600));
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         auto *dialog = new DialogFrame(w.below, QStringLiteral("Confirm"));
-        dialog->setDismissOnOutsideClick(dismissible);
+        dialog->setDismissOnOutsideClick(dismissible && !escapeCloses);
+        if (escapeCloses)
+            dialog->setDismissOnEscape(true);
         dialog->addMessage(QStringLiteral("Cancel this booking?"));
         dialog->addButton(QStringLiteral("Yes"), DialogFrame::ButtonRole::Primary,
                           QStringLiteral("yesButton"));

@@ -2,6 +2,10 @@
 
 #include <QDesktopServices>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace brevanta {
 
 namespace {
@@ -32,6 +36,15 @@ bool DesktopUrlLauncher::canLaunch(const QUrl &url) const
 bool DesktopUrlLauncher::launch(const QUrl &url)
 {
     return isLaunchableUrl(url) && QDesktopServices::openUrl(url);
+}
+
+bool DesktopUrlLauncher::runsAsSuperuser() const
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
 }
 
 std::shared_ptr<UrlLauncher> urlLauncher()

@@ -20,6 +20,9 @@ public:
     virtual bool canLaunch(const QUrl &url) const = 0;
     // Opens the address; false when it is refused or the system could not open it.
     virtual bool launch(const QUrl &url) = 0;
+    // Whether the program runs as root, for whom browsers refuse to start: an address handed over may
+    // then never open, though launch() said it would.
+    virtual bool runsAsSuperuser() const { return false; }
 };
 
 // The allow-list every launcher applies.
@@ -31,6 +34,7 @@ class DesktopUrlLauncher : public UrlLauncher
 public:
     bool canLaunch(const QUrl &url) const override;
     bool launch(const QUrl &url) override;
+    bool runsAsSuperuser() const override;
 };
 
 // The instance the program uses, created on first use; tests install a fake.

@@ -647,6 +647,13 @@ QString AppTheme::styleSheet()
     css += QStringLiteral("QFrame#dialogError QLabel, QFrame[errorBox=\"true\"] QLabel { color: %1;"
                           " background: transparent; border: none; }\n")
                .arg(err);
+    // Its counterpart for a success the service worded: green, alike.
+    css += QStringLiteral("QFrame[noticeBox=\"true\"] { background-color: %1; border: 1px solid %2;"
+                          " border-radius: 8px; }\n")
+               .arg(rgba(successColor(), 0.15), rgba(successColor(), 0.5));
+    css += QStringLiteral("QFrame[noticeBox=\"true\"] QLabel { color: %1; background: transparent;"
+                          " border: none; }\n")
+               .arg(hex(successColor()));
 
     // --- Record screens: buttons in a meaning colour ---
     {

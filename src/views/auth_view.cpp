@@ -11,6 +11,7 @@
 #include "views/widgets/elided_label.h"
 #include "views/widgets/network_image.h"
 #include "views/widgets/pager.h"
+#include "views/widgets/roving_focus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -220,6 +221,9 @@ AuthView::AuthView(LibraryStore *store, std::function<void()> onLoginSuccess, QW
     row->addWidget(m_bannerPane, 6);
 
     connect(store, &LibraryStore::changed, this, &AuthView::rebuild);
+    for (QObject *watched : {static_cast<QObject *>(m_pager), static_cast<QObject *>(m_card),
+                             static_cast<QObject *>(m_formScroll->viewport())})
+        watched->installEventFilter(this);
     holdFieldHeights(this);
     updateLayoutMode();
     rebuild();
@@ -331,6 +335,8 @@ QWidget *AuthView::_buildRoleTabs(QWidget *parent)
     m_adminTab = new RoleTab(QStringLiteral("Staff & Admin"), QStringLiteral("admin_panel_settings"), bar);
     m_adminTab->setObjectName(QStringLiteral("staffAdminTab"));
     layout->addWidget(m_adminTab, 1);
+    m_roleFocus = new RovingFocus(RovingFocus::Activation::FollowsFocus, this);
+    m_roleFocus->setControls({m_studentTab, m_adminTab});
     // The tabs stay active while a sign-in runs.
     connect(m_studentTab, &QAbstractButton::clicked, this, [this]() {
         m_store->resetOtpState();
@@ -390,6 +396,8 @@ QWidget *AuthView::_buildStudentLoginPanel(QWidget *parent)
 
     m_loginErrorBox = makeErrorBox(QStringLiteral("loginErrorBox"), content, &m_loginErrorText);
     layout->addWidget(m_loginErrorBox);
+    m_loginNoticeBox = makeErrorBox(QStringLiteral("loginNoticeBox"), content, &m_loginNoticeText, true);
+    layout->addWidget(m_loginNoticeBox);
     layout->addSpacing(14);
 
     m_loginButton
@@ -444,15 +452,16 @@ LabelLook AuthView::subtitleLook()
     return {.font = AppTheme::customFont(13), .tone = QStringLiteral("muted")};
 }
 
-QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, ElidedLabel **textLabel)
+QFrame *AuthView::makeErrorBox(const QString &name, QWidget *parent, ElidedLabel **textLabel, bool success)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(name);
-    AppTheme::setStyleProperty(box, "errorBox", true);
+    AppTheme::setStyleProperty(box, success ? "noticeBox" : "errorBox", true);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(Icons::labelGap);
-    auto *icon = new QLabel(Icons::glyph(QStringLiteral("error")), box);
+    auto *icon
+        = new QLabel(Icons::glyph(success ? QStringLiteral("check_circle") : QStringLiteral("error")), box);
     icon->setFont(Icons::font(20));
     layout->addWidget(icon, 0, Qt::AlignTop);
     // The service's refusal as it stands, which may be of any length and hold unbroken runs (a link).
@@ -552,9 +561,11 @@ void AuthView::goToPage(Page page)
     const bool moving = page != m_currentPage;
     if (moving)
         prefillPage(page);
+    m_loginNotice.clear();
     m_currentPage = page;
     rebuild();
     m_pager->animateToPage(page);
+    updatePagerHeight();
     if (moving)
         focusPageStart(page);
 }
@@ -653,12 +664,16 @@ void AuthView::rebuild()
     const bool studentSide = m_currentPage == LoginPage || m_currentPage == RegisterPage;
     m_studentTab->setSelected(studentSide);
     m_adminTab->setSelected(!studentSide);
+    m_roleFocus->setCurrent(studentSide ? m_studentTab : m_adminTab);
 
     // Student login.
     m_loginPasswordField->lineEdit()->setEchoMode(m_obscureLoginPassword ? QLineEdit::Password
                                                                          : QLineEdit::Normal);
     updateEyeButton(m_loginEye, m_obscureLoginPassword);
     updateErrorBox(m_loginErrorBox, m_loginErrorText);
+    // A failure the store reports since then takes the place.
+    m_loginNoticeText->setText(m_loginNotice);
+    m_loginNoticeBox->setVisible(!m_loginNotice.isEmpty() && !m_store->errorMessage());
     updateMainButton(m_loginButton, QStringLiteral("Student Login"), QStringLiteral("login"));
 
     // Registration, once built.
@@ -700,12 +715,63 @@ void AuthView::updateLayoutMode()
     m_compactCard = compact;
     const int inner = compact ? 16 : 22;
     m_card->contentLayout()->setContentsMargins(inner, inner, inner, inner);
-    m_pager->setFixedHeight(compact ? compactPagerHeight : pagerHeight);
+    updatePagerHeight();
     // Beside the banner the card is narrow enough for every page's width to count, from the first frame.
     if (wide) {
         ensurePage(RegisterPage);
         ensurePage(AdminPage);
     }
+}
+
+int AuthView::registerPageHeight(int width) const
+{
+    // The page as its layout stacks it, with the fields at their whole height rather than the scroll
+    // area's.
+    QLayout *layout = m_registerPage->layout();
+    const QMargins margins = layout->contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    int height = margins.top() + margins.bottom();
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == m_registerFields)
+            height += m_registerFields->widget()->layout()->totalHeightForWidth(inner);
+        else if (item->widget() && item->widget()->isHidden())
+            continue;
+        else
+            height += item->hasHeightForWidth() ? item->heightForWidth(inner) : item->sizeHint().height();
+    }
+    return height;
+}
+
+void AuthView::updatePagerHeight()
+{
+    const int base = m_compactCard ? compactPagerHeight : pagerHeight;
+    int height = base;
+    // The page the pager shows or is heading to: a page it only passes on the way leaves the card alone.
+    if (m_pager->targetIndex() == RegisterPage && m_registerPage && m_pager->width() > 0) {
+        // The room the form pane leaves the pager: its viewport less the pane's margins and the rest of
+        // the card, which is laid out around the pager's fixed height.
+        const QMargins pane = m_formScroll->widget()->layout()->contentsMargins();
+        const int card = m_card->hasHeightForWidth() && m_card->width() > 0
+            ? m_card->heightForWidth(m_card->width())
+            : m_card->sizeHint().height();
+        const int chrome = card - m_pager->minimumHeight();
+        const int room = m_formScroll->viewport()->height() - pane.top() - pane.bottom() - chrome;
+        height = std::max(base, std::min(registerPageHeight(m_pager->width()), room));
+    }
+    if (m_pager->height() != height || m_pager->minimumHeight() != height)
+        m_pager->setFixedHeight(height);
+}
+
+bool AuthView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The registration page's need follows the card's width, and its room the pane's height and the
+    // rest of the card (the role tabs' lines).
+    if ((event->type() == QEvent::Resize
+         && (watched == m_pager || watched == m_card || watched == m_formScroll->viewport()))
+        || (event->type() == QEvent::LayoutRequest && watched == m_card))
+        updatePagerHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AuthView::paintBackdrop(QPainter &painter, const QRect &rect)
@@ -741,11 +807,12 @@ void AuthView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateLayoutMode();
-    // The mobile number is the first thing to type.
+    // The focus starts on the role switch, the first Tab stop, so that the keyboard and a screen reader
+    // meet the choice of portal before its form; one Tab goes on to the mobile number.
     if (!m_focusPlaced) {
         m_focusPlaced = true;
         if (!isAncestorOf(window()->focusWidget()) && m_currentPage == LoginPage)
-            m_loginMobile->lineEdit()->setFocus(Qt::ActiveWindowFocusReason);
+            m_studentTab->setFocus(Qt::ActiveWindowFocusReason);
     }
 }
 
@@ -766,6 +833,7 @@ QCoro::Task<> AuthView::_handleStudentLogin()
     // The store clears the old text only after its first notification: the box goes as the attempt
     // starts, so a failure with the same text shows again rather than seeming to do nothing.
     m_store->setErrorMessage(std::nullopt);
+    m_loginNotice.clear();
     rebuild();
     const StudentLoginResult result = co_await m_store->loginAsStudent(m_mobile, m_loginPassword);
     if (!self)

@@ -25,6 +25,7 @@ class StoreReader;
 struct LabelLook;
 class NetworkImage;
 class Pager;
+class RovingFocus;
 
 // One half of the sign-in screen's role switch: an icon and a label, filled with the primary colour
 // while selected. A label that does not fit one line wraps onto a second, and the tab grows.
@@ -98,6 +99,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Each part is made inside its parent, never moved into it when finished: a finished subtree that
@@ -119,7 +121,8 @@ private:
     // The looks of a page's title and of the line under it (plainLabel's look).
     static LabelLook titleLook();
     static LabelLook subtitleLook();
-    QFrame *makeErrorBox(const QString &name, QWidget *parent, ElidedLabel **textLabel);
+    // A box for a message of the service: red with an error icon, or green with a check for a success.
+    QFrame *makeErrorBox(const QString &name, QWidget *parent, ElidedLabel **textLabel, bool success = false);
     BusyButton *makeMainButton(const QString &text, const QString &name, QWidget *parent);
     // An eye button at the end of a password field; it calls `toggled` on each click.
     QAction *addEyeButton(LabelledField *field, std::function<void()> toggled);
@@ -137,6 +140,10 @@ private:
     // Scrolls the first field with an error into view and puts the focus in it.
     void focusFirstInvalid(const Form &form);
     void updateLayoutMode();
+    // The pager's height: the card's fixed one, or for the registration page as much more as its fields
+    // need to show whole, within the room the window leaves the card.
+    void updatePagerHeight();
+    int registerPageHeight(int width) const;
     void updateAdminStep();
     bool isBusy() const;
 
@@ -174,6 +181,8 @@ private:
     Pager *m_pager = nullptr;
     RoleTab *m_studentTab = nullptr;
     RoleTab *m_adminTab = nullptr;
+    // The role switch is one Tab stop, the screen's first; the arrow keys switch the role.
+    RovingFocus *m_roleFocus = nullptr;
 
     // Student login.
     Form m_loginForm;
@@ -182,10 +191,17 @@ private:
     QAction *m_loginEye = nullptr;
     QFrame *m_loginErrorBox = nullptr;
     ElidedLabel *m_loginErrorText = nullptr;
+    // What a registration whose automatic sign-in was refused left to say ("awaiting approval"): a
+    // success, shown in green in place of the error box until the next attempt or page move.
+    QString m_loginNotice;
+    QFrame *m_loginNoticeBox = nullptr;
+    ElidedLabel *m_loginNoticeText = nullptr;
     BusyButton *m_loginButton = nullptr;
     QPushButton *m_signUpLink = nullptr;
 
     // Registration.
+    QWidget *m_registerPage = nullptr;
+    QScrollArea *m_registerFields = nullptr;
     Form m_registerForm;
     LabelledField *m_regNameField = nullptr;
     LabelledField *m_regMobileField = nullptr;

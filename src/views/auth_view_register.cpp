@@ -37,6 +37,7 @@ QWidget *AuthView::_buildStudentRegisterPanel(QWidget *parent)
 {
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("registerPage"));
+    m_registerPage = page;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 10, 0, 4);
     layout->setSpacing(0);
@@ -69,6 +70,7 @@ QWidget *AuthView::_buildStudentRegisterPanel(QWidget *parent)
     layout->addSpacing(12);
 
     QScrollArea *fieldsPage = scrollingPage(page, QStringLiteral("registerFields"));
+    m_registerFields = fieldsPage;
     QWidget *fields = fieldsPage->widget();
     auto *fieldsLayout = new QVBoxLayout(fields);
     fieldsLayout->setContentsMargins(0, 0, 6, 0);
@@ -217,13 +219,17 @@ QCoro::Task<> AuthView::_handleStudentRegister()
             m_onLoginSuccess();
         co_return;
     }
+    // The account exists: what the refused sign-in said ("awaiting approval") is the registration's
+    // outcome, a success, so it leaves the store's error channel for the login page's green notice.
+    const std::optional<QString> outcome = m_store->errorMessage();
+    m_loginNotice = outcome.value_or(QString());
+    m_store->setErrorMessage(std::nullopt);
     prefillPage(LoginPage);
     m_pager->animateToPage(LoginPage);
+    rebuild();
     focusPageStart(LoginPage);
-    SnackBar::show(
-        this,
-        m_store->errorMessage().value_or(QStringLiteral("Account created! Tap Student Login to continue.")),
-        SnackKind::Success);
+    SnackBar::show(this, outcome.value_or(QStringLiteral("Account created! Tap Student Login to continue.")),
+                   SnackKind::Success);
 }
 
 } // namespace brevanta

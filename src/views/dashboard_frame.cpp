@@ -74,6 +74,13 @@ DashboardFrame::DashboardFrame(LibraryStore *store, int selectedIndex, IndexCall
     hostLayout->addWidget(m_column);
     m_refresh->setWidget(host);
     m_refresh->viewport()->installEventFilter(this);
+    QScrollBar *bar = m_refresh->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, &DashboardFrame::onScrollRangeChanged);
+    connect(bar, &QScrollBar::valueChanged, this, [this]() {
+        // The user (or a focus moving into view) scrolled the new tab: its offset is theirs now.
+        if (!m_settingScroll)
+            m_pendingScroll.reset();
+    });
     m_branchGeneration = m_read->branchScope().generation;
     m_read->setHandler([this](StoreAreas) { followBranchScope(); });
 }
@@ -87,6 +94,10 @@ void DashboardFrame::followBranchScope()
     // Every tab's data was the old branch's: each loads again when it is shown, the shown one now. A
     // load still running notices the switch when it ends.
     m_loadedTabs.clear();
+    // The other tabs show another branch's data when next shown: from their tops.
+    const int kept = m_scrollOffsets.value(m_current, 0);
+    m_scrollOffsets.clear();
+    m_scrollOffsets.insert(m_current, kept);
     if (!m_loadsInFlight.contains(m_current))
         loadTab(m_current, true);
 }
@@ -204,6 +215,7 @@ void DashboardFrame::updateContent()
         && (progress ? bool(m_progress) : bool(m_tab)))
         return;
     holdFocusFrom({m_tab.data(), m_progress.data()});
+    rememberScroll();
     // The old content may be the sender of what brought us here (a link inside a tab): delete it later.
     for (QWidget *old : {static_cast<QWidget *>(m_tab.data()), m_progress.data()}) {
         if (!old)
@@ -240,6 +252,35 @@ void DashboardFrame::updateContent()
         passHeldFocusTo(tab);
     }
     updateFill();
+    restoreScroll();
+}
+
+void DashboardFrame::rememberScroll()
+{
+    if (m_tab && !m_shownProgress && m_shownIndex >= 0)
+        m_scrollOffsets.insert(m_shownIndex, m_refresh->verticalScrollBar()->value());
+}
+
+void DashboardFrame::restoreScroll()
+{
+    // The spinner of a first load stands at the top; a tab at its own offset, which its content may
+    // reach only once laid out.
+    const int offset = m_shownProgress ? 0 : m_scrollOffsets.value(m_current, 0);
+    m_pendingScroll = offset;
+    onScrollRangeChanged();
+}
+
+void DashboardFrame::onScrollRangeChanged()
+{
+    if (!m_pendingScroll)
+        return;
+    QScrollBar *bar = m_refresh->verticalScrollBar();
+    const int target = *m_pendingScroll;
+    // Held until the user scrolls: the content's height settles over several layout passes (and
+    // images), each of which may cut the offset to what fits at that moment.
+    m_settingScroll = true;
+    bar->setValue(std::min(target, bar->maximum()));
+    m_settingScroll = false;
 }
 
 void DashboardFrame::holdFocusFrom(const QList<QWidget *> &leaving)

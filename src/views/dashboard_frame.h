@@ -3,12 +3,14 @@
 #include "services/store_reader.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -135,6 +137,10 @@ private:
     void passHeldFocusTo(QWidget *content);
     void updateWidthCap();
     void updateFill();
+    // Each tab's own scroll offset: the top when first shown, where the user left it when shown again.
+    void rememberScroll();
+    void restoreScroll();
+    void onScrollRangeChanged();
 
     LibraryStore *m_store;
     IndexCallback m_onIndexChanged;
@@ -154,6 +160,11 @@ private:
     QPointer<QWidget> m_progress;
     int m_shownIndex = -1;
     bool m_shownProgress = false;
+    QHash<int, int> m_scrollOffsets;
+    // The offset the shown tab goes back to as its content grows tall enough; none once the user (or a
+    // control coming into view) scrolled it.
+    std::optional<int> m_pendingScroll;
+    bool m_settingScroll = false;
     // Whether the frame holds the focus for the tab to come, and whether it showed when it left.
     bool m_holdsFocus = false;
     bool m_heldFocusShowed = false;

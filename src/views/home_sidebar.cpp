@@ -7,6 +7,7 @@
 #include "views/navigation.h"
 #include "views/widgets/accessible_role.h"
 #include "views/widgets/elided_label.h"
+#include "views/widgets/roving_focus.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -196,6 +197,7 @@ SidebarAccount sidebarAccount(const StoreReader &store)
 SidebarContents::SidebarContents(const StoreReader *store, QWidget *parent)
     : QWidget(parent)
     , m_read(store)
+    , m_navFocus(new RovingFocus(RovingFocus::Activation::Manual, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 20, 16, 16);
@@ -270,7 +272,7 @@ SidebarContents::SidebarContents(const StoreReader *store, QWidget *parent)
     layout->addSpacing(8);
 
     // The navigation list scrolls once it is taller than the room it has. The area itself is no tab
-    // stop: Tab walks the tiles, and the area follows the focused one.
+    // stop: the tiles are one, and the area follows the focused tile.
     m_navScroll = new QScrollArea(this);
     m_navScroll->setObjectName(QStringLiteral("sidebarNavScroll"));
     m_navScroll->setWidgetResizable(true);
@@ -322,12 +324,13 @@ void SidebarContents::rebuildTiles(const QList<NavItem> &items)
         m_tileLayout->insertWidget(i, tile);
         m_tiles.append(tile);
     }
+    m_navFocus->setControls({m_tiles.begin(), m_tiles.end()});
 }
 
 QList<QWidget *> SidebarContents::tabStops() const
 {
     QList<QWidget *> stops;
-    for (NavTile *tile : m_tiles)
+    if (QWidget *tile = m_navFocus->tabStop(); tile && tile->isVisibleTo(this))
         stops.append(tile);
     stops.append(m_logout);
     return stops;
@@ -371,6 +374,7 @@ void SidebarContents::rebuild(const QList<NavItem> &items, int selectedIndex)
     rebuildTiles(items);
     for (NavTile *tile : std::as_const(m_tiles))
         tile->setSelected(tile->index() == selectedIndex);
+    m_navFocus->setCurrent(selectedTile());
 }
 
 } // namespace brevanta

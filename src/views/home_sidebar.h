@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace brevanta {
 
 class ElidedLabel;
+class RovingFocus;
 class StoreReader;
 
 // One navigation tile: the item's icon, its label and, while selected, a tinted background and a dot.
@@ -73,7 +74,8 @@ public:
     QPushButton *logoutButton() const { return m_logout; }
     // Scrolls the navigation list so the selected tile shows.
     void scrollToSelected();
-    // The tiles, then the log-out: the order Tab walks them in.
+    // The navigation's one Tab stop (the selected tile, or the one the arrow keys moved to), then the
+    // log-out: the order Tab walks them in.
     QList<QWidget *> tabStops() const;
     // Whether Tab goes round the contents alone (in a drawer) or on to what follows (in the sidebar).
     void setFocusCycles(bool cycles) { m_focusCycles = cycles; }
@@ -98,6 +100,8 @@ private:
     QWidget *m_tileBox;
     QVBoxLayout *m_tileLayout;
     QList<NavTile *> m_tiles;
+    // The tiles are one Tab stop; the arrow keys, Home and End move among them.
+    RovingFocus *m_navFocus;
     const QList<NavItem> *m_shownItems = nullptr;
     QPushButton *m_logout;
     bool m_focusCycles = false;

@@ -44,10 +44,12 @@ public:
         launched.append(url);
         return isLaunchableUrl(url) && launchSucceeds;
     }
+    bool runsAsSuperuser() const override { return superuser; }
 
     mutable QList<QUrl> asked;
     QList<QUrl> launched;
     bool launchSucceeds = true;
+    bool superuser = false;
 };
 
 // An image picker whose answers the test scripts, in order; with nothing scripted the user cancels.

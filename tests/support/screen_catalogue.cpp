@@ -68,7 +68,7 @@ QJsonObject sampleSeat(int id, const QString &number, const QString &type = QStr
 QJsonObject sampleBooking(ServiceTexts texts, const QString &status = QStringLiteral("active"))
 {
     QJsonObject booking = student::bookingJson(41, status);
-    booking.insert("plan_name", sampleText(QStringLiteral("Monthly Full Day"), texts));
+    booking.insert("plan_name", sampleText(QStringLiteral("Morning Shift Monthly"), texts));
     booking.insert("shift_name", sampleText(QStringLiteral("Full Day"), texts));
     booking.insert("seat", QJsonObject {{"id", 12}, {"seat_number", "A12"}, {"type", "general"}});
     return booking;
@@ -152,7 +152,7 @@ StudentData sampleStudent(const Sample &sample)
     data.dashboard.insert(
         "active_notices",
         QJsonArray {QJsonObject {{"id", 1},
-                                 {"title", sampleText(QStringLiteral("Library closed on Sunday"), texts)},
+                                 {"title", sampleText(QStringLiteral("Sunday maintenance shutdown"), texts)},
                                  {"content", sampleText(QStringLiteral("For cleaning."), texts)}}});
     data.plans = {student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000),
                   student::planJson(3, sampleText(QStringLiteral("Monthly Premium"), texts), 1500)};
@@ -365,6 +365,7 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
 {
     const ServiceTexts texts = sample.texts;
     const QString name = sampleText(QStringLiteral("Asha Verma"), texts);
+    const QString email = sampleText(QStringLiteral("asha.verma@library.in"), texts);
     seed(store).students().adminStudents = {
         from<StudentModel>(sample, {{"id", 14}, {"name", name}, {"mobile", "9876543210"}, {"status", "active"}})};
     seed(store).bookings().adminBookings = {from<Booking>(sample, sampleBooking(texts))};
@@ -378,10 +379,11 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
     seed(store).catalogue().adminPlans = {from<LibraryPlan>(sample, 
         student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000))};
     seed(store).notifications().adminNotices
-        = {from<Notice>(sample, {{"id", 1},
-                             {"title", sampleText(QStringLiteral("Closed Sunday"), texts)},
-                             {"content", sampleText(QStringLiteral("For cleaning."), texts)},
-                             {"is_active", true}})};
+        = {from<Notice>(sample,
+                        {{"id", 1},
+                         {"title", sampleText(QStringLiteral("Sunday maintenance shutdown"), texts)},
+                         {"content", sampleText(QStringLiteral("For cleaning."), texts)},
+                         {"is_active", true}})};
     const QJsonObject recharge {{"id", 31},
                                 {"amount", 750},
                                 {"type", "credit"},
@@ -406,7 +408,13 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
                                                                    {"days_left", -3},
                                                                    {"student_id", 14}}};
     seed(store).students().registrationRequests
-        = {QJsonObject {{"id", 8}, {"name", name}, {"mobile", "9876500002"}}};
+        = {QJsonObject {{"id", 8},
+                        {"name", name},
+                        {"mobile", "9876500002"},
+                        {"email", email},
+                        {"address", sampleText(QStringLiteral("12 MG Road, Bengaluru"), texts)},
+                        {"status", "pending"},
+                        {"created_at", "2026-12-16T19:00:00.000000Z"}}};
     seed(store).students().attendanceRecords = {from<AdminAttendanceRecord>(sample, 
         {{"student_id", 14}, {"student_name", name}, {"status", "present"}, {"in_time", "09:00:00"}})};
     seed(store).students().recycleBinStudents
@@ -421,11 +429,14 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
                         {"created_at", "2024-03-01T10:00:00.000000Z"},
                         {"time_ago", "2 days ago"}}};
     // What the other administrators' screens show of the service's texts.
-    const QString email = sampleText(QStringLiteral("asha@library.in"), texts);
     const QJsonObject branch {{"id", 1},
                               {"name", sampleText(QStringLiteral("Koramangala Reading Room"), texts)},
                               {"library_code", sampleText(QStringLiteral("KRR01"), texts)},
                               {"address", sampleText(QStringLiteral("80 Feet Road, Bengaluru"), texts)},
+                              {"google_map_url",
+                               sampleText(QStringLiteral("https://maps.example/place/koramangala-reading-room"
+                                                         "/@12.9352,77.6245,17z"),
+                                          texts)},
                               {"contact", "9876543210"},
                               {"wifi_ip", "10.0.0.1"},
                               {"amenities", QJsonArray {sampleText(QStringLiteral("Rooftop"), texts)}},

@@ -103,12 +103,14 @@ QWidget *HomeTab::buildWelcomeHeader()
     m_seatLine = serviceTextLabel(card, QStringLiteral("welcomeSeatLine"), 2,
                                   {.font = AppTheme::customFont(13), .color = AppTheme::mutedText()});
     texts->addWidget(m_seatLine);
+    row->addLayout(texts, 1);
+    layout->addLayout(row);
+    // Under the avatar's row, across the card: beside the avatar a usual plan name did not fit at the
+    // narrowest window.
     m_planBadge = new StatusBadge(card);
     m_planBadge->setObjectName(QStringLiteral("activePlanBadge"));
     m_planBadge->setIcon(QStringLiteral("check_circle"));
-    texts->addWidget(m_planBadge, 0, Qt::AlignLeft);
-    row->addLayout(texts, 1);
-    layout->addLayout(row);
+    layout->addWidget(m_planBadge, 0, Qt::AlignLeft);
     BusyButton *log = button(QStringLiteral("Attendance Log"), QStringLiteral("history"), Look::Outlined,
                              QStringLiteral("attendanceLogButton"), {}, card);
     connect(log, &QPushButton::clicked, this, [this] { jump(4); });

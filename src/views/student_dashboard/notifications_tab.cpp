@@ -151,8 +151,15 @@ QList<RecordRow> NotificationsTab::rows(const QList<QJsonObject> &notifications,
     for (const Notice &notice : notices) {
         RecordRow row;
         row.key = QStringLiteral("notice%1").arg(position++);
-        row.title = notice.title;
         row.badges = {{QStringLiteral("ANNOUNCEMENT"), AppTheme::amber()}};
+        // The title on a line of its own under the chip, wrapped: beside "Library Notice" a narrow window
+        // left it a few letters.
+        if (!notice.title.isEmpty()) {
+            RecordLine title(notice.title, {}, AppTheme::textColor());
+            title.bold = true;
+            title.lines = RecordRow::allLines;
+            row.subtitles = {title};
+        }
         row.trailingText = QStringLiteral("Library Notice");
         row.trailingColor = AppTheme::mutedText();
         row.body = notice.content;

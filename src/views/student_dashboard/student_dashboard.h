@@ -68,6 +68,7 @@ public:
     // --- payments and seat changes (student_payments.cpp and the files of their dialogs) ---
     // Every online payment: creates the order and opens the checkout; never fails towards its caller.
     // It completes once the checkout was asked to open or the order failed, not when the payment ends.
+    // From the start a dialog shows that the page is being opened; a call while one is open does nothing.
     QCoro::Task<> _launchRazorpayCheckout(double amount, std::optional<int> bookingId = std::nullopt,
                                           std::function<QCoro::Task<>()> onSuccess = {});
     // The checkout's three outcomes.
@@ -151,6 +152,8 @@ private:
     QList<PendingPayment> _pendingPayments;
     QPointer<CheckoutPageDialog> _checkoutPageDialog;
     void _dismissCheckoutPageDialog();
+    // The student gave the launch of this dialog up (Cancel, Escape).
+    void _cancelCheckoutLaunch(CheckoutPageDialog *dialog);
     QCoro::Task<> _openActiveSeatShiftSheet();
     bool _seatShiftSheetLoading = false;
     QPointer<SeatChangeSheet> _seatShiftSheet;

@@ -87,22 +87,31 @@ QCoro::Task<> noSeatShiftSheet()
 QCoro::Task<> StudentDashboard::_launchRazorpayCheckout(double amount, std::optional<int> bookingId,
                                                         std::function<QCoro::Task<>()> onSuccess)
 {
+    // One launch at a time: a second click while a page is being opened starts nothing.
+    if (_checkoutPageDialog && _checkoutPageDialog->isOpen())
+        co_return;
     QPointer<StudentDashboard> self(this);
     LibraryStore *store = this->store();
+    // What happens shows from the click: the order is made while the dialog says the page is opening.
+    QPointer<CheckoutPageDialog> launch = new CheckoutPageDialog(this);
+    _checkoutPageDialog = launch;
+    connect(launch, &CheckoutPageDialog::cancelled, this,
+            [this, dialog = launch.data()]() { _cancelCheckoutLaunch(dialog); });
+    launch->open();
     QString failure;
     try {
         const QJsonObject order = co_await store->createRazorpayOrder(bookingId, amount);
-        if (!self)
+        // Cancelled while the order was made: the page is never opened.
+        if (!self || !launch || !launch->isOpen())
             co_return;
         PendingPayment pending {orderIdText(order.value(QStringLiteral("order_id"))), transactionIdOf(order),
                                 std::move(onSuccess)};
-        // The new launch replaces the one whose page the dialog offers.
-        _dismissCheckoutPageDialog();
         if (_razorpay->open(checkoutOptions(order))) {
             // Outcomes arrive from the event loop, never inside open(), so recording it now is in time.
             _pendingPayments.append(std::move(pending));
             while (_pendingPayments.size() > kRememberedOrders)
                 _pendingPayments.removeFirst();
+            launch->setPage(_razorpay->pageUrl());
             co_return;
         }
         failure = _razorpay->errorString();
@@ -114,8 +123,27 @@ QCoro::Task<> StudentDashboard::_launchRazorpayCheckout(double amount, std::opti
     } catch (...) {
         failure = QStringLiteral("Failed to initialize Razorpay payment.");
     }
-    if (self)
-        SnackBar::show(this, withoutExceptionPrefixes(failure), SnackKind::Failure);
+    if (!self)
+        co_return;
+    if (launch) {
+        // Cancelled meanwhile: the student has been told already.
+        if (!launch->isOpen())
+            co_return;
+        launch->dismiss();
+    }
+    SnackBar::show(this, withoutExceptionPrefixes(failure), SnackKind::Failure);
+}
+
+void StudentDashboard::_cancelCheckoutLaunch(CheckoutPageDialog *dialog)
+{
+    // Once its page is served the launch listens: it stops answering, so its order can no longer report
+    // and is forgotten. Before that nothing was opened, and an earlier launch is left as it is.
+    if (dialog->hasPage()) {
+        _razorpay->close();
+        if (!_pendingPayments.isEmpty())
+            _pendingPayments.removeLast();
+    }
+    SnackBar::show(this, QStringLiteral("Online payment cancelled."), SnackKind::Info);
 }
 
 QCoro::Task<> StudentDashboard::_handleRazorpaySuccess(CheckoutSuccess payload)
@@ -197,18 +225,16 @@ void StudentDashboard::_handleCheckoutPage(OnlineCheckout::PageEvent event)
     const auto reason = event == OnlineCheckout::PageEvent::BrowserFailed
         ? CheckoutPageDialog::Reason::BrowserFailed
         : CheckoutPageDialog::Reason::NotFetched;
-    if (_checkoutPageDialog && _checkoutPageDialog->isOpen()) {
-        _checkoutPageDialog->setReason(reason);
-        return;
+    // The launch's own dialog turns into the address to open by hand; its launch was cancelled when
+    // there is none, and cancelling closed the page, so this is only for a dialog closed some other way.
+    if (!_checkoutPageDialog || !_checkoutPageDialog->isOpen()) {
+        _checkoutPageDialog = new CheckoutPageDialog(this);
+        connect(_checkoutPageDialog, &CheckoutPageDialog::cancelled, this,
+                [this, dialog = _checkoutPageDialog.data()]() { _cancelCheckoutLaunch(dialog); });
+        _checkoutPageDialog->setPage(_razorpay->pageUrl());
+        _checkoutPageDialog->open();
     }
-    _checkoutPageDialog = new CheckoutPageDialog(this, reason, _razorpay->pageUrl());
-    connect(_checkoutPageDialog, &CheckoutPageDialog::cancelled, this, [this]() {
-        // The page stops answering, so the order can no longer report: it is forgotten.
-        _razorpay->close();
-        if (!_pendingPayments.isEmpty())
-            _pendingPayments.removeLast();
-    });
-    _checkoutPageDialog->open();
+    _checkoutPageDialog->showFallback(reason);
 }
 
 CheckoutPageDialog *StudentDashboard::checkoutPageDialog() const
@@ -218,7 +244,9 @@ CheckoutPageDialog *StudentDashboard::checkoutPageDialog() const
 
 void StudentDashboard::_dismissCheckoutPageDialog()
 {
-    if (_checkoutPageDialog)
+    // Only a dialog whose page is served belongs to the launch that reports: one still waiting for its
+    // order stays, whatever an earlier launch's page says meanwhile.
+    if (_checkoutPageDialog && _checkoutPageDialog->hasPage())
         _checkoutPageDialog->dismiss();
 }
 

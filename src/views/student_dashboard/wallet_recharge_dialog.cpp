@@ -231,7 +231,9 @@ RechargeDialog::RechargeDialog(QWidget *anyWidgetInWindow, LibraryStore *store,
 
     setAmount(defaultAmount(*m_read), true);
     rebuild();
-    setInitialFocus(m_amountField->lineEdit());
+    // The dialog's first control, so that Tab walks it as it reads, the chips before the amount under
+    // them; the amount comes one Tab later, already filled in.
+    setInitialFocus(m_chips.constFirst());
 }
 
 void RechargeDialog::setAmount(double amount, bool intoField)

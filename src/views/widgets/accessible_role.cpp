@@ -1,5 +1,7 @@
 #include "views/widgets/accessible_role.h"
 
+#include "views/widgets/record_list_accessible.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -12,26 +14,17 @@ namespace brevanta {
 namespace {
 
 const char *const kAccessibleRoleProperty = "_accessibleRole";
+const char *const kManyChosenProperty = "_accessibleManyChosen";
 
-enum class MarkedAccessibleRole { Tab = 1, TabList, Alert };
+enum class MarkedAccessibleRole { Tab = 1, TabList, Alert, Choice };
 
-// A checkable button told as a page tab: selectable, selected while checked, never "checked".
-class AccessibleTab : public QAccessibleWidget
+// A button told as another kind of control, pressed as a click would press it.
+class AccessiblePressable : public QAccessibleWidget
 {
 public:
-    explicit AccessibleTab(QAbstractButton *button)
-        : QAccessibleWidget(button, QAccessible::PageTab)
+    AccessiblePressable(QAbstractButton *button, QAccessible::Role role)
+        : QAccessibleWidget(button, role)
     { }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = false;
-        state.checked = false;
-        state.selectable = true;
-        state.selected = button()->isChecked();
-        return state;
-    }
 
     QStringList actionNames() const override
     {
@@ -50,8 +43,74 @@ public:
         QAccessibleWidget::doAction(actionName);
     }
 
-private:
+protected:
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+// A checkable button told as a page tab: selectable, selected while checked, never "checked".
+class AccessibleTab : public AccessiblePressable
+{
+public:
+    explicit AccessibleTab(QAbstractButton *button)
+        : AccessiblePressable(button, QAccessible::PageTab)
+    { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = false;
+        state.checked = false;
+        state.selectable = true;
+        state.selected = button()->isChecked();
+        return state;
+    }
+};
+
+// A button's caption as read aloud: "&&" is one "&", a lone "&" marks a shortcut and is not read.
+QString spokenCaption(const QString &text)
+{
+    QString spoken;
+    spoken.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        else if (text.at(i) == QLatin1Char('&'))
+            continue;
+        spoken.append(text.at(i));
+    }
+    return spoken;
+}
+
+// One choice of several: a radio button while checkable, checked while chosen; a push button otherwise.
+class AccessibleChoice : public AccessiblePressable
+{
+public:
+    explicit AccessibleChoice(QAbstractButton *button)
+        : AccessiblePressable(button, QAccessible::RadioButton)
+    { }
+
+    QAccessible::Role role() const override
+    {
+        if (!button()->isCheckable())
+            return QAccessible::Button;
+        return button()->property(kManyChosenProperty).toBool() ? QAccessible::CheckBox
+                                                                : QAccessible::RadioButton;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = button()->isCheckable();
+        state.checked = button()->isCheckable() && button()->isChecked();
+        return state;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return spokenCaption(button()->text());
+        return QAccessibleWidget::text(t);
+    }
 };
 
 // A scroll area's children as Qt's own interface for it gives them (the viewport, then the shown scroll
@@ -127,6 +186,8 @@ QAccessible::Role accessibleRoleOf(MarkedAccessibleRole role)
         return QAccessible::PageTabList;
     case MarkedAccessibleRole::Alert:
         return QAccessible::AlertMessage;
+    case MarkedAccessibleRole::Choice:
+        return QAccessible::RadioButton;
     }
     return QAccessible::NoRole;
 }
@@ -143,6 +204,10 @@ QAccessibleInterface *markedRoleFactory(const QString &, QObject *object)
     if (role == MarkedAccessibleRole::Tab) {
         auto *button = qobject_cast<QAbstractButton *>(widget);
         return button ? new AccessibleTab(button) : nullptr;
+    }
+    if (role == MarkedAccessibleRole::Choice) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        return button ? new AccessibleChoice(button) : nullptr;
     }
     return new QAccessibleWidget(widget, accessibleRoleOf(role));
 }
@@ -167,6 +232,7 @@ void installInterfaces()
     static const bool installed = [] {
         // The last installed is asked first, ahead of Qt's own.
         QAccessible::installFactory(scrollAreaFactory);
+        QAccessible::installFactory(RecordListAccessible::factory);
         QAccessible::installFactory(markedRoleFactory);
         return true;
     }();
@@ -197,6 +263,14 @@ void markAlert(QWidget *widget)
 {
     if (widget)
         markAccessibleRole(widget, MarkedAccessibleRole::Alert);
+}
+
+void markChoice(QAbstractButton *button, bool manyChosen)
+{
+    if (!button)
+        return;
+    button->setProperty(kManyChosenProperty, manyChosen);
+    markAccessibleRole(button, MarkedAccessibleRole::Choice);
 }
 
 } // namespace AccessibleRole

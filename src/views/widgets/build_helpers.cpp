@@ -2,6 +2,7 @@
 
 #include "theme/icons.h"
 #include "views/widgets/line_edit_icon.h"
+#include "views/widgets/wrapped_hint.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -84,6 +85,7 @@ QLineEdit *searchField(const QString &hint, const QString &objectName, QWidget *
         name.chop(1);
     field->setAccessibleName(name);
     LineEditIcon::add(field, QStringLiteral("search"));
+    WrappedHint::add(field);
     return field;
 }
 

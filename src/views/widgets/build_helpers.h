@@ -67,8 +67,9 @@ QLabel *iconPictureLabel(const QString &name, const QColor &color, int size, QWi
                          bool fixedSize = true);
 void setIconPicture(QLabel *label, const QString &name, const QColor &color, int size);
 
-// The search field over a list: the search icon before the text, the hint as its placeholder and, without
-// its trailing dots, as its accessible name. The screen connects its text to what it searches:
+// The search field over a list: the search icon before the text, the hint as its placeholder (on more
+// lines than one where the field is too narrow for it) and, without its trailing dots, as its accessible
+// name. The screen connects its text to what it searches:
 //   m_search = searchField(QStringLiteral("Search student..."), QStringLiteral("attendanceSearch"), card);
 //   connect(m_search, &QLineEdit::textChanged, m_list->proxy(), &RecordFilterProxy::setSearchText);
 QLineEdit *searchField(const QString &hint, const QString &objectName, QWidget *parent);

@@ -122,6 +122,18 @@ void BusyButton::setBusy(bool busy, bool showSpinner)
     emit busyChanged(busy);
 }
 
+namespace {
+const char *const kHeldFocusFor = "_heldFocusFor";
+}
+
+BusyButton *BusyButton::heldFocusOwner(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    const QPointer<BusyButton> owner = widget->property(kHeldFocusFor).value<QPointer<BusyButton>>();
+    return owner && owner->m_focusHolder == widget ? owner.data() : nullptr;
+}
+
 void BusyButton::holdFocus()
 {
     // A disabled widget hands its focus to the next one in the chain; the parent takes it instead.
@@ -130,6 +142,7 @@ void BusyButton::holdFocus()
         return;
     m_focusRing = KeyboardFocus::showsRing(this);
     m_focusHolder = holder;
+    holder->setProperty(kHeldFocusFor, QVariant::fromValue(QPointer<BusyButton>(this)));
     holder->setFocus(Qt::OtherFocusReason);
 }
 
@@ -137,6 +150,8 @@ void BusyButton::restoreFocus()
 {
     QWidget *holder = m_focusHolder;
     m_focusHolder = nullptr;
+    if (holder)
+        holder->setProperty(kHeldFocusFor, QVariant());
     if (!holder || !isEnabled() || !isVisible())
         return;
     // Only when nothing else took the focus in the meantime.

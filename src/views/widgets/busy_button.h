@@ -19,6 +19,7 @@ class Spinner;
 //   save->setBusyText(QStringLiteral("Submitting..."));
 // A long caption on a button that spans a narrow window may wrap instead of widening the window:
 //   pay->setCaptionWraps(true);   // "Pay Fee via Direct QR Code Now" on two lines at 360 wide
+// A sheet or dialog that the action opens gives the focus back to the button when it closes.
 class BusyButton : public QPushButton
 {
     Q_OBJECT
@@ -60,6 +61,12 @@ public:
     // Where the button is narrower than its caption on one line, the caption breaks onto further lines
     // (at blanks) and the button grows in height; it then asks for no more than its widest word.
     void setCaptionWraps(bool wraps);
+
+    // The busy button whose keyboard focus `widget` holds while the button's action runs, if any. An
+    // overlay that the action opens gives the focus back to that button when it closes, not to the
+    // parent that held it; heldFocusShowedRing() says whether the button's focus showed its ring.
+    static BusyButton *heldFocusOwner(const QWidget *widget);
+    bool heldFocusShowedRing() const { return m_focusRing; }
     bool captionWraps() const { return m_captionWraps; }
     // The caption's lines as drawn at the button's width (one line unless it wraps).
     QStringList shownLines() const;

@@ -213,6 +213,8 @@ QString LabelledField::text() const
 void LabelledField::setText(const QString &text)
 {
     m_edit->setText(text);
+    if (!m_edit->hasFocus())
+        m_edit->setCursorPosition(0);
 }
 
 QString LabelledField::trimmedText() const

@@ -46,6 +46,8 @@ public:
     void setValidator(Validator validator) { m_validator = std::move(validator); }
 
     QString text() const;
+    // A text too long for the field shows from its start (QLineEdit alone shows its end), unless the
+    // user is in the field.
     void setText(const QString &text);
     QString trimmedText() const;
 

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/keyboard_focus.h"
+#include "views/widgets/busy_button.h"
 #include "views/widgets/decorated_box.h"
 #include "views/widgets/snack_bar.h"
 
@@ -172,6 +173,12 @@ void Overlay::open()
     QWidget *focus = QApplication::focusWidget();
     m_previousFocus = (focus && focus->window() == m_window && !isAncestorOf(focus)) ? focus : nullptr;
     m_previousFocusShown = KeyboardFocus::showsRing(focus);
+    // Opened by the action of a busy button, whose parent holds its focus meanwhile: the focus goes back
+    // to the button, which is idle again by the time the overlay closes.
+    if (BusyButton *opener = BusyButton::heldFocusOwner(m_previousFocus)) {
+        m_previousFocus = opener;
+        m_previousFocusShown = opener->heldFocusShowedRing();
+    }
     setGeometry(m_window->rect());
     QWidget::show();
     restack(m_window);
@@ -328,7 +335,7 @@ QAbstractButton *Overlay::enterButton() const
 void Overlay::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
-    if (event->key() == Qt::Key_Escape && m_open && m_dismissOnOutsideClick) {
+    if (event->key() == Qt::Key_Escape && m_open && dismissOnEscape()) {
         reject();
         return;
     }

@@ -7,6 +7,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <optional>
+
 class QAbstractButton;
 class QScrollArea;
 
@@ -57,6 +59,12 @@ public:
 
     void setDismissOnOutsideClick(bool dismiss) { m_dismissOnOutsideClick = dismiss; }
     bool dismissOnOutsideClick() const { return m_dismissOnOutsideClick; }
+    // Whether Escape rejects it; unless set, as an outside click does. A dialog that only its own
+    // buttons and Escape close:
+    //     setDismissOnOutsideClick(false);
+    //     setDismissOnEscape(true);
+    void setDismissOnEscape(bool dismiss) { m_dismissOnEscape = dismiss; }
+    bool dismissOnEscape() const { return m_dismissOnEscape.value_or(m_dismissOnOutsideClick); }
     // Whether the overlay deletes itself once closed (the default).
     void setDeleteOnClose(bool deleteOnClose) { m_deleteOnClose = deleteOnClose; }
 
@@ -129,6 +137,7 @@ private:
     bool m_closing = false;
     bool m_layoutScheduled = false;
     bool m_dismissOnOutsideClick = true;
+    std::optional<bool> m_dismissOnEscape;
     bool m_deleteOnClose = true;
     int m_result = Rejected;
     quint64 m_sequence = 0;

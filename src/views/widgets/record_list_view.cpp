@@ -1,5 +1,6 @@
 #include "views/widgets/record_list_view.h"
 
+#include "views/widgets/accessible_role.h"
 #include "views/widgets/image_loader.h"
 #include "views/widgets/record_delegate.h"
 #include "views/widgets/record_list_model.h"
@@ -29,6 +30,8 @@ RecordListView::RecordListView(QWidget *parent)
     : QListView(parent)
     , m_delegate(new RecordDelegate(this))
 {
+    // Its rows' buttons are painted: a screen reader finds them through the kit's interface for it.
+    AccessibleRole::installInterfaces();
     setObjectName(QStringLiteral("recordListView"));
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
@@ -249,6 +252,15 @@ void RecordListView::setFocusedAction(int action)
     setAccessibleDescription(described);
     QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
+    // The button with the ring, or the row again, has the focus as far as a screen reader can tell.
+    if (QAccessible::isActive() && hasFocus() && current.isValid()) {
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(this);
+        QAccessibleInterface *row = list ? list->child(current.row()) : nullptr;
+        if (QAccessibleInterface *focused = row && action >= 0 ? row->child(action) : row) {
+            QAccessibleEvent focus(focused, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
 }
 
 // The next button after `from` (or before it, for a negative step) that can be used; -1 when none.

@@ -57,6 +57,11 @@ public:
     QRect actionRect(const QModelIndex &index, int action) const;
     // The whole texts a row shows cut at the view's width now (tests).
     QStringList cutTexts(const QModelIndex &index) const;
+    // A row's buttons, whether one can be pressed now, and pressing it as a click would (for its
+    // accessible interface).
+    int actionCount(const QModelIndex &index) const;
+    bool isActionAvailable(const QModelIndex &index, int action) const;
+    void triggerAction(const QModelIndex &index, int action);
     // The record model under the view's proxies, and an index of it mapped up to the view's model.
     const RecordListModel *records() const;
     QModelIndex fromSource(const QModelIndex &sourceIndex) const;
@@ -89,10 +94,7 @@ private:
     // Whether rows first..last of the view's model measure other heights than the layout gave them.
     bool sizesChanged(int first, int last) const;
     int actionAt(const QModelIndex &index, QPoint pos) const;
-    bool isActionAvailable(const QModelIndex &index, int action) const;
-    int actionCount(const QModelIndex &index) const;
     int nextAvailableAction(int from, int step) const;
-    void triggerAction(const QModelIndex &index, int action);
     void showActionsMenu(const QModelIndex &index, QPoint globalPos);
     void setHover(const QModelIndex &index, int action);
     void updateCompact();

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icons.h"
+#include "views/widgets/accessible_role.h"
 #include "views/widgets/build_helpers.h"
 #include "views/widgets/elided_label.h"
 #include "views/widgets/status_badge.h"
@@ -93,6 +94,8 @@ SelectableTile::SelectableTile(Orientation orientation, Look look, QWidget *pare
     , m_title(new ElidedLabel(this))
 {
     setCheckable(true);
+    // One of several, of which one is chosen: a radio button to a screen reader, not a check box.
+    AccessibleRole::markChoice(this);
     setFocusPolicy(Qt::StrongFocus);
     // A button's own policy fixes the height to the hint, which is wrong for wrapped texts and tiles.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -356,6 +359,8 @@ void SelectableTile::setIndicator(Indicator indicator)
 void SelectableTile::setDeselectable(bool deselectable)
 {
     m_deselectable = deselectable;
+    // Tiles that each turn on and off are chosen independently: check boxes.
+    AccessibleRole::markChoice(this, deselectable);
 }
 
 void SelectableTile::setRadius(int radius)

@@ -24,7 +24,8 @@ class TileGlyph;
 //   connect(tile, &SelectableTile::clicked, this, [this, id] { m_selectedShiftId = id; rebuild(); });
 // Seat grids use Orientation::Stacked with Look::Tinted and an accent colour per seat; shortcut tiles
 // setCheckable(false), setTitleColor(accent) and setTitleFitted(true). setEnabled(false) is the
-// not-selectable look.
+// not-selectable look. A screen reader hears a radio button (a check box once deselectable, a push button
+// when not checkable), named by the title.
 class SelectableTile : public QAbstractButton
 {
     Q_OBJECT

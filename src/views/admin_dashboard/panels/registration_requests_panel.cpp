@@ -84,14 +84,21 @@ RecordRow registrationRequestRow(const QJsonObject &request, const QString &key)
     const QString statusText = isPresent(status) ? asText(status) : QString();
     row.badges = {{isPresent(status) ? statusText.toUpper() : QStringLiteral("PENDING"),
                    statusColor(statusText, StatusList::Registrations)}};
-    row.subtitles << RecordLine(QStringLiteral("Mobile: ") + dashOr(request.value(QStringLiteral("mobile")))
-                                + QStringLiteral(" • Email: ")
-                                + dashOr(request.value(QStringLiteral("email"))));
+    // The lines wrap onto a second where a narrow row cannot hold them: a usual e-mail address or the
+    // time as received (to the microsecond) fills a line at the narrowest window.
+    const auto wrapping = [](QString text) {
+        RecordLine line(std::move(text));
+        line.lines = 2;
+        return line;
+    };
+    row.subtitles << wrapping(QStringLiteral("Mobile: ") + dashOr(request.value(QStringLiteral("mobile")))
+                              + QStringLiteral(" • Email: ")
+                              + dashOr(request.value(QStringLiteral("email"))));
     const auto address = textOrNone(request.value(QStringLiteral("address")));
     if (address && !address->isEmpty())
-        row.subtitles << RecordLine(QStringLiteral("Address: ") + *address);
-    row.subtitles << RecordLine(QStringLiteral("Requested On: ")
-                                + textOr(request.value(QStringLiteral("created_at")), QString()));
+        row.subtitles << wrapping(QStringLiteral("Address: ") + *address);
+    row.subtitles << wrapping(QStringLiteral("Requested On: ")
+                              + textOr(request.value(QStringLiteral("created_at")), QString()));
     if (isPresent(status) && statusText == QLatin1String("pending")) {
         const bool id = _parseNullableInt(request.value(QStringLiteral("id"))).has_value();
         RecordAction approve {kApprove, QStringLiteral("Approve"), QStringLiteral("check"),

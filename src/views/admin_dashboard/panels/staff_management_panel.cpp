@@ -77,8 +77,11 @@ RecordRow staffRow(const QJsonObject &staff, int position)
     row.badges = {active ? RecordBadge {QStringLiteral("Active"), AppTheme::successColor()}
                          : RecordBadge {QStringLiteral("Suspended"), AppTheme::standardRedAccent()}};
     const QJsonValue mobile = staff.value(QStringLiteral("mobile"));
-    row.subtitles.append(RecordLine(text(staff, "email") + QStringLiteral(" • ")
-                                    + (isPresent(mobile) ? asText(mobile) : QStringLiteral("No Mobile"))));
+    RecordLine contact(text(staff, "email") + QStringLiteral(" • ")
+                       + (isPresent(mobile) ? asText(mobile) : QStringLiteral("No Mobile")));
+    // A usual e-mail address fills a narrow row's line: the mobile goes onto the next.
+    contact.lines = 2;
+    row.subtitles.append(contact);
     if (permissions.isEmpty()) {
         row.body = QStringLiteral("No active permissions granted yet.");
         row.bodyItalic = true;

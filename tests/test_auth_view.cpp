@@ -312,8 +312,11 @@ private slots:
         AuthHarness h(QSize(1280, 800));
         auto *student = h.find<RoleTab>("studentPortalTab");
         auto *staff = h.find<RoleTab>("staffAdminTab");
-        QTRY_VERIFY(student->hasFocus());
+        // A student types the mobile number at once; the switch is the stop before it.
+        QTRY_COMPARE(QApplication::focusWidget(), h.edit("student_mobile_field"));
         const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), student);
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), h.edit("student_mobile_field"));
         press(Qt::Key_Backtab);

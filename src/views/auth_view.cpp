@@ -807,12 +807,12 @@ void AuthView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateLayoutMode();
-    // The focus starts on the role switch, the first Tab stop, so that the keyboard and a screen reader
-    // meet the choice of portal before its form; one Tab goes on to the mobile number.
+    // The focus starts in the mobile number, so that a student types at once; the role switch is the
+    // Tab stop before it.
     if (!m_focusPlaced) {
         m_focusPlaced = true;
         if (!isAncestorOf(window()->focusWidget()) && m_currentPage == LoginPage)
-            m_studentTab->setFocus(Qt::ActiveWindowFocusReason);
+            m_loginMobile->lineEdit()->setFocus(Qt::ActiveWindowFocusReason);
     }
 }
 

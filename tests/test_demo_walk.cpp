@@ -88,6 +88,8 @@ private slots:
         QVERIFY2(after.isEmpty(), qPrintable(described(after)));
         QVERIFY(qobject_cast<AuthView *>(root.currentScreen()));
         QCOMPARE(store.errorMessage(), std::nullopt);
+        if (tab == 0)
+            saveScreenshot(&root, QStringLiteral("demo_signed_out_from_") + role + QStringLiteral("_1280"));
     }
 
     // An administrator opens Edit Seat in the first branch and switches to the second before saving:

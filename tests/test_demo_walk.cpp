@@ -3,6 +3,7 @@
 #include "support/admin_dashboard_host.h"
 #include "support/demo_service.h"
 #include "support/fake_platform.h"
+#include "support/screen_catalogue.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -58,16 +59,7 @@ private slots:
 
     // Signed in, on each tab in turn, the user logs out: the demo hears nothing more of the session, and
     // the sign-in page shows no error.
-    void logoutFromEveryTabReachesNothing_data()
-    {
-        QTest::addColumn<QString>("role");
-        QTest::addColumn<int>("tab");
-        for (int tab = 0; tab < HomeLayout::studentItems().size(); ++tab)
-            QTest::newRow(qPrintable(QStringLiteral("student %1").arg(tab)))
-                << QStringLiteral("student") << tab;
-        for (int tab = 0; tab < HomeLayout::adminItems().size(); ++tab)
-            QTest::newRow(qPrintable(QStringLiteral("admin %1").arg(tab))) << QStringLiteral("admin") << tab;
-    }
+    void logoutFromEveryTabReachesNothing_data() { addDashboardTabRows(); }
     void logoutFromEveryTabReachesNothing()
     {
         QFETCH(QString, role);

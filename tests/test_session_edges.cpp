@@ -71,16 +71,7 @@ private slots:
     void initTestCase() { applyTheme(); }
 
     // Signed in on a tab of either dashboard, the user logs out from the top bar.
-    void logoutFromEveryTabSendsNothing_data()
-    {
-        QTest::addColumn<QString>("role");
-        QTest::addColumn<int>("tab");
-        for (int tab = 0; tab < HomeLayout::studentItems().size(); ++tab)
-            QTest::newRow(qPrintable(QStringLiteral("student %1").arg(tab)))
-                << QStringLiteral("student") << tab;
-        for (int tab = 0; tab < HomeLayout::adminItems().size(); ++tab)
-            QTest::newRow(qPrintable(QStringLiteral("admin %1").arg(tab))) << QStringLiteral("admin") << tab;
-    }
+    void logoutFromEveryTabSendsNothing_data() { addDashboardTabRows(); }
     void logoutFromEveryTabSendsNothing()
     {
         QFETCH(QString, role);

@@ -1,5 +1,7 @@
 #include "support/screen_catalogue.h"
+
 #include "support/store_seed.h"
+#include "views/home_layout.h"
 
 #include "support/admin_dashboard_host.h"
 #include "support/student_screens.h"
@@ -366,18 +368,19 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
     const ServiceTexts texts = sample.texts;
     const QString name = sampleText(QStringLiteral("Asha Verma"), texts);
     const QString email = sampleText(QStringLiteral("asha.verma@library.in"), texts);
-    seed(store).students().adminStudents = {
-        from<StudentModel>(sample, {{"id", 14}, {"name", name}, {"mobile", "9876543210"}, {"status", "active"}})};
+    seed(store).students().adminStudents = {from<StudentModel>(
+        sample, {{"id", 14}, {"name", name}, {"mobile", "9876543210"}, {"status", "active"}})};
     seed(store).bookings().adminBookings = {from<Booking>(sample, sampleBooking(texts))};
     seed(store).catalogue().adminSeats
         = {from<Seat>(sample, sampleSeat(12, "A12")), from<Seat>(sample, sampleSeat(14, "P1", "premium"))};
     seed(store).catalogue().adminShifts
-        = {from<Shift>(sample, {{"id", 1},
-                            {"name", sampleText(QStringLiteral("Morning"), texts)},
-                            {"start_time", "06:00"},
-                            {"end_time", "12:00"}})};
-    seed(store).catalogue().adminPlans = {from<LibraryPlan>(sample, 
-        student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000))};
+        = {from<Shift>(sample,
+                       {{"id", 1},
+                        {"name", sampleText(QStringLiteral("Morning"), texts)},
+                        {"start_time", "06:00"},
+                        {"end_time", "12:00"}})};
+    seed(store).catalogue().adminPlans = {from<LibraryPlan>(
+        sample, student::planJson(2, sampleText(QStringLiteral("Monthly Full Day"), texts), 1000))};
     seed(store).notifications().adminNotices
         = {from<Notice>(sample,
                         {{"id", 1},
@@ -394,11 +397,12 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
     seed(store).money().pendingRecharges = {from<WalletTransaction>(sample, recharge)};
     seed(store).money().allWalletTransactions = {from<WalletTransaction>(sample, recharge)};
     seed(store).money().expenses
-        = {from<ExpenseEntry>(sample, {{"id", 3},
-                                   {"title", sampleText(QStringLiteral("Electricity"), texts)},
-                                   {"type", "expense"},
-                                   {"amount", 1200},
-                                   {"date", "2024-03-01"}})};
+        = {from<ExpenseEntry>(sample,
+                              {{"id", 3},
+                               {"title", sampleText(QStringLiteral("Electricity"), texts)},
+                               {"type", "expense"},
+                               {"amount", 1200},
+                               {"date", "2024-03-01"}})};
     seed(store).overview().studentsWithPendingFees = {QJsonObject {{"student_name", name},
                                                                    {"mobile", "98765 43210"},
                                                                    {"seat_number", "Seat 12"},
@@ -415,7 +419,8 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
                         {"address", sampleText(QStringLiteral("12 MG Road, Bengaluru"), texts)},
                         {"status", "pending"},
                         {"created_at", "2026-12-16T19:00:00.000000Z"}}};
-    seed(store).students().attendanceRecords = {from<AdminAttendanceRecord>(sample, 
+    seed(store).students().attendanceRecords = {from<AdminAttendanceRecord>(
+        sample,
         {{"student_id", 14}, {"student_name", name}, {"status", "present"}, {"in_time", "09:00:00"}})};
     seed(store).students().recycleBinStudents
         = {from<StudentModel>(sample, {{"id", 15}, {"name", name}, {"mobile", "9876500003"}})};
@@ -452,11 +457,12 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
     seed(store).overview().announcements
         = {QJsonObject {{"message", sampleText(QStringLiteral("Closed on Sunday."), texts)}}};
     seed(store).overview().expiringStudents = seed(store).overview().studentsWithPendingFees;
-    seed(store).bookings().pendingShiftRequests = {from<SeatShiftRequest>(sample, {{"id", 5},
-                                                                               {"student_name", name},
-                                                                               {"old_seat_id", 12},
-                                                                               {"new_seat_id", 14},
-                                                                               {"status", "pending"}})};
+    seed(store).bookings().pendingShiftRequests = {from<SeatShiftRequest>(sample,
+                                                                          {{"id", 5},
+                                                                           {"student_name", name},
+                                                                           {"old_seat_id", 12},
+                                                                           {"new_seat_id", 14},
+                                                                           {"status", "pending"}})};
     seed(store).staffMedia().adminRatingsData
         = QJsonObject {{"avg_rating", 4.0}, {"total_ratings", 1}, {"branch_name", name}};
     seed(store).staffMedia().staffList
@@ -487,9 +493,9 @@ void fillAdminStore(LibraryStore *store, const Sample &sample)
     if (!sample.everyNumber)
         return;
     StoreSeed data = seed(store);
-    for (QList<QJsonObject> *list :
-         {&data.students().registrationRequests, &data.staffMedia().adminRatings, &data.staffMedia().staffList,
-          &data.catalogue().shiftList, &data.catalogue().libraryPlanList, &data.staffMedia().galleryPhotos})
+    for (QList<QJsonObject> *list : {&data.students().registrationRequests, &data.staffMedia().adminRatings,
+                                     &data.staffMedia().staffList, &data.catalogue().shiftList,
+                                     &data.catalogue().libraryPlanList, &data.staffMedia().galleryPhotos})
         replaceNumbers(*list, sample);
     for (QList<QJsonValue> *list : {&data.overview().announcements, &data.overview().studentsWithPendingFees,
                                     &data.overview().expiringStudents})
@@ -617,6 +623,16 @@ void addCatalogueRows(const QList<QSize> &sizes)
             QTest::newRow(qPrintable(QStringLiteral("%1_%2").arg(entry.name).arg(size.width())))
                 << entry.name << size;
     }
+}
+
+void addDashboardTabRows()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<int>("tab");
+    for (int tab = 0; tab < HomeLayout::studentItems().size(); ++tab)
+        QTest::newRow(qPrintable(QStringLiteral("student %1").arg(tab))) << QStringLiteral("student") << tab;
+    for (int tab = 0; tab < HomeLayout::adminItems().size(); ++tab)
+        QTest::newRow(qPrintable(QStringLiteral("admin %1").arg(tab))) << QStringLiteral("admin") << tab;
 }
 
 } // namespace brevanta::testing

@@ -89,5 +89,8 @@ std::unique_ptr<BuiltScreen> buildScreen(const QString &name, QSize size, const 
 void addCatalogueRows();
 // The same at each window size, with a QSize column "size": rows named "<entry>_<width>".
 void addCatalogueRows(const QList<QSize> &sizes);
+// Adds the columns "role" (QString: "student" or "admin") and "tab" (int), a row per tab of each
+// dashboard's navigation, named "<role> <tab>".
+void addDashboardTabRows();
 
 } // namespace brevanta::testing

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 namespace brevanta::bench {
 
@@ -62,6 +63,90 @@ void resetPeak()
     QFile file(QStringLiteral("/proc/self/clear_refs"));
     if (file.open(QIODevice::WriteOnly))
         file.write("5");
+}
+
+namespace {
+
+namespace od = simdjson::ondemand;
+
+bool readPlain(od::value value, PlainRow &row)
+{
+    od::json_type type;
+    if (value.type().get(type) != simdjson::SUCCESS)
+        return false;
+    switch (type) {
+    case od::json_type::object: {
+        od::object object;
+        if (value.get_object().get(object) != simdjson::SUCCESS)
+            return false;
+        for (auto field : object) {
+            od::value member;
+            if (field.value().get(member) != simdjson::SUCCESS || !readPlain(member, row))
+                return false;
+        }
+        return true;
+    }
+    case od::json_type::array: {
+        od::array array;
+        if (value.get_array().get(array) != simdjson::SUCCESS)
+            return false;
+        for (auto element : array) {
+            od::value item;
+            if (std::move(element).get(item) != simdjson::SUCCESS || !readPlain(item, row))
+                return false;
+        }
+        return true;
+    }
+    case od::json_type::string: {
+        std::string_view text;
+        if (value.get_string().get(text) != simdjson::SUCCESS)
+            return false;
+        row.texts.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        return true;
+    }
+    case od::json_type::number: {
+        double number = 0;
+        if (value.get_double().get(number) != simdjson::SUCCESS)
+            return false;
+        row.numbers.append(number);
+        return true;
+    }
+    case od::json_type::boolean: {
+        bool flag = false;
+        if (value.get_bool().get(flag) != simdjson::SUCCESS)
+            return false;
+        row.numbers.append(flag ? 1 : 0);
+        return true;
+    }
+    case od::json_type::null:
+        return value.is_null().value_unsafe();
+    }
+    return false;
+}
+
+} // namespace
+
+QList<PlainRow> plainRows(const QByteArray &body, const QStringList &keys)
+{
+    QList<PlainRow> rows;
+    od::parser parser;
+    const simdjson::padded_string text(body.constData(), size_t(body.size()));
+    od::document document;
+    if (parser.iterate(text).get(document) != simdjson::SUCCESS)
+        return rows;
+    for (const QString &key : keys) {
+        document.rewind();
+        od::array list;
+        if (document.find_field_unordered(key.toStdString()).get_array().get(list) != simdjson::SUCCESS)
+            continue;
+        for (auto element : list) {
+            od::value item;
+            if (std::move(element).get(item) != simdjson::SUCCESS || !readPlain(item, rows.emplace_back()))
+                return {};
+        }
+        break;
+    }
+    return rows;
 }
 
 namespace {

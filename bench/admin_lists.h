@@ -2,6 +2,10 @@
 
 // The administrator's two largest lists as the service sends them, shared by the benchmarks.
 #include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
 
 namespace benchmark {
 class State;
@@ -11,6 +15,17 @@ namespace brevanta::bench {
 
 constexpr int studentCount = 10'000;
 constexpr int bookingCount = 20'000;
+
+// A list element as the floor of ListRatios reads it: its texts and numbers, nested ones included, in
+// the order they stand, with no reading rule and no record.
+struct PlainRow
+{
+    QVarLengthArray<QString, 24> texts;
+    QVarLengthArray<double, 8> numbers;
+};
+// The elements of the list under the first of `keys` in the body, read with the SIMD parser's on-demand
+// API into plain rows: what no reader of the list's records can go below.
+QList<PlainRow> plainRows(const QByteArray &body, const QStringList &keys);
 
 // The benchmark library owns main; the Qt objects need an application object all the same.
 void ensureApplication();
@@ -58,8 +73,9 @@ namespace brevanta::bench {
 // the latter once with fresh buffers (a lone list read) and once with those of the read before kept
 // (fast_warm, as the lists of a refresh are read). Each iteration times one round of each; the counters
 // are the medians and their ratios to the bare parse (the goal: at most 1.5 with Qt's parser, at most 1
-// with the fast one). The store step is the loaders': the list it replaces goes to the worker to be
-// freed, after the notification.
+// with the fast one), beside the floor: the list read with the SIMD parser's on-demand API into plain
+// rows of texts and numbers (plainRows), with no rules and no store. The store step is the loaders': the list
+// it replaces goes to the worker to be freed, after the notification.
 template<typename T, typename Field>
 void listRatios(benchmark::State &state, const QByteArray &body, const QStringList &keys, Field field)
 {
@@ -85,9 +101,14 @@ void listRatios(benchmark::State &state, const QByteArray &body, const QStringLi
             QThread::yieldCurrentThread();
         return ms;
     };
-    QList<double> bare, qt, fast, warm;
+    QList<double> bare, qt, fast, warm, floor;
     for (auto _ : state) {
         bare << drained(timed([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(body)); }));
+        QList<PlainRow> rows;
+        floor << timed([&] { rows = plainRows(body, keys); });
+        if (rows.isEmpty())
+            state.SkipWithError("the floor found no list");
+        rows = {};
         qt << drained(timed([&] {
             storeList(ApiService::_qtListShape<T>({200, body}, keys, QStringLiteral("Failed.")));
         }));
@@ -114,6 +135,8 @@ void listRatios(benchmark::State &state, const QByteArray &body, const QStringLi
     state.counters["fast_ratio"] = bareMs > 0 ? median(fast) / bareMs : 0;
     state.counters["fast_warm_records_store_ms"] = median(warm);
     state.counters["fast_warm_ratio"] = bareMs > 0 ? median(warm) / bareMs : 0;
+    state.counters["floor_ms"] = median(floor);
+    state.counters["floor_ratio"] = bareMs > 0 ? median(floor) / bareMs : 0;
 }
 
 } // namespace brevanta::bench

@@ -52,9 +52,9 @@ const QList<StudentModel> &students()
             s.branchName = QStringLiteral("Central");
             s.walletBalance = (i % 50) * 10.5;
             s.status = i % 4 ? QStringLiteral("active") : QStringLiteral("inactive");
-            s.activeBooking = QJsonObject {{"seat_number", QStringLiteral("A-%1").arg(i % 300)},
-                                           {"plan_name", "Monthly"},
-                                           {"end_date", "2024-06-30"}};
+            s.activeBooking = ActiveBookingSummary {.endDate = QStringLiteral("2024-06-30"),
+                                                    .seatNumber = QStringLiteral("A-%1").arg(i % 300),
+                                                    .planName = QStringLiteral("Monthly")};
             result.append(s);
         }
         return result;
@@ -77,10 +77,10 @@ RecordRow studentRow(const StudentModel &s)
     row.subtitles.append(
         RecordLine(QStringLiteral("Mobile: ") + s.mobile + QStringLiteral(" • ") + *s.branchName,
                    QStringLiteral("phone")));
-    const QJsonObject booking = s.activeBooking.value_or(QJsonObject());
+    const ActiveBookingSummary booking = s.activeBooking.value_or(ActiveBookingSummary());
     row.tags
-        = {{QStringLiteral("Valid till ") + booking.value("end_date").toString(), AppTheme::successColor()},
-           {QStringLiteral("Seat: ") + booking.value("seat_number").toString(), AppTheme::primary()}};
+        = {{QStringLiteral("Valid till ") + booking.endDate.value_or(QString()), AppTheme::successColor()},
+           {QStringLiteral("Seat: ") + booking.seatNumber.value_or(QString()), AppTheme::primary()}};
     row.trailingText = QStringLiteral("₹") + QString::number(s.walletBalance, 'f', 2);
     row.actions = {{QStringLiteral("edit"),
                     {},

@@ -51,9 +51,9 @@ QList<StudentModel> makeStudents()
         s.branchName = QStringLiteral("Central");
         s.walletBalance = (i % 50) * 10.5;
         s.status = i % 4 ? QStringLiteral("active") : QStringLiteral("inactive");
-        s.activeBooking = QJsonObject {{"seat_number", QStringLiteral("A-%1").arg(i % 300)},
-                                       {"plan_name", "Monthly"},
-                                       {"end_date", "2024-06-30"}};
+        s.activeBooking = ActiveBookingSummary {.endDate = QStringLiteral("2024-06-30"),
+                                                .seatNumber = QStringLiteral("A-%1").arg(i % 300),
+                                                .planName = QStringLiteral("Monthly")};
         result.append(s);
     }
     return result;

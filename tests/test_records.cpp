@@ -58,8 +58,13 @@ const Fields<StudentModel> studentFields {
     {"createdAt", [](const StudentModel &s) { return opt(s.createdAt); }},
     {"activeBooking",
      [](const StudentModel &s) {
-         return s.activeBooking ? QVariant(QJsonDocument(*s.activeBooking).toJson(QJsonDocument::Compact))
-                                : QVariant();
+         if (!s.activeBooking)
+             return QVariant();
+         QStringList texts;
+         for (const std::optional<QString> &text : {s.activeBooking->endDate, s.activeBooking->endDateRaw,
+                                                    s.activeBooking->seatNumber, s.activeBooking->planName})
+             texts << text.value_or(QStringLiteral("none"));
+         return QVariant(texts);
      }},
 };
 
@@ -355,8 +360,17 @@ private slots:
             << QVariant(QString("a"));
         QTest::newRow("student no created date")
             << "student" << QByteArray("{}") << "createdAt" << QVariant();
-        QTest::newRow("student active booking") << "student" << QByteArray("{'active_booking':{'id':3}}")
-                                                << "activeBooking" << QVariant(QByteArray("{\"id\":3}"));
+        QTest::newRow("student active booking, keys the list shows")
+            << "student"
+            << QByteArray("{'active_booking':{'id':3,'end_date':null,'end_date_raw':{'d':1},'seat_number':"
+                          "1234567890.125,'plan_name':true,'seat':{'seat_number':'B2'}}}")
+            << "activeBooking" << QVariant(QStringList {"none", "", "1234567890.125", "true"});
+        QTest::newRow("student active booking, texts and a long number")
+            << "student"
+            << QByteArray("{'active_booking':{'end_date':'2025-06-30','end_date_raw':'2025-06-30 00:00:00',"
+                          "'seat_number':1234567890123456789,'plan_name':'Monthly'}}")
+            << "activeBooking"
+            << QVariant(QStringList {"2025-06-30", "2025-06-30 00:00:00", "1.23456789012346e+18", "Monthly"});
         QTest::newRow("student active booking not object")
             << "student" << QByteArray("{'active_booking':'3'}") << "activeBooking" << QVariant();
 

@@ -67,6 +67,37 @@ QStringList amenitiesFrom(const QJsonValue &encoded, const QJsonValue &plain)
     return result;
 }
 
+// A value of an active booking as the students list shows it: a text as it stands, a number in up to 15
+// significant digits, a truth value as a word, an object or a list as the empty text.
+template<typename V> std::optional<QString> bookingText(const V &value)
+{
+    switch (value.kind()) {
+    case json::Kind::String:
+        return internText(value.toString());
+    case json::Kind::Number:
+        return QString::number(value.toDouble(), 'g', 15);
+    case json::Kind::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case json::Kind::Object:
+    case json::Kind::Array:
+        return QString();
+    case json::Kind::Null:
+    case json::Kind::Undefined:
+        break;
+    }
+    return std::nullopt;
+}
+
+template<typename O> ActiveBookingSummary bookingSummary(const O &json)
+{
+    return ActiveBookingSummary {
+        .endDate = bookingText(json.value(L1("end_date"))),
+        .endDateRaw = bookingText(json.value(L1("end_date_raw"))),
+        .seatNumber = bookingText(json.value(L1("seat_number"))),
+        .planName = bookingText(json.value(L1("plan_name"))),
+    };
+}
+
 template<typename V> bool isPublicFrom(const V &value)
 {
     switch (value.kind()) {
@@ -126,9 +157,10 @@ template<typename O> StudentModel StudentModel::read(const O &json)
             break;
         }
     }
+    // Only what the students list shows: the booking's other fields are never read from a student.
     const auto booking = json.value(L1("active_booking"));
     if (booking.kind() == Kind::Object)
-        s.activeBooking = booking.toObject().toQt();
+        s.activeBooking = bookingSummary(booking.toObject());
     return s;
 }
 
@@ -157,8 +189,22 @@ OrderedJson StudentModel::toJson() const
         {QStringLiteral("status"), status},
         {QStringLiteral("created_at"), jsonOrNull(createdAt)},
         {QStringLiteral("active_booking"),
-         activeBooking ? QJsonValue(*activeBooking) : QJsonValue(QJsonValue::Null)},
+         activeBooking ? QJsonValue(activeBooking->toJson()) : QJsonValue(QJsonValue::Null)},
     };
+}
+
+QJsonObject ActiveBookingSummary::toJson() const
+{
+    QJsonObject json;
+    const auto put = [&json](const char *key, const std::optional<QString> &text) {
+        if (text)
+            json.insert(QLatin1StringView(key), *text);
+    };
+    put("end_date", endDate);
+    put("end_date_raw", endDateRaw);
+    put("seat_number", seatNumber);
+    put("plan_name", planName);
+    return json;
 }
 
 template<typename O> User User::read(const O &json)

@@ -10,6 +10,20 @@
 
 namespace brevanta {
 
+// What the students list shows of a student's active booking, each value in its text form (see
+// StudentModel::read); none where the key is absent or null.
+struct ActiveBookingSummary
+{
+    std::optional<QString> endDate;
+    std::optional<QString> endDateRaw;
+    std::optional<QString> seatNumber;
+    std::optional<QString> planName;
+
+    QJsonObject toJson() const;
+
+    bool operator==(const ActiveBookingSummary &) const = default;
+};
+
 // A student as the service describes one.
 struct StudentModel
 {
@@ -29,7 +43,7 @@ struct StudentModel
     double walletBalance = 0.0;
     QString status = QStringLiteral("active");
     std::optional<QString> createdAt;
-    std::optional<QJsonObject> activeBooking;
+    std::optional<ActiveBookingSummary> activeBooking;
 
     static StudentModel fromJson(const QJsonObject &json);
     // The same rules over either reader of json_read.h.

@@ -8,15 +8,27 @@ template<typename T>
 std::optional<QList<T>> readListFast(const QByteArray &body, const QStringList &keys, bool required)
 {
     // The records are made while the document lives: a nested record shared between rows compares
-    // the rows' objects in place.
+    // the rows' objects by their text in the body.
     FastDocument document;
-    if (!document.parse(body) || !document.holdsObject())
+    if (!document.parseList(body))
         return std::nullopt;
     QList<T> records;
-    const NestedRecordScope sharedNestedRecords;
-    forEachListObject(
-        document.object(), keys, required, [&records](qsizetype count) { records.reserve(count); },
-        [&records](const FastObject &object) { records.append(T::read(object)); });
+    // The list is checked as it is read, and what it gave counts once all the body is checked: a body
+    // Qt's parser refuses fails with Qt's failure, not with a record's.
+    try {
+        const NestedRecordScope sharedNestedRecords;
+        forEachListObject(
+            document.object(), keys, required, [&records](qsizetype count) { records.reserve(count); },
+            [&records](const FastObject &object) { records.append(T::read(object)); });
+    } catch (const FastDocument::Unreadable &) {
+        return std::nullopt;
+    } catch (const ApiError &) {
+        if (!document.checkRest())
+            return std::nullopt;
+        throw;
+    }
+    if (!document.checkRest())
+        return std::nullopt;
     return records;
 }
 

@@ -20,6 +20,9 @@
 //     Object toObject() const;          // for Kind::Object
 //     QJsonValue toQt() const;          // the value as Qt's parser gives it, for the rare rule that
 //                                       // reads an array or keeps a whole object
+//     std::optional<qsizetype> objectCount() const;  // for Kind::Array: its length when every
+//                                       // element is an object, else none
+//     void forEachElement(Each) const;  // for Kind::Array: calls Each with every element in order
 //
 // and its object `Value value(QLatin1StringView key) const`, `QJsonObject toQt() const` and `==` (two
 // objects that compare equal give equal records).
@@ -62,6 +65,15 @@ public:
     QString toString() const { return m_value.toString(); }
     inline QtObject toObject() const;
     const QJsonValue &toQt() const { return m_value; }
+    std::optional<qsizetype> objectCount() const
+    {
+        const QJsonArray array = m_value.toArray();
+        for (const QJsonValue &element : array) {
+            if (!element.isObject())
+                return std::nullopt;
+        }
+        return array.size();
+    }
     // Calls `each` with every element of an array, in order.
     template<typename Each> void forEachElement(Each each) const
     {

@@ -34,13 +34,10 @@ void forEachListObject(const O &body, const QStringList &keys, bool required, Re
         throw ApiError::transport(QStringLiteral("FormatException: \"%1\" is not a list").arg(keys.value(0)));
     // Every element is checked before the first is read: a list with a stray element fails the same
     // way wherever it stands, and before any record's own failure.
-    qsizetype count = 0;
-    value.forEachElement([&count](const auto &element) {
-        if (element.kind() != Kind::Object)
-            throw ApiError::transport(QStringLiteral("FormatException: a list element is not an object"));
-        ++count;
-    });
-    reserve(count);
+    const std::optional<qsizetype> count = value.objectCount();
+    if (!count)
+        throw ApiError::transport(QStringLiteral("FormatException: a list element is not an object"));
+    reserve(*count);
     value.forEachElement([&each](const auto &element) { each(element.toObject()); });
 }
 

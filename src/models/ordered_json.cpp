@@ -72,9 +72,20 @@ QStringList OrderedJson::keys() const
 
 QByteArray jsonValueText(const QJsonValue &value)
 {
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
 }
+
+namespace {
+
+// Qt's writer leaves a byte-order mark in a text as it is, and Qt's parser drops one that starts a text
+// written without escapes: written as an escape, every text reads back whole.
+QByteArray markEscaped(QByteArray text)
+{
+    return text.replace("\xEF\xBB\xBF", "\\ufeff");
+}
+
+} // namespace
 
 QByteArray OrderedJson::toJson() const
 {
@@ -84,9 +95,9 @@ QByteArray OrderedJson::toJson() const
         if (!first)
             out += ',';
         first = false;
-        out += jsonValueText(entry.key);
+        out += markEscaped(jsonValueText(entry.key));
         out += ':';
-        out += entry.nested ? entry.nested->toJson() : jsonValueText(entry.value);
+        out += entry.nested ? entry.nested->toJson() : markEscaped(jsonValueText(entry.value));
     }
     out += '}';
     return out;

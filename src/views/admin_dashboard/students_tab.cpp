@@ -54,24 +54,6 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// A JSON value as the service sent it, as text.
-QString jsonText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 15);
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
-}
-
-bool isPresent(const QJsonObject &object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    return !value.isNull() && !value.isUndefined();
-}
-
 RecordAction iconAction(const QString &id, const QString &icon, const QString &toolTip, const QColor &color)
 {
     return {id, {}, icon, toolTip, color, RecordAction::Style::Icon};
@@ -210,23 +192,17 @@ RecordRow studentCardRow(const StudentModel &student)
         mobileLine += QStringLiteral(" • ") + *student.branchName;
     row.subtitles.append(RecordLine(mobileLine, QStringLiteral("phone")));
 
-    const QJsonObject booking = student.activeBooking.value_or(QJsonObject());
-    const bool hasBooking = student.activeBooking.has_value();
-    if (hasBooking
-        && (isPresent(booking, QLatin1StringView("end_date"))
-            || isPresent(booking, QLatin1StringView("end_date_raw")))) {
-        const QJsonValue end = isPresent(booking, QLatin1StringView("end_date"))
-            ? booking.value("end_date")
-            : booking.value("end_date_raw");
-        row.tags.append({internText(QStringLiteral("Valid till ") + jsonText(end)), AppTheme::successColor(),
+    const ActiveBookingSummary booking = student.activeBooking.value_or(ActiveBookingSummary());
+    if (const std::optional<QString> &end = booking.endDate ? booking.endDate : booking.endDateRaw) {
+        row.tags.append({internText(QStringLiteral("Valid till ") + *end), AppTheme::successColor(),
                          QStringLiteral("calendar_today")});
     } else {
         row.tags.append({QStringLiteral("No Active Membership"), AppTheme::neutral()});
     }
-    if (hasBooking && isPresent(booking, QLatin1StringView("seat_number"))) {
-        QString seat = QStringLiteral("Seat: ") + jsonText(booking.value("seat_number"));
-        if (isPresent(booking, QLatin1StringView("plan_name")))
-            seat += QStringLiteral(" (") + jsonText(booking.value("plan_name")) + QLatin1Char(')');
+    if (booking.seatNumber) {
+        QString seat = QStringLiteral("Seat: ") + *booking.seatNumber;
+        if (booking.planName)
+            seat += QStringLiteral(" (") + *booking.planName + QLatin1Char(')');
         row.tags.append({internText(seat), AppTheme::primary(), QStringLiteral("event_seat")});
     } else {
         row.tags.append({QStringLiteral("No active booking"), AppTheme::neutral()});

@@ -928,11 +928,67 @@ private slots:
         QSignalSpy done(model, &RecordListModel::prepared);
         model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
         QVERIFY(done.wait(longListWaitMs));
-        QTRY_VERIFY(w.list->view()->verticalScrollBar()->isVisible() || w.area.verticalScrollBar()->isVisible());
+        QTRY_VERIFY(w.list->view()->verticalScrollBar()->isVisible()
+                    || w.area.verticalScrollBar()->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(preparedAt, w.list->view()->viewport()->width());
         const QScrollBar *bar = fitsRows ? w.area.verticalScrollBar() : w.list->view()->verticalScrollBar();
         QCOMPARE(preparedWithoutBar, preparedAt + bar->sizeHint().width());
+    }
+
+    // A long list settles within its first frames: no relayout is left for a later frame to pay (a
+    // switch or a logout would pay it), a new width is laid out a bounded slice per turn of the event
+    // loop until every row has its place, and a reset measures no row.
+    void longListsLeaveNoLayoutPending_data()
+    {
+        QTest::addColumn<bool>("fitsRows");
+        QTest::newRow("own scroll bar") << false;
+        QTest::newRow("the page's scroll bar") << true;
+    }
+    void longListsLeaveNoLayoutPending()
+    {
+        QFETCH(bool, fitsRows);
+        ListInArea w(0, fitsRows);
+        RecordListModel *model = w.list->model();
+        RecordListView *view = w.list->view();
+        const RecordDelegate *delegate = view->recordDelegate();
+        constexpr int rows = 6000;
+        // What one turn may measure: a slice (up to a thousand rows) and the rows in sight; all at once it
+        // would be every row.
+        constexpr quint64 turnBound = rows / 2;
+        QList<int> records(rows);
+        std::iota(records.begin(), records.end(), 1);
+        QSignalSpy done(model, &RecordListModel::prepared);
+        model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(done.wait(longListWaitMs));
+        QTRY_VERIFY(view->isLaidOut());
+
+        // Longer than a list view waits before it lays its rows out again after a resize.
+        const quint64 settled = delegate->rowsMeasured();
+        QTest::qWait(250);
+        QCOMPARE_LT(delegate->rowsMeasured() - settled, turnBound);
+
+        const QModelIndex last = view->model()->index(rows - 1, 0);
+        w.area.resize(w.area.width() + 80, w.area.height());
+        quint64 largestTurn = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 400 || !view->isLaidOut()) {
+            QVERIFY(clock.elapsed() < longListWaitMs);
+            const quint64 before = delegate->rowsMeasured();
+            QCoreApplication::processEvents();
+            largestTurn = std::max(largestTurn, delegate->rowsMeasured() - before);
+        }
+        QCOMPARE_LT(largestTurn, turnBound);
+        QVERIFY(view->visualRect(last).isValid());
+        QCOMPARE(view->visualRect(last).width(), view->viewport()->width());
+
+        const quint64 beforeReset = delegate->rowsMeasured();
+        model->setRows({});
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(150);
+        QCOMPARE(delegate->rowsMeasured(), beforeReset);
     }
 
     // A prepared reload with the same keys in the same order changes only the rows that changed: one
@@ -1180,7 +1236,8 @@ private slots:
         table->setColumns({"#", "Student Name", "Amount"});
         QVERIFY(showWindow(&window, QSize(700, 400)));
         const QString huge = QString(1 << 20, QLatin1Char('W'));
-        table->setRows({{QStringLiteral("1"), {{QStringLiteral("#1")}, {huge, {}, true}, {QStringLiteral("₹5")}}}});
+        table->setRows(
+            {{QStringLiteral("1"), {{QStringLiteral("#1")}, {huge, {}, true}, {QStringLiteral("₹5")}}}});
         const QString shown = table->model()->index(0, 1).data().toString();
         QVERIFY(shown.size() <= ElidedLabel::laidOutLength + 1);
         QVERIFY(shown.startsWith(QStringLiteral("WWW")));

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QCache>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,6 +81,70 @@ const Metrics &metrics()
     return m;
 }
 
+// Text widths and elided texts, kept per font and text: rows measure and paint the same texts (a status,
+// a seat tag, the same buttons) over and over, and each measuring shapes its text again. Each thread
+// keeps its own (rows are measured on the worker too).
+struct TextKey
+{
+    int font = 0; // fontId
+    QString text;
+    int width = -1; // the room an elided text was cut to; -1 for an advance
+
+    bool operator==(const TextKey &) const = default;
+};
+
+size_t qHash(const TextKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.text, key.width);
+}
+
+constexpr int kTextsKept = 4096;
+
+// A number for each font measured on this thread; the fonts of the rows are a handful.
+int fontId(const QFont &font)
+{
+    thread_local QList<QFont> fonts;
+    for (qsizetype i = 0; i < fonts.size(); ++i) {
+        if (fonts.at(i) == font)
+            return int(i);
+    }
+    fonts.append(font);
+    return int(fonts.size() - 1);
+}
+
+qreal textAdvance(const QFont &font, const QString &text)
+{
+    thread_local QCache<TextKey, qreal> kept(kTextsKept);
+    TextKey key {fontId(font), text};
+    if (const qreal *advance = kept.object(key))
+        return *advance;
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    kept.insert(std::move(key), new qreal(advance));
+    return advance;
+}
+
+int textWidth(const QFont &font, const QString &text)
+{
+    thread_local QCache<TextKey, int> kept(kTextsKept);
+    TextKey key {fontId(font), text};
+    if (const int *width = kept.object(key))
+        return *width;
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    kept.insert(std::move(key), new int(width));
+    return width;
+}
+
+QString elidedText(const QFont &font, const QString &text, int width)
+{
+    thread_local QCache<TextKey, QString> kept(kTextsKept);
+    TextKey key {fontId(font), text, width};
+    if (const QString *elided = kept.object(key))
+        return *elided;
+    const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    kept.insert(std::move(key), new QString(elided));
+    return elided;
+}
+
 const QFont &lineFont(const RecordLine &line, const Metrics &m = metrics())
 {
     return line.monospace ? m.mono : line.bold ? m.lineBold : m.line;
@@ -94,7 +159,7 @@ int actionWidth(const RecordAction &action, const Metrics &m)
 {
     if (action.style == RecordAction::Style::Icon || action.text.isEmpty())
         return kIconButton;
-    return 2 * kTextButtonPadH + QFontMetrics(m.action).horizontalAdvance(action.text)
+    return 2 * kTextButtonPadH + textWidth(m.action, action.text)
         + (action.icon.isEmpty() ? 0 : kButtonIcon + Icons::labelGap);
 }
 
@@ -197,8 +262,8 @@ QStringList rowLineTexts(const RecordLine &line, int width, const Metrics &m = m
 {
     const QFont &font = lineFont(line, m);
     const int room = rowLineTextWidth(line, width);
-    if (line.lines == 1 || QFontMetrics(font).horizontalAdvance(line.text) <= room)
-        return {QFontMetrics(font).elidedText(line.text, Qt::ElideRight, room)};
+    if (line.lines == 1 || textWidth(font, line.text) <= room)
+        return {elidedText(font, line.text, room)};
     const QStringList lines = wrapLines(line.text, font, room, line.lines);
     return lines.isEmpty() ? QStringList {QString()} : lines;
 }
@@ -237,7 +302,7 @@ RowTitleLayout wrappedRowTitle(const RecordRow &row, const Metrics &m, int title
 
 int rowTrailingWidth(const RecordRow &row, const Metrics &m)
 {
-    return row.trailingText.isEmpty() ? 0 : QFontMetrics(m.trailing).horizontalAdvance(row.trailingText);
+    return row.trailingText.isEmpty() ? 0 : textWidth(m.trailing, row.trailingText);
 }
 
 void keepWidths(const QList<int> &widths, qint16 (&kept)[RecordListModel::HeightCache::widthsKept],
@@ -287,7 +352,7 @@ void measureRecordRow(const RecordRow &row, bool compact, const Metrics &m, Reco
 
     int titleLine = m.titleH;
     if (!row.badges.isEmpty() || row.titleLines != 1)
-        c.titleAdvance = QFontMetrics(m.title).horizontalAdvance(row.title);
+        c.titleAdvance = textWidth(m.title, row.title);
     if (!row.badges.isEmpty()) {
         titleLine = std::max(titleLine, m.badgeH);
         c.badgesWidth = rowOfWidths(badgeWidths(row.badges, m.badge), kBadgeGap) + kBadgeGap;
@@ -501,6 +566,7 @@ QSize RecordDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelI
     const RecordListModel *model = recordModel(index, &sourceRow);
     if (!model)
         return QStyledItemDelegate::sizeHint(option, index);
+    ++m_rowsMeasured;
     const int width = rowWidth(option);
     RecordListModel::HeightCache &c = measure(*model, sourceRow, m_compact);
     measureWidth(*model, sourceRow, m_compact, width, c);
@@ -522,19 +588,17 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
 
     const QList<int> aWidths = actionWidths(row, m);
     const int actionsW = rowOfWidths(aWidths, kActionGap);
-    const QFontMetrics trailingFm(m.trailing);
-    const int trailingW = row.trailingText.isEmpty() ? 0 : trailingFm.horizontalAdvance(row.trailingText);
+    const int trailingW = rowTrailingWidth(row, m);
     const int endColumn = m_compact ? 0 : std::max(trailingW, row.actions.isEmpty() ? 0 : actionsW);
     const int textX = in.left() + (avatar ? kAvatar + kAvatarGap : 0);
     const int textW = std::max(0, in.right() + 1 - textX - (endColumn > 0 ? endColumn + kColGap : 0));
     const int titleLineW = std::max(0, textW - (m_compact && trailingW > 0 ? trailingW + kColGap : 0));
 
     // The title line: the title, its badges beside it when they fit, the trailing text at the end.
-    const QFontMetrics titleFm(m.title);
     const int titleLine = row.badges.isEmpty() ? m.titleH : std::max(m.titleH, m.badgeH);
     const QList<int> bWidths = badgeWidths(row.badges, m.badge);
     const int badgesW = row.badges.isEmpty() ? 0 : rowOfWidths(bWidths, kBadgeGap) + kBadgeGap;
-    const int titleAdvance = titleFm.horizontalAdvance(row.title);
+    const int titleAdvance = textWidth(m.title, row.title);
     // The badges stand beside the title while the whole title fits there, else on a line under it.
     bool badgesInline = row.badges.isEmpty() || titleLineW >= badgesW + titleAdvance;
     const int titleRoom = badgesInline ? titleLineW - badgesW : titleLineW;
@@ -549,7 +613,7 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect &rect, const Recor
         if (withText)
             g.titleLines = wrapped.lines;
     } else if (withText) {
-        g.titleText = titleFm.elidedText(row.title, Qt::ElideRight, std::max(0, titleRoom));
+        g.titleText = elidedText(m.title, row.title, std::max(0, titleRoom));
         g.titleElided = g.titleText != row.title;
     }
     int y = g.title.bottom() + 1;
@@ -667,23 +731,32 @@ QRect RecordDelegate::actionRect(const QStyleOptionViewItem &option, const QMode
 
 RecordListModel::RowMeasurer RecordDelegate::rowMeasurer(int width, bool compact, int otherWidth)
 {
+    const Metrics &now = metrics();
+    RecordListModel::RowMeasurer measurer;
+    measurer.layout = {width, otherWidth, compact ? 1 : 0, int(now.generation)};
     // A copy of the fonts: the worker thread measures with them while the UI thread goes on.
-    return [m = metrics(), width, compact, otherWidth](const RecordRow &row,
-                                                       RecordListModel::HeightCache *heights) {
-        measureRecordRow(row, false, m, heights[0]);
-        measureRecordRow(row, true, m, heights[1]);
-        RecordListModel::HeightCache &c = heights[compact ? 1 : 0];
-        if (otherWidth > 0 && width > 0)
-            measureRowWidth(row, compact, otherWidth, m, c);
-        if (width > 0)
-            measureRowWidth(row, compact, width, m, c);
-    };
+    measurer.measure
+        = [m = now, width, compact, otherWidth](const RecordRow &row, RecordListModel::HeightCache *heights) {
+              // Measured already in these fonts (rows measured again for another width): only the width's
+              // part.
+              for (const bool form : {false, true}) {
+                  RecordListModel::HeightCache &c = heights[form ? 1 : 0];
+                  if (!c.measured || c.generation != m.generation)
+                      measureRecordRow(row, form, m, c);
+              }
+              RecordListModel::HeightCache &c = heights[compact ? 1 : 0];
+              if (otherWidth > 0 && width > 0)
+                  measureRowWidth(row, compact, otherWidth, m, c);
+              if (width > 0)
+                  measureRowWidth(row, compact, width, m, c);
+          };
+    return measurer;
 }
 
 int RecordDelegate::badgeWidth(const RecordBadge &badge, const QFont &font)
 {
     // Rounded up, and a pixel more: a text measured a fraction too narrow would be cut with an ellipsis.
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(badge.text))) + 1 + 2 * kBadgePadH
+    return int(std::ceil(textAdvance(font, badge.text))) + 1 + 2 * kBadgePadH
         + (badge.icon.isEmpty() ? 0 : kBadgeIcon + 4);
 }
 
@@ -707,7 +780,7 @@ void RecordDelegate::paintBadge(QPainter &painter, const QRect &rect, const Reco
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                     QFontMetrics(font).elidedText(badge.text, Qt::ElideRight, text.width()));
+                     elidedText(font, badge.text, text.width()));
     painter.restore();
 }
 

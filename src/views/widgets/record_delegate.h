@@ -45,6 +45,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // How many rows sizeHint has measured (or found measured) so far: what a layout step laid out.
+    quint64 rowsMeasured() const { return m_rowsMeasured; }
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
@@ -53,7 +55,8 @@ public:
     // Measures rows as sizeHint does, with the fonts of now, on any thread; also at the row width `width`
     // (a viewport's) in the compact or wide form, when the width is known, and at `otherWidth` before it,
     // which the row's cache keeps beside it.
-    static RecordListModel::RowMeasurer rowMeasurer(int width = -1, bool compact = false, int otherWidth = -1);
+    static RecordListModel::RowMeasurer rowMeasurer(int width = -1, bool compact = false,
+                                                    int otherWidth = -1);
     static void paintBadge(QPainter &painter, const QRect &rect, const RecordBadge &badge, const QFont &font);
     static void paintAvatar(QPainter &painter, const QRect &rect, const QString &letters, const QString &icon,
                             const QColor &color);
@@ -70,6 +73,7 @@ private:
     int m_hoverAction = -1;
     int m_focusedAction = -1;
     int m_spinnerAngle = 0;
+    mutable quint64 m_rowsMeasured = 0;
 };
 
 } // namespace brevanta

@@ -183,7 +183,9 @@ void RecordList::restorePosition()
             m_view->setAutoScroll(autoScroll);
         }
     }
-    m_view->doItemsLayout();
+    // The scroll position needs the rows above it laid out.
+    if (m_savedScroll > 0)
+        m_view->completeLayout();
     m_view->verticalScrollBar()->setValue(m_savedScroll);
     m_savedKey.clear();
 }

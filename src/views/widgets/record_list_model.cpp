@@ -142,7 +142,7 @@ RecordListModel::Entry RecordListModel::preparedEntry(RecordRow row, const RowMe
     Entry entry {std::move(row), {}, true, {}};
     entry.search = foldCase(entry.row.searchText);
     if (measurer)
-        measurer(entry.row, entry.heights);
+        measurer.measure(entry.row, entry.heights);
     return entry;
 }
 
@@ -179,7 +179,7 @@ void RecordListModel::comparePrepared(Prepared &prepared, const QList<Entry> &be
     }
 }
 
-void RecordListModel::prepareOffThread(std::function<QList<Entry>()> prepare)
+void RecordListModel::prepareOffThread(std::function<QList<Entry>()> prepare, std::array<int, 4> layout)
 {
     const quint64 preparation = ++m_preparation;
     m_preparing = true;
@@ -191,17 +191,38 @@ void RecordListModel::prepareOffThread(std::function<QList<Entry>()> prepare)
         comparePrepared(*result, before);
         before = {};
     };
-    OffThreadJob::run(this, std::move(work), [this, preparation, result]() {
+    OffThreadJob::run(this, std::move(work), [this, preparation, result, layout]() {
         if (preparation != m_preparation) {
             OffThreadJob::release([result]() mutable { result.reset(); });
             return;
         }
-        m_preparing = false;
-        // No other change of rows came in between (it would have started another preparation), so the
-        // rows are still those the worker compared with.
-        applyPrepared(std::move(*result));
-        emit prepared();
+        const RowMeasurer now = m_rowMeasurer ? m_rowMeasurer() : RowMeasurer();
+        if (!now || now.layout == layout) {
+            finishPreparation(preparation, result);
+            return;
+        }
+        // Laid out as they are, the rows would be measured here, thousands in a frame.
+        OffThreadJob::run(
+            this,
+            [result, now]() {
+                for (Entry &entry : result->entries)
+                    now.measure(entry.row, entry.heights);
+            },
+            [this, preparation, result]() { finishPreparation(preparation, result); });
     });
+}
+
+void RecordListModel::finishPreparation(quint64 preparation, std::shared_ptr<Prepared> result)
+{
+    if (preparation != m_preparation) {
+        OffThreadJob::release([result]() mutable { result.reset(); });
+        return;
+    }
+    m_preparing = false;
+    // No other change of rows came in between (it would have started another preparation), so the
+    // rows are still those the worker compared with.
+    applyPrepared(std::move(*result));
+    emit prepared();
 }
 
 void RecordListModel::applyPrepared(Prepared prepared)

@@ -11,7 +11,9 @@
 #include <QUrl>
 
 #include <any>
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace brevanta {
@@ -176,13 +178,15 @@ public:
         }
         if (remap == Remap::WhenListChanged && records.size() >= offThreadRecords) {
             const RowMeasurer measurer = m_rowMeasurer ? m_rowMeasurer() : RowMeasurer();
-            prepareOffThread([records, toRow, measurer]() {
-                QList<Entry> entries;
-                entries.reserve(records.size());
-                for (const Record &record : records)
-                    entries.append(preparedEntry(toRow(record), measurer));
-                return entries;
-            });
+            prepareOffThread(
+                [records, toRow, measurer]() {
+                    QList<Entry> entries;
+                    entries.reserve(records.size());
+                    for (const Record &record : records)
+                        entries.append(preparedEntry(toRow(record), measurer));
+                    return entries;
+                },
+                measurer.layout);
         } else {
             QList<RecordRow> rows;
             rows.reserve(records.size());
@@ -251,10 +255,18 @@ public:
         qint16 actionWidths[widthsKept] = {};
     };
     // Measures a row into its two height caches (wide, compact), and at the list's present width;
-    // safe to run on the worker thread.
-    using RowMeasurer = std::function<void(const RecordRow &, HeightCache *)>;
+    // safe to run on the worker thread. `layout` tells what it measures for (the row widths, the form,
+    // the fonts): rows prepared for another layout than the list's when they are put in place (a tab
+    // built but not laid out yet, a window resized meanwhile) are measured again on the worker first.
+    struct RowMeasurer
+    {
+        std::function<void(const RecordRow &, HeightCache *)> measure;
+        std::array<int, 4> layout = {};
+
+        explicit operator bool() const { return bool(measure); }
+    };
     // What gives a measurer for rows prepared on the worker thread, asked on this thread as each
-    // preparation starts (the list's view sets it).
+    // preparation starts and as it ends (the list's view sets it).
     void setRowMeasurer(std::function<RowMeasurer()> measurer) { m_rowMeasurer = std::move(measurer); }
     HeightCache &heightCache(int row, int slot) const { return m_entries.at(row).heights[slot & 1]; }
 
@@ -289,7 +301,8 @@ private:
     QString keyOfRow(int row) const override { return m_entries.at(row).row.key; }
     static Entry preparedEntry(RecordRow row, const RowMeasurer &measurer);
     static void comparePrepared(Prepared &prepared, const QList<Entry> &before);
-    void prepareOffThread(std::function<QList<Entry>()> prepare);
+    void prepareOffThread(std::function<QList<Entry>()> prepare, std::array<int, 4> layout);
+    void finishPreparation(quint64 preparation, std::shared_ptr<Prepared> result);
     void applyEntries(QList<Entry> next, bool samenessKnown = false);
     void applyPrepared(Prepared prepared);
 

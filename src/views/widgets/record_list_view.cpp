@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,6 +24,14 @@ namespace brevanta {
 namespace {
 
 constexpr int kSpinnerIntervalMs = 50;
+
+// The rows of one slice of a layout: as many as take about kSliceNs, between the bounds. Rows come
+// measured (RecordListModel::RowMeasurer) and take well under a microsecond each; rows measured here,
+// after a width change, take several.
+constexpr qint64 kSliceNs = 2'000'000;
+constexpr int kFirstSliceRows = 500;
+constexpr int kMinSliceRows = 50;
+constexpr int kMaxSliceRows = 1000;
 
 } // namespace
 
@@ -40,7 +49,8 @@ RecordListView::RecordListView(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
-    setLayoutMode(QListView::SinglePass);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(kFirstSliceRows);
     setUniformItemSizes(false);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -69,6 +79,91 @@ void RecordListView::setModel(QAbstractItemModel *model)
     connect(model, &QAbstractItemModel::modelReset, this, &RecordListView::updateSpinner);
     connect(model, &QAbstractItemModel::layoutChanged, this, &RecordListView::updateSpinner);
     updateSpinner();
+}
+
+bool RecordListView::lastRowPlaced() const
+{
+    const QAbstractItemModel *m = model();
+    const int rows = m ? m->rowCount(rootIndex()) : 0;
+    return rows == 0 || rectForIndex(m->index(rows - 1, 0, rootIndex())).isValid();
+}
+
+bool RecordListView::showsRowsPastItsTop() const
+{
+    if (!m_fitsRows)
+        return verticalScrollBar()->value() > 0;
+    // Scrolled by its page: the part of it in sight.
+    const QRect seen = viewport()->visibleRegion().boundingRect();
+    return !seen.isEmpty() && seen.top() > 0;
+}
+
+void RecordListView::doItemsLayout()
+{
+    const QAbstractItemModel *m = model();
+    const int rows = m ? m->rowCount(rootIndex()) : 0;
+    // The rows in sight would stay blank until the slices reached them.
+    const bool atOnce = showsRowsPastItsTop();
+    // Set before the layout: the sizes it gives are held back while slices are to come. Slices under
+    // way start over from the first row.
+    m_slicing = !atOnce && (m_slicing || rows > batchSize());
+    if (atOnce)
+        setLayoutMode(QListView::SinglePass);
+    QListView::doItemsLayout();
+    if (atOnce)
+        setLayoutMode(QListView::Batched);
+    releaseHeldBack();
+}
+
+void RecordListView::timerEvent(QTimerEvent *event)
+{
+    if (!m_slicing) {
+        QListView::timerEvent(event);
+        return;
+    }
+    const quint64 measuredBefore = m_delegate->rowsMeasured();
+    QElapsedTimer clock;
+    clock.start();
+    QListView::timerEvent(event);
+    const qint64 rows = qint64(m_delegate->rowsMeasured() - measuredBefore);
+    if (rows >= kMinSliceRows) {
+        const qint64 perRow = std::max<qint64>(1, clock.nsecsElapsed() / rows);
+        setBatchSize(int(std::clamp<qint64>(kSliceNs / perRow, kMinSliceRows, kMaxSliceRows)));
+    }
+    m_slicing = !lastRowPlaced();
+    releaseHeldBack();
+}
+
+void RecordListView::releaseHeldBack()
+{
+    if (!m_slicing && std::exchange(m_heldBack, false))
+        updateGeometries();
+}
+
+void RecordListView::completeLayout()
+{
+    executeDelayedItemsLayout();
+    if (!m_slicing)
+        return;
+    m_slicing = false;
+    setLayoutMode(QListView::SinglePass);
+    QListView::doItemsLayout();
+    setLayoutMode(QListView::Batched);
+    releaseHeldBack();
+}
+
+void RecordListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // A row the slices have not reached has no place to scroll to yet.
+    if (index.isValid())
+        completeLayout();
+    QListView::scrollTo(index, hint);
+}
+
+QModelIndex RecordListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // End, Page Down and the arrows go by the rows' places.
+    completeLayout();
+    return QListView::moveCursor(cursorAction, modifiers);
 }
 
 void RecordListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
@@ -150,9 +245,15 @@ void RecordListView::resizeEvent(QResizeEvent *event)
     // A list view lays its rows out again only when its height changes, but a row's height follows the
     // width (a title that wraps, badges that go under it): laid out at another width, rows would run
     // into each other.
-    if (event->size().width() != event->oldSize().width())
+    if (event->size().width() != event->oldSize().width()) {
         scheduleDelayedItemsLayout();
-    QListView::resizeEvent(event);
+        QListView::resizeEvent(event);
+        return;
+    }
+    // Rows stand one under the other at the width of the list: a new height moves none of them. A list
+    // view would lay them all out again a moment later (after a list as tall as its rows took its height,
+    // whatever frame comes then pays for that).
+    QAbstractItemView::resizeEvent(event);
 }
 
 bool RecordListView::eventFilter(QObject *watched, QEvent *event)
@@ -469,11 +570,26 @@ QSize RecordListView::sizeHint() const
 
 void RecordListView::updateGeometries()
 {
+    QScrollBar *bar = verticalScrollBar();
+    const int range = bar->maximum();
+    const int value = bar->value();
     QListView::updateGeometries();
+    if (m_slicing && !m_fitsRows && bar->maximum() < range && bar->maximum() > 0) {
+        // The rows still to come keep the room they had: the range would shrink and grow back slice by
+        // slice, and take the scroll position with it. (Not from no range: the scroll bar would come and
+        // go, and the width with it.)
+        bar->setRange(bar->minimum(), range);
+        bar->setValue(value);
+        m_heldBack = true;
+    }
     if (!m_fitsRows)
         return;
     // An empty list has no contents size (-1).
     const int height = std::max(0, contentsSize().height()) + 2 * frameWidth();
+    if (m_slicing && height < this->height()) {
+        m_heldBack = true;
+        return;
+    }
     if (height != this->height() || minimumHeight() != height)
         setFixedHeight(height);
 }

@@ -19,6 +19,12 @@ class RecordListModel;
 // Shift+Tab from the row leave the list); Enter or Space runs the ringed button or activates the row;
 // Shift+F10 or the menu key lists the row's actions in a menu. F5 is left to the enclosing
 // PullToRefreshArea.
+//
+// A long list is laid out a slice of rows per turn of the event loop, each slice a few milliseconds, from
+// the moment it is shown with its rows: no frame pays for laying out thousands of rows, and a layout
+// still under way when its rows go (a logout, a branch switch) just stops. Rows in sight are never left
+// out: a list scrolled down (or its page scrolled past its top) is laid out at once, and so is one asked
+// for a row's place (scrollTo, the keyboard) before the slices reach it.
 class RecordListView : public QListView
 {
     Q_OBJECT
@@ -67,6 +73,12 @@ public:
     QModelIndex fromSource(const QModelIndex &sourceIndex) const;
 
     void setModel(QAbstractItemModel *model) override;
+    void doItemsLayout() override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // Whether every row has its place; false while the slices of a layout are still to come.
+    bool isLaidOut() const { return !m_slicing; }
+    // Lays out at once whatever a pending layout or its slices still have to place.
+    void completeLayout();
 
 signals:
     void rowActivated(const QString &key);
@@ -86,6 +98,8 @@ protected:
                      const QList<int> &roles = QList<int>()) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -98,6 +112,10 @@ private:
     void showActionsMenu(const QModelIndex &index, QPoint globalPos);
     void setHover(const QModelIndex &index, int action);
     void updateCompact();
+    bool lastRowPlaced() const;
+    bool showsRowsPastItsTop() const;
+    // Gives the sizes held back while slices were to come, once none are.
+    void releaseHeldBack();
     void updateSpinner();
     void advanceSpinner();
 
@@ -116,6 +134,10 @@ private:
     QTimer m_spinner;
     int m_angle = 0;
     bool m_fitsRows = false;
+    // A layout whose slices are still to come; whether it held the list's height or scroll range back
+    // meanwhile (rows not laid out yet keep the room they had).
+    bool m_slicing = false;
+    bool m_heldBack = false;
 };
 
 } // namespace brevanta

@@ -112,37 +112,36 @@ int fontId(const QFont &font)
     return int(fonts.size() - 1);
 }
 
+// What `measure` gives for a key, kept in `kept` (a cache of this thread).
+template<typename T, typename Measure>
+T keptMeasure(QCache<TextKey, T> &kept, TextKey key, const Measure &measure)
+{
+    if (const T *found = kept.object(key))
+        return *found;
+    T value = measure();
+    kept.insert(std::move(key), new T(value));
+    return value;
+}
+
 qreal textAdvance(const QFont &font, const QString &text)
 {
     thread_local QCache<TextKey, qreal> kept(kTextsKept);
-    TextKey key {fontId(font), text};
-    if (const qreal *advance = kept.object(key))
-        return *advance;
-    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
-    kept.insert(std::move(key), new qreal(advance));
-    return advance;
+    return keptMeasure(kept, {fontId(font), text},
+                       [&] { return QFontMetricsF(font).horizontalAdvance(text); });
 }
 
 int textWidth(const QFont &font, const QString &text)
 {
     thread_local QCache<TextKey, int> kept(kTextsKept);
-    TextKey key {fontId(font), text};
-    if (const int *width = kept.object(key))
-        return *width;
-    const int width = QFontMetrics(font).horizontalAdvance(text);
-    kept.insert(std::move(key), new int(width));
-    return width;
+    return keptMeasure(kept, {fontId(font), text},
+                       [&] { return QFontMetrics(font).horizontalAdvance(text); });
 }
 
 QString elidedText(const QFont &font, const QString &text, int width)
 {
     thread_local QCache<TextKey, QString> kept(kTextsKept);
-    TextKey key {fontId(font), text, width};
-    if (const QString *elided = kept.object(key))
-        return *elided;
-    const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
-    kept.insert(std::move(key), new QString(elided));
-    return elided;
+    return keptMeasure(kept, {fontId(font), text, width},
+                       [&] { return QFontMetrics(font).elidedText(text, Qt::ElideRight, width); });
 }
 
 const QFont &lineFont(const RecordLine &line, const Metrics &m = metrics())

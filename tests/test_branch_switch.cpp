@@ -462,6 +462,16 @@ private:
             return
                 [button](World &w) -> QWidget * { return tabAction(button)(w) ? openedDialog(w) : nullptr; };
         };
+        // The dialog a tab's button opens, with its fields typed in.
+        const auto filledDialog
+            = [dialogOf](const QString &button, QList<std::pair<QString, QString>> fields) {
+                  return [open = dialogOf(button), fields](World &w) -> QWidget * {
+                      QWidget *dialog = open(w);
+                      for (const auto &[field, text] : fields)
+                          setText(dialog, field, text);
+                      return dialog;
+                  };
+              };
         return {
             {"library settings",
              {K::Form, kSettingsTab, shownTab, true, "POST", "/admin/branch", "saveBranchButton"}},
@@ -594,12 +604,9 @@ private:
             {"mark attendance", {K::Action, 7, rowAction("attendanceList", "absent")}},
             {"add staff",
              {K::Form, 4,
-              [dialogOf](World &w) -> QWidget * {
-                  QWidget *dialog = dialogOf(QStringLiteral("addStaffButton"))(w);
-                  setText(dialog, QStringLiteral("staffName"), QStringLiteral("Zed Clerk"));
-                  setText(dialog, QStringLiteral("staffEmail"), QStringLiteral("zed@staff.example"));
-                  return dialog;
-              },
+              filledDialog(QStringLiteral("addStaffButton"),
+                           {{QStringLiteral("staffName"), QStringLiteral("Zed Clerk")},
+                            {QStringLiteral("staffEmail"), QStringLiteral("zed@staff.example")}}),
               true, "POST", "/admin/staff"}},
             {"edit staff", {K::Form, 4, rowForm("staffList", "edit")}},
             {"staff permissions", {K::Form, 4, rowForm("staffList", "permissions")}},
@@ -611,12 +618,9 @@ private:
             {"deny fee payment", {K::Action, 12, tabAction(QStringLiteral("denyFee"))}},
             {"add ledger entry",
              {K::Form, 13,
-              [dialogOf](World &w) -> QWidget * {
-                  QWidget *dialog = dialogOf(QStringLiteral("addExpenseButton"))(w);
-                  setText(dialog, QStringLiteral("title"), QStringLiteral("Chairs"));
-                  setText(dialog, QStringLiteral("amount"), QStringLiteral("300"));
-                  return dialog;
-              },
+              filledDialog(QStringLiteral("addExpenseButton"),
+                           {{QStringLiteral("title"), QStringLiteral("Chairs")},
+                            {QStringLiteral("amount"), QStringLiteral("300")}}),
               true, "POST", "/admin/expenses"}},
             {"edit ledger entry", {K::Form, 13, rowForm("ledgerList", "edit")}},
             {"delete ledger entry", {K::Action, 13, rowAction("ledgerList", "delete")}},

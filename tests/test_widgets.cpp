@@ -23,6 +23,7 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
 #include "views/widgets/wrapped_hint.h"
+#include "views/widgets/wrapped_label.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -506,6 +507,40 @@ private slots:
                 return twin.heightForWidth(120);
             }();
             QCOMPARE(height, fresh);
+            QVERIFY(height != previous);
+            previous = height;
+        }
+    }
+
+    // A wrapping caption's height follows every change that moves its lines, asked again at a width asked
+    // before: its setters tell it nothing, so a remembered height must not outlive them.
+    void wrappedLabelHeightFollowsItsText()
+    {
+        WrappedLabel label(QStringLiteral("Seat"));
+        label.setWordWrap(true);
+        const QString longText = QStringLiteral("A seat by the window of the reading room ").repeated(4);
+        const QList<std::function<void()>> changes {
+            [&] { label.setText(longText); },
+            [&] { label.setFont(AppTheme::customFont(20)); },
+            [&] { label.setMargin(9); },
+            [&] { label.setIndent(40); },
+            [&] { label.setContentsMargins(0, 10, 0, 10); },
+            [&] { label.setWordWrap(false); },
+            [&] { label.setWordWrap(true); },
+            [&] { label.setText(QStringLiteral("Seat")); },
+        };
+        int previous = label.heightForWidth(120);
+        for (const auto &change : changes) {
+            label.heightForWidth(120); // asked once before the change
+            change();
+            const int height = label.heightForWidth(120);
+            QLabel fresh(label.text());
+            fresh.setWordWrap(label.wordWrap());
+            fresh.setFont(label.font());
+            fresh.setMargin(label.margin());
+            fresh.setIndent(label.indent());
+            fresh.setContentsMargins(label.contentsMargins());
+            QCOMPARE(height, fresh.heightForWidth(120));
             QVERIFY(height != previous);
             previous = height;
         }

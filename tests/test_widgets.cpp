@@ -23,6 +23,7 @@
 #include "views/widgets/snack_bar.h"
 #include "views/widgets/spinner.h"
 #include "views/widgets/wrapped_hint.h"
+#include "views/widgets/wrapped_label.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -506,6 +507,85 @@ private slots:
                 return twin.heightForWidth(120);
             }();
             QCOMPARE(height, fresh);
+            QVERIFY(height != previous);
+            previous = height;
+        }
+    }
+
+    // Whatever room it gets, near the edge of its text too, the label shows and measures the lines a
+    // fresh wrap of its text gives, asked in any order and again.
+    void elidedLabelLinesMatchAFreshWrapAtEveryRoom_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("seat number") << "A1" << 11;
+        QTest::newRow("plan name") << "Monthly Full Day" << 15;
+        QTest::newRow("blanks around") << "  Quarterly AC Cabin  " << 14;
+        QTest::newRow("line break of its own") << "Morning\nEvening" << 12;
+        QTest::newRow("tab") << "Fee\t₹1200" << 12;
+        QTest::newRow("one long word") << "Vidyasagarpustakalayam" << 13;
+        QTest::newRow("italic overhang") << "fff" << 18;
+    }
+    void elidedLabelLinesMatchAFreshWrapAtEveryRoom()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFont font = AppTheme::customFont(pixelSize, QFont::Bold);
+        font.setItalic(text == QLatin1String("fff"));
+        QWidget window;
+        auto *label = new ElidedLabel(&window);
+        label->setFont(font);
+        label->setMaximumLines(3);
+        label->setFullText(text);
+        QVERIFY(showWindow(&window, QSize(400, 100)));
+        const int natural = QFontMetrics(font).horizontalAdvance(text);
+        QList<int> widths;
+        for (int width = natural + 30; width >= 1; --width)
+            widths << width;
+        for (int width = 1; width <= natural + 30; width += 7)
+            widths << width;
+        const QFontMetrics metrics(font);
+        for (int width : std::as_const(widths)) {
+            const QStringList lines = ElidedLabel::wrapLines(text, font, width, 3);
+            const int block = metrics
+                                  .boundingRect(QRect(0, 0, std::max(width, 1), QWIDGETSIZE_MAX),
+                                                Qt::AlignLeft, lines.join(QLatin1Char('\n')))
+                                  .height();
+            QCOMPARE(label->heightForWidth(width), std::max(block, metrics.height()));
+            label->resize(width, 40);
+            QCOMPARE(label->text(), lines.join(QLatin1Char('\n')));
+        }
+    }
+
+    // A wrapping caption's height follows every change that moves its lines, asked again at a width asked
+    // before: its setters tell it nothing, so a remembered height must not outlive them.
+    void wrappedLabelHeightFollowsItsText()
+    {
+        WrappedLabel label(QStringLiteral("Seat"));
+        label.setWordWrap(true);
+        const QString longText = QStringLiteral("A seat by the window of the reading room ").repeated(4);
+        const QList<std::function<void()>> changes {
+            [&] { label.setText(longText); },
+            [&] { label.setFont(AppTheme::customFont(20)); },
+            [&] { label.setMargin(9); },
+            [&] { label.setIndent(40); },
+            [&] { label.setContentsMargins(0, 10, 0, 10); },
+            [&] { label.setWordWrap(false); },
+            [&] { label.setWordWrap(true); },
+            [&] { label.setText(QStringLiteral("Seat")); },
+        };
+        int previous = label.heightForWidth(120);
+        for (const auto &change : changes) {
+            label.heightForWidth(120); // asked once before the change
+            change();
+            const int height = label.heightForWidth(120);
+            QLabel fresh(label.text());
+            fresh.setWordWrap(label.wordWrap());
+            fresh.setFont(label.font());
+            fresh.setMargin(label.margin());
+            fresh.setIndent(label.indent());
+            fresh.setContentsMargins(label.contentsMargins());
+            QCOMPARE(height, fresh.heightForWidth(120));
             QVERIFY(height != previous);
             previous = height;
         }

@@ -2,6 +2,7 @@
 
 #include "models/api_error.h"
 #include "services/library_store.h"
+#include "theme/app_theme.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/snack_bar.h"
 
@@ -58,6 +59,9 @@ void BookSeatTab::rebuild()
         m_card = new BookingStatusCard(m_dashboard, read(), this);
         m_layout->insertWidget(0, m_card);
     } else if (!booked && !m_form) {
+        // Built before the tab's first frame: each of its many widgets is matched by the style sheet
+        // once, when shown.
+        const AppTheme::PolishLater polishLater;
         m_form = new GuidedBookingForm(m_dashboard, read(), this);
         m_layout->insertWidget(0, m_form);
     }

@@ -3,6 +3,7 @@
 #include "theme/icons.h"
 #include "views/widgets/line_edit_icon.h"
 #include "views/widgets/wrapped_hint.h"
+#include "views/widgets/wrapped_label.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -36,7 +37,7 @@ void applyLook(QLabel *label, const LabelLook &look)
 QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName, bool wrap,
                    const LabelLook &look)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new WrappedLabel(text, parent);
     if (!objectName.isEmpty())
         label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);

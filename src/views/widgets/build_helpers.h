@@ -37,7 +37,8 @@ struct LabelLook
     bool fieldCaption = false;
 };
 
-// A label that shows its text as typed (never as rich text), wrapping unless `wrap` is false.
+// A label that shows its text as typed (never as rich text), wrapping unless `wrap` is false; a
+// WrappedLabel, so that its wrapped text is measured once per width.
 QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName = {}, bool wrap = true,
                    const LabelLook &look = {});
 

@@ -115,7 +115,7 @@ QSize ElidedLabel::sizeHint() const
     const QFontMetrics metrics(font());
     const QMargins margins = contentsMargins();
     // Advances are fractional; rounding down would cut the last letter.
-    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_laidOut))) + 1;
+    const int textWidth = int(std::ceil(naturalWidth())) + 1;
     return {textWidth + margins.left() + margins.right() + 2 * margin(),
             metrics.height() + margins.top() + margins.bottom() + 2 * margin()};
 }
@@ -127,29 +127,77 @@ bool ElidedLabel::hasHeightForWidth() const
 
 void ElidedLabel::forgetHeights()
 {
-    m_heights.fill(Height {});
+    m_wrapped.fill(Wrapped {});
+    m_naturalWidth = -1;
+}
+
+qreal ElidedLabel::naturalWidth() const
+{
+    if (m_naturalWidth < 0) {
+        const QFontMetricsF metrics(font());
+        m_naturalWidth = metrics.horizontalAdvance(m_laidOut);
+        // Covers a last glyph reaching past its advance, which the line breaker counts near the edge.
+        m_oneLineMargin = std::abs(metrics.minRightBearing()) + metrics.height() / 2;
+    }
+    return m_naturalWidth;
+}
+
+namespace {
+
+// Whether a line break of the text's own could end a line before its room does.
+bool breaksItself(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
+} // namespace
+
+const ElidedLabel::Wrapped &ElidedLabel::wrapped(int room) const
+{
+    for (const Wrapped &known : m_wrapped) {
+        if (known.room == room)
+            return known;
+    }
+    Wrapped &fresh = m_wrapped[m_nextWrapped];
+    m_nextWrapped = (m_nextWrapped + 1) % m_wrapped.size();
+    fresh.room = room;
+    fresh.height = -1;
+    // Well inside its room, a text is one line whatever the room: it need not be laid out again.
+    const qreal natural = naturalWidth();
+    if (natural + m_oneLineMargin < room && !m_laidOut.trimmed().isEmpty() && !breaksItself(m_laidOut)) {
+        fresh.lines = QStringList {m_laidOut.trimmed()};
+        fresh.elided = false;
+        return fresh;
+    }
+    fresh.lines = wrapLines(m_laidOut, font(), room, m_maxLines, &fresh.elided);
+    return fresh;
 }
 
 int ElidedLabel::heightForWidth(int width) const
 {
-    for (const Height &known : m_heights) {
-        if (known.width == width && known.margin == margin())
-            return known.height;
-    }
     const QFontMetrics metrics(font());
     const int frame = height() - contentsRect().height() + 2 * margin();
     if (m_maxLines <= 1)
         return metrics.lineSpacing() + frame;
-    // Measured as QLabel lays the lines out: whole lines of fractional height, so a count of rounded
-    // line heights would cut the last line's descenders.
-    const int room = textRoom(width);
-    const QStringList lines = wrapLines(m_laidOut, font(), room, m_maxLines);
-    const QRect block = metrics.boundingRect(QRect(0, 0, std::max(room, 1), QWIDGETSIZE_MAX), Qt::AlignLeft,
-                                             lines.join(QLatin1Char('\n')));
-    const int height = std::max(block.height(), metrics.height()) + frame;
-    m_heights[m_nextHeight] = {width, margin(), height};
-    m_nextHeight = (m_nextHeight + 1) % m_heights.size();
-    return height;
+    auto &known = const_cast<Wrapped &>(wrapped(textRoom(width)));
+    if (known.height < 0) {
+        // Unwrapped, a block of lines is as tall at any width: the same lines at another room are not
+        // measured again.
+        for (const Wrapped &other : m_wrapped) {
+            if (other.height >= 0 && other.lines == known.lines) {
+                known.height = other.height;
+                return known.height + frame;
+            }
+        }
+        // Measured as QLabel lays the lines out: whole lines of fractional height, so a count of rounded
+        // line heights would cut the last line's descenders.
+        const QRect block = metrics.boundingRect(QRect(0, 0, std::max(known.room, 1), QWIDGETSIZE_MAX),
+                                                 Qt::AlignLeft, known.lines.join(QLatin1Char('\n')));
+        known.height = std::max(block.height(), metrics.height());
+    }
+    return known.height + frame;
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)
@@ -161,8 +209,6 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 void ElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::ContentsRectChange)
-        forgetHeights();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         forgetHeights();
         updateShown();
@@ -172,10 +218,16 @@ void ElidedLabel::changeEvent(QEvent *event)
 
 void ElidedLabel::updateShown()
 {
+    // Not given a size yet, the label has no room to fit its text into; its first resize (at the latest
+    // when it is shown) brings the lines.
+    if (!testAttribute(Qt::WA_Resized) && !isVisible())
+        return;
     const int room = textRoom(width());
     QString shown;
     if (m_maxLines > 1) {
-        shown = wrapLines(m_laidOut, font(), room, m_maxLines, &m_elided).join(QLatin1Char('\n'));
+        const Wrapped &known = wrapped(room);
+        shown = known.lines.join(QLatin1Char('\n'));
+        m_elided = known.elided;
     } else {
         shown = fontMetrics().elidedText(m_laidOut, Qt::ElideRight, std::max(room, 0));
         m_elided = shown != m_laidOut;

@@ -60,6 +60,15 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The text wrapped into a room of text, as shown and as measured.
+    struct Wrapped
+    {
+        int room = -1;
+        QStringList lines;
+        bool elided = false;
+        int height = -1; // of the lines' block, without the frame; -1 until asked
+    };
+    const Wrapped &wrapped(int room) const;
     void updateShown();
     int textRoom(int width) const;
     void forgetHeights();
@@ -69,17 +78,16 @@ private:
     QString m_laidOut;
     bool m_elided = false;
     int m_maxLines = 1;
-    // The heights of the last widths asked, until the text, the font, the line limit or the margins
-    // change: nested layouts ask the same few widths over and over while they settle, and each answer
-    // lays the whole text out.
-    struct Height
-    {
-        int width = -1;
-        int margin = 0;
-        int height = 0;
-    };
-    mutable std::array<Height, 8> m_heights;
-    mutable size_t m_nextHeight = 0;
+    // The last rooms wrapped, until the text, the font or the line limit change: nested layouts ask the
+    // same few widths over and over while they settle, the label shows the lines of one of them, and
+    // each wrap lays the whole text out.
+    mutable std::array<Wrapped, 8> m_wrapped;
+    mutable size_t m_nextWrapped = 0;
+    // The text's width on one line, measured once; negative until asked.
+    qreal naturalWidth() const;
+    mutable qreal m_naturalWidth = -1;
+    // How far inside its room a text must end to be one line without being laid out.
+    mutable qreal m_oneLineMargin = 0;
 };
 
 } // namespace brevanta

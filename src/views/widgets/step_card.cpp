@@ -1,6 +1,7 @@
 #include "views/widgets/step_card.h"
 
 #include "theme/app_theme.h"
+#include "views/widgets/wrapped_label.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -54,8 +55,8 @@ private:
 StepCard::StepCard(int number, const QString &title, QWidget *parent)
     : Card(parent)
     , m_number(new StepNumber(number, this))
-    , m_title(new QLabel(title, this))
-    , m_subtitle(new QLabel(this))
+    , m_title(new WrappedLabel(title, this))
+    , m_subtitle(new WrappedLabel(this))
     , m_content(new QWidget(this))
     , m_contentLayout(new QVBoxLayout(m_content))
     , m_fade(new QGraphicsOpacityEffect(this))

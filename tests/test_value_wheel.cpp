@@ -198,6 +198,11 @@ private slots:
         turnWheel(control, -1);
         QCOMPARE(valueOf(control), value);
         QVERIFY(bar->value() > 0);
+        // A key pressed in it chooses it.
+        QTest::keyClick(control, Qt::Key_Shift);
+        bar->setValue(0);
+        QVERIFY(wheelChanges(control));
+        QCOMPARE(bar->value(), 0);
 
         // Chosen by a click, or reached by Tab, it takes the wheel and the page stays.
         for (const bool byClick : {true, false}) {

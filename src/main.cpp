@@ -6,6 +6,7 @@
 #include "views/root_view.h"
 #include "views/widgets/accessible_role.h"
 #include "views/widgets/image_file_dialog.h"
+#include "views/widgets/wheel_guard.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     brevanta::AppTheme::setTextScale(brevanta::clampTextScale(platformTextScale()));
     brevanta::AppTheme::apply(app);
     brevanta::AccessibleRole::installInterfaces();
+    brevanta::WheelGuard::install(app);
     brevanta::installDesktopImagePicker();
     brevanta::setCheckoutScriptUrlSetting(QUrl(QStringLiteral(BREVANTA_CHECKOUT_SCRIPT_URL)));
 

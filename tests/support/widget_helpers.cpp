@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "views/widgets/accessible_role.h"
+#include "views/widgets/wheel_guard.h"
 
 #include <QAbstractAnimation>
 #include <QAccessible>
@@ -61,8 +62,10 @@ void applyTheme()
     if (applied)
         return;
     applied = true;
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         AppTheme::apply(*app);
+        WheelGuard::install(*app);
+    }
     AccessibleRole::installInterfaces();
 }
 

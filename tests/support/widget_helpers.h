@@ -17,7 +17,7 @@
 namespace brevanta::testing {
 
 // Applies the application theme once per test program (style, palette, fonts, style sheet), and installs
-// the kit's accessible interfaces as main does.
+// the kit's accessible interfaces and its wheel guard as main does.
 void applyTheme();
 
 // Shows a top-level widget at a size and waits until it is exposed.

@@ -1,6 +1,5 @@
 #include "views/widgets/drop_down_field.h"
 
-#include <QEvent>
 #include <QStylePainter>
 #include <QTextDocument>
 
@@ -48,8 +47,6 @@ DropDownField::DropDownField(const QString &name, const QString &caption, QWidge
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_combo->setFocusPolicy(Qt::StrongFocus);
-    m_combo->installEventFilter(this);
     setControl(m_combo);
     connect(m_combo, &QComboBox::currentIndexChanged, this, &DropDownField::onIndexChanged);
     connect(m_combo, &QComboBox::activated, this, [this](int) { emit activated(m_value); });
@@ -192,16 +189,6 @@ bool DropDownField::validate()
         error = m_validator(value());
     setErrorText(error.value_or(QString()));
     return !error.has_value();
-}
-
-bool DropDownField::eventFilter(QObject *watched, QEvent *event)
-{
-    // A wheel turned over a list the user is not working in scrolls the dialog instead.
-    if (watched == m_combo && event->type() == QEvent::Wheel && !m_combo->hasFocus()) {
-        event->ignore();
-        return true;
-    }
-    return FormField::eventFilter(watched, event);
 }
 
 } // namespace brevanta

@@ -14,7 +14,8 @@
 namespace brevanta {
 
 // A combo box whose closed face cuts a label too long for it with an ellipsis (Qt's own only clips it);
-// the open list shows labels whole. DropDownField uses one; a screen's own drop-down can too:
+// the open list shows labels whole. The wheel changes it only while it has the keyboard focus
+// (WheelGuard). DropDownField uses one; a screen's own drop-down can too:
 //     m_filter = new ElidingComboBox(card);
 class ElidingComboBox : public QComboBox
 {
@@ -43,7 +44,7 @@ private:
 //     connect(gender, &DropDownField::valueChanged, this, &Dialog::rebuild);
 //
 // Values are QVariants: texts, ids, or none (a "Broadcast to all" item). Long labels are cut with an
-// ellipsis; the wheel changes the choice only while the list has the keyboard focus.
+// ellipsis; the wheel changes the choice only while the list has the keyboard focus (WheelGuard).
 class DropDownField : public FormField
 {
     Q_OBJECT
@@ -86,9 +87,6 @@ signals:
     void valueChanged(const QVariant &value);
     // The user chose an item (also the one already chosen).
     void activated(const QVariant &value);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int indexOfValue(const QVariant &value) const;

@@ -154,11 +154,11 @@ private slots:
     void silentRefreshDropsMessagesButNotClearing()
     {
         StoreFixture f;
-        f.store->setErrorMessage(QString("first"));
-        f.store->setSilentRefresh(true);
-        f.store->setErrorMessage(QString("second"));
+        seed(f.store).setErrorMessage(QString("first"));
+        f.store->silenceRefreshFailures(true);
+        seed(f.store).setErrorMessage(QString("second"));
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("first"));
-        f.store->setErrorMessage(std::nullopt);
+        seed(f.store).setErrorMessage(std::nullopt);
         QVERIFY(!f.store->errorMessage());
     }
 
@@ -168,7 +168,7 @@ private slots:
         f.stores.credentials->values.insert("auth_token", "");
         f.stores.keyValues->values.insert("active_role", "admin");
         run(f.store->initPersistence());
-        QVERIFY(!f.store->api()->token);
+        QVERIFY(!seed(f.store).api()->token);
         QCOMPARE(f.store->session().activeRole, QString("student"));
         QCOMPARE(f.notifications, 0);
     }
@@ -181,7 +181,7 @@ private slots:
         f.stores.keyValues->values.insert("current_student", QString::fromUtf8(QJsonDocument(studentJson()).toJson()));
         f.stores.keyValues->values.insert("active_branch", R"({"id":3,"name":"North","amenities_json":[1]})");
         run(f.store->initPersistence());
-        QCOMPARE(f.store->api()->token, std::optional<QString>("saved"));
+        QCOMPARE(seed(f.store).api()->token, std::optional<QString>("saved"));
         QCOMPARE(f.store->session().activeRole, QString("student"));
         QVERIFY(!f.store->session().currentUser);
         QCOMPARE(f.store->studentData().currentStudent->name, QString("Asha"));
@@ -204,7 +204,7 @@ private slots:
         const int notificationsBefore = f.notifications;
         f.stores.credentials->releaseReads();
         QVERIFY(run(std::move(restore)).done);
-        QCOMPARE(f.store->api()->token, std::optional<QString>("stu"));
+        QCOMPARE(seed(f.store).api()->token, std::optional<QString>("stu"));
         QCOMPARE(f.store->session().activeRole, QString("student"));
         QVERIFY(!f.store->session().currentUser);
         QCOMPARE(f.notifications, notificationsBefore);
@@ -226,7 +226,7 @@ private slots:
 
         LibraryStore restored;
         run(restored.initPersistence());
-        QCOMPARE(restored.api()->token, std::optional<QString>("adm"));
+        QCOMPARE(seed(restored).api()->token, std::optional<QString>("adm"));
         QCOMPARE(restored.session().activeRole, QString("admin"));
         QCOMPARE(restored.session().currentUser, f.store->session().currentUser);
     }
@@ -281,7 +281,7 @@ private slots:
         // Every notification after the request sees either the busy flag or the student's session.
         bool sawStaleRole = false;
         QObject::connect(f.store.get(), &LibraryStore::changed, [&]() {
-            if (!f.store->busy().isLoading && f.store->api()->token
+            if (!f.store->busy().isLoading && seed(f.store).api()->token
                 && f.store->session().activeRole != "student")
                 sawStaleRole = true;
         });
@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Wrong password"));
 
         LibraryStore unreachable;
-        unreachable.api()->baseUrl = "http://127.0.0.1:1/api";
+        seed(unreachable).api()->baseUrl = "http://127.0.0.1:1/api";
         result = run(unreachable.loginAsStudent("9000000001", "pw")).value;
         QVERIFY(!result->success);
         QCOMPARE(result->message,
@@ -311,13 +311,13 @@ private slots:
     void deactivatedAccountSignsOutAndShowsTheServiceMessage()
     {
         StoreFixture f;
-        f.store->api()->token = "old";
+        seed(f.store).api()->token = "old";
         seed(f.store).session().currentUser = User::fromJson(adminJson("admin"));
         f.fake.script("POST", "/auth/student/login",
                       FakeReply::json(403, QJsonObject{{"account_status", "inactive"}, {"message", "Account blocked"}}));
         const auto result = run(f.store->loginAsStudent("9000000001", "pw")).value;
         QVERIFY(!result->success);
-        QVERIFY(!f.store->api()->token);
+        QVERIFY(!seed(f.store).api()->token);
         QVERIFY(!f.store->session().currentUser);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Account blocked"));
     }
@@ -355,7 +355,7 @@ private slots:
         seed(f.store).app().appName = "Reading Hub";
         seed(f.store).session().loginBannerUrl = "https://x/banner.png";
         f.store->logout();
-        QVERIFY(!f.store->api()->token);
+        QVERIFY(!seed(f.store).api()->token);
         QVERIFY(!f.store->session().currentUser);
         QVERIFY(f.store->students().adminStudents.isEmpty() && f.store->money().expenses.isEmpty());
         QVERIFY(f.store->studentData().walletTransactions.isEmpty());
@@ -431,7 +431,7 @@ private slots:
     {
         StoreFixture f;
         f.stores.credentials->writeDelay = std::chrono::milliseconds(50);
-        f.store->api()->token = "tok";
+        seed(f.store).api()->token = "tok";
         seed(f.store).studentData().currentStudent = StudentModel::fromJson(studentJson());
         auto persisting = f.store->persistSession();
         f.store->logout();
@@ -441,10 +441,10 @@ private slots:
         QVERIFY(!f.stores.credentials->values.contains("auth_token"));
 
         // Signed in again meanwhile: the new session's token is the one kept, never the old one.
-        f.store->api()->token = "first";
+        seed(f.store).api()->token = "first";
         persisting = f.store->persistSession();
         f.store->logout();
-        f.store->api()->token = "second";
+        seed(f.store).api()->token = "second";
         run(std::move(persisting));
         QCOMPARE(f.stores.credentials->values.value("auth_token"), QString("second"));
     }

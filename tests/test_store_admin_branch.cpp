@@ -553,6 +553,24 @@ private slots:
         QVERIFY(!f.fake.requests().first().path.contains("/switch/"));
     }
 
+    // Signed out, an action of a form still open sends nothing and leaves the sign-in page no message,
+    // not even why it would have been refused.
+    void branchActionsSignedOutSayNothing_data() { branchScopedActionsRefuseAnotherBranch_data(); }
+    void branchActionsSignedOutSayNothing()
+    {
+        QFETCH(int, row);
+        const BranchAction action = branchActions().at(row);
+        AdminStoreFixture f;
+        seed(f.store).branch().activeBranch = branchNamed(2, "South");
+        const BranchStamp readFrom = f.store->branchStamp();
+        f.store->logout();
+        const ActionOutcome outcome = run(action.call(*f.store, readFrom)).value.value();
+        QVERIFY(!outcome.succeeded && !outcome.refused);
+        QCOMPARE(outcome.failureText, std::nullopt);
+        QCOMPARE(f.store->errorMessage(), std::nullopt);
+        QVERIFY(f.fake.requests().isEmpty());
+    }
+
     void bannerUploadUpdatesAProfileOnlyWhenThereIsOne()
     {
         AdminStoreFixture f;

@@ -366,12 +366,12 @@ private slots:
             FakeReply::json(200, QJsonObject {{"branches", branches}, {"stats", QJsonObject {}}}));
         run(w.store()->loadBranchProfile());
         QTRY_VERIFY(switchButtonOf(w, 3001));
+        // The first switch answers when the test lets it; the second, were it sent, at once or after it.
         w.fake().rescript("POST", switchPath(branchId(Which::B)),
-                          FakeReply::json(200, QJsonObject {{"branch", branchJson(Which::B)}},
-                                          secondAnsweredFirst ? 600 : 300));
-        w.fake().rescript(
-            "POST", switchPath(3001),
-            FakeReply::json(200, QJsonObject {{"branch", cedarJson()}}, secondAnsweredFirst ? 0 : 600));
+                          FakeReply::held(200, QJsonObject {{"branch", branchJson(Which::B)}}));
+        w.fake().rescript("POST", switchPath(3001),
+                          secondAnsweredFirst ? FakeReply::json(200, QJsonObject {{"branch", cedarJson()}})
+                                              : FakeReply::held(200, QJsonObject {{"branch", cedarJson()}}));
 
         QPointer<QPushButton> toB = switchButtonOf(w, branchId(Which::B));
         QPointer<QPushButton> toC = switchButtonOf(w, 3001);
@@ -382,16 +382,21 @@ private slots:
         QVERIFY(!toC->isEnabled());
         QVERIFY(!toC->accessibleDescription().isEmpty());
         QTest::qWait(150);
-        if (askedOfTheStore) {
-            const ActionOutcome second
-                = run(w.store()->switchAdminBranch(Branch::fromJson(cedarJson()))).value.value();
-            QVERIFY(second.refused);
-            QVERIFY(second.failureText.value_or(QString()).startsWith(QStringLiteral("Switching branch")));
-        } else {
+        std::optional<QCoro::Task<ActionOutcome>> second;
+        if (askedOfTheStore)
+            second.emplace(w.store()->switchAdminBranch(Branch::fromJson(cedarJson())));
+        else
             click(toC);
-        }
+        // Long enough for a second switch's own answer to land first.
+        QTest::qWait(150);
+        w.fake().releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(!w.store()->branchScope().switching, 10000);
         w.settle();
+        if (second) {
+            const ActionOutcome refused = run(std::move(*second)).value.value();
+            QVERIFY(refused.refused);
+            QVERIFY(refused.failureText.value_or(QString()).startsWith(QStringLiteral("Switching branch")));
+        }
         QCOMPARE(switchesSent(w).size(), 1);
         expectOneBranchEverywhere(w, QStringLiteral("Birch Study Hall"));
         QVERIFY(toC && toC->isEnabled() && toC->accessibleDescription().isEmpty());

@@ -89,7 +89,7 @@ void listRatios(benchmark::State &state, const QByteArray &body, const QStringLi
     };
     const auto storeList = [&](QList<T> records) {
         store_support::putLoaded(store, field(seed(store)), std::move(records));
-        store.notifyListeners();
+        seed(store).notify();
         QCoreApplication::sendPostedEvents();
     };
     // Each step starts once the worker has freed what the one before handed it: no step pays for the

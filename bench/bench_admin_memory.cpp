@@ -60,7 +60,7 @@ void BM_AdminScreenMemory(benchmark::State &state)
         const auto before = brevanta::bench::readMemory();
         brevanta::bench::resetPeak();
         auto store = std::make_unique<LibraryStore>();
-        store->api()->token = QStringLiteral("bench");
+        seed(store).api()->token = QStringLiteral("bench");
         brevanta::seed(store).session().activeRole = QStringLiteral("admin");
         QList<brevanta::DashboardFrame::Loader> loaders;
         for (int i = 0; i < AdminDashboard::tabTotal; ++i)

@@ -124,7 +124,7 @@ void BM_RechargesStoreMemory(benchmark::State &state)
         const size_t heapBefore = mallinfo2().uordblks;
         auto store = std::make_unique<LibraryStore>();
         brevanta::seed(store).money().pendingRecharges = parsePending(body);
-        store->notifyListeners();
+        seed(store).notify();
         const MemoryStatus after = readMemory();
         // The parse's temporaries are gone by now; hand their pages back so that the resident size
         // shows what the store keeps.
@@ -162,7 +162,7 @@ void BM_RechargesParseAndStore(benchmark::State &state)
     for (auto _ : state) {
         brevanta::store_support::putLoaded(store, brevanta::seed(store).money().pendingRecharges,
                                            parsePending(body));
-        store.notifyListeners();
+        seed(store).notify();
         // The hand-off of the replaced list, which the event loop runs after the notification.
         QCoreApplication::sendPostedEvents();
     }

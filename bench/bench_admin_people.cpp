@@ -88,7 +88,7 @@ void BM_AdminParseAndStoreStudents(benchmark::State &state)
             store, brevanta::seed(store).students().adminStudents,
             ApiService::_listShape<StudentModel>({200, body}, {QStringLiteral("students")},
                                                  QStringLiteral("Failed to load student list.")));
-        store.notifyListeners();
+        seed(store).notify();
         // The hand-off of the replaced list, which the event loop runs after the notification.
         QCoreApplication::sendPostedEvents();
     }
@@ -115,7 +115,7 @@ void BM_AdminParseAndStoreBookings(benchmark::State &state)
             store, brevanta::seed(store).bookings().adminBookings,
             ApiService::_listShape<Booking>({200, body}, {QStringLiteral("bookings")},
                                             QStringLiteral("Failed to load bookings.")));
-        store.notifyListeners();
+        seed(store).notify();
         // The hand-off of the replaced list, which the event loop runs after the notification.
         QCoreApplication::sendPostedEvents();
     }

@@ -130,7 +130,7 @@ struct SignedInAdmin
         serviceThread.start();
 
         store = std::make_unique<LibraryStore>();
-        store->api()->token = QStringLiteral("bench");
+        seed(store).api()->token = QStringLiteral("bench");
         brevanta::seed(store).session().activeRole = QStringLiteral("admin");
         if (screens) {
             layout = std::make_unique<HomeLayout>(store.get(), [] {});
@@ -150,14 +150,14 @@ struct SignedInAdmin
             co_return;
         }
         // All at once, as the layout starts them.
-        store->setSilentRefresh(silent);
+        store->silenceRefreshFailures(silent);
         std::vector<QCoro::Task<>> running;
         for (const HomeLayout::Loader &loader :
              HomeLayout::defaultRefreshLoaders(store.get(), store->session().activeRole))
             running.push_back(loader());
         for (auto &task : running)
             co_await task;
-        store->setSilentRefresh(false);
+        store->silenceRefreshFailures(false);
     }
     ~SignedInAdmin()
     {

@@ -128,9 +128,9 @@ struct AdminScreen
 
     AdminScreen(bool offThread, int tab)
     {
-        store->api()->token = QStringLiteral("bench");
+        seed(store).api()->token = QStringLiteral("bench");
         brevanta::seed(store).session().activeRole = QStringLiteral("admin");
-        store->api()->offThreadBytes
+        seed(store).api()->offThreadBytes
             = offThread ? ApiService::defaultOffThreadBytes : std::numeric_limits<qsizetype>::max();
         QList<brevanta::DashboardFrame::Loader> idle;
         for (int i = 0; i < AdminDashboard::tabTotal; ++i)

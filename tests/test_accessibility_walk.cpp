@@ -209,7 +209,7 @@ void notifyEveryArea(LibraryStore &store)
     StoreSeed s = seed(store);
     s.app(), s.session(), s.busy(), s.studentData(), s.notifications(), s.students(), s.bookings();
     s.catalogue(), s.money(), s.overview(), s.branch(), s.staffMedia();
-    store.notifyListeners();
+    seed(store).notify();
 }
 
 } // namespace

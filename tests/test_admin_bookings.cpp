@@ -125,7 +125,7 @@ struct Screen
         QVERIFY(QTest::qWaitForWindowActive(frame.get()));
         QTRY_VERIFY(!frame->isTabLoading() && frame->currentTab());
         // The panels' own loads follow the frame's.
-        QTRY_VERIFY(f.store->api()->requestsInFlight() == 0);
+        QTRY_VERIFY(seed(f.store).api()->requestsInFlight() == 0);
         QTRY_VERIFY(!f.store->busy().isLoading);
     }
     RecordList *list(const QString &name) const { return frame->findChild<RecordList *>(name); }
@@ -644,7 +644,7 @@ private slots:
         s.setRequests({});
         if (shellClears)
             QObject::connect(s.f.store.get(), &LibraryStore::changed, s.f.store.get(),
-                             [&s]() { s.f.store->_clearError(); });
+                             [&s]() { seed(s.f.store).clearError(); });
         clickAction(requests, "8", approve ? "approve" : "reject");
         QTRY_VERIFY(!SnackBar::history().isEmpty());
         QCOMPARE(SnackBar::last()->text, text);
@@ -775,7 +775,7 @@ private slots:
 
         // A refusal keeps the choices and shows the store's text, although the error channel was emptied.
         QObject::connect(s.f.store.get(), &LibraryStore::changed, s.f.store.get(),
-                         [&s]() { s.f.store->_clearError(); });
+                         [&s]() { seed(s.f.store).clearError(); });
         click(submitOf(dialog));
         auto *banner = dialog->findChild<QLabel *>(QStringLiteral("dialogErrorText"));
         QTRY_VERIFY(banner && banner->isVisible());

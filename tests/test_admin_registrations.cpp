@@ -122,7 +122,7 @@ private slots:
         host.rebuild();
         // The panel's one first load reaches the fake on its thread, maybe later, and is answered.
         QTRY_COMPARE(host.f.fake.requestsTo("GET", "/admin/registration-requests").size(), 1);
-        QTRY_VERIFY(host.store()->api()->requestsInFlight() == 0);
+        QTRY_VERIFY(seed(host.store()).api()->requestsInFlight() == 0);
         host.settle();
         host.f.fake.clearRequests();
         chooseFilter(host, filter);

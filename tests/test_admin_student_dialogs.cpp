@@ -1,4 +1,5 @@
 #include "support/admin_dashboard_host.h"
+#include "support/store_seed.h"
 
 #include "services/library_store.h"
 #include "theme/app_theme.h"
@@ -259,7 +260,7 @@ private slots:
             FakeReply::json(422, QJsonObject {{"message", "The mobile has already been taken."}}));
         // What the home layout does at every notification: take the text away for its red bar.
         QObject::connect(s.f.store.get(), &LibraryStore::changed, s.dashboard.get(),
-                         [store = s.f.store.get()] { store->setErrorMessage(std::nullopt); });
+                         [store = s.f.store.get()] { seed(store).setErrorMessage(std::nullopt); });
         StudentFormDialog *dialog = s.openAdd();
         typeInto(control(dialog, "studentName"), "Kiran Rao");
         typeInto(control(dialog, "studentMobile"), "9988776655");
@@ -427,7 +428,7 @@ private slots:
         s.f.fake.script("POST", "/admin/students/7/manual-recharge",
                         FakeReply::json(200, QJsonObject {{"balance", 20}}));
         QObject::connect(s.f.store.get(), &LibraryStore::changed, s.dashboard.get(),
-                         [store = s.f.store.get()] { store->setErrorMessage(std::nullopt); });
+                         [store = s.f.store.get()] { seed(store).setErrorMessage(std::nullopt); });
         ManualFeeDialog *dialog = s.openFromRow<ManualFeeDialog>("payment");
         typeInto(control(dialog, "feeAmount"), "100");
         typeInto(control(dialog, "feeNote"), " waiver ");

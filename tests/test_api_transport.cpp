@@ -181,7 +181,7 @@ private slots:
         const QByteArray location = (target.rootUrl() + "/landing").toUtf8();
         f.fake.script("POST", "/admin/bookings/7/cancel", FakeReply::redirect(status, location));
         f.fake.script("GET", "/admin/students", FakeReply::redirect(status, location));
-        f.store->api()->token = QStringLiteral("secret-token");
+        seed(f.store).api()->token = QStringLiteral("secret-token");
         seed(f.store).students().adminStudents
             = {StudentModel::fromJson(QJsonObject {{"id", 1}, {"name", "Asha"}})};
         const auto cancelled = run(f.store->adminCancelBooking(f.store->branchStamp(), 7, false));
@@ -257,7 +257,7 @@ private slots:
         QFETCH(FakeReply, reply);
         StoreFixture f;
         f.signIn();
-        f.store->api()->transferTimeout = 150ms;
+        seed(f.store).api()->transferTimeout = 150ms;
         f.fake.script("POST", "/admin/bookings/7/cancel", reply);
         f.fake.script("GET", "/admin/students", reply);
         QElapsedTimer clock;
@@ -382,7 +382,7 @@ private slots:
     {
         StoreFixture f;
         f.signIn();
-        f.store->api()->requestDeadline = 300ms;
+        seed(f.store).api()->requestDeadline = 300ms;
         // About 40 s for the whole body, a byte every 20 ms: never silent long enough for the transfer
         // time-out.
         f.fake.script("GET", "/admin/students",
@@ -393,7 +393,7 @@ private slots:
         // Some 40 bytes at 20 ms: well past the deadline.
         f.fake.script("POST", "/admin/gallery",
                       FakeReply::dripping(200, R"({"success":true})" + QByteArray(24, ' '), 20));
-        const auto uploaded = run(f.store->api()->uploadGalleryPhotos(
+        const auto uploaded = run(seed(f.store).api()->uploadGalleryPhotos(
             {{QStringLiteral("hall.jpg"), QByteArray("JPEG")}}, QStringLiteral("Hall")));
         QVERIFY2(uploaded.value, qPrintable(uploaded.errorText()));
         QCOMPARE(*uploaded.value, true);
@@ -441,18 +441,18 @@ private slots:
     void longListsLeaveTheStoreThroughTheWorker()
     {
         StoreFixture f;
-        f.store->api()->token = QStringLiteral("tok");
+        seed(f.store).api()->token = QStringLiteral("tok");
         f.fake.script("GET", "/admin/students", FakeReply::json(200, manyStudents(6000)));
         QSemaphore gate;
         // Open also when a check below fails: the store's end waits for the held job.
         const auto openGate = qScopeGuard([&gate] { gate.release(); });
         bool held = false;
         std::function<void()> hold = [&gate] { gate.acquire(); };
-        markDone(f.store->api()->_runOffThread(std::move(hold)), &held);
+        markDone(seed(f.store).api()->_runOffThread(std::move(hold)), &held);
         bool loaded = false;
         markDone(f.store->loadAdminStudents(), &loaded);
         // The reply is in: its job waits behind the held one.
-        QTRY_COMPARE(f.store->api()->findChildren<OffThreadJob *>().size(), 2);
+        QTRY_COMPARE(seed(f.store).api()->findChildren<OffThreadJob *>().size(), 2);
         f.store->logout();
         const int notificationsAfterLogout = f.notifications;
         const quint64 releasedBefore = OffThreadJob::releasedCount();
@@ -530,7 +530,7 @@ private slots:
     void logoutEndsTheSessionsRequests()
     {
         StoreFixture f;
-        f.store->api()->token = QStringLiteral("old-token");
+        seed(f.store).api()->token = QStringLiteral("old-token");
         // Never answered, so no connection frees up and the rest stay queued until the logout.
         f.fake.script("GET", "/admin/students", FakeReply::silent());
         f.fake.script("DELETE", "/admin/bookings/9", FakeReply::silent());
@@ -574,7 +574,7 @@ private slots:
     void destroyingTheStoreEndsItsOperations()
     {
         StoreFixture f;
-        f.store->api()->token = QStringLiteral("tok");
+        seed(f.store).api()->token = QStringLiteral("tok");
         f.fake.script("GET", "/admin/students", FakeReply::silent());
         f.fake.script("POST", "/admin/bookings/7/cancel", FakeReply::silent());
         bool loaded = false;

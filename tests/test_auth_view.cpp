@@ -82,7 +82,7 @@ struct AuthHarness
         seed(f.store).session().loginBannerUrl = f.fake.rootUrl() + QStringLiteral("/storage/banner.png");
         seed(f.store).app().appName = appName;
         seed(f.store).app().tagline = QStringLiteral("Your seat, your focus, your success");
-        f.store->notifyListeners();
+        seed(f.store).notify();
     }
     void goTo(const QString &tabOrLink)
     {
@@ -131,7 +131,7 @@ private slots:
         AuthHarness h;
         h.f.fake.script("POST", "/auth/student/login", FakeReply::json(status, reply, 300));
         if (unreachable)
-            h.f.store->api()->baseUrl = QStringLiteral("http://127.0.0.1:1/api");
+            seed(h.f.store).api()->baseUrl = QStringLiteral("http://127.0.0.1:1/api");
         h.shot(QStringLiteral("login_empty"));
 
         typeInto(h.edit("student_mobile_field"), "  9000000001 ");
@@ -145,7 +145,7 @@ private slots:
 
         QTRY_VERIFY(!button->isBusy());
         QCOMPARE(h.successes, signedIn ? 1 : 0);
-        QCOMPARE(h.f.store->api()->token.has_value(), signedIn);
+        QCOMPARE(seed(h.f.store).api()->token.has_value(), signedIn);
         if (!unreachable) {
             const auto requests = h.f.fake.requestsTo("POST", "/auth/student/login");
             QCOMPARE(requests.size(), 1);
@@ -200,8 +200,8 @@ private slots:
                                                            : QStringLiteral("loginErrorBox");
         QElapsedTimer shown;
         shown.start();
-        h.f.store->setErrorMessage(message);
-        h.f.store->notifyListeners();
+        seed(h.f.store).setErrorMessage(message);
+        seed(h.f.store).notify();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         (void)h.view->grab();
         // Well within a frame without the sanitizers; they slow text layout down some tenfold.
@@ -442,7 +442,7 @@ private slots:
         h.goTo("staffAdminTab");
         QCOMPARE(h.view->currentPage(), int(AuthView::AdminPage));
         QVERIFY(!h.find("adminSubmitButton")->isEnabled());
-        QTRY_VERIFY(h.f.store->api()->token.has_value());
+        QTRY_VERIFY(seed(h.f.store).api()->token.has_value());
         QCOMPARE(h.successes, 1);
     }
 

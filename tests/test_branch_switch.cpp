@@ -13,6 +13,7 @@
 #include "views/admin_dashboard/shift_dialogs.h"
 #include "views/admin_dashboard/student_form_dialog.h"
 #include "views/widgets/action_sheet.h"
+#include "views/widgets/busy_button.h"
 #include "views/widgets/confirm_dialog.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/drop_down_field.h"
@@ -236,6 +237,66 @@ QString described(const QList<RecordedRequest> &requests)
     return lines.join('\n');
 }
 
+// A third branch of the administrator: its ids lie outside both branches' ranges.
+QJsonObject cedarJson()
+{
+    return {{"id", 3001},
+            {"name", "Cedar Corner"},
+            {"library_code", "CED03"},
+            {"address", "Cedar Way 3"},
+            {"contact", "9000000033"}};
+}
+
+QString switchPath(int branch)
+{
+    return QStringLiteral("/admin/branch/switch/%1").arg(branch);
+}
+
+// The branch the service works in: the one its last switch request named.
+std::optional<int> serviceBranch(const World &w)
+{
+    std::optional<int> branch;
+    for (const RecordedRequest &request : w.h.f.fake.requests()) {
+        if (request.path.contains(QLatin1String("/branch/switch/")))
+            branch = request.path.section(QLatin1Char('/'), -1).toInt();
+    }
+    return branch;
+}
+
+QList<RecordedRequest> switchesSent(const World &w)
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : w.h.f.fake.requests()) {
+        if (request.path.contains(QLatin1String("/branch/switch/")))
+            found << request;
+    }
+    return found;
+}
+
+QPushButton *switchButtonOf(World &w, int branch)
+{
+    return testing::findChild<QPushButton>(w.find(QStringLiteral("branchRow%1").arg(branch)),
+                                           QStringLiteral("switchBranchButton"));
+}
+
+// The store's working branch, the row tagged "Active", the settings form and the service name one branch.
+void expectOneBranchEverywhere(World &w, const QString &name)
+{
+    const std::optional<int> service = serviceBranch(w);
+    QVERIFY(service);
+    QVERIFY(w.store()->branch().activeBranch);
+    QCOMPARE(w.store()->branch().activeBranch->id, *service);
+    for (const int branch : {branchId(Which::A), branchId(Which::B), 3001}) {
+        auto *row = w.find(QStringLiteral("branchRow%1").arg(branch));
+        if (!row)
+            continue;
+        auto *tag = testing::findChild<QWidget>(row, QStringLiteral("activeBranchTag"));
+        QVERIFY(tag);
+        QCOMPARE(tag->isVisibleTo(row), branch == *service);
+    }
+    QTRY_COMPARE(w.find<LabelledField>(QStringLiteral("branchNameField"))->text(), name);
+}
+
 } // namespace
 
 class BranchSwitchTest : public QObject
@@ -277,6 +338,131 @@ private slots:
         QCOMPARE(body.value("description"), QJsonValue(""));
         QCOMPARE(body.value("banner_image"), QJsonValue(""));
         QCOMPARE(body.value("upi_id"), QJsonValue("birch@upi"));
+    }
+
+    // Two switches pressed 150 ms apart, on the settings' buttons or by asking the store: the second is
+    // held or refused while the first runs, in whichever order the service would have answered them, and
+    // the store, the panel and the service end on the first one's branch.
+    void oneBranchSwitchAtATime_data()
+    {
+        QTest::addColumn<bool>("secondAnsweredFirst");
+        QTest::addColumn<bool>("askedOfTheStore");
+        QTest::newRow("second answered first, pressed") << true << false;
+        QTest::newRow("first answered first, pressed") << false << false;
+        QTest::newRow("second answered first, asked of the store") << true << true;
+        QTest::newRow("first answered first, asked of the store") << false << true;
+    }
+    void oneBranchSwitchAtATime()
+    {
+        QFETCH(bool, secondAnsweredFirst);
+        QFETCH(bool, askedOfTheStore);
+        World w(kSettingsTab);
+        const QJsonArray branches {branchJson(Which::A), branchJson(Which::B), cedarJson()};
+        w.fake().rescript(
+            "GET", "/admin/branch",
+            FakeReply::json(200, QJsonObject {{"branch", branchJson(Which::A)}, {"branches", branches}}));
+        w.fake().rescript(
+            "GET", "/admin/dashboard",
+            FakeReply::json(200, QJsonObject {{"branches", branches}, {"stats", QJsonObject {}}}));
+        run(w.store()->loadBranchProfile());
+        QTRY_VERIFY(switchButtonOf(w, 3001));
+        // The first switch answers when the test lets it; the second, were it sent, at once or after it.
+        w.fake().rescript("POST", switchPath(branchId(Which::B)),
+                          FakeReply::held(200, QJsonObject {{"branch", branchJson(Which::B)}}));
+        w.fake().rescript("POST", switchPath(3001),
+                          secondAnsweredFirst ? FakeReply::json(200, QJsonObject {{"branch", cedarJson()}})
+                                              : FakeReply::held(200, QJsonObject {{"branch", cedarJson()}}));
+
+        QPointer<QPushButton> toB = switchButtonOf(w, branchId(Which::B));
+        QPointer<QPushButton> toC = switchButtonOf(w, 3001);
+        click(toB);
+        QTRY_COMPARE(switchesSent(w).size(), 1);
+        // Busy on the pressed row, held on the others, and a screen reader is told why.
+        QVERIFY(qobject_cast<BusyButton *>(toB.data())->isBusy());
+        QVERIFY(!toC->isEnabled());
+        QVERIFY(!toC->accessibleDescription().isEmpty());
+        QTest::qWait(150);
+        std::optional<QCoro::Task<ActionOutcome>> second;
+        if (askedOfTheStore)
+            second.emplace(w.store()->switchAdminBranch(Branch::fromJson(cedarJson())));
+        else
+            click(toC);
+        // Long enough for a second switch's own answer to land first.
+        QTest::qWait(150);
+        w.fake().releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.store()->branchScope().switching, 10000);
+        w.settle();
+        if (second) {
+            const ActionOutcome refused = run(std::move(*second)).value.value();
+            QVERIFY(refused.refused);
+            QVERIFY(refused.failureText.value_or(QString()).startsWith(QStringLiteral("Switching branch")));
+        }
+        QCOMPARE(switchesSent(w).size(), 1);
+        expectOneBranchEverywhere(w, QStringLiteral("Birch Study Hall"));
+        QVERIFY(toC && toC->isEnabled() && toC->accessibleDescription().isEmpty());
+    }
+
+    // A switch asked for while a save of branch A is on the wire goes out once the save is answered, so
+    // the service answers the save on branch A; the settings' button shows the switch waiting, and a
+    // save pressed meanwhile is refused as during the switch.
+    void aSwitchWaitsForTheSaveOnTheWire_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("add student") << 5 << "POST"
+                                     << "/admin/students";
+        QTest::newRow("edit seat") << 8 << "PUT"
+                                   << "/admin/seats/1103";
+    }
+    void aSwitchWaitsForTheSaveOnTheWire()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        World w(tab);
+        w.fake().rescript(method, path, FakeReply::held(200, QJsonObject {{"success", true}}));
+        w.fake().rescript("POST", switchPath(branchId(Which::B)),
+                          FakeReply::json(200, QJsonObject {{"branch", branchJson(Which::B)}}));
+        FormDialog *form = nullptr;
+        if (tab == 5) {
+            _showAddStudentDialog(w.h.dashboard);
+            form = openedDialog(w);
+            setText(form, QStringLiteral("studentName"), QStringLiteral("Zed Kumar"));
+            setText(form, QStringLiteral("studentMobile"), QStringLiteral("9876500044"));
+        } else {
+            form = qobject_cast<FormDialog *>(rowForm("seatList", "edit")(w));
+        }
+        QVERIFY(form);
+        click(form->primaryButton());
+        QTRY_COMPARE(w.sent(method, path).size(), 1);
+
+        auto switching = w.store()->switchAdminBranch(Branch::fromJson(branchJson(Which::B)));
+        QVERIFY(w.store()->branchScope().switching && w.store()->branchScope().awaitingWrites);
+        w.show(kSettingsTab);
+        BusyButton *toB = nullptr;
+        QTRY_VERIFY((toB = qobject_cast<BusyButton *>(switchButtonOf(w, branchId(Which::B)))));
+        QVERIFY(toB->isBusy());
+        QVERIFY(!toB->accessibleDescription().isEmpty());
+        const ActionOutcome meanwhile
+            = run(w.store()->deleteSeat(w.store()->branchStamp(), 1103)).value.value();
+        QVERIFY(meanwhile.refused);
+        QVERIFY(meanwhile.failureText.value_or(QString()).startsWith(QStringLiteral("Switching branch")));
+        QTest::qWait(150);
+        QCOMPARE(w.switchRequests(), 0);
+
+        serve(w.fake(), Which::B);
+        w.fake().releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.store()->branchScope().switching, 10000);
+        w.settle();
+        QCOMPARE(w.switchRequests(), 1);
+        QVERIFY(!toB->isBusy());
+        // Branch A's data went out only in the save sent before the switch.
+        const QList<RecordedRequest> sent = changes(w);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().path, "/api" + path);
+        expectOneBranchEverywhere(w, QStringLiteral("Birch Study Hall"));
+        (void)switching;
     }
 
     // The service switched and said so without sending the branch's record: a switch all the same.

@@ -234,7 +234,7 @@ private slots:
     {
         applyTheme();
         StoreFixture f;
-        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).api()->token = QStringLiteral("token");
         seed(f.store).session().activeRole = QStringLiteral("admin");
         f.fake.script("GET", "/admin/bookings",
                       FakeReply::json(200, QJsonObject {{"bookings", QJsonArray {}}}));
@@ -290,7 +290,7 @@ private slots:
         applyTheme();
         BackgroundAttendanceService::_resetInstance();
         StoreFixture f;
-        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).api()->token = QStringLiteral("token");
         auto frame = std::make_unique<StudentDashboard>(f.store.get(), 6, [](int) {});
         // The first student dashboard of the run starts the presence ping.
         QVERIFY(BackgroundAttendanceService::instance().isRunning());

@@ -49,14 +49,14 @@ QStringList receivedRequests(const FakeService &fake)
 }
 
 // Waits until the frame's load and every request that followed it have ended.
-bool settled(const DashboardFrame &frame, int tab, const LibraryStore &store)
+bool settled(const DashboardFrame &frame, int tab, LibraryStore &store)
 {
-    if (!frame.isTabLoaded(tab) || store.api()->requestsInFlight() > 0)
+    if (!frame.isTabLoaded(tab) || seed(store).api()->requestsInFlight() > 0)
         return false;
     // What an answer started (a panel's own load) starts while the events are handled.
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    return store.api()->requestsInFlight() == 0;
+    return seed(store).api()->requestsInFlight() == 0;
 }
 
 QJsonObject studentJson(int id, const QString &name)
@@ -175,10 +175,10 @@ private slots:
         StoreFixture f;
         FakePlatform platform;
         scriptEmptyLists(f.fake);
-        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).api()->token = QStringLiteral("token");
         seed(f.store).session().activeRole = admin ? QStringLiteral("admin") : QStringLiteral("student");
         // Replies are read at once, so whatever an answer starts has started when the next one is read.
-        f.store->api()->offThreadBytes = std::numeric_limits<qsizetype>::max();
+        seed(f.store).api()->offThreadBytes = std::numeric_limits<qsizetype>::max();
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         std::unique_ptr<DashboardFrame> frame;
@@ -244,9 +244,9 @@ private slots:
         QPointer<DashboardTab> shown = dashboard->currentTab();
 
         // The refresh of the home layout: silent, and one student is renamed meanwhile.
-        f.store->setSilentRefresh(true);
+        f.store->silenceRefreshFailures(true);
         run(f.store->loadAdminStudents());
-        f.store->setSilentRefresh(false);
+        f.store->silenceRefreshFailures(false);
         QCOMPARE(f.store->students().adminStudents.at(39).name, QString("Renamed Student"));
 
         QCOMPARE(dashboard->currentTab(), shown.data());
@@ -285,9 +285,9 @@ private slots:
         const QJsonObject renamed {{"id", 2}, {"name", "South Wing"}, {"library_code", "SOU02"}};
         f.fake.script("GET", "/admin/dashboard",
                       FakeReply::json(200, QJsonObject {{"branches", QJsonArray {north, renamed}}}));
-        f.store->setSilentRefresh(true);
+        f.store->silenceRefreshFailures(true);
         run(f.store->loadAdminDashboard());
-        f.store->setSilentRefresh(false);
+        f.store->silenceRefreshFailures(false);
         QVERIFY(switchButton);
         QVERIFY(switchButton->hasFocus());
         QCOMPARE(testing::findChild<QWidget>(panel, "branchRow2"), row);
@@ -367,7 +367,7 @@ private slots:
         BackgroundAttendanceService::_resetInstance();
         StoreFixture f;
         FakePlatform platform;
-        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).api()->token = QStringLiteral("token");
         const QJsonObject pendingBooking {
             {"id", 51}, {"status", "pending_approval"}, {"plan_price", 900}, {"seat_number", "A-4"}};
         const QJsonObject activeBooking {

@@ -4,6 +4,7 @@
 #include "support/demo_service.h"
 #include "support/fake_platform.h"
 #include "support/screen_catalogue.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -160,7 +161,7 @@ private:
         const bool settled = QTest::qWaitFor(
             [&] {
                 return home->dashboard()->isTabLoaded(tab) && !home->dashboard()->isTabLoading()
-                    && store.api()->requestsInFlight() == 0;
+                    && seed(store).api()->requestsInFlight() == 0;
             },
             20000);
         waitUntilStill(&root);

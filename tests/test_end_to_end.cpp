@@ -4,6 +4,7 @@
 #include "services/library_store.h"
 #include "services/notification_socket_service.h"
 #include "support/demo_service.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -38,15 +39,15 @@ private slots:
         auto student = std::make_unique<LibraryStore>();
         int notifications = 0;
         // Count the pushed events, then let the store react to them as it always does.
-        auto reload = student->socketService()->onNotification;
-        student->socketService()->onNotification = [&notifications, reload](const QJsonObject &payload) {
+        auto reload = seed(student).socket()->onNotification;
+        seed(student).socket()->onNotification = [&notifications, reload](const QJsonObject &payload) {
             ++notifications;
             reload(payload);
         };
 
         const auto login = run(student->loginAsStudent(studentMobile, QStringLiteral("demo1234")));
         QVERIFY(login.value && login.value->success);
-        QTRY_VERIFY_WITH_TIMEOUT(student->socketService()->isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(seed(student).socket()->isConnected(), 10000);
 
         run(student->loadStudentDashboard());
         QVERIFY(!student->studentData().activeBooking);
@@ -117,17 +118,17 @@ private slots:
         // Logging out leaves no session on the computer and no socket at the service.
         admin->logout();
         student->logout();
-        QVERIFY(!student->api()->token);
+        QVERIFY(!seed(student).api()->token);
         QVERIFY(!student->studentData().currentStudent);
         QVERIFY(student->studentData().bookings.isEmpty() && student->studentData().seats.isEmpty()
                 && student->studentData().plans.isEmpty());
-        QCOMPARE(student->socketService()->state(), NotificationSocketService::State::Idle);
+        QCOMPARE(seed(student).socket()->state(), NotificationSocketService::State::Idle);
         QTRY_VERIFY(stores.credentials->values.isEmpty());
         QTRY_VERIFY(stores.keyValues->values.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(socketsOpen() == 0, 10000);
         LibraryStore restarted;
         run(restarted.initPersistence());
-        QVERIFY(!restarted.api()->token);
+        QVERIFY(!seed(restarted).api()->token);
         QVERIFY(!restarted.studentData().currentStudent && !restarted.session().currentUser);
         QVERIFY(m_demo.events(QStringLiteral("error")).isEmpty());
     }

@@ -271,7 +271,7 @@ private slots:
         QFETCH(bool, underHomeLayout);
         const QString serviceText = QStringLiteral("The mobile has already been taken.");
         StoreFixture f;
-        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).api()->token = QStringLiteral("token");
         seed(f.store).session().activeRole = QStringLiteral("admin");
         seed(f.store).session().currentUser
             = User::fromJson(QJsonObject {{"id", 2}, {"name", "Ravi"}, {"role", "admin"}});
@@ -434,7 +434,7 @@ private slots:
     {
         QFETCH(bool, byEscape);
         StoreFixture f;
-        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).api()->token = QStringLiteral("token");
         f.fake.script("POST", "/admin/students",
                       FakeReply::json(201, QJsonObject {{"student", QJsonObject {{"id", 9}}}}, 150));
         f.fake.script(

@@ -480,7 +480,7 @@ private slots:
 
         // The home layout takes the store's text first: the form then has its own words.
         QObject::connect(s.store(), &LibraryStore::changed, s.dashboard,
-                         [&s]() { s.store()->setErrorMessage(std::nullopt); });
+                         [&s]() { seed(s.store()).setErrorMessage(std::nullopt); });
         SnackBar::clearHistory();
         testing::findChild<QPushButton>(s.dashboard, "confirmBooking")->click();
         QTRY_VERIFY(!s.dashboard->_isSubmittingBooking);

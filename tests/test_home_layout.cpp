@@ -57,8 +57,8 @@ QCoro::Task<> probeLoad(std::shared_ptr<LoaderProbe> probe)
     if (probe->delayMs > 0)
         co_await QCoro::sleepFor(std::chrono::milliseconds(probe->delayMs));
     if (probe->failure && probe->store) {
-        probe->store->setErrorMessage(*probe->failure);
-        probe->store->notifyListeners();
+        seed(probe->store).setErrorMessage(*probe->failure);
+        seed(probe->store).notify();
     }
     ++probe->finished;
 }
@@ -84,7 +84,7 @@ struct TicksWhileLoading
 
 void signIn(LibraryStore *store, const QString &role)
 {
-    store->api()->token = QStringLiteral("token");
+    seed(store).api()->token = QStringLiteral("token");
     seed(store).session().activeRole = role;
     if (role == QLatin1String("student")) {
         seed(store).studentData().currentStudent
@@ -576,7 +576,7 @@ private slots:
         QFETCH(bool, elided);
         HomeHarness h(QStringLiteral("admin"));
         seed(h.f.store).app().appName = name;
-        h.f.store->notifyListeners();
+        seed(h.f.store).notify();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         BREVANTA_FIND(label, ElidedLabel, h.home.get(), "sidebarAppName");
         BREVANTA_FIND(role, QLabel, h.home.get(), "sidebarRole");
@@ -745,8 +745,8 @@ private slots:
             click(h.find("menuButton"));
             QVERIFY(waitUntilStill(h.home.get()));
         }
-        h.f.store->setErrorMessage(QStringLiteral("Failed to load the students of this branch."));
-        h.f.store->notifyListeners();
+        seed(h.f.store).setErrorMessage(QStringLiteral("Failed to load the students of this branch."));
+        seed(h.f.store).notify();
         SnackBarHost *host = SnackBarHost::existing(h.home.get());
         QVERIFY(host && host->isShowing());
         QObject *root
@@ -769,7 +769,7 @@ private slots:
     {
         HomeHarness h(QStringLiteral("student"));
         seed(h.f.store).studentData().currentStudent->name.clear();
-        h.f.store->notifyListeners();
+        seed(h.f.store).notify();
         QCOMPARE(h.find<QLabel>("sidebarAvatar")->text(), QString("?"));
         QCOMPARE(h.find<ElidedLabel>("sidebarUserName")->fullText(), QString());
     }
@@ -777,15 +777,15 @@ private slots:
     void errorTextShownOnceThenCleared()
     {
         HomeHarness h(QStringLiteral("admin"));
-        h.f.store->setErrorMessage(QStringLiteral("Exception: Failed to load bookings."));
-        h.f.store->notifyListeners();
+        seed(h.f.store).setErrorMessage(QStringLiteral("Exception: Failed to load bookings."));
+        seed(h.f.store).notify();
         QCOMPARE(SnackBar::history().size(), 1);
         QCOMPARE(SnackBar::history().first().text, QString("Failed to load bookings."));
         QCOMPARE(SnackBar::history().first().kind, SnackKind::Failure);
         QCOMPARE(SnackBar::history().first().durationMs, 4000);
         QVERIFY(!h.f.store->errorMessage());
         h.shot(QStringLiteral("error_snack_bar"));
-        h.f.store->notifyListeners();
+        seed(h.f.store).notify();
         QCOMPARE(SnackBar::history().size(), 1);
     }
 
@@ -834,7 +834,7 @@ private slots:
         QTRY_VERIFY(!h.home->isRefreshing());
         for (const QString &path : paths)
             QVERIFY2(sentPaths().contains(path), qPrintable(path));
-        h.f.store->notifyListeners(); // loaders that fail without notifying show at the next notification
+        seed(h.f.store).notify(); // loaders that fail without notifying show at the next notification
         QVERIFY(!SnackBar::history().isEmpty());
         for (const auto &message : SnackBar::history())
             QCOMPARE(message.kind, SnackKind::Failure);
@@ -896,7 +896,7 @@ private slots:
         click(h.find("logoutButton"));
         QVERIFY(!h.f.store->isSilentRefresh());
         QCOMPARE(h.logouts, 1);
-        QVERIFY(!h.f.store->api()->token);
+        QVERIFY(!seed(h.f.store).api()->token);
         QVERIFY(!h.home->refreshTimer().isActive());
         QTRY_COMPARE(probe->finished, probe->starts); // the probe outlives the loads it serves
     }
@@ -1228,7 +1228,7 @@ private slots:
         f.stores.credentials->releaseReads();
         QTRY_VERIFY(requested(f.fake, "/app-config"));
         QTRY_COMPARE(shown.names, screens);
-        QCOMPARE(bool(f.store->api()->token), screens.contains("home"));
+        QCOMPARE(bool(seed(f.store).api()->token), screens.contains("home"));
     }
 
     void signInShowsHomeAndLogoutReturns()
@@ -1258,7 +1258,7 @@ private slots:
 
         click(testing::findChild<QWidget>(home, "logoutButton"));
         QVERIFY(qobject_cast<AuthView *>(root.currentScreen()));
-        QVERIFY(!f.store->api()->token);
+        QVERIFY(!seed(f.store).api()->token);
         QTRY_VERIFY(root.findChildren<HomeLayout *>().isEmpty());
         QCOMPARE(testing::findChild<QLineEdit>(&root, "student_password_field")->text(), QString());
 

@@ -24,7 +24,7 @@ namespace {
 
 void signInAs(LibraryStore *store, const QString &role)
 {
-    store->api()->token = QStringLiteral("token");
+    seed(store).api()->token = QStringLiteral("token");
     seed(store).session().activeRole = role;
     if (role == QLatin1String("student")) {
         seed(store).studentData().currentStudent
@@ -87,7 +87,7 @@ private slots:
         QVERIFY(home);
         const auto settled = [&] {
             return home->dashboard() && home->dashboard()->isTabLoaded(tab)
-                && !home->dashboard()->isTabLoading() && f.store->api()->requestsInFlight() == 0;
+                && !home->dashboard()->isTabLoading() && seed(f.store).api()->requestsInFlight() == 0;
         };
         if (tab > 0) {
             QTRY_VERIFY(home->dashboard() && !home->dashboard()->isTabLoading());
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(built);
         if (!built->store()->hasToken())
             QSKIP("a sign-in page: nothing to log out of");
-        QTRY_VERIFY_WITH_TIMEOUT(built->store()->api()->requestsInFlight() == 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seed(built->store()).api()->requestsInFlight() == 0, 20000);
         waitUntilStill(built->window());
         built->fake()->clearRequests();
 

@@ -449,7 +449,7 @@ private slots:
     {
         StoreFixture f;
         f.signIn();
-        f.store->api()->token = "adm";
+        seed(f.store).api()->token = "adm";
         f.fake.script("GET", "/admin/bookings",
                       FakeReply::json(200, QJsonObject {{"bookings", idRows({1})}}, 150));
         f.fake.script("DELETE", "/admin/seats/3", FakeReply::json(200, QJsonObject {}, 150));

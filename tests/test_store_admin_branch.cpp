@@ -144,7 +144,7 @@ private slots:
     {
         AdminStoreFixture f;
         seed(f.store).branch().branches = {branchNamed(9, "Old")};
-        f.store->setErrorMessage(QString("Stale text"));
+        seed(f.store).setErrorMessage(QString("Stale text"));
         const QJsonObject body {{"stats", QJsonObject {{"total_students", 40}, {"occupancy_rate", 72.5}}},
                                 {"branches", QJsonArray {branchJson(1, "North", "n@upi")}},
                                 {"announcements", QJsonArray {QJsonObject {{"message", "Exams"}}}},
@@ -333,10 +333,10 @@ private slots:
         QCOMPARE(f.store->notifications().adminNotices.at(1).content, QString("B"));
         f.fake.clearScripts();
         f.fake.script("GET", "/admin/notices", FakeReply::json(404, QJsonObject {}));
-        f.store->setSilentRefresh(true);
+        f.store->silenceRefreshFailures(true);
         run(f.store->loadAdminNotices());
         QVERIFY(!f.store->errorMessage()); // dropped during a silent refresh
-        f.store->setSilentRefresh(false);
+        f.store->silenceRefreshFailures(false);
         run(f.store->loadAdminNotices());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Failed to load notices."));
         QCOMPARE(f.store->notifications().adminNotices.size(), 2);
@@ -533,7 +533,7 @@ private slots:
         QVERIFY(f.fake.requests().isEmpty());
 
         // While a switch runs, a form of the branch being left waits too.
-        f.store->setErrorMessage(std::nullopt);
+        seed(f.store).setErrorMessage(std::nullopt);
         f.fake.script("POST", "/admin/branch/switch/3", FakeReply::held(200, QJsonObject {}));
         auto switching = f.store->switchAdminBranch(branchNamed(3, "North"));
         QTRY_COMPARE(f.fake.requests().size(), 1);
@@ -551,6 +551,24 @@ private slots:
         run(action.call(*f.store, f.store->branchStamp()));
         QVERIFY(!f.fake.requests().isEmpty());
         QVERIFY(!f.fake.requests().first().path.contains("/switch/"));
+    }
+
+    // Signed out, an action of a form still open sends nothing and leaves the sign-in page no message,
+    // not even why it would have been refused.
+    void branchActionsSignedOutSayNothing_data() { branchScopedActionsRefuseAnotherBranch_data(); }
+    void branchActionsSignedOutSayNothing()
+    {
+        QFETCH(int, row);
+        const BranchAction action = branchActions().at(row);
+        AdminStoreFixture f;
+        seed(f.store).branch().activeBranch = branchNamed(2, "South");
+        const BranchStamp readFrom = f.store->branchStamp();
+        f.store->logout();
+        const ActionOutcome outcome = run(action.call(*f.store, readFrom)).value.value();
+        QVERIFY(!outcome.succeeded && !outcome.refused);
+        QCOMPARE(outcome.failureText, std::nullopt);
+        QCOMPARE(f.store->errorMessage(), std::nullopt);
+        QVERIFY(f.fake.requests().isEmpty());
     }
 
     void bannerUploadUpdatesAProfileOnlyWhenThereIsOne()

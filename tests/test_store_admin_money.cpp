@@ -1,4 +1,5 @@
 #include "services/library_store.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -229,7 +230,7 @@ private slots:
         AdminStoreFixture f;
         scriptOwnLoaders(f.fake);
         f.fake.script(method, path, FakeReply::json(status, reply));
-        f.store->setErrorMessage(QString("Earlier text"));
+        seed(f.store).setErrorMessage(QString("Earlier text"));
         QCOMPARE(run(runAction(f.store.get(), op)).value, std::optional<bool>(true));
         QVERIFY(!f.store->busy().isLoading);
         QVERIFY(f.observed.size() >= 2);
@@ -348,7 +349,7 @@ private slots:
                       FakeReply::json(200,
                                       QJsonObject {{"expenses", QJsonArray {expense(9, "Ink", 40)}},
                                                    {"total_income", "20000"}}));
-        f.store->setErrorMessage(std::nullopt);
+        seed(f.store).setErrorMessage(std::nullopt);
         run(f.store->loadExpenses());
         QVERIFY(f.store->errorMessage());
         QCOMPARE(f.store->money().expenses.size(), 1);

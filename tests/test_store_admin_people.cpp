@@ -312,8 +312,8 @@ private slots:
         QCOMPARE(f.store->errorMessage(), std::optional<QString>(c.failureText));
 
         // During a silent refresh the text is dropped.
-        f.store->setErrorMessage(std::nullopt);
-        f.store->setSilentRefresh(true);
+        seed(f.store).setErrorMessage(std::nullopt);
+        f.store->silenceRefreshFailures(true);
         run(c.call(*f.store));
         QVERIFY(!f.store->errorMessage());
     }
@@ -487,7 +487,7 @@ private slots:
     {
         StoreFixture f;
         f.signIn();
-        f.store->setErrorMessage(QString("Earlier failure"));
+        seed(f.store).setErrorMessage(QString("Earlier failure"));
         f.fake.script("DELETE", "/admin/students/7", FakeReply::json(200, QJsonObject {}));
         f.fake.script(
             "GET", "/admin/students",
@@ -498,7 +498,7 @@ private slots:
         QCOMPARE(f.store->students().adminStudents.first().id, 8);
 
         // A reload that fails does not fail the action; its text is there when the flag drops.
-        f.store->setErrorMessage(std::nullopt);
+        seed(f.store).setErrorMessage(std::nullopt);
         f.fake.script("GET", "/admin/students", FakeReply::json(500, QJsonObject {}));
         std::optional<QString> textWhenDone;
         QObject::connect(f.store.get(), &LibraryStore::changed, [&]() {
@@ -591,7 +591,7 @@ private slots:
     {
         StoreFixture f;
         f.signIn();
-        f.store->api()->token = "adm";
+        seed(f.store).api()->token = "adm";
         f.fake.script(
             "GET", "/admin/students",
             FakeReply::json(200, QJsonObject {{"students", QJsonArray {studentJson(1, "A", "9")}}}, 150));
@@ -611,7 +611,7 @@ private slots:
     {
         StoreFixture f;
         f.signIn();
-        f.store->api()->token = "adm";
+        seed(f.store).api()->token = "adm";
         f.fake.script("POST", "/admin/staff", FakeReply::json(422, QJsonObject {{"message", "Late"}}, 150));
         f.fake.script("DELETE", "/admin/ratings/3", FakeReply::json(200, QJsonObject {}, 150));
         auto create = f.store->createStaffMember(f.store->branchStamp(),
@@ -651,7 +651,7 @@ private slots:
         };
         StoreFixture f;
         f.signIn();
-        f.store->api()->token = "adm";
+        seed(f.store).api()->token = "adm";
         f.fake.script("GET", "/admin/students", reply("S1"));
         f.fake.script("GET", "/admin/students", reply(change == "renamed" ? "Renamed" : "S1"));
         run(f.store->loadAdminStudents());

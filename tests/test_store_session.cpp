@@ -10,13 +10,45 @@ using namespace brevanta;
 using namespace brevanta::testing;
 
 namespace {
+
+// The store's controls are its own: no screen notifies for it, writes its error channel or busy flag, or
+// reaches the REST client or the socket (tests go through StoreSeed).
+template<typename Store>
+concept NotifiesFromOutside = requires(Store &s)
+{
+    s.notifyListeners();
+};
+template<typename Store>
+concept WritesErrorsFromOutside = requires(Store &s)
+{
+    s.setErrorMessage(std::nullopt);
+    s._clearError();
+};
+template<typename Store>
+concept WritesBusyFromOutside = requires(Store &s)
+{
+    s._setLoading(true);
+};
+template<typename Store>
+concept ReachesTheServiceFromOutside = requires(Store &s)
+{
+    s.api();
+};
+template<typename Store>
+concept ReachesTheSocketFromOutside = requires(Store &s)
+{
+    s.socketService();
+};
+static_assert(
+    !NotifiesFromOutside<
+        LibraryStore> && !WritesErrorsFromOutside<LibraryStore> && !WritesBusyFromOutside<LibraryStore> && !ReachesTheServiceFromOutside<LibraryStore> && !ReachesTheSocketFromOutside<LibraryStore>);
 QJsonObject studentJson()
 {
-    return QJsonObject{{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}};
+    return QJsonObject {{"id", 7}, {"name", "Asha"}, {"mobile", "9000000001"}};
 }
 QJsonObject adminJson(const QString &role)
 {
-    QJsonObject admin{{"id", 2}, {"name", "Ravi"}, {"email", "r@x.in"}};
+    QJsonObject admin {{"id", 2}, {"name", "Ravi"}, {"email", "r@x.in"}};
     if (!role.isEmpty())
         admin.insert("role", role);
     return admin;
@@ -131,17 +163,22 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("server error") << "Exception: Internal Server Error"
                                       << "Server error occurred. Please try again or contact support.";
-        QTest::newRow("empty") << "Exception: " << "An unexpected error occurred. Please try again.";
-        QTest::newRow("refused") << "SocketException: Connection refused (x)"
-                                 << "Unable to connect to server. Please check your internet connection and try again.";
-        QTest::newRow("client prefix") << "ClientException: host lookup failed"
-                                       << "Unable to connect to server. Please check your internet connection and try again.";
+        QTest::newRow("empty") << "Exception: "
+                               << "An unexpected error occurred. Please try again.";
+        QTest::newRow("refused")
+            << "SocketException: Connection refused (x)"
+            << "Unable to connect to server. Please check your internet connection and try again.";
+        QTest::newRow("client prefix")
+            << "ClientException: host lookup failed"
+            << "Unable to connect to server. Please check your internet connection and try again.";
         QTest::newRow("timeout") << "TimeoutException after 0:00:30"
                                  << "Server is taking too long to respond. Please try again.";
         QTest::newRow("tls") << "HandshakeException: CERTIFICATE_VERIFY_FAILED"
                              << "Secure connection failed. Please check your network settings.";
-        QTest::newRow("case matters") << "socketexception" << "socketexception";
-        QTest::newRow("plain") << "Exception:  Seat taken " << "Seat taken";
+        QTest::newRow("case matters") << "socketexception"
+                                      << "socketexception";
+        QTest::newRow("plain") << "Exception:  Seat taken "
+                               << "Seat taken";
     }
     void friendlyErrors()
     {
@@ -154,11 +191,11 @@ private slots:
     void silentRefreshDropsMessagesButNotClearing()
     {
         StoreFixture f;
-        f.store->setErrorMessage(QString("first"));
-        f.store->setSilentRefresh(true);
-        f.store->setErrorMessage(QString("second"));
+        seed(f.store).setErrorMessage(QString("first"));
+        f.store->silenceRefreshFailures(true);
+        seed(f.store).setErrorMessage(QString("second"));
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("first"));
-        f.store->setErrorMessage(std::nullopt);
+        seed(f.store).setErrorMessage(std::nullopt);
         QVERIFY(!f.store->errorMessage());
     }
 
@@ -168,7 +205,7 @@ private slots:
         f.stores.credentials->values.insert("auth_token", "");
         f.stores.keyValues->values.insert("active_role", "admin");
         run(f.store->initPersistence());
-        QVERIFY(!f.store->api()->token);
+        QVERIFY(!seed(f.store).api()->token);
         QCOMPARE(f.store->session().activeRole, QString("student"));
         QCOMPARE(f.notifications, 0);
     }
@@ -178,10 +215,11 @@ private slots:
         StoreFixture f;
         f.stores.credentials->values.insert("auth_token", "saved");
         f.stores.keyValues->values.insert("current_user", "{not json");
-        f.stores.keyValues->values.insert("current_student", QString::fromUtf8(QJsonDocument(studentJson()).toJson()));
+        f.stores.keyValues->values.insert("current_student",
+                                          QString::fromUtf8(QJsonDocument(studentJson()).toJson()));
         f.stores.keyValues->values.insert("active_branch", R"({"id":3,"name":"North","amenities_json":[1]})");
         run(f.store->initPersistence());
-        QCOMPARE(f.store->api()->token, std::optional<QString>("saved"));
+        QCOMPARE(seed(f.store).api()->token, std::optional<QString>("saved"));
         QCOMPARE(f.store->session().activeRole, QString("student"));
         QVERIFY(!f.store->session().currentUser);
         QCOMPARE(f.store->studentData().currentStudent->name, QString("Asha"));
@@ -199,12 +237,12 @@ private slots:
         f.stores.credentials->holdReads();
         QCoro::Task<void> restore = f.store->initPersistence();
         f.fake.script("POST", "/auth/student/login",
-                      FakeReply::json(200, QJsonObject{{"token", "stu"}, {"student", studentJson()}}));
+                      FakeReply::json(200, QJsonObject {{"token", "stu"}, {"student", studentJson()}}));
         QVERIFY(run(f.store->loginAsStudent("9000000001", "pw")).value->success);
         const int notificationsBefore = f.notifications;
         f.stores.credentials->releaseReads();
         QVERIFY(run(std::move(restore)).done);
-        QCOMPARE(f.store->api()->token, std::optional<QString>("stu"));
+        QCOMPARE(seed(f.store).api()->token, std::optional<QString>("stu"));
         QCOMPARE(f.store->session().activeRole, QString("student"));
         QVERIFY(!f.store->session().currentUser);
         QCOMPARE(f.notifications, notificationsBefore);
@@ -214,7 +252,7 @@ private slots:
     {
         StoreFixture f;
         f.fake.script("POST", "/auth/admin/login",
-                      FakeReply::json(200, QJsonObject{{"token", "adm"}, {"admin", adminJson("admin")}}));
+                      FakeReply::json(200, QJsonObject {{"token", "adm"}, {"admin", adminJson("admin")}}));
         QVERIFY(run(f.store->loginAsAdmin("r@x.in", "123456")).value.value());
         QCOMPARE(f.stores.credentials->values.value("auth_token"), QString("adm"));
         QCOMPARE(f.stores.keyValues->values.value("active_role"), QString("admin"));
@@ -226,7 +264,7 @@ private slots:
 
         LibraryStore restored;
         run(restored.initPersistence());
-        QCOMPARE(restored.api()->token, std::optional<QString>("adm"));
+        QCOMPARE(seed(restored).api()->token, std::optional<QString>("adm"));
         QCOMPARE(restored.session().activeRole, QString("admin"));
         QCOMPARE(restored.session().currentUser, f.store->session().currentUser);
     }
@@ -235,22 +273,26 @@ private slots:
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("activeRole");
-        QTest::newRow("staff") << "staff" << "staff";
-        QTest::newRow("admin") << "admin" << "admin";
-        QTest::newRow("missing") << "" << "admin";
-        QTest::newRow("other") << "Staff" << "admin";
+        QTest::newRow("staff") << "staff"
+                               << "staff";
+        QTest::newRow("admin") << "admin"
+                               << "admin";
+        QTest::newRow("missing") << ""
+                                 << "admin";
+        QTest::newRow("other") << "Staff"
+                               << "admin";
     }
     void adminRoles()
     {
         QFETCH(QString, role);
         QFETCH(QString, activeRole);
         StoreFixture f;
-        f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{}));
+        f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject {}));
         QVERIFY(run(f.store->sendAdminOtp("r@x.in")).value.value());
         QVERIFY(f.store->session().isOtpSent);
         QCOMPARE(f.store->session().otpEmail, std::optional<QString>("r@x.in"));
         f.fake.script("POST", "/auth/admin/login",
-                      FakeReply::json(200, QJsonObject{{"token", "adm"}, {"admin", adminJson(role)}}));
+                      FakeReply::json(200, QJsonObject {{"token", "adm"}, {"admin", adminJson(role)}}));
         QVERIFY(run(f.store->loginAsAdmin("r@x.in", "123456")).value.value());
         QCOMPARE(f.store->session().activeRole, activeRole);
         QVERIFY(!f.store->session().isOtpSent);
@@ -261,9 +303,10 @@ private slots:
     void adminSignInFailureKeepsTheOtpStep()
     {
         StoreFixture f;
-        f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject{}));
+        f.fake.script("POST", "/auth/admin/send-otp", FakeReply::json(200, QJsonObject {}));
         run(f.store->sendAdminOtp("r@x.in"));
-        f.fake.script("POST", "/auth/admin/login", FakeReply::json(401, QJsonObject{{"message", "Wrong code"}}));
+        f.fake.script("POST", "/auth/admin/login",
+                      FakeReply::json(401, QJsonObject {{"message", "Wrong code"}}));
         QCOMPARE(run(f.store->loginAsAdmin("r@x.in", "000000")).value, std::optional<bool>(false));
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Wrong code"));
         QVERIFY(f.store->session().isOtpSent);
@@ -277,11 +320,11 @@ private slots:
         StoreFixture f;
         seed(f.store).session().activeRole = "admin";
         f.fake.script("POST", "/auth/student/login",
-                      FakeReply::json(200, QJsonObject{{"token", "stu"}, {"student", studentJson()}}));
+                      FakeReply::json(200, QJsonObject {{"token", "stu"}, {"student", studentJson()}}));
         // Every notification after the request sees either the busy flag or the student's session.
         bool sawStaleRole = false;
         QObject::connect(f.store.get(), &LibraryStore::changed, [&]() {
-            if (!f.store->busy().isLoading && f.store->api()->token
+            if (!f.store->busy().isLoading && seed(f.store).api()->token
                 && f.store->session().activeRole != "student")
                 sawStaleRole = true;
         });
@@ -295,29 +338,32 @@ private slots:
     void studentSignInFailures()
     {
         StoreFixture f;
-        f.fake.script("POST", "/auth/student/login", FakeReply::json(401, QJsonObject{{"message", "Wrong password"}}));
+        f.fake.script("POST", "/auth/student/login",
+                      FakeReply::json(401, QJsonObject {{"message", "Wrong password"}}));
         auto result = run(f.store->loginAsStudent("9000000001", "pw")).value;
         QVERIFY(!result->success);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Wrong password"));
 
         LibraryStore unreachable;
-        unreachable.api()->baseUrl = "http://127.0.0.1:1/api";
+        seed(unreachable).api()->baseUrl = "http://127.0.0.1:1/api";
         result = run(unreachable.loginAsStudent("9000000001", "pw")).value;
         QVERIFY(!result->success);
         QCOMPARE(result->message,
-                 std::optional<QString>("Unable to connect to server. Please check your internet connection and try again."));
+                 std::optional<QString>(
+                     "Unable to connect to server. Please check your internet connection and try again."));
     }
 
     void deactivatedAccountSignsOutAndShowsTheServiceMessage()
     {
         StoreFixture f;
-        f.store->api()->token = "old";
+        seed(f.store).api()->token = "old";
         seed(f.store).session().currentUser = User::fromJson(adminJson("admin"));
         f.fake.script("POST", "/auth/student/login",
-                      FakeReply::json(403, QJsonObject{{"account_status", "inactive"}, {"message", "Account blocked"}}));
+                      FakeReply::json(
+                          403, QJsonObject {{"account_status", "inactive"}, {"message", "Account blocked"}}));
         const auto result = run(f.store->loginAsStudent("9000000001", "pw")).value;
         QVERIFY(!result->success);
-        QVERIFY(!f.store->api()->token);
+        QVERIFY(!seed(f.store).api()->token);
         QVERIFY(!f.store->session().currentUser);
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Account blocked"));
     }
@@ -327,14 +373,16 @@ private slots:
         StoreFixture f;
         seed(f.store).session().activeRole = "admin";
         f.fake.script("POST", "/auth/student/register",
-                      FakeReply::json(201, QJsonObject{{"message", "Welcome aboard"}, {"token", "new"}}));
-        QVERIFY(run(f.store->registerAsStudent(std::nullopt, 1, std::nullopt, "9", "Meena", QString("pw1234")))
-                    .value.value());
+                      FakeReply::json(201, QJsonObject {{"message", "Welcome aboard"}, {"token", "new"}}));
+        QVERIFY(
+            run(f.store->registerAsStudent(std::nullopt, 1, std::nullopt, "9", "Meena", QString("pw1234")))
+                .value.value());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Welcome aboard"));
         QCOMPARE(f.store->session().activeRole, QString("student"));
         QVERIFY(!f.store->busy().isLoading);
 
-        f.fake.script("POST", "/auth/student/register", FakeReply::json(422, QJsonObject{{"message", "Mobile taken"}}));
+        f.fake.script("POST", "/auth/student/register",
+                      FakeReply::json(422, QJsonObject {{"message", "Mobile taken"}}));
         QVERIFY(!run(f.store->registerAsStudent(std::nullopt, 1, std::nullopt, "9", "Meena", std::nullopt))
                      .value.value());
         QCOMPARE(f.store->errorMessage(), std::optional<QString>("Mobile taken"));
@@ -344,7 +392,7 @@ private slots:
     {
         StoreFixture f;
         f.fake.script("POST", "/auth/admin/login",
-                      FakeReply::json(200, QJsonObject{{"token", "adm"}, {"admin", adminJson("staff")}}));
+                      FakeReply::json(200, QJsonObject {{"token", "adm"}, {"admin", adminJson("staff")}}));
         run(f.store->loginAsAdmin("r@x.in", "123456"));
         seed(f.store).students().adminStudents = {StudentModel::fromJson(studentJson())};
         seed(f.store).money().expenses = {ExpenseEntry::fromJson(QJsonObject {{"id", 1}})};
@@ -355,7 +403,7 @@ private slots:
         seed(f.store).app().appName = "Reading Hub";
         seed(f.store).session().loginBannerUrl = "https://x/banner.png";
         f.store->logout();
-        QVERIFY(!f.store->api()->token);
+        QVERIFY(!seed(f.store).api()->token);
         QVERIFY(!f.store->session().currentUser);
         QVERIFY(f.store->students().adminStudents.isEmpty() && f.store->money().expenses.isEmpty());
         QVERIFY(f.store->studentData().walletTransactions.isEmpty());
@@ -431,7 +479,7 @@ private slots:
     {
         StoreFixture f;
         f.stores.credentials->writeDelay = std::chrono::milliseconds(50);
-        f.store->api()->token = "tok";
+        seed(f.store).api()->token = "tok";
         seed(f.store).studentData().currentStudent = StudentModel::fromJson(studentJson());
         auto persisting = f.store->persistSession();
         f.store->logout();
@@ -441,10 +489,10 @@ private slots:
         QVERIFY(!f.stores.credentials->values.contains("auth_token"));
 
         // Signed in again meanwhile: the new session's token is the one kept, never the old one.
-        f.store->api()->token = "first";
+        seed(f.store).api()->token = "first";
         persisting = f.store->persistSession();
         f.store->logout();
-        f.store->api()->token = "second";
+        seed(f.store).api()->token = "second";
         run(std::move(persisting));
         QCOMPARE(f.stores.credentials->values.value("auth_token"), QString("second"));
     }
@@ -454,12 +502,15 @@ private slots:
         QTest::addColumn<QJsonObject>("config");
         QTest::addColumn<QString>("appName");
         QTest::addColumn<bool>("hasBanner");
-        QTest::newRow("named") << QJsonObject{{"app_name", "Reading Hub"}, {"login_banner_url", "https://x/b.png"}}
+        QTest::newRow("named") << QJsonObject {{"app_name", "Reading Hub"},
+                                               {"login_banner_url", "https://x/b.png"}}
                                << "Reading Hub" << true;
-        QTest::newRow("placeholder") << QJsonObject{{"app_name", "The Divuror Uraviva app"}} << "Brevanta" << false;
-        QTest::newRow("lower-case placeholder") << QJsonObject{{"app_name", "divuror uraviva"}} << "divuror uraviva"
-                                                << false;
-        QTest::newRow("empty") << QJsonObject{{"app_name", ""}, {"login_banner_url", "null"}} << "Brevanta" << false;
+        QTest::newRow("placeholder") << QJsonObject {{"app_name", "The Divuror Uraviva app"}} << "Brevanta"
+                                     << false;
+        QTest::newRow("lower-case placeholder")
+            << QJsonObject {{"app_name", "divuror uraviva"}} << "divuror uraviva" << false;
+        QTest::newRow("empty") << QJsonObject {{"app_name", ""}, {"login_banner_url", "null"}} << "Brevanta"
+                               << false;
     }
     void appConfig()
     {

@@ -103,7 +103,7 @@ struct Fixture : StoreFixture
 {
     Fixture()
     {
-        store->api()->token = QStringLiteral("stu");
+        seed(store).api()->token = QStringLiteral("stu");
         fake.script("GET", "/student/dashboard",
                     FakeReply::json(200, QJsonObject {{"student", studentJson()}}));
         fake.script("POST", "/student/attendance/ping", FakeReply::json(200, QJsonObject {}));
@@ -140,7 +140,7 @@ private slots:
             FakeReply::json(200,
                             QJsonObject {{"today", QJsonObject {{"status", "present"}}},
                                          {"history", QJsonArray {QJsonObject {{"date", "2024-03-04"}}, 5}}}));
-        f.store->setErrorMessage(QString("old"));
+        seed(f.store).setErrorMessage(QString("old"));
         run(f.store->loadStudentDashboard());
 
         QVERIFY(!f.store->errorMessage());
@@ -215,8 +215,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, studentWritten);
         Fixture f;
-        f.store->setErrorMessage(QString("old"));
-        f.store->setSilentRefresh(silentRefresh);
+        seed(f.store).setErrorMessage(QString("old"));
+        f.store->silenceRefreshFailures(silentRefresh);
         f.fake.clearScripts();
         f.fake.script("GET", "/student/dashboard", reply);
         run(f.store->loadStudentDashboard());
@@ -315,7 +315,7 @@ private slots:
         seed(f.store).studentData().reviews = {QJsonObject {{"id", 2}}};
         seed(f.store).studentData().attendanceHistory = {QJsonValue(3)};
         seed(f.store).studentData().clientIp = "kept";
-        f.store->setErrorMessage(QString("earlier"));
+        seed(f.store).setErrorMessage(QString("earlier"));
         switch (loader) {
         case 0:
             run(f.store->pingStudentAttendance());
@@ -398,7 +398,7 @@ private slots:
                             QJsonObject {{"wallet_balance", "10"},
                                          {"transactions",
                                           QJsonArray {QJsonObject {{"id", 1}}, QJsonObject {{"id", 2}}}}}));
-        f.store->setErrorMessage(QString("old"));
+        seed(f.store).setErrorMessage(QString("old"));
         run(f.store->loadStudentWallet());
         QCOMPARE(f.store->studentData().walletTransactions.size(), 2);
         QVERIFY(!f.store->errorMessage());
@@ -569,7 +569,7 @@ private slots:
         QObject::connect(f.store.get(), &LibraryStore::changed,
                          [&]() { busySeen = busySeen || f.store->busy().isLoading; });
         f.fake.script(method, path, FakeReply::json(200, successBody));
-        f.store->setErrorMessage(QString("stale"));
+        seed(f.store).setErrorMessage(QString("stale"));
         QCOMPARE(run(act(f.store.get(), action)).value, std::optional<bool>(true));
         QVERIFY(busySeen);
         QVERIFY(!f.store->busy().isLoading);
@@ -612,7 +612,7 @@ private slots:
     void paymentActionsKeepTheFriendlyTransportText()
     {
         Fixture f;
-        f.store->api()->transferTimeout = std::chrono::milliseconds(100);
+        seed(f.store).api()->transferTimeout = std::chrono::milliseconds(100);
         f.fake.script("POST", "/student/razorpay/verify", FakeReply::silent());
         f.fake.script("POST", "/student/wallet/recharge", FakeReply::silent());
         const std::optional<QString> tooSlow("Server is taking too long to respond. Please try again.");

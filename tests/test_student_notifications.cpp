@@ -173,7 +173,7 @@ private slots:
         seed(s.f.store).notifications().activeNotices
             = {Notice::fromJson({{"id", 1}, {"title", "Holiday"}, {"content", "Closed"}}),
                Notice::fromJson({{"id", 2}, {"title", "Exam week"}, {"content", "Quiet"}})};
-        s.f.store->notifyListeners();
+        seed(s.f.store).notify();
         QVERIFY(!s.tab->list()->isShowingEmptyState());
         QCOMPARE(s.rowCount(), 2);
         QCOMPARE(s.row(1).subtitles.first().text, QString("Exam week"));

@@ -886,7 +886,7 @@ private slots:
         typeInto(amount, QStringLiteral("1200"));
         // The home layout takes the store's text from the channel; the dialog shows the action's own text.
         QObject::connect(s.store(), &LibraryStore::changed, dialog,
-                         [&s]() { s.store()->setErrorMessage(std::nullopt); });
+                         [&s]() { seed(s.store()).setErrorMessage(std::nullopt); });
         BREVANTA_FIND(manual, QPushButton, dialog, "rechargeManualButton");
         QTest::mouseClick(manual, Qt::LeftButton);
         BREVANTA_FIND(error, QLabel, dialog, "rechargeError");

@@ -390,7 +390,7 @@ private slots:
         StudentModel changed = *s.f.store->studentData().currentStudent;
         changed.email = QStringLiteral("new@example.com");
         seed(s.f.store).studentData().currentStudent = changed;
-        s.f.store->notifyListeners();
+        seed(s.f.store).notify();
         QCOMPARE(s.child<LabelledField>("profileEmailField")->text(), QString("aarav@example.com"));
         s.host.shot("profile_form");
     }
@@ -547,7 +547,7 @@ private slots:
         ProfileScreen s(aarav());
         if (homeTakesTheError)
             QObject::connect(s.f.store.get(), &LibraryStore::changed, s.f.store.get(),
-                             [&s]() { s.f.store->setErrorMessage(std::nullopt); });
+                             [&s]() { seed(s.f.store).setErrorMessage(std::nullopt); });
         s.f.fake.script("POST", "/student/profile",
                         FakeReply::json(422, QJsonObject {{"message", "This email is already taken."}}, 150));
         s.platform.picker->replyWith({FakeImagePicker::picture("me.png")});
@@ -671,7 +671,7 @@ private slots:
         StudentModel renamed = *s.f.store->studentData().currentStudent;
         renamed.name = QStringLiteral("Someone Else");
         seed(s.f.store).studentData().currentStudent = renamed;
-        s.f.store->notifyListeners();
+        seed(s.f.store).notify();
         QCOMPARE(elidedText(dialogCard, "idName"), QString("SOMEONE ELSE"));
 
         // At this width the button lies below the dialog's fold.

@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(s.text("ratingsAverage"), QString("5.0"));
         QCOMPARE(s.text("ratingsCount"), QString("0 Reviews"));
         seed(s.f.store).studentData().currentStudent.reset();
-        s.f.store->notifyListeners();
+        seed(s.f.store).notify();
         QCOMPARE(s.text("ratingsBranchName"), QString("Main Library Branch"));
     }
 
@@ -299,7 +299,7 @@ private slots:
         s.open(ratingsReply(QJsonValue()));
         if (homeTakesTheError)
             QObject::connect(s.f.store.get(), &LibraryStore::changed, s.f.store.get(),
-                             [&s]() { s.f.store->setErrorMessage(std::nullopt); });
+                             [&s]() { seed(s.f.store).setErrorMessage(std::nullopt); });
         s.f.fake.script("POST", "/student/rate-branch",
                         FakeReply::json(429, QJsonObject {{"message", "You can rate only once a day."}}));
         QTest::keyClick(s.child("ratingsStars"), Qt::Key_2);

@@ -359,7 +359,7 @@ private slots:
         seed(s.f.store).studentData().bookings = {Booking::fromJson(odd)};
         seed(s.f.store).studentData().walletTransactions = {WalletTransaction::fromJson(
             transaction(8, 999, "credit", "pending", {{"utr_number", "<i>UTR</i>"}}))};
-        s.f.store->notifyListeners();
+        seed(s.f.store).notify();
         QVERIFY(!s.child("receiptsNoBookings")->isVisible());
         QVERIFY(!s.tab->transactionList()->isShowingEmptyState());
         auto *plan = s.child("receipt70")->findChild<ElidedLabel *>("receiptPlan");

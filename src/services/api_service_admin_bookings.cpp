@@ -66,9 +66,9 @@ QCoro::Task<void> ApiService::adminDeleteBooking(int bookingId)
 QCoro::Task<QList<SeatShiftRequest>> ApiService::adminGetShiftRequests()
 {
     Response response = co_await _getList(QStringLiteral("/admin/shift-requests"));
-    auto records = _listShapeOffThread<SeatShiftRequest>(
-        std::move(response), {QStringLiteral("shift_requests")},
-        QStringLiteral("Failed to load shift requests."));
+    auto records
+        = _listShapeOffThread<SeatShiftRequest>(std::move(response), {QStringLiteral("shift_requests")},
+                                                QStringLiteral("Failed to load shift requests."));
     co_return co_await std::move(records);
 }
 

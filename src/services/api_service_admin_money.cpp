@@ -86,9 +86,9 @@ QCoro::Task<void> ApiService::deleteExpense(int entryId)
 QCoro::Task<QList<WalletTransaction>> ApiService::adminGetPendingRecharges()
 {
     Response response = co_await _getList(QStringLiteral("/admin/pending-recharges"));
-    auto records = _listShapeOffThread<WalletTransaction>(
-        std::move(response), {QStringLiteral("pending_recharges")},
-        QStringLiteral("Failed to load pending recharges."));
+    auto records
+        = _listShapeOffThread<WalletTransaction>(std::move(response), {QStringLiteral("pending_recharges")},
+                                                 QStringLiteral("Failed to load pending recharges."));
     co_return co_await std::move(records);
 }
 

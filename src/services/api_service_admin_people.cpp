@@ -203,9 +203,9 @@ QCoro::Task<void> ApiService::updateAttendance(int studentId, QString date, QStr
 QCoro::Task<QList<StudentModel>> ApiService::fetchRecycleBin()
 {
     Response response = co_await _getList(QStringLiteral("/admin/recycle-bin"));
-    auto records = _listShapeOffThread<StudentModel>(
-        std::move(response), {QStringLiteral("deleted_students")},
-        QStringLiteral("Failed to load recycle bin."));
+    auto records
+        = _listShapeOffThread<StudentModel>(std::move(response), {QStringLiteral("deleted_students")},
+                                            QStringLiteral("Failed to load recycle bin."));
     co_return co_await std::move(records);
 }
 

@@ -77,8 +77,8 @@ QString baseFileName(const std::optional<QString> &fileName)
 {
     if (!fileName)
         return QStringLiteral("profile_photo.jpg");
-    const qsizetype cut =
-        std::max(fileName->lastIndexOf(QLatin1Char('/')), fileName->lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut
+        = std::max(fileName->lastIndexOf(QLatin1Char('/')), fileName->lastIndexOf(QLatin1Char('\\')));
     const QString base = fileName->mid(cut + 1);
     return base.isEmpty() ? QStringLiteral("profile_photo.jpg") : base;
 }
@@ -296,8 +296,8 @@ QCoro::Task<bool> ApiService::markStudentNotificationRead(int notificationId)
 
 QCoro::Task<bool> ApiService::markAllStudentNotificationsRead()
 {
-    const Response response =
-        co_await _send("PATCH", QStringLiteral("/student/notifications/read-all"), std::nullopt);
+    const Response response
+        = co_await _send("PATCH", QStringLiteral("/student/notifications/read-all"), std::nullopt);
     co_return response.status == 200;
 }
 
@@ -309,7 +309,7 @@ QCoro::Task<ApiService::StudentRatings> ApiService::fetchStudentRatings()
 
 QCoro::Task<bool> ApiService::submitStudentRating(int rating, std::optional<QString> review)
 {
-    const OrderedJson body{{"rating", rating}, {"review", jsonOrNull(review)}};
+    const OrderedJson body {{"rating", rating}, {"review", jsonOrNull(review)}};
     const Response response = co_await _post(QStringLiteral("/student/rate-branch"), body);
     _actionShape(response, QStringLiteral("Failed to submit rating."));
     co_return true;
@@ -325,7 +325,7 @@ QCoro::Task<QJsonObject> ApiService::pingAttendance()
 {
     const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    const OrderedJson body{{"device_time", _deviceTimeText(now.count())}};
+    const OrderedJson body {{"device_time", _deviceTimeText(now.count())}};
     const Response response = co_await _post(QStringLiteral("/student/attendance/ping"), body);
     const QJsonObject object = _bodyObject(response);
     // The service answers a ping from outside the library network with an error status but still
@@ -342,7 +342,7 @@ QCoro::Task<QJsonObject> ApiService::pingAttendance()
 QCoro::Task<ApiService::BookingResult> ApiService::bookSeat(int seatId, int planId,
                                                             std::optional<QString> gender)
 {
-    OrderedJson body{{"seat_id", seatId}, {"plan_id", planId}};
+    OrderedJson body {{"seat_id", seatId}, {"plan_id", planId}};
     if (gender && !gender->isEmpty())
         body.insert(QStringLiteral("gender"), *gender);
     const Response response = co_await _post(QStringLiteral("/student/bookings/book"), body);
@@ -360,7 +360,7 @@ QCoro::Task<ApiService::BookingResult> ApiService::bookSeat(int seatId, int plan
 
 QCoro::Task<void> ApiService::requestShift(int newSeatId)
 {
-    const OrderedJson body{{"new_seat_id", newSeatId}};
+    const OrderedJson body {{"new_seat_id", newSeatId}};
     const Response response = co_await _post(QStringLiteral("/student/bookings/shift"), body);
     _actionShape(response, QStringLiteral("Shift request failed."));
 }
@@ -373,9 +373,9 @@ QCoro::Task<void> ApiService::cancelBooking(int bookingId)
 
 QCoro::Task<QJsonObject> ApiService::changePlan(int bookingId, int planId)
 {
-    const OrderedJson body{{"plan_id", planId}};
-    const Response response =
-        co_await _post(QStringLiteral("/student/bookings/%1/change-plan").arg(bookingId), body);
+    const OrderedJson body {{"plan_id", planId}};
+    const Response response
+        = co_await _post(QStringLiteral("/student/bookings/%1/change-plan").arg(bookingId), body);
     _actionShape(response, QStringLiteral("Plan change failed."));
     co_return _bodyObject(response);
 }
@@ -384,7 +384,7 @@ QCoro::Task<QJsonObject> ApiService::changePlan(int bookingId, int planId)
 
 QCoro::Task<ApiService::RechargeResult> ApiService::requestRecharge(double amount)
 {
-    const OrderedJson body{{"amount", amount}};
+    const OrderedJson body {{"amount", amount}};
     const Response response = co_await _post(QStringLiteral("/student/wallet/recharge"), body);
     _actionShape(response, QStringLiteral("Recharge request failed."));
     const QJsonObject object = _bodyObject(response);
@@ -400,7 +400,7 @@ QCoro::Task<ApiService::RechargeResult> ApiService::requestRecharge(double amoun
 
 QCoro::Task<QJsonObject> ApiService::submitQrPayment(QString utrNumber, double amount)
 {
-    const OrderedJson body{{"amount", amount}, {"utr_number", utrNumber}};
+    const OrderedJson body {{"amount", amount}, {"utr_number", utrNumber}};
     const Response response = co_await _post(QStringLiteral("/student/wallet/recharge"), body);
     const QJsonObject object = _bodyObject(response);
     if (_isSuccess(response, {200, 201}))
@@ -410,9 +410,9 @@ QCoro::Task<QJsonObject> ApiService::submitQrPayment(QString utrNumber, double a
 
 QCoro::Task<ApiService::ProofResult> ApiService::submitProof(int transactionId, QString utrNumber)
 {
-    const OrderedJson body{{"utr_number", utrNumber}};
-    const Response response =
-        co_await _post(QStringLiteral("/student/wallet/recharge/%1/submit-proof").arg(transactionId), body);
+    const OrderedJson body {{"utr_number", utrNumber}};
+    const Response response
+        = co_await _post(QStringLiteral("/student/wallet/recharge/%1/submit-proof").arg(transactionId), body);
     _actionShape(response, QStringLiteral("Failed to submit proof."));
     const QJsonObject object = _bodyObject(response);
     ProofResult result;
@@ -423,7 +423,7 @@ QCoro::Task<ApiService::ProofResult> ApiService::submitProof(int transactionId, 
 
 QCoro::Task<QJsonObject> ApiService::createRazorpayOrder(std::optional<int> bookingId, double amount)
 {
-    OrderedJson body{{"amount", amount}};
+    OrderedJson body {{"amount", amount}};
     if (bookingId)
         body.insert(QStringLiteral("booking_id"), *bookingId);
     const Response response = co_await _post(QStringLiteral("/student/razorpay/create-order"), body);
@@ -435,10 +435,10 @@ QCoro::Task<QJsonObject> ApiService::createRazorpayOrder(std::optional<int> book
 QCoro::Task<QJsonObject> ApiService::verifyRazorpayPayment(QString orderId, QString paymentId,
                                                            QString signature, int transactionId)
 {
-    const OrderedJson body{{"transaction_id", transactionId},
-                           {"razorpay_order_id", orderId},
-                           {"razorpay_payment_id", paymentId},
-                           {"razorpay_signature", signature}};
+    const OrderedJson body {{"transaction_id", transactionId},
+                            {"razorpay_order_id", orderId},
+                            {"razorpay_payment_id", paymentId},
+                            {"razorpay_signature", signature}};
     const Response response = co_await _post(QStringLiteral("/student/razorpay/verify"), body);
     co_return razorpayRule(response, QStringLiteral("Payment verification failed."));
 }
@@ -446,20 +446,20 @@ QCoro::Task<QJsonObject> ApiService::verifyRazorpayPayment(QString orderId, QStr
 // --- profile ---
 
 QCoro::Task<StudentModel> ApiService::updateStudentProfile(std::optional<QString> address,
-                                                          std::optional<QString> email, QString gender,
-                                                          std::optional<QByteArray> photoBytes,
-                                                          std::optional<QString> photoFileName)
+                                                           std::optional<QString> email, QString gender,
+                                                           std::optional<QByteArray> photoBytes,
+                                                           std::optional<QString> photoFileName)
 {
     // Multipart forms cannot be sent as PATCH by every server stack, hence the method override.
-    QList<std::pair<QString, QString>> fields{{QStringLiteral("_method"), QStringLiteral("PATCH")},
-                                              {QStringLiteral("gender"), gender}};
+    QList<std::pair<QString, QString>> fields {{QStringLiteral("_method"), QStringLiteral("PATCH")},
+                                               {QStringLiteral("gender"), gender}};
     if (email)
         fields.append({QStringLiteral("email"), *email});
     if (address)
         fields.append({QStringLiteral("address"), *address});
     QList<MultipartFile> files;
     if (photoBytes && !photoBytes->isEmpty())
-        files.append(MultipartFile{QStringLiteral("photo"), baseFileName(photoFileName), *photoBytes});
+        files.append(MultipartFile {QStringLiteral("photo"), baseFileName(photoFileName), *photoBytes});
     const Response response = co_await _postMultipart(QStringLiteral("/student/profile"), fields, files);
     _actionShape(response, QStringLiteral("Failed to update profile."));
     co_return StudentModel::fromJson(_requiredObject(_bodyObject(response), QStringLiteral("student")));

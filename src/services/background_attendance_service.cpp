@@ -79,10 +79,8 @@ QCoro::Task<std::optional<QJsonObject>> BackgroundAttendanceService::performPing
         // The history request follows a failed ping; its reply and failure are of no use here.
         try {
             co_await api.fetchAttendanceHistory();
-        } catch (const ApiError &) {
-        }
-    } catch (...) {
-    }
+        } catch (const ApiError &) { }
+    } catch (...) { }
     co_return std::nullopt;
 }
 

@@ -85,6 +85,8 @@ LibraryStore::~LibraryStore()
     for (auto *job : findChildren<OffThreadJob *>(QString(), Qt::FindDirectChildrenOnly))
         job->finishNow();
     m_api->shutDown();
+    // A switch still waiting for writes finds the session gone and ends without sending.
+    _resumeWriteWaiters();
 }
 
 void LibraryStore::_onAccountDeactivated()
@@ -118,8 +120,31 @@ void LibraryStore::_beginSession()
     ++m_sessionGeneration;
     ++m_dataGeneration;
     m_lists = {};
-    m_branchSwitches = 0;
+    m_switchingTo.reset();
+    m_switchAwaitsWrites = false;
+    // The writes of the session before are aborted; their answers no longer count here.
+    m_branchWrites = 0;
+    if (!m_writeWaiters.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this] { _resumeWriteWaiters(); }, Qt::QueuedConnection);
     m_studentBookingState.reset();
+}
+
+void LibraryStore::_endBranchWrite(quint64 session)
+{
+    if (session != m_sessionGeneration || m_branchWrites == 0)
+        return;
+    if (--m_branchWrites == 0 && !m_writeWaiters.isEmpty())
+        // Once the write's own runner has taken its answer, so that its edit applies to the old branch.
+        QMetaObject::invokeMethod(
+            this, [this] { _resumeWriteWaiters(); }, Qt::QueuedConnection);
+}
+
+void LibraryStore::_resumeWriteWaiters()
+{
+    // A waiter leaves the list only when resumed: the destructor resumes whatever a queued call left.
+    for (const std::coroutine_handle<> waiting : std::exchange(m_writeWaiters, {}))
+        waiting.resume();
 }
 
 LibraryStore::ListLoadTicket LibraryStore::_beginListLoad(StoreList list)
@@ -223,7 +248,9 @@ BranchScope LibraryStore::_branchScope() const
         scope.branchId = active->id;
     else if (const auto &user = _state<SessionState>().currentUser)
         scope.branchId = user->branchId;
-    scope.switching = m_branchSwitches > 0;
+    scope.switching = m_switchingTo.has_value();
+    scope.switchingTo = m_switchingTo;
+    scope.awaitingWrites = m_switchAwaitsWrites;
     scope.generation = m_branchGeneration;
     return scope;
 }
@@ -289,6 +316,18 @@ void LibraryStore::_followStudentBookingState()
     state.unread = std::max(state.unread, before->unread);
     if (state != *before)
         _invalidateLists({StoreList::StudentBookings, StoreList::StudentWallet});
+}
+
+void LibraryStore::reportSignInProblem(const QString &text)
+{
+    setErrorMessage(text);
+    notifyListeners();
+}
+
+void LibraryStore::clearSignInMessage()
+{
+    m_errorMessage.reset();
+    notifyListeners();
 }
 
 void LibraryStore::setErrorMessage(const std::optional<QString> &value)

@@ -16,6 +16,7 @@
 #include <QCoroTask>
 
 #include <array>
+#include <coroutine>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -28,7 +29,8 @@ class NotificationSocketService;
 class StoreSeed;
 namespace store_support {
 template<typename State, typename T> class Into;
-}
+struct Controls;
+} // namespace store_support
 
 // What an action ended with: success, or the failure text it put into the error channel (after the
 // friendly mapping; set also when a silent refresh kept it out of the channel). It reads as the success
@@ -64,9 +66,6 @@ class LibraryStore : public QObject
 public:
     explicit LibraryStore(QObject *parent = nullptr);
     ~LibraryStore() override;
-
-    // Silent once the store is being destroyed: operations it ends then must not reach the screens.
-    void notifyListeners();
 
     // The state, one struct per area. Screens read it through a StoreReader (store_reader.h) instead,
     // which makes them hear what they read.
@@ -104,10 +103,9 @@ public:
         quint64 session = 0;
         quint32 epoch = 0;
     };
-    ListLoadTicket _beginListLoad(StoreList list);
-    void _endListLoad(StoreList list, ListLoadTicket ticket);
 
-    // Which branch the branch-scoped data belongs to and whether a switch runs; part of the Branch area.
+    // Which branch the branch-scoped data belongs to, whether a switch runs (and waits for writes on the
+    // wire) and to which branch; part of the Branch area.
     BranchScope branchScope() const
     {
         m_readsOutsideReaders |= BranchState::area;
@@ -124,24 +122,26 @@ public:
     quint64 dataGeneration() const { return m_dataGeneration; }
 
     // --- session (library_store.cpp) ---
-    ApiService *api() const { return m_api; }
-    NotificationSocketService *socketService() const { return m_socket; }
     // Whether a session's token is held: signed in, or restored from the keychain.
     bool hasToken() const;
 
-    // While the home layout's silent refresh runs, failures stay out of the error channel.
+    // While the home layout's silent refresh runs (and the user's own does not), failures stay out of
+    // the error channel.
     bool isSilentRefresh() const { return m_silentRefresh; }
-    void setSilentRefresh(bool silent) { m_silentRefresh = silent; }
+    void silenceRefreshFailures(bool silenced) { m_silentRefresh = silenced; }
 
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    // Maps the text through the friendly-message table; dropped while a silent refresh runs
-    // (none always clears). Never notifies.
-    void setErrorMessage(const std::optional<QString> &value);
+    // The message, handed to the one screen that shows it and gone from the channel (the home layout's
+    // red bar). Never notifies: it is called while a notification is being heard.
+    std::optional<QString> takeErrorMessage() { return std::exchange(m_errorMessage, std::nullopt); }
+    // A sign-in page's own word on what was typed ("Please enter a valid email address."), shown where
+    // the service's answers show.
+    void reportSignInProblem(const QString &text);
+    // The text of the last attempt goes as a new attempt starts, so that a failure with the same text
+    // shows again rather than seeming to do nothing.
+    void clearSignInMessage();
     static QString _friendlyError(const QString &errorText);
     static QString _friendlyError(const ApiError &error) { return _friendlyError(error.textForm()); }
-
-    void _setLoading(bool value);
-    void _clearError() { m_errorMessage.reset(); }
 
     QCoro::Task<void> persistSession();
     QCoro::Task<void> initPersistence();
@@ -289,7 +289,10 @@ public:
     QCoro::Task<ActionOutcome> addAdminBranch(QString name, QString contact, QString address,
                                               QString libraryCode);
     // The service switched when it answers with success, with or without the branch's record; without
-    // one the store loads the branch's profile itself. While it runs, branchScope().switching is set.
+    // one the store loads the branch's profile itself. While it runs, branchScope().switching is set and
+    // names the branch; a second switch meanwhile is refused unsent. A switch asked for while a write to
+    // branch data is on the wire goes out once that write is answered (branchScope().awaitingWrites),
+    // and writes asked for meanwhile are refused as during the switch.
     QCoro::Task<ActionOutcome> switchAdminBranch(Branch branch);
     QCoro::Task<ActionOutcome> uploadBannerImage(BranchStamp readFrom, ApiService::ImageFile imageFile);
     // False, with nothing sent, when no image is given.
@@ -314,7 +317,31 @@ signals:
 private:
     friend class StoreReader;
     friend class StoreSeed;
+    friend struct store_support::Controls;
     template<typename State, typename T> friend class store_support::Into;
+
+    // Silent once the store is being destroyed: operations it ends then must not reach the screens.
+    void notifyListeners();
+    // Maps the text through the friendly-message table; dropped while a silent refresh runs
+    // (none always clears). Never notifies.
+    void setErrorMessage(const std::optional<QString> &value);
+    void _setLoading(bool value);
+    void _clearError() { m_errorMessage.reset(); }
+    ListLoadTicket _beginListLoad(StoreList list);
+    void _endListLoad(StoreList list, ListLoadTicket ticket);
+    // A write to branch data went on the wire, or was answered (store_support::answeredOnTheWire); the
+    // last answer lets a waiting switch go.
+    void _beginBranchWrite() { ++m_branchWrites; }
+    void _endBranchWrite(quint64 session);
+    // Resumes, once every write on the wire has been answered, a switch that waits for them.
+    struct WritesAnswered
+    {
+        LibraryStore *store;
+        bool await_ready() const noexcept { return store->m_branchWrites == 0; }
+        void await_suspend(std::coroutine_handle<> waiting) { store->m_writeWaiters.append(waiting); }
+        void await_resume() const noexcept { }
+    };
+    void _resumeWriteWaiters();
 
     template<typename State> const State &_state() const { return std::get<State>(m_state); }
     template<typename State> const State &_read() const
@@ -422,7 +449,11 @@ private:
     quint64 m_sessionGeneration = 0;
     quint64 m_dataGeneration = 0;
     quint64 m_branchGeneration = 0;
-    int m_branchSwitches = 0;
+    // The branch a switch running now goes to, and whether it waits for writes on the wire.
+    std::optional<int> m_switchingTo;
+    bool m_switchAwaitsWrites = false;
+    int m_branchWrites = 0;
+    QList<std::coroutine_handle<>> m_writeWaiters;
     bool m_shuttingDown = false;
     StoreAreas m_pendingAreas;
     std::array<ListState, kListCount> m_lists {};

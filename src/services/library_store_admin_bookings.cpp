@@ -52,49 +52,44 @@ QCoro::Task<void> LibraryStore::loadLibraryPlans()
 
 QCoro::Task<ActionOutcome> LibraryStore::adminAddBooking(BranchStamp readFrom, NewBooking booking)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
-    auto add = store_support::runAction(*this, m_api->adminAddBooking(booking), store_support::noEdit,
-                                        {[this] { return loadAdminBookings(); }});
+    auto add = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::New},
+                                        [&] { return m_api->adminAddBooking(booking); },
+                                        store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await add;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminUpdateBooking(BranchStamp readFrom, int bookingId,
                                                             BookingChange change)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto update = store_support::runAction(*this, m_api->adminUpdateBooking(bookingId, change),
+    auto update = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->adminUpdateBooking(bookingId, change); },
                                            store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminCancelBooking(BranchStamp readFrom, int bookingId, bool refund)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto cancel = store_support::runAction(*this, m_api->adminCancelBooking(bookingId, refund),
+    auto cancel = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->adminCancelBooking(bookingId, refund); },
                                            store_support::noEdit, {[this] { return loadAdminBookings(); }});
     co_return co_await cancel;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminDeleteBooking(BranchStamp readFrom, int bookingId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto remove = store_support::runAction(*this, m_api->adminDeleteBooking(bookingId), [this, bookingId] {
-        _removeById(&BookingsState::adminBookings, bookingId);
-    });
+    auto remove = store_support::runAction(
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->adminDeleteBooking(bookingId); },
+        [this, bookingId] { _removeById(&BookingsState::adminBookings, bookingId); });
     co_return co_await remove;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(BranchStamp readFrom, int requestId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     // Decided requests leave the list at once, even when the reload fails.
     auto approve = store_support::runAction(
-        *this, m_api->adminApproveShift(requestId),
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->adminApproveShift(requestId); },
         [this, requestId] { _removeById(&BookingsState::pendingShiftRequests, requestId); },
         {[this] { return loadAdminBookings(); }});
     co_return co_await approve;
@@ -102,10 +97,9 @@ QCoro::Task<ActionOutcome> LibraryStore::approveShiftRequest(BranchStamp readFro
 
 QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(BranchStamp readFrom, int requestId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     auto reject = store_support::runAction(
-        *this, m_api->adminRejectShift(requestId),
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->adminRejectShift(requestId); },
         [this, requestId] { _removeById(&BookingsState::pendingShiftRequests, requestId); },
         {[this] { return loadAdminBookings(); }});
     co_return co_await reject;
@@ -115,38 +109,34 @@ QCoro::Task<ActionOutcome> LibraryStore::rejectShiftRequest(BranchStamp readFrom
 
 QCoro::Task<ActionOutcome> LibraryStore::addSeat(BranchStamp readFrom, int branchId, SeatDetails seat)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
-    auto add = store_support::runAction(*this, m_api->adminAddSeat(branchId, seat), store_support::noEdit,
-                                        {[this] { return loadAdminAssets(); }});
+    auto add = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::New},
+                                        [&] { return m_api->adminAddSeat(branchId, seat); },
+                                        store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await add;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateSeat(BranchStamp readFrom, int seatId, SeatDetails seat,
                                                     QString status)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto update = store_support::runAction(*this, m_api->adminUpdateSeat(seatId, seat, status),
+    auto update = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->adminUpdateSeat(seatId, seat, status); },
                                            store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateSeatStatus(BranchStamp readFrom, int seatId, QString status)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto update = store_support::runAction(*this, m_api->adminUpdateSeatStatus(seatId, status),
+    auto update = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->adminUpdateSeatStatus(seatId, status); },
                                            store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(BranchStamp readFrom, int seatId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto remove = store_support::runAction(*this, m_api->adminDeleteSeat(seatId), store_support::noEdit,
-                                           {[this] { return loadAdminAssets(); }});
+    auto remove = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->adminDeleteSeat(seatId); },
+                                           store_support::noEdit, {[this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }
 
@@ -155,10 +145,9 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteSeat(BranchStamp readFrom, int se
 // The shift panel reads shiftList, so every change of a shift reloads it as well as the typed lists.
 QCoro::Task<ActionOutcome> LibraryStore::createShift(BranchStamp readFrom, ShiftDetails shift)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
     auto create
-        = store_support::runAction(*this, m_api->createShift(shift), store_support::noEdit,
+        = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::New},
+                                   [&] { return m_api->createShift(shift); }, store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
@@ -166,20 +155,18 @@ QCoro::Task<ActionOutcome> LibraryStore::createShift(BranchStamp readFrom, Shift
 QCoro::Task<ActionOutcome> LibraryStore::updateShift(BranchStamp readFrom, int shiftId, ShiftDetails shift,
                                                      QString status)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     auto update = store_support::runAction(
-        *this, m_api->adminUpdateShift(shiftId, shift, status), store_support::noEdit,
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->adminUpdateShift(shiftId, shift, status); }, store_support::noEdit,
         {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteShift(BranchStamp readFrom, int shiftId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     auto remove
-        = store_support::runAction(*this, m_api->deleteShift(shiftId), store_support::noEdit,
+        = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                   [&] { return m_api->deleteShift(shiftId); }, store_support::noEdit,
                                    {[this] { return loadShifts(); }, [this] { return loadAdminAssets(); }});
     co_return co_await remove;
 }
@@ -188,10 +175,9 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteShift(BranchStamp readFrom, int s
 
 QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(BranchStamp readFrom, PlanDetails plan)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
     auto create = store_support::runAction(
-        *this, m_api->createLibraryPlan(plan), store_support::noEdit,
+        *this, store_support::OnBranch {readFrom, BranchWrite::New},
+        [&] { return m_api->createLibraryPlan(plan); }, store_support::noEdit,
         {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await create;
 }
@@ -199,20 +185,18 @@ QCoro::Task<ActionOutcome> LibraryStore::createLibraryPlan(BranchStamp readFrom,
 QCoro::Task<ActionOutcome> LibraryStore::updateLibraryPlan(BranchStamp readFrom, int planId, PlanDetails plan,
                                                            QString status)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     auto update = store_support::runAction(
-        *this, m_api->updateLibraryPlan(planId, plan, status), store_support::noEdit,
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->updateLibraryPlan(planId, plan, status); }, store_support::noEdit,
         {[this] { return loadLibraryPlans(); }, [this] { return loadAdminAssets(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteLibraryPlan(BranchStamp readFrom, int planId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     auto remove = store_support::runAction(
-        *this, m_api->deleteLibraryPlan(planId),
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->deleteLibraryPlan(planId); },
         [this, planId](bool) { _removeById(&CatalogueState::libraryPlanList, planId); },
         {[this] { return loadAdminAssets(); }});
     co_return co_await remove;

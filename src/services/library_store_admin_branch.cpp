@@ -96,13 +96,12 @@ QCoro::Task<void> LibraryStore::loadBranchProfile()
 QCoro::Task<ActionOutcome> LibraryStore::updateBranchProfile(BranchStamp readFrom,
                                                              BranchProfileUpdate profile)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
     const quint64 branchGeneration = _branchScope().generation;
     const QString upiId = profile.upiId;
     const QString payeeName = profile.payeeName;
     auto update = store_support::runAction(
-        *this, m_api->updateBranchProfile(profile),
+        *this, store_support::OnBranch {readFrom, BranchWrite::New},
+        [&] { return m_api->updateBranchProfile(profile); },
         [this, upiId, payeeName, branchGeneration](Branch &branch) {
             // A switch meanwhile made another branch the store's: the answer is not its profile.
             if (_branchScope().generation != branchGeneration)
@@ -126,12 +125,30 @@ QCoro::Task<ActionOutcome> LibraryStore::addAdminBranch(QString name, QString co
 
 QCoro::Task<ActionOutcome> LibraryStore::switchAdminBranch(Branch branch)
 {
+    if (!hasToken())
+        co_return ActionOutcome {};
+    // One switch at a time, whatever screen asks: two answered in the other order would leave the store
+    // on one branch and the service on the other.
+    if (m_switchingTo)
+        co_return *_refusedOutsideBranch(_branchScope().stamp(), BranchWrite::Existing);
     const QPointer<LibraryStore> self(this);
     const auto session = sessionGeneration();
     // The busy flag and the switch go up and down together, so one notification tells both.
-    ++m_branchSwitches;
+    m_switchingTo = branch.id;
+    m_switchAwaitsWrites = m_branchWrites > 0;
     _touch<BranchState>();
     _setLoading(true);
+    if (m_switchAwaitsWrites) {
+        // A write sent on this branch is answered on it; branch actions asked for meanwhile are refused.
+        co_await WritesAnswered {this};
+        if (!self || sessionGeneration() != session)
+            co_return ActionOutcome {};
+        m_switchAwaitsWrites = false;
+        _touch<BranchState>();
+        // The write's own end lowered the flag it shares with the switch.
+        _assign(&BusyState::isLoading, true);
+        notifyListeners();
+    }
     bool withoutRecord = false;
     constexpr store_support::ActionStyle busyKeptHere {false, false, true, nullptr};
     auto switching = store_support::runAction(
@@ -148,7 +165,7 @@ QCoro::Task<ActionOutcome> LibraryStore::switchAdminBranch(Branch branch)
     const ActionOutcome outcome = co_await switching;
     if (!self || sessionGeneration() != session)
         co_return outcome;
-    --m_branchSwitches;
+    m_switchingTo.reset();
     _touch<BranchState>();
     _setLoading(false);
     co_return outcome;
@@ -157,11 +174,11 @@ QCoro::Task<ActionOutcome> LibraryStore::switchAdminBranch(Branch branch)
 QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(BranchStamp readFrom,
                                                            ApiService::ImageFile imageFile)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
     const quint64 branchGeneration = _branchScope().generation;
     auto upload = store_support::runAction(
-        *this, m_api->uploadBannerImage(imageFile), [this, branchGeneration](QJsonObject &reply) {
+        *this, store_support::OnBranch {readFrom, BranchWrite::New},
+        [&] { return m_api->uploadBannerImage(imageFile); },
+        [this, branchGeneration](QJsonObject &reply) {
             const std::optional<Branch> &profile = _state<BranchState>().branchProfile;
             if (profile && _branchScope().generation == branchGeneration)
                 _assign(
@@ -176,35 +193,33 @@ QCoro::Task<ActionOutcome> LibraryStore::uploadBannerImage(BranchStamp readFrom,
 QCoro::Task<ActionOutcome>
 LibraryStore::uploadGalleryPhotos(BranchStamp readFrom, QList<ApiService::ImageFile> images, QString caption)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
     // Nothing was picked, so nothing was added: no success to report and nothing to reload.
     std::optional<bool> uploaded;
     auto upload = store_support::runAction(
-        *this, m_api->uploadGalleryPhotos(images, caption), store_support::noEdit,
+        *this, store_support::OnBranch {readFrom, BranchWrite::New},
+        [&] { return m_api->uploadGalleryPhotos(images, caption); }, store_support::noEdit,
         {[this, &uploaded] { return reloadGalleryAfterUpload(this, uploaded.value_or(false)); }},
         store_support::adminAction, &uploaded);
     const ActionOutcome outcome = co_await upload;
-    co_return ActionOutcome {outcome && uploaded.value_or(false), outcome.failureText};
+    co_return ActionOutcome {outcome && uploaded.value_or(false), outcome.failureText, outcome.refused};
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateGalleryPhoto(BranchStamp readFrom, int photoId,
                                                             QString caption, int sortOrder)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto update = store_support::runAction(*this, m_api->updateGalleryPhoto(photoId, caption, sortOrder),
-                                           store_support::noEdit, {[this] { return loadGalleryPhotos(); }});
+    auto update
+        = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                   [&] { return m_api->updateGalleryPhoto(photoId, caption, sortOrder); },
+                                   store_support::noEdit, {[this] { return loadGalleryPhotos(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteGalleryPhoto(BranchStamp readFrom, int photoId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto remove = store_support::runAction(*this, m_api->deleteGalleryPhoto(photoId), [this, photoId](bool) {
-        _removeById(&StaffMediaState::galleryPhotos, photoId);
-    });
+    auto remove = store_support::runAction(
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->deleteGalleryPhoto(photoId); },
+        [this, photoId](bool) { _removeById(&StaffMediaState::galleryPhotos, photoId); });
     co_return co_await remove;
 }
 
@@ -212,45 +227,41 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteGalleryPhoto(BranchStamp readFrom
 
 QCoro::Task<ActionOutcome> LibraryStore::updateNotice(BranchStamp readFrom, int noticeId, OrderedJson fields)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto update = store_support::runAction(*this, m_api->adminUpdateNotice(noticeId, fields),
+    auto update = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->adminUpdateNotice(noticeId, fields); },
                                            store_support::noEdit, {[this] { return loadAdminNotices(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteNotice(BranchStamp readFrom, int noticeId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto remove = store_support::runAction(*this, m_api->adminDeleteNotice(noticeId), store_support::noEdit,
-                                           {[this] { return loadAdminNotices(); }});
+    auto remove = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->adminDeleteNotice(noticeId); },
+                                           store_support::noEdit, {[this] { return loadAdminNotices(); }});
     co_return co_await remove;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::toggleNoticeStatus(BranchStamp readFrom, int noticeId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     // No busy flag: the switch on the notice board reads the failure text itself, at once.
     constexpr store_support::ActionStyle withoutBusy {false, false, true, nullptr};
-    auto toggle
-        = store_support::runAction(*this, m_api->adminToggleNotification(noticeId), store_support::noEdit,
-                                   {[this] { return loadAdminNotices(); }}, withoutBusy);
+    auto toggle = store_support::runAction(
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->adminToggleNotification(noticeId); }, store_support::noEdit,
+        {[this] { return loadAdminNotices(); }}, withoutBusy);
     co_return co_await toggle;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::sendNotification(BranchStamp readFrom,
                                                           OutgoingNotification notification)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
     // Only a web notice to everybody appears on the notice board.
     QList<store_support::Step> reloads;
     if (notification.type == QStringLiteral("web") && !notification.studentId)
         reloads.append([this] { return loadAdminNotices(); });
-    auto send = store_support::runAction(*this, m_api->adminSendNotification(notification),
-                                         store_support::noEdit, reloads);
+    auto send = store_support::runAction(
+        *this, store_support::OnBranch {readFrom, BranchWrite::New},
+        [&] { return m_api->adminSendNotification(notification); }, store_support::noEdit, reloads);
     co_return co_await send;
 }
 

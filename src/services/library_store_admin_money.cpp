@@ -34,20 +34,18 @@ QCoro::Task<void> LibraryStore::loadExpenses()
 
 QCoro::Task<ActionOutcome> LibraryStore::collectFee(BranchStamp readFrom, FeeCollection fee)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto collect = store_support::runAction(*this, m_api->adminCollectFee(fee), store_support::noEdit,
-                                            {[this] { return loadAdminDashboard(); }});
+    auto collect = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                            [&] { return m_api->adminCollectFee(fee); },
+                                            store_support::noEdit, {[this] { return loadAdminDashboard(); }});
     co_return co_await collect;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::refundStudentFee(BranchStamp readFrom, int studentId,
                                                           std::optional<QString> reason, double amount)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     auto refund = store_support::runAction(
-        *this, m_api->refundStudentFee(studentId, reason, amount), store_support::noEdit,
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->refundStudentFee(studentId, reason, amount); }, store_support::noEdit,
         {[this] { return loadAdminDashboard(); }, [this] { return loadAdminStudents(); }});
     co_return co_await refund;
 }
@@ -55,11 +53,11 @@ QCoro::Task<ActionOutcome> LibraryStore::refundStudentFee(BranchStamp readFrom, 
 QCoro::Task<ActionOutcome> LibraryStore::manualRechargeStudent(BranchStamp readFrom, int studentId,
                                                                QString type, QString remarks, double amount)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     // The new balance reaches the screens through the students' reload.
-    auto recharge = store_support::runAction(*this, m_api->manualRecharge(studentId, type, remarks, amount),
-                                             store_support::noEdit, {[this] { return loadAdminStudents(); }});
+    auto recharge
+        = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                   [&] { return m_api->manualRecharge(studentId, type, remarks, amount); },
+                                   store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await recharge;
 }
 
@@ -67,9 +65,8 @@ QCoro::Task<ActionOutcome> LibraryStore::manualRechargeStudent(BranchStamp readF
 
 QCoro::Task<ActionOutcome> LibraryStore::addExpenseEntry(BranchStamp readFrom, OrderedJson fields)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
-    auto add = store_support::runAction(*this, m_api->storeExpense(fields), store_support::noEdit,
+    auto add = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::New},
+                                        [&] { return m_api->storeExpense(fields); }, store_support::noEdit,
                                         {[this] { return loadExpenses(); }});
     co_return co_await add;
 }
@@ -77,21 +74,20 @@ QCoro::Task<ActionOutcome> LibraryStore::addExpenseEntry(BranchStamp readFrom, O
 QCoro::Task<ActionOutcome> LibraryStore::updateExpenseEntry(BranchStamp readFrom, int entryId,
                                                             OrderedJson fields)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto update = store_support::runAction(*this, m_api->updateExpense(entryId, fields),
+    auto update = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->updateExpense(entryId, fields); },
                                            store_support::noEdit, {[this] { return loadExpenses(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteExpenseEntry(BranchStamp readFrom, int entryId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     // The row goes at once, so the ledger does not show it while the reload runs.
-    auto remove = store_support::runAction(*this, m_api->deleteExpense(entryId),
-                                           [this, entryId] { _removeById(&MoneyState::expenses, entryId); },
-                                           {[this] { return loadExpenses(); }});
+    auto remove = store_support::runAction(
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->deleteExpense(entryId); },
+        [this, entryId] { _removeById(&MoneyState::expenses, entryId); },
+        {[this] { return loadExpenses(); }});
     co_return co_await remove;
 }
 
@@ -100,21 +96,19 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteExpenseEntry(BranchStamp readFrom
 QCoro::Task<ActionOutcome> LibraryStore::confirmRechargeRequest(BranchStamp readFrom, int transactionId,
                                                                 std::optional<QString> utrNumber)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     auto confirm
-        = store_support::runAction(*this, m_api->adminConfirmRecharge(transactionId, utrNumber),
+        = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                   [&] { return m_api->adminConfirmRecharge(transactionId, utrNumber); },
                                    store_support::noEdit, {[this] { return loadPendingRecharges(); }});
     co_return co_await confirm;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::rejectRechargeRequest(BranchStamp readFrom, int transactionId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     auto reject
-        = store_support::runAction(*this, m_api->adminRejectRecharge(transactionId), store_support::noEdit,
-                                   {[this] { return loadPendingRecharges(); }});
+        = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                   [&] { return m_api->adminRejectRecharge(transactionId); },
+                                   store_support::noEdit, {[this] { return loadPendingRecharges(); }});
     co_return co_await reject;
 }
 

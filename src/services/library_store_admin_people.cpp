@@ -130,20 +130,18 @@ QCoro::Task<std::optional<QJsonObject>> LibraryStore::fetchStudentProfile(int st
 
 QCoro::Task<ActionOutcome> LibraryStore::adminRegisterStudent(BranchStamp readFrom, StudentDetails student)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
-    auto add = store_support::runAction(*this, m_api->adminAddStudent(student),
-                                        [this](const StudentModel &) { _studentsCountChanged(); },
-                                        {[this] { return loadAdminStudents(); }});
+    auto add = store_support::runAction(
+        *this, store_support::OnBranch {readFrom, BranchWrite::New},
+        [&] { return m_api->adminAddStudent(student); },
+        [this](const StudentModel &) { _studentsCountChanged(); }, {[this] { return loadAdminStudents(); }});
     co_return co_await add;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudent(BranchStamp readFrom, int studentId,
                                                             StudentDetails student)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto update = store_support::runAction(*this, m_api->adminUpdateStudent(studentId, student),
+    auto update = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->adminUpdateStudent(studentId, student); },
                                            store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await update;
 }
@@ -151,20 +149,18 @@ QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudent(BranchStamp readFrom
 QCoro::Task<ActionOutcome> LibraryStore::adminUpdateStudentStatus(BranchStamp readFrom, int studentId,
                                                                   QString status)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto update = store_support::runAction(*this, m_api->adminUpdateStudentStatus(studentId, status),
+    auto update = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->adminUpdateStudentStatus(studentId, status); },
                                            store_support::noEdit, {[this] { return loadAdminStudents(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(BranchStamp readFrom, int studentId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto remove = store_support::runAction(*this, m_api->deleteStudent(studentId),
-                                           [this] { _studentsCountChanged(); },
-                                           {[this] { return loadAdminStudents(); }});
+    auto remove = store_support::runAction(
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->deleteStudent(studentId); }, [this] { _studentsCountChanged(); },
+        {[this] { return loadAdminStudents(); }});
     co_return co_await remove;
 }
 
@@ -172,24 +168,24 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(BranchStamp readFrom, int
 
 QCoro::Task<ActionOutcome> LibraryStore::approveRegistrationRequest(BranchStamp readFrom, int requestId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     // The request becomes a student of the branch.
-    auto approve = store_support::runAction(*this, m_api->approveRegistration(requestId),
-                                            [this] {
-                                                _invalidateLists({StoreList::AdminStudents});
-                                                _studentsCountChanged();
-                                            },
-                                            {[this] { return loadRegistrationRequests(); }});
+    auto approve = store_support::runAction(
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->approveRegistration(requestId); },
+        [this] {
+            _invalidateLists({StoreList::AdminStudents});
+            _studentsCountChanged();
+        },
+        {[this] { return loadRegistrationRequests(); }});
     co_return co_await approve;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::rejectRegistrationRequest(BranchStamp readFrom, int requestId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto reject = store_support::runAction(*this, m_api->rejectRegistration(requestId), store_support::noEdit,
-                                           {[this] { return loadRegistrationRequests(); }});
+    auto reject
+        = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                   [&] { return m_api->rejectRegistration(requestId); },
+                                   store_support::noEdit, {[this] { return loadRegistrationRequests(); }});
     co_return co_await reject;
 }
 
@@ -197,19 +193,17 @@ QCoro::Task<ActionOutcome> LibraryStore::rejectRegistrationRequest(BranchStamp r
 
 QCoro::Task<ActionOutcome> LibraryStore::createStaffMember(BranchStamp readFrom, StaffDetails staff)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::New))
-        co_return *refused;
-    auto create = store_support::runAction(*this, m_api->createStaffMember(staff), store_support::noEdit,
-                                           {[this] { return loadStaff(); }});
+    auto create = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::New},
+                                           [&] { return m_api->createStaffMember(staff); },
+                                           store_support::noEdit, {[this] { return loadStaff(); }});
     co_return co_await create;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::updateStaffMember(BranchStamp readFrom, int staffId,
                                                            StaffDetails staff, QString status)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto update = store_support::runAction(*this, m_api->updateStaffMember(staffId, staff, status),
+    auto update = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->updateStaffMember(staffId, staff, status); },
                                            store_support::noEdit, {[this] { return loadStaff(); }});
     co_return co_await update;
 }
@@ -217,20 +211,19 @@ QCoro::Task<ActionOutcome> LibraryStore::updateStaffMember(BranchStamp readFrom,
 QCoro::Task<ActionOutcome> LibraryStore::updateStaffPermissions(BranchStamp readFrom, int staffId,
                                                                 QStringList permissions)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto update = store_support::runAction(*this, m_api->updateStaffPermissions(staffId, permissions),
-                                           store_support::noEdit, {[this] { return loadStaff(); }});
+    auto update
+        = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                   [&] { return m_api->updateStaffPermissions(staffId, permissions); },
+                                   store_support::noEdit, {[this] { return loadStaff(); }});
     co_return co_await update;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteStaffMember(BranchStamp readFrom, int staffId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto remove = store_support::runAction(*this, m_api->deleteStaffMember(staffId), [this, staffId](bool) {
-        _removeById(&StaffMediaState::staffList, staffId);
-    });
+    auto remove = store_support::runAction(
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->deleteStaffMember(staffId); },
+        [this, staffId](bool) { _removeById(&StaffMediaState::staffList, staffId); });
     co_return co_await remove;
 }
 
@@ -239,10 +232,9 @@ QCoro::Task<ActionOutcome> LibraryStore::deleteStaffMember(BranchStamp readFrom,
 QCoro::Task<ActionOutcome> LibraryStore::updateAttendance(BranchStamp readFrom, int studentId, QString date,
                                                           QString status)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     // The day's sheet again, without the search the screen may still show.
-    auto update = store_support::runAction(*this, m_api->updateAttendance(studentId, date, status),
+    auto update = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->updateAttendance(studentId, date, status); },
                                            store_support::noEdit,
                                            {[this, date] { return loadAdminAttendance(date); }});
     co_return co_await update;
@@ -250,41 +242,39 @@ QCoro::Task<ActionOutcome> LibraryStore::updateAttendance(BranchStamp readFrom, 
 
 QCoro::Task<ActionOutcome> LibraryStore::restoreStudentFromRecycleBin(BranchStamp readFrom, int studentId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
     auto restore = store_support::runAction(
-        *this, m_api->restoreStudentFromRecycleBin(studentId), [this] { _studentsCountChanged(); },
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->restoreStudentFromRecycleBin(studentId); }, [this] { _studentsCountChanged(); },
         {[this] { return loadRecycleBin(); }, [this] { return loadAdminStudents(); }});
     co_return co_await restore;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::forceDeleteStudentFromRecycleBin(BranchStamp readFrom, int studentId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto remove = store_support::runAction(*this, m_api->forceDeleteStudentFromRecycleBin(studentId),
+    auto remove = store_support::runAction(*this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+                                           [&] { return m_api->forceDeleteStudentFromRecycleBin(studentId); },
                                            store_support::noEdit, {[this] { return loadRecycleBin(); }});
     co_return co_await remove;
 }
 
 QCoro::Task<ActionOutcome> LibraryStore::deleteStudentRating(BranchStamp readFrom, int ratingId)
 {
-    if (auto refused = _refusedOutsideBranch(readFrom, BranchWrite::Existing))
-        co_return *refused;
-    auto remove
-        = store_support::runAction(*this, m_api->deleteStudentRating(ratingId), [this, ratingId](bool) {
-              _removeById(&StaffMediaState::adminRatings, ratingId);
-              if (!_state<StaffMediaState>().adminRatingsData)
-                  return;
-              // Only a whole count above zero is lowered, and only one a double holds exactly (converting a
-              // larger one to an integer is undefined); the summary is the service's to correct.
-              const QJsonValue total
-                  = _state<StaffMediaState>().adminRatingsData->value(QStringLiteral("total_ratings"));
-              const double count = total.toDouble();
-              if (total.isDouble() && count > 0 && count <= 9007199254740992.0 && count == std::floor(count))
-                  _write<StaffMediaState>().adminRatingsData->insert(QStringLiteral("total_ratings"),
-                                                                     qint64(count) - 1);
-          });
+    auto remove = store_support::runAction(
+        *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+        [&] { return m_api->deleteStudentRating(ratingId); },
+        [this, ratingId](bool) {
+            _removeById(&StaffMediaState::adminRatings, ratingId);
+            if (!_state<StaffMediaState>().adminRatingsData)
+                return;
+            // Only a whole count above zero is lowered, and only one a double holds exactly (converting a
+            // larger one to an integer is undefined); the summary is the service's to correct.
+            const QJsonValue total
+                = _state<StaffMediaState>().adminRatingsData->value(QStringLiteral("total_ratings"));
+            const double count = total.toDouble();
+            if (total.isDouble() && count > 0 && count <= 9007199254740992.0 && count == std::floor(count))
+                _write<StaffMediaState>().adminRatingsData->insert(QStringLiteral("total_ratings"),
+                                                                   qint64(count) - 1);
+        });
     co_return co_await remove;
 }
 

@@ -7,7 +7,6 @@
 
 namespace brevanta {
 
-
 namespace {
 
 // The payment actions show the service's text without any "Exception: " left in it. A transport

@@ -44,9 +44,9 @@ void NotificationSocketService::connect(const QString &token)
     socketio::ClientOptions options;
     options.origin = QUrl(socketOriginFor(baseUrlSetting()));
     // The service expects this value from every platform.
-    options.query = { { QStringLiteral("platform"), QStringLiteral("android") } };
+    options.query = {{QStringLiteral("platform"), QStringLiteral("android")}};
     // In the CONNECT packet, never in the URL, so the token stays out of server and proxy logs.
-    options.auth = QJsonObject { { QStringLiteral("token"), token } };
+    options.auth = QJsonObject {{QStringLiteral("token"), token}};
 
     auto *socket = new socketio::SocketIoClient(std::move(options), this);
     d->socket = socket;

@@ -57,7 +57,12 @@ enum class BranchWrite { New, Existing };
 struct BranchScope
 {
     std::optional<int> branchId;
+    // From the moment a switch is asked for until it has ended, whether it waits or runs.
     bool switching = false;
+    // The branch the running switch goes to.
+    std::optional<int> switchingTo;
+    // The switch waits for writes to branch data on the wire to be answered before it goes out.
+    bool awaitingWrites = false;
     quint64 generation = 0;
 
     BranchStamp stamp() const { return BranchStamp {branchId}; }

@@ -15,17 +15,48 @@
 // helpers that assign what arrived. An operation file states only its request, what it assigns and what
 // it reloads:
 //
-//     QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(int studentId)
+//     QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(BranchStamp readFrom, int studentId)
 //     {
-//         auto run = store_support::runAction(*this, m_api->deleteStudent(studentId), store_support::noEdit,
-//                                             {[this] { return loadAdminStudents(); }});
+//         auto run = store_support::runAction(*this, store_support::OnBranch {readFrom,
+//         BranchWrite::Existing},
+//                                             [&] { return m_api->deleteStudent(studentId); },
+//                                             store_support::noEdit, {[this] { return loadAdminStudents();
+//                                             }});
 //         co_return co_await run;
 //     }
 //
-// The runners take the service's task by value, already started. Start them in a statement of their own
-// and await the named task: GCC 12 mishandles temporaries that live across a suspension inside a
-// co_await expression.
+// An action on a branch's data names the branch it was read from, and the runner starts the call only
+// when the store lets it go; any other action hands the runner the service's task by value, already
+// started. Start the runners in a statement of their own and await the named task: GCC 12 mishandles
+// temporaries that live across a suspension inside a co_await expression.
 namespace brevanta::store_support {
+
+// The store's controls, for the runners and helpers of this header alone: screens reach none of them.
+struct Controls
+{
+    static void notify(LibraryStore &store) { store.notifyListeners(); }
+    static void setError(LibraryStore &store, const std::optional<QString> &text)
+    {
+        store.setErrorMessage(text);
+    }
+    static void clearError(LibraryStore &store) { store._clearError(); }
+    static void setLoading(LibraryStore &store, bool value) { store._setLoading(value); }
+    static std::optional<ActionOutcome> refusedOutsideBranch(LibraryStore &store, BranchStamp readFrom,
+                                                             BranchWrite write)
+    {
+        return store._refusedOutsideBranch(readFrom, write);
+    }
+    static void beginBranchWrite(LibraryStore &store) { store._beginBranchWrite(); }
+    static void endBranchWrite(LibraryStore &store, quint64 session) { store._endBranchWrite(session); }
+    static LibraryStore::ListLoadTicket beginListLoad(LibraryStore &store, StoreList list)
+    {
+        return store._beginListLoad(list);
+    }
+    static void endListLoad(LibraryStore &store, StoreList list, LibraryStore::ListLoadTicket ticket)
+    {
+        store._endListLoad(list, ticket);
+    }
+};
 
 // A step awaited after a successful call, while the session is still the one the action began in (a
 // reload; the lambda only starts the store's operation, so its captures need not outlive the call).
@@ -63,9 +94,9 @@ inline ActionOutcome failAction(LibraryStore &store, quint64 generation, const Q
     // Exactly what the channel is given: its setter maps the text once more, to the same text.
     const QString shown = LibraryStore::_friendlyError(text);
     if (style.reportsFailure && store.sessionGeneration() == generation)
-        store.setErrorMessage(text);
+        Controls::setError(store, text);
     if (style.raisesBusy)
-        store._setLoading(false);
+        Controls::setLoading(store, false);
     if (!style.reportsFailure)
         return ActionOutcome {false, std::nullopt};
     return ActionOutcome {false, shown};
@@ -88,9 +119,9 @@ QCoro::Task<ActionOutcome> runAction(LibraryStore &store, QCoro::Task<T> call, E
     if (!store.hasToken())
         co_return ActionOutcome {};
     if (style.raisesBusy)
-        store._setLoading(true);
+        Controls::setLoading(store, true);
     if (style.clearsError)
-        store._clearError();
+        Controls::clearError(store);
     try {
         if constexpr (std::is_void_v<T>) {
             co_await call;
@@ -112,7 +143,7 @@ QCoro::Task<ActionOutcome> runAction(LibraryStore &store, QCoro::Task<T> call, E
             co_return ActionOutcome {};
         if (error.isNoSession()) {
             if (style.raisesBusy)
-                store._setLoading(false);
+                Controls::setLoading(store, false);
             co_return ActionOutcome {};
         }
         const QString text
@@ -131,8 +162,61 @@ QCoro::Task<ActionOutcome> runAction(LibraryStore &store, QCoro::Task<T> call, E
     if (!self)
         co_return ActionOutcome {true, std::nullopt};
     if (style.raisesBusy)
-        store._setLoading(false);
+        Controls::setLoading(store, false);
     co_return ActionOutcome {true, std::nullopt};
+}
+
+// What a branch-scoped action was read from, and whether it adds to the branch or changes a record of it.
+struct OnBranch
+{
+    BranchStamp readFrom;
+    BranchWrite write = BranchWrite::New;
+};
+
+template<typename Task> struct TaskValue;
+template<typename T> struct TaskValue<QCoro::Task<T>>
+{
+    using type = T;
+};
+template<typename MakeCall> using CallValue = typename TaskValue<std::invoke_result_t<MakeCall &>>::type;
+
+// The call, counted as a write to branch data on the wire until it is answered: a branch switch asked for
+// meanwhile goes out after the answer, so that the service answers the write on the branch it was sent for.
+template<typename T> QCoro::Task<T> answeredOnTheWire(LibraryStore &store, QCoro::Task<T> call)
+{
+    struct Ticket
+    {
+        QPointer<LibraryStore> store;
+        quint64 session;
+        ~Ticket()
+        {
+            if (store)
+                Controls::endBranchWrite(*store, session);
+        }
+    } ticket {&store, store.sessionGeneration()};
+    Controls::beginBranchWrite(store);
+    if constexpr (std::is_void_v<T>)
+        co_await call;
+    else
+        co_return co_await call;
+}
+
+// The runner of an action on a branch's data: signed out, nothing is sent and nothing is said; a save that
+// must not go out now (branchSaveRefusal) is refused unsent, its text in the error channel; otherwise
+// `makeCall` starts the call, at once, and the action runs as runAction above.
+template<typename MakeCall, typename Edit = NoEdit, typename T = CallValue<MakeCall>>
+QCoro::Task<ActionOutcome> runAction(LibraryStore &store, OnBranch branch, MakeCall makeCall, Edit edit = {},
+                                     QList<Step> steps = {}, ActionStyle style = {},
+                                     std::conditional_t<std::is_void_v<T>, NoEdit, std::optional<T>> *kept
+                                     = nullptr)
+{
+    if (!store.hasToken())
+        co_return ActionOutcome {};
+    if (auto refused = Controls::refusedOutsideBranch(store, branch.readFrom, branch.write))
+        co_return *refused;
+    auto call = answeredOnTheWire(store, makeCall());
+    auto running = runAction(store, std::move(call), std::move(edit), std::move(steps), style, kept);
+    co_return co_await running;
 }
 
 // Puts a loaded list in the store's field. The UI thread only swaps it in; the list it replaces is
@@ -206,7 +290,7 @@ QCoro::Task<bool> runLoad(LibraryStore &store, QCoro::Task<T> call, Assign assig
     if (!store.hasToken())
         co_return false;
     if (style.clearsError)
-        store._clearError();
+        Controls::clearError(store);
     try {
         T answer = co_await call;
         if (!isCurrent(store, generation, answer))
@@ -222,13 +306,13 @@ QCoro::Task<bool> runLoad(LibraryStore &store, QCoro::Task<T> call, Assign assig
         if (store.dataGeneration() != generation || error.isNoSession())
             co_return false;
         if (style.failure != LoadStyle::Failure::Silent)
-            store.setErrorMessage(error.textForm());
+            Controls::setError(store, error.textForm());
         if (style.failure == LoadStyle::Failure::ReportAndNotify)
-            store.notifyListeners();
+            Controls::notify(store);
         co_return false;
     }
     if (style.notifies)
-        store.notifyListeners();
+        Controls::notify(store);
     co_return true;
 }
 
@@ -352,12 +436,12 @@ public:
     ListLoad(LibraryStore &store, StoreList list)
         : m_store(&store)
         , m_list(list)
-        , m_ticket(store._beginListLoad(list))
+        , m_ticket(Controls::beginListLoad(store, list))
     { }
     ~ListLoad()
     {
         if (m_store)
-            m_store->_endListLoad(m_list, m_ticket);
+            Controls::endListLoad(*m_store, m_list, m_ticket);
     }
     ListLoad(const ListLoad &) = delete;
     ListLoad &operator=(const ListLoad &) = delete;

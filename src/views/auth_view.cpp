@@ -832,7 +832,7 @@ QCoro::Task<> AuthView::_handleStudentLogin()
     m_actionRunning = true;
     // The store clears the old text only after its first notification: the box goes as the attempt
     // starts, so a failure with the same text shows again rather than seeming to do nothing.
-    m_store->setErrorMessage(std::nullopt);
+    m_store->clearSignInMessage();
     m_loginNotice.clear();
     rebuild();
     const StudentLoginResult result = co_await m_store->loginAsStudent(m_mobile, m_loginPassword);

@@ -172,14 +172,14 @@ QCoro::Task<> AuthView::_handleAdminSendOtp()
     else
         m_adminEmail = m_adminEmailField->trimmedText();
     if (!isValidAddress(m_adminEmail)) {
-        m_store->setErrorMessage(QStringLiteral("Please enter a valid email address."));
+        m_store->reportSignInProblem(QStringLiteral("Please enter a valid email address."));
         rebuild();
         co_return;
     }
     QPointer<AuthView> self(this);
     m_actionRunning = true;
     // The old text goes as the new attempt starts (the store clears it only after notifying).
-    m_store->setErrorMessage(std::nullopt);
+    m_store->clearSignInMessage();
     rebuild();
     const bool sent = co_await m_store->sendAdminOtp(m_adminEmail);
     if (!self)
@@ -203,7 +203,7 @@ QCoro::Task<> AuthView::_handleAdminLogin()
     const QString email = m_read->session().otpEmail.value_or(m_adminEmail);
     QPointer<AuthView> self(this);
     m_actionRunning = true;
-    m_store->setErrorMessage(std::nullopt);
+    m_store->clearSignInMessage();
     rebuild();
     const bool signedIn = co_await m_store->loginAsAdmin(email, m_otp);
     if (!self)

@@ -221,9 +221,8 @@ QCoro::Task<> AuthView::_handleStudentRegister()
     }
     // The account exists: what the refused sign-in said ("awaiting approval") is the registration's
     // outcome, a success, so it leaves the store's error channel for the login page's green notice.
-    const std::optional<QString> outcome = m_store->errorMessage();
+    const std::optional<QString> outcome = m_store->takeErrorMessage();
     m_loginNotice = outcome.value_or(QString());
-    m_store->setErrorMessage(std::nullopt);
     prefillPage(LoginPage);
     m_pager->animateToPage(LoginPage);
     rebuild();

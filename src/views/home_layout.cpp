@@ -161,7 +161,7 @@ HomeLayout::~HomeLayout()
 {
     // A silent refresh still in flight must not leave the store dropping messages.
     if (m_silentRunning && m_storeGuard)
-        m_storeGuard->setSilentRefresh(false);
+        m_storeGuard->silenceRefreshFailures(false);
 }
 
 QWidget *HomeLayout::buildTopBar()
@@ -422,17 +422,14 @@ void HomeLayout::_onStoreChanged()
     // Signed out: the sign-in screen takes over, and with it the store's message.
     if (!m_read->hasToken())
         return;
-    if (const auto message = m_store->errorMessage()) {
-        const QString text = *message;
-        m_store->_clearError();
-        SnackBar::show(this, text, SnackKind::Failure);
-    }
+    if (const std::optional<QString> message = m_store->takeErrorMessage())
+        SnackBar::show(this, *message, SnackKind::Failure);
 }
 
 void HomeLayout::updateSilence()
 {
     // Silence belongs to the silent refresh alone: while the user's own refresh runs, failures show.
-    m_store->setSilentRefresh(m_silentRunning && !m_isRefreshing);
+    m_store->silenceRefreshFailures(m_silentRunning && !m_isRefreshing);
 }
 
 QCoro::Task<> HomeLayout::_handleRefresh(bool silent)
@@ -493,7 +490,7 @@ void HomeLayout::_handleLogout()
     m_refreshTimer.stop();
     if (m_silentRunning) {
         m_silentRunning = false;
-        m_store->setSilentRefresh(false);
+        m_store->silenceRefreshFailures(false);
     }
     if (m_drawer && m_drawer->isOpen())
         m_drawer->done(0);

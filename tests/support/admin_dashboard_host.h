@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/fake_platform.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 
@@ -51,10 +52,8 @@ struct AdminDashboardHost
         applyTheme();
         SnackBar::clearHistory();
         QObject::connect(f.store.get(), &LibraryStore::changed, &window, [this]() {
-            if (const auto error = f.store->errorMessage()) {
+            if (const auto error = f.store->takeErrorMessage())
                 errorBar << *error;
-                f.store->setErrorMessage(std::nullopt);
-            }
         });
         QList<DashboardFrame::Loader> loaders;
         if (loading == Loading::Store) {

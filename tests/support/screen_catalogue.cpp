@@ -334,7 +334,7 @@ Builder authPage(const QString &link, bool otpSent)
             seed(built->f.store).session().isOtpSent = true;
             seed(built->f.store).session().otpEmail = sampleText(QStringLiteral("admin@library.in"), texts);
         }
-        built->f.store->notifyListeners();
+        seed(built->f.store).notify();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return built;
     };

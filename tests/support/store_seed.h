@@ -1,6 +1,8 @@
 #pragma once
 
+#include "services/api_service.h"
 #include "services/library_store.h"
+#include "services/notification_socket_service.h"
 
 #include <memory>
 
@@ -10,7 +12,7 @@ namespace brevanta {
 // handed out is marked and the next notification carries it.
 //
 //     seed(f.store).catalogue().adminSeats = {seat};
-//     f.store->notifyListeners();
+//     seed(f.store).notify();
 class StoreSeed
 {
 public:
@@ -30,6 +32,14 @@ public:
     OverviewState &overview() { return m_store._write<OverviewState>(); }
     BranchState &branch() { return m_store._write<BranchState>(); }
     StaffMediaState &staffMedia() { return m_store._write<StaffMediaState>(); }
+
+    ApiService *api() { return m_store.m_api; }
+    NotificationSocketService *socket() { return m_store.m_socket; }
+    void notify() { m_store.notifyListeners(); }
+    void setErrorMessage(const std::optional<QString> &text) { m_store.setErrorMessage(text); }
+    void clearError() { m_store._clearError(); }
+    // A load of the list that ended at once.
+    void markLoaded(StoreList list) { m_store._endListLoad(list, m_store._beginListLoad(list)); }
 
     // The loaders' field updates apart from the transport, for the benchmarks that time them.
     void applyStudentDashboard(const ApiService::StudentDashboard &dashboard)

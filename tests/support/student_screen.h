@@ -4,6 +4,7 @@
 #include "services/background_attendance_service.h"
 #include "support/checkout_helpers.h"
 #include "support/fake_platform.h"
+#include "support/store_seed.h"
 #include "support/test_env.h"
 #include "support/widget_helpers.h"
 #include "views/student_dashboard/student_dashboard.h"
@@ -72,7 +73,7 @@ struct StudentScreen
     {
         applyTheme();
         setCheckoutScriptUrlSetting(standIn.scriptUrl());
-        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).api()->token = QStringLiteral("token");
         f.fake.script("GET", "/student/dashboard", FakeReply::json(200, dashboardReply));
         f.fake.script("GET", "/student/wallet",
                       FakeReply::json(200, QJsonObject {{"transactions", QJsonArray {}}}));

@@ -104,7 +104,7 @@ struct Screen
         applyTheme();
         SnackBar::clearHistory();
         data.script(f.fake);
-        f.store->api()->token = QStringLiteral("token");
+        seed(f.store).api()->token = QStringLiteral("token");
         seed(f.store).session().activeRole = QStringLiteral("student");
         seed(f.store).studentData().currentStudent = StudentModel::fromJson(studentJson());
         if (beforeHome)

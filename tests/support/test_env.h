@@ -61,7 +61,7 @@ inline void markListsLoaded(LibraryStore &store)
          {StoreList::AdminStudents, StoreList::AdminCatalogue, StoreList::AdminBookings,
           StoreList::RegistrationRequests, StoreList::StudentBookings, StoreList::StudentWallet,
           StoreList::AdminOverview}) {
-        store._endListLoad(list, store._beginListLoad(list));
+        seed(store).markLoaded(list);
     }
 }
 
@@ -82,7 +82,7 @@ struct StoreFixture
 
     // Holds a session's token, as after a sign-in: without one the store sends nothing of a session's
     // data.
-    void signIn(const QString &token = QStringLiteral("token")) const { store->api()->token = token; }
+    void signIn(const QString &token = QStringLiteral("token")) const { seed(store).api()->token = token; }
 
     // Lets every reply the store still waits on finish, so that none resumes its coroutine inside the
     // store's destructor. The screens on the store go first.

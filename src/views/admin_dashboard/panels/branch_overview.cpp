@@ -55,7 +55,9 @@ QWidget *statItem(const QString &label, const QString &iconName, const QColor &c
 }
 
 // One of the administrator's branches: its name and code, and "Active" for the working branch or a
-// "Switch" button for the others. Kept across notifications, so a focused button keeps its focus.
+// "Switch" button for the others. Kept across notifications, so a focused button keeps its focus. While
+// the store runs a switch, the button of the branch it goes to is busy and the others are held: the
+// store takes one switch at a time.
 class BranchListRow : public QFrame
 {
 public:
@@ -89,7 +91,7 @@ public:
         layout->addWidget(m_switch);
     }
 
-    void show(const Branch &branch, bool current)
+    void show(const Branch &branch, bool current, const BranchScope &scope)
     {
         m_branch = branch;
         setObjectName(QStringLiteral("branchRow%1").arg(branch.id));
@@ -106,6 +108,18 @@ public:
         m_tag->setVisible(current);
         m_switch->setVisible(!current);
         m_switch->setAccessibleName(QStringLiteral("Switch to ") + branch.name);
+        const bool target = scope.switchingTo == branch.id;
+        m_switch->setBusy(target);
+        m_switch->setEnabled(!scope.switching);
+        if (!scope.switching)
+            m_switch->setAccessibleDescription({});
+        else if (!target)
+            m_switch->setAccessibleDescription(QStringLiteral("Another branch switch is in progress."));
+        else if (scope.awaitingWrites)
+            m_switch->setAccessibleDescription(
+                QStringLiteral("Waiting for a save to finish before switching."));
+        else
+            m_switch->setAccessibleDescription(QStringLiteral("Switching to this branch."));
     }
 
 private:
@@ -201,8 +215,8 @@ void BranchSettingsPanel::rebuildSideColumn(const std::optional<Branch> &branch)
         [this](const QString &) {
             return new BranchListRow([this](const Branch &chosen) { _switchBranch(chosen); }, m_branchRows);
         },
-        [&rows, &branch](BranchListRow *row, int i) {
-            row->show(rows.at(i), branch && branch->id == rows.at(i).id);
+        [&rows, &branch, scope = store.branchScope()](BranchListRow *row, int i) {
+            row->show(rows.at(i), branch && branch->id == rows.at(i).id, scope);
         });
 }
 

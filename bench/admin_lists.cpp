@@ -10,6 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <map>
+#include <utility>
+
 namespace brevanta::bench {
 
 void ensureApplication()
@@ -153,11 +156,11 @@ namespace {
 
 // Bodies are written as text, not through QJsonArray, so that making them does not raise the peak
 // memory that the memory run reports.
-QByteArray studentsBody()
+QByteArray studentsBody(int count)
 {
     QByteArray body = R"({"students":[)";
-    body.reserve(studentCount * 420);
-    for (int i = 1; i <= studentCount; ++i) {
+    body.reserve(qsizetype(count) * 420);
+    for (int i = 1; i <= count; ++i) {
         if (i > 1)
             body += ',';
         body
@@ -181,11 +184,11 @@ QByteArray studentsBody()
     return body;
 }
 
-QByteArray bookingsBody()
+QByteArray bookingsBody(int count, int students)
 {
     QByteArray body = R"({"bookings":[)";
-    body.reserve(bookingCount * 600);
-    for (int i = 1; i <= bookingCount; ++i) {
+    body.reserve(qsizetype(count) * 600);
+    for (int i = 1; i <= count; ++i) {
         if (i > 1)
             body += ',';
         body
@@ -197,8 +200,8 @@ QByteArray bookingsBody()
                    R"("shift":{"id":1,"name":"Morning","start_time":"06:00","end_time":"12:00"}},)"
                    R"("start_date":"2024-05-01","end_date":"2024-05-31","status":"%6"})")
                    .arg(i)
-                   .arg(i % studentCount + 1)
-                   .arg(i % studentCount + 1, 9, 10, QLatin1Char('0'))
+                   .arg(i % students + 1)
+                   .arg(i % students + 1, 9, 10, QLatin1Char('0'))
                    .arg(i % 300 + 1)
                    .arg(i % 4 + 1)
                    .arg(i % 5 ? "active" : "expired")
@@ -213,14 +216,36 @@ QByteArray bookingsBody()
 
 const QByteArray &students()
 {
-    static const QByteArray body = studentsBody();
+    static const QByteArray body = studentsBody(studentCount);
     return body;
 }
 
 const QByteArray &bookings()
 {
-    static const QByteArray body = bookingsBody();
+    static const QByteArray body = bookingsBody(bookingCount, studentCount);
     return body;
+}
+
+const QByteArray &students(int count)
+{
+    if (count == studentCount)
+        return students();
+    static std::map<int, QByteArray> bodies;
+    auto found = bodies.find(count);
+    if (found == bodies.end())
+        found = bodies.emplace(count, studentsBody(count)).first;
+    return found->second;
+}
+
+const QByteArray &bookings(int count, int students)
+{
+    if (count == bookingCount && students == studentCount)
+        return bookings();
+    static std::map<std::pair<int, int>, QByteArray> bodies;
+    auto found = bodies.find({count, students});
+    if (found == bodies.end())
+        found = bodies.emplace(std::pair {count, students}, bookingsBody(count, students)).first;
+    return found->second;
 }
 
 } // namespace brevanta::bench

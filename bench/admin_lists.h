@@ -47,6 +47,9 @@ void resetPeak();
 // {"students":[...]} with studentCount rows and {"bookings":[...]} with bookingCount rows, made once.
 const QByteArray &students();
 const QByteArray &bookings();
+// The same lists at another size (the bookings' students among the first `students`), made once each.
+const QByteArray &students(int count);
+const QByteArray &bookings(int count, int students);
 
 } // namespace brevanta::bench
 

@@ -7,7 +7,9 @@
 // logout or a branch switch leaves with both lists loaded and shown. A window repaints only between such
 // ticks; a frame lasts 16 ms. Each gap is measured twice: in the UI thread's own processor time (what
 // the program spends, the goal's figure) and on the wall clock (which also holds the time a busy machine
-// gives other processes).
+// gives other processes). The logout and the switch run at that size and at five times it (50,000
+// students, 100,000 bookings), each beside its floor: the longest gap of the same dashboard left idle
+// for as long, which no teardown can go below.
 // Run alone: --benchmark_filter=UiStall (it needs a widget application).
 #include "admin_lists.h"
 #include "large_branch_service.h"
@@ -125,8 +127,13 @@ struct AdminScreen
 {
     std::unique_ptr<LibraryStore> store = std::make_unique<LibraryStore>();
     std::unique_ptr<AdminDashboard> dashboard;
+    int students = brevanta::bench::studentCount;
+    int bookings = brevanta::bench::bookingCount;
 
-    AdminScreen(bool offThread, int tab)
+    AdminScreen(bool offThread, int tab, int studentRows = brevanta::bench::studentCount,
+                int bookingRows = brevanta::bench::bookingCount)
+        : students(studentRows)
+        , bookings(bookingRows)
     {
         seed(store).api()->token = QStringLiteral("bench");
         brevanta::seed(store).session().activeRole = QStringLiteral("admin");
@@ -156,8 +163,8 @@ struct AdminScreen
     }
     bool holdsBoth() const
     {
-        return store->students().adminStudents.size() == brevanta::bench::studentCount
-            && store->bookings().adminBookings.size() == brevanta::bench::bookingCount;
+        return store->students().adminStudents.size() == students
+            && store->bookings().adminBookings.size() == bookings;
     }
 };
 
@@ -216,33 +223,39 @@ BENCHMARK(BM_AdminLoadUiStall)
     ->UseRealTime();
 
 // A logout (the dashboard then goes, as the root view deletes the home screen) or a branch switch (the
-// lists go out of date and empty) with both lists loaded and both tabs shown once.
+// lists go out of date and empty) with both lists loaded and both tabs shown once, `students` students
+// and twice as many bookings.
 void BM_AdminTeardownUiStall(benchmark::State &state)
 {
     const bool logout = state.range(0) == 0;
+    const int students = int(state.range(1));
+    const int bookings = 2 * students;
     if (!brevanta::bench::widgetApplication(state, "UiStall"))
         return;
-    const brevanta::bench::LargeBranchService service;
+    const brevanta::bench::LargeBranchService service(students, bookings);
     Gap worst;
+    Gap floor;
     for (auto _ : state) {
-        AdminScreen screen(true, studentsTabIndex);
+        AdminScreen screen(true, studentsTabIndex, students, bookings);
         QCoro::waitFor(loadBoth(screen.store.get()));
         while (!screen.settled())
             pump();
         screen.dashboard->setSelectedIndex(bookingsTabIndex);
         QElapsedTimer shown;
         shown.start();
-        while (!screen.list() || screen.list()->model()->rowCount() != brevanta::bench::bookingCount
-               || shown.elapsed() < 300) {
+        while (!screen.list() || screen.list()->model()->rowCount() != bookings || shown.elapsed() < 300) {
             pump();
-            if (shown.elapsed() > 20'000)
+            if (shown.elapsed() > 60'000)
                 break;
         }
-        if (!screen.holdsBoth() || !screen.list()
-            || screen.list()->model()->rowCount() != brevanta::bench::bookingCount) {
+        if (!screen.holdsBoth() || !screen.list() || screen.list()->model()->rowCount() != bookings) {
             state.SkipWithError("the lists were not loaded and shown");
             break;
         }
+        // The floor: the dashboard left idle, once what the shown tab still finishes is done (a few ms
+        // in the first idle window at 100,000 rows).
+        longestGap([] {}, [] { return true; });
+        floor.widen(longestGap([] {}, [] { return true; }));
         const Gap gap = longestGap(
             [&] {
                 if (logout) {
@@ -264,11 +277,15 @@ void BM_AdminTeardownUiStall(benchmark::State &state)
     state.counters["longest_stall_ms"] = worst.uiMs;
     state.counters["longest_wall_ms"] = worst.wallMs;
     state.counters["longest_over_frame"] = worst.uiMs / 16.0;
+    state.counters["floor_stall_ms"] = floor.uiMs;
+    state.counters["floor_wall_ms"] = floor.wallMs;
 }
 BENCHMARK(BM_AdminTeardownUiStall)
-    ->ArgName("branch_switch")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"branch_switch", "students"})
+    ->Args({0, brevanta::bench::studentCount})
+    ->Args({1, brevanta::bench::studentCount})
+    ->Args({0, 5 * brevanta::bench::studentCount})
+    ->Args({1, 5 * brevanta::bench::studentCount})
     ->Iterations(fromEnvironment("BREVANTA_TEARDOWN_ITERATIONS", 3))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

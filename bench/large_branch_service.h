@@ -3,6 +3,7 @@
 // The fake service of a large branch, for the benchmarks that load the administrator's dashboard:
 //
 //     LargeBranchService service; // the client's base address now points at it
+//     LargeBranchService larger(50'000, 100'000); // students, bookings
 //
 // It answers the two long lists (admin_lists.h), an empty list of shift requests and a switch to branch
 // 2, on a thread of its own (writing its 16 MB of replies is no work of the client's), for as long as the
@@ -21,11 +22,13 @@ using testing::FakeService;
 struct LargeBranchService
 {
     QThread thread;
-    LargeBranchService()
+    explicit LargeBranchService(int studentRows = studentCount, int bookingRows = bookingCount)
     {
         auto *service = new FakeService;
-        service->script("GET", "/admin/students", FakeReply::raw(200, students(), "application/json"));
-        service->script("GET", "/admin/bookings", FakeReply::raw(200, bookings(), "application/json"));
+        service->script("GET", "/admin/students",
+                        FakeReply::raw(200, students(studentRows), "application/json"));
+        service->script("GET", "/admin/bookings",
+                        FakeReply::raw(200, bookings(bookingRows, studentRows), "application/json"));
         service->script("GET", "/admin/shift-requests",
                         FakeReply::raw(200, R"({"shift_requests":[]})", "application/json"));
         service->script(

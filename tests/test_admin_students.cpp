@@ -169,6 +169,8 @@ private slots:
                                                    << "all" << QStringList {"ROHAN Mehta"} << true;
         QTest::newRow("digits of a mobile") << "1234"
                                             << "all" << QStringList {"ROHAN Mehta", "Kabir Singh"} << true;
+        QTest::newRow("a name and a mobile are not one text") << "verma98"
+                                                              << "all" << QStringList {} << true;
         QTest::newRow("e-mail finds nobody") << "asha@example"
                                              << "all" << QStringList {} << true;
         QTest::newRow("code finds nobody") << "STU-001"

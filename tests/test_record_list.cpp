@@ -887,8 +887,8 @@ private slots:
         QCOMPARE(w.list->proxy()->rowCount(), filtered);
 
         // A preparation overtaken by rows set directly is dropped: the worker frees the rows set aside
-        // and then the prepared ones. The worker frees in order, so once a marker is freed, so are the
-        // rows the reload replaced.
+        // and their key index, and then the prepared ones. The worker frees in order, so once a marker
+        // is freed, so are the rows the reload replaced.
         QCoreApplication::processEvents();
         const quint64 beforeMarker = OffThreadJob::releasedCount();
         OffThreadJob::release([] {});
@@ -897,9 +897,42 @@ private slots:
         model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
         model->setRows(studentRows(3));
         QVERIFY(!model->isPreparing());
-        QTRY_COMPARE_WITH_TIMEOUT(OffThreadJob::releasedCount(), released + 2, longListWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(OffThreadJob::releasedCount(), released + 3, longListWaitMs);
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(done.size(), 1);
+    }
+
+    // The key index of a list emptied (a branch switch) or dropped (a logout) is gone at once and freed
+    // on the worker: its keys would otherwise be freed one by one on the UI thread. The rows, fewer than
+    // a long list's, are freed here, so the one value the worker frees is the index.
+    void keyIndexIsFreedOnTheWorker_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("emptied") << false;
+        QTest::newRow("dropped") << true;
+    }
+    void keyIndexIsFreedOnTheWorker()
+    {
+        QFETCH(bool, dropped);
+        auto model = std::make_unique<RecordListModel>();
+        const int rows = int(OffThreadJob::releaseListRecords);
+        QVERIFY(rows < model->offThreadRecords);
+        model->setRows(studentRows(rows));
+        QCOMPARE(model->rowOfKey(QStringLiteral("1")), 0);
+        const quint64 beforeMarker = OffThreadJob::releasedCount();
+        OffThreadJob::release([] {});
+        QTRY_VERIFY(OffThreadJob::releasedCount() > beforeMarker);
+        const quint64 released = OffThreadJob::releasedCount();
+        if (dropped) {
+            model.reset();
+        } else {
+            model->setRows({});
+            QCOMPARE(model->rowOfKey(QStringLiteral("1")), -1);
+            model->setRows(studentRows(3));
+            QCOMPARE(model->rowOfKey(QStringLiteral("3")), 2);
+        }
+        OffThreadJob::release([] {});
+        QTRY_COMPARE(OffThreadJob::releasedCount(), released + 2);
     }
 
     // A long list's first fill, prepared on the worker while the empty state is shown, comes measured

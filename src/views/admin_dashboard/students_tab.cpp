@@ -170,6 +170,33 @@ private:
     int m_id = 0;
 };
 
+// What the search compares, carried in the row's search text (which the tab's search reads in place of
+// the list's own): the name in lower case, then the mobile as stored, the name's length in the first two
+// code units. A keystroke then compares each row where it stands, with no lookup by its key, and a row
+// that changes brings its own.
+QString searchNeedles(const StudentModel &student)
+{
+    const QString lowerName = student.name.toLower();
+    const auto length = quint32(lowerName.size());
+    QString needles;
+    needles.reserve(2 + lowerName.size() + student.mobile.size());
+    needles += QChar(char16_t(length >> 16));
+    needles += QChar(char16_t(length & 0xFFFF));
+    needles += lowerName;
+    needles += student.mobile;
+    return needles;
+}
+
+// A name matches ignoring case; a mobile number only as typed.
+bool needlesMatch(QStringView needles, const QString &lowerQuery, const QString &query)
+{
+    if (needles.size() < 2)
+        return false;
+    const qsizetype length = qsizetype(needles.at(0).unicode()) << 16 | needles.at(1).unicode();
+    const QStringView both = needles.sliced(2);
+    return both.first(length).contains(lowerQuery) || both.sliced(length).contains(query);
+}
+
 RecordRow studentCardRow(const StudentModel &student)
 {
     RecordRow row;
@@ -214,6 +241,7 @@ RecordRow studentCardRow(const StudentModel &student)
     row.trailingColor = AppTheme::successColor();
 
     row.actions = studentCardActions(inactive);
+    row.searchText = searchNeedles(student);
     row.filterKey = student.status;
     return row;
 }
@@ -355,19 +383,10 @@ void StudentsTab::rebuild()
 {
     // The requests are not this tab's own load: they come when no screen has loaded them for the branch.
     m_store->ensureLoaded(StoreList::RegistrationRequests);
-    const QList<StudentModel> &students = read().students().adminStudents;
-    if (!m_students.isSharedWith(students)) {
-        m_students = students;
-        // Made when a search needs them: a load of 10,000 students is not held up for them. The filter
-        // itself stays: a student whose name or mobile changed has a changed row, which the list
-        // filters again as it comes in, so the other rows are not filtered again.
-        const bool searching = m_needlesMade;
-        m_needles.clear();
-        m_needlesMade = false;
-        if (searching)
-            makeNeedles();
-    }
-    m_list->setRecords(students, &studentCardRow, RecordListModel::Remap::WhenListChanged);
+    // The filter stays across a reload: a student whose name or mobile changed has a changed row, which
+    // the list filters again as it comes in, so the other rows are not filtered again.
+    m_list->setRecords(read().students().adminStudents, &studentCardRow,
+                       RecordListModel::Remap::WhenListChanged);
     rebuildRequests();
     updateFilterControls();
 }
@@ -408,26 +427,11 @@ void StudentsTab::applyFilter()
     std::function<bool(const RecordRow &)> predicate;
     const QString query = m_dashboard->_searchQuery;
     if (!query.isEmpty()) {
-        makeNeedles();
-        // A name matches ignoring case; a mobile number only as typed.
-        predicate = [needles = &m_needles, lower = query.toLower(), query](const RecordRow &row) {
-            const auto found = needles->constFind(row.key);
-            if (found == needles->cend())
-                return false;
-            return found->lowerName.contains(lower) || found->mobile.contains(query);
+        predicate = [lower = query.toLower(), query](const RecordRow &row) {
+            return needlesMatch(row.searchText, lower, query);
         };
     }
     m_list->proxy()->setFilter(key, std::move(predicate));
-}
-
-void StudentsTab::makeNeedles()
-{
-    if (m_needlesMade)
-        return;
-    m_needles.reserve(m_students.size());
-    for (const StudentModel &student : std::as_const(m_students))
-        m_needles.insert(QString::number(student.id), {student.name.toLower(), student.mobile});
-    m_needlesMade = true;
 }
 
 void StudentsTab::updateFilterControls()

@@ -4,7 +4,6 @@
 #include "views/dashboard_frame.h"
 #include "views/widgets/record_list_model.h"
 
-#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -24,7 +23,8 @@ class KeyedWidgetList;
 class RecordList;
 
 // A student's card in the students list: name, code and status, e-mail, mobile and branch, the
-// membership and seat chips, the fee balance and the six actions. Reads nothing but the record.
+// membership and seat chips, the fee balance and the six actions; its search text holds what the tab's
+// search compares. Reads nothing but the record.
 RecordRow studentCardRow(const StudentModel &student);
 
 // The "Students" tab: the heading with the export, attendance and add buttons, the search and status
@@ -48,18 +48,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // What the search compares, per row key: the name in lower case and the mobile as stored.
-    struct Needle
-    {
-        QString lowerName;
-        QString mobile;
-    };
-
     void onSearchEdited(const QString &text);
     void onStatusChosen(int index);
     void clearFilters();
     void applyFilter();
-    void makeNeedles();
     void updateFilterControls();
     void updatePadding();
     void rebuildRequests();
@@ -80,9 +72,6 @@ private:
     KeyedWidgetList *m_requestRows;
     RecordList *m_list;
 
-    QList<StudentModel> m_students; // the store's list the needles were made from
-    QHash<QString, Needle> m_needles;
-    bool m_needlesMade = false;
     QList<QJsonObject> m_requests; // the requests the box shows
     bool m_requestsShown = false;
 };

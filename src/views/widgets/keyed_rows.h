@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/off_thread_job.h"
+
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
@@ -196,11 +198,13 @@ void applyKeyedRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Same same, P
 
 // The base of the kit's keyed models (a list or a table model as Base): the row of each key, and the
 // signals applyKeyedRows emits through, with the key index brought up to date before each end signal so
-// that slots can look rows up by key.
+// that slots can look rows up by key. A long list's index is freed on the worker, as its rows are: a
+// logout or a branch switch would otherwise free a key per row on the UI thread.
 template<typename Base> class KeyedRowsModel : public Base
 {
 public:
     using Base::Base;
+    ~KeyedRowsModel() override { releaseKeyIndex(std::move(m_rowOfKey)); }
 
     // The row of a key, or -1.
     int rowOfKey(const QString &key) const { return m_rowOfKey.value(key, -1); }
@@ -208,16 +212,21 @@ public:
 protected:
     virtual QString keyOfRow(int row) const = 0;
 
-    // A key index made elsewhere (on the worker thread) for the rows just put in place.
-    void setKeyIndex(QHash<QString, int> rowOfKey) { m_rowOfKey = std::move(rowOfKey); }
+    // The key index of the rows just put in place, made here or on the worker thread; the one it
+    // replaces goes to the worker to be freed.
+    void setKeyIndex(QHash<QString, int> rowOfKey)
+    {
+        releaseKeyIndex(std::exchange(m_rowOfKey, std::move(rowOfKey)));
+    }
 
     void rebuildKeyIndex()
     {
         const int rows = this->rowCount();
-        m_rowOfKey.clear();
-        m_rowOfKey.reserve(rows);
+        QHash<QString, int> rowOfKey;
+        rowOfKey.reserve(rows);
         for (int i = 0; i < rows; ++i)
-            m_rowOfKey.insert(keyOfRow(i), i);
+            rowOfKey.insert(keyOfRow(i), i);
+        setKeyIndex(std::move(rowOfKey));
     }
 
     KeyedRowSignals keyedSignals()
@@ -247,6 +256,14 @@ protected:
     }
 
 private:
+    static void releaseKeyIndex(QHash<QString, int> &&rowOfKey)
+    {
+        if (rowOfKey.size() < OffThreadJob::releaseListRecords)
+            rowOfKey = {};
+        else
+            OffThreadJob::release([index = std::move(rowOfKey)]() mutable { index = {}; });
+    }
+
     QHash<QString, int> m_rowOfKey;
 };
 

@@ -247,6 +247,10 @@ void DashboardFrame::updateContent()
     }
     updateFill();
     restoreScroll();
+    // The page's first Tab stop is the area it scrolls in, not anything in the tab: it carries the page's
+    // name, so a screen reader says where Tab went.
+    m_refresh->setAccessibleName(tabLabel(m_current));
+    m_refresh->setAccessibleDescription(QStringLiteral("Scrolls with the arrow keys; F5 refreshes the page"));
 }
 
 void DashboardFrame::rememberScroll()

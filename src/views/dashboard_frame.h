@@ -112,6 +112,8 @@ protected:
     void showCurrentTab();
     virtual void _onTabChanged() = 0;
     virtual DashboardTab *buildTab(int index) = 0;
+    // The navigation label of a tab: what a screen reader calls the area the tab scrolls in.
+    virtual QString tabLabel(int) const { return {}; }
     // The widest the content may be in a window of the given width; 0 for no limit.
     virtual int contentMaxWidth(int windowWidth) const;
     virtual int progressPadding() const { return 0; }

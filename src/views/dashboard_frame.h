@@ -171,8 +171,8 @@ private:
         int offset = 0;
         // The window's width when the offset was taken.
         int width = 0;
-        // For a tab that fills the viewport: which of its scroll areas (in the tab's child order) it is
-        // of; -1 for the page.
+        // Whose offset it is: in a tab that fills the viewport, the place of its scrolled list among the
+        // tab's scroll areas; -1 for the page.
         int list = -1;
     };
     QHash<int, KeptScroll> m_scrollOffsets;

@@ -255,6 +255,8 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), QString("Collect Student Fee Deposit"));
         QCOMPARE(childOf<ElidedLabel>(dialog, "collectFeeName")->fullText(), QString("Asha Verma"));
+        // The name stands out in bold, as shown, not only as asked for.
+        QCOMPARE(childOf<ElidedLabel>(dialog, "collectFeeName")->font().weight(), QFont::Bold);
         QCOMPARE(childOf<QPushButton>(dialog, "collectFeeSeat")->text(), QString("Seat #12"));
         QCOMPARE(childOf<ElidedLabel>(dialog, "collectFeeDue")->fullText(),
                  QString("Current Due Date: 2025-03-04"));

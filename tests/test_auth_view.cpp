@@ -888,6 +888,55 @@ private slots:
         h.shot(QStringLiteral("login_after_cancel"));
     }
 
+    // The red bar of a refused registration stands clear of "Register", also where the page is scrolled
+    // so that the button is at the window's bottom edge, where a bar stands.
+    void refusedRegistrationKeepsItsBarOffTheButton_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("360x640") << QSize(360, 640);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void refusedRegistrationKeepsItsBarOffTheButton()
+    {
+        QFETCH(QSize, size);
+        AuthHarness h(size);
+        h.f.fake.script("POST", "/auth/student/check-code",
+                        FakeReply::json(200, QJsonObject {{"branch", branchJson(42, "BR42")}}));
+        h.f.fake.script("POST", "/auth/student/register",
+                        FakeReply::json(422, QJsonObject {{"message", "Mobile already registered"}}));
+        h.goTo("signUpLink");
+        typeInto(h.edit("regName"), "Asha");
+        typeInto(h.edit("regMobile"), "9000000001");
+        typeInto(h.edit("regPassword"), "pass1");
+        typeInto(h.edit("regConfirm"), "pass1");
+        auto *button = h.find<QPushButton>("registerButton");
+        QVERIFY(waitUntilStill(h.view.get()));
+        QScrollArea *page = nullptr;
+        for (QWidget *w = button->parentWidget(); w && !page; w = w->parentWidget())
+            page = qobject_cast<QScrollArea *>(w);
+        QVERIFY(page);
+        const int bottom = button->mapTo(page->widget(), QPoint(0, button->height())).y();
+        page->verticalScrollBar()->setValue(std::max(0, bottom - page->viewport()->height()));
+        const QRect at(button->mapTo(h.view.get(), QPoint()), button->size());
+        QVERIFY(h.view->rect().contains(at));
+
+        click(button);
+        QTRY_COMPARE(h.f.fake.requestsTo("POST", "/auth/student/register").size(), 1);
+        SnackBarHost *bar = SnackBarHost::existing(h.view.get());
+        QTRY_VERIFY(bar && bar->isShowing());
+        QCOMPARE(bar->currentText(), QString("Mobile already registered"));
+        QCOMPARE(bar->currentKind(), SnackKind::Failure);
+        QVERIFY2(!bar->geometry().intersects(at),
+                 qPrintable(QStringLiteral("the bar %1,%2 %3x%4 covers the button at y %5")
+                                .arg(bar->geometry().x())
+                                .arg(bar->geometry().y())
+                                .arg(bar->width())
+                                .arg(bar->height())
+                                .arg(at.top())));
+        QVERIFY(h.view->rect().contains(bar->geometry()));
+        h.shot(QStringLiteral("register_refused_bar_%1").arg(size.width()));
+    }
+
     void knownBranchNeedsNoLookup()
     {
         AuthHarness h;

@@ -9,9 +9,11 @@
 #include "views/home_layout.h"
 #include "views/student_dashboard/student_dashboard.h"
 #include "views/widgets/pull_to_refresh_area.h"
+#include "views/widgets/record_list_view.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDate>
+#include <QJsonArray>
 #include <QLabel>
 #include <QScrollBar>
 #include <QtTest>
@@ -127,7 +129,7 @@ private slots:
         QScrollBar *bar = frame->refreshArea()->verticalScrollBar();
         const auto show = [frame, bar](int index) {
             frame->setSelectedIndex(index);
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [frame, index]() { return frame->isTabLoaded(index) && !frame->isShowingProgress(); });
             waitUntilStill(frame->window());
             return bar->value();
@@ -143,6 +145,79 @@ private slots:
         QCOMPARE(show(0), overview);
         QCOMPARE(show(2), 200);
         saveScreenshot(built->window(), QStringLiteral("admin_gallery_scrolled_back_360"));
+    }
+
+    // A tab whose list scrolls under a fixed header keeps the list's offset as a page keeps its own; and
+    // an offset belongs to the window's width it was taken at: at another width the tab opens at its top.
+    void eachTabKeepsItsOffsetAtItsWidth_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Dashboard, a page") << 0;
+        QTest::newRow("Attendance (WiFi), a list") << 7;
+        QTest::newRow("Manage Seats, a list") << 8;
+    }
+    void eachTabKeepsItsOffsetAtItsWidth()
+    {
+        QFETCH(int, tab);
+        // Sixty seats, and sixty students on the day's sheet, which the tab loads itself each time it is
+        // shown.
+        const auto manyRows = [](LibraryStore &store, FakeService &fake) {
+            QList<Seat> seats;
+            QList<StudentModel> students;
+            QJsonArray sheet;
+            for (int i = 1; i <= 60; ++i) {
+                students.append(StudentModel::fromJson(
+                    {{"id", i}, {"name", QStringLiteral("Student %1").arg(i)}, {"status", "active"}}));
+                seats.append(Seat::fromJson(
+                    {{"id", i}, {"seat_number", QStringLiteral("A%1").arg(i)}, {"status", "available"}}));
+                sheet.append(QJsonObject {{"student_id", i},
+                                          {"student_name", QStringLiteral("Student %1").arg(i)},
+                                          {"status", "present"}});
+            }
+            seed(store).catalogue().adminSeats = seats;
+            seed(store).students().adminStudents = students;
+            fake.rescript("GET", "/admin/attendance",
+                          FakeReply::json(200, QJsonObject {{"attendance", sheet}}));
+        };
+        const std::unique_ptr<BuiltScreen> built
+            = buildScreen(QStringLiteral("admin_dashboard"), QSize(360, 640), Sample {}, manyRows);
+        QVERIFY(built);
+        auto *frame = built->window()->findChild<DashboardFrame *>();
+        QVERIFY(frame);
+        const auto show = [frame](int index) {
+            frame->setSelectedIndex(index);
+            (void)QTest::qWaitFor([frame, index]() {
+                if (!frame->isTabLoaded(index) || frame->isShowingProgress())
+                    return false;
+                // The attendance sheet's own load.
+                auto *sheetLoad
+                    = frame->currentTab()->findChild<QWidget *>(QStringLiteral("attendanceProgress"));
+                return !sheetLoad || !sheetLoad->isVisible();
+            });
+            waitUntilStill(frame->window());
+        };
+        // What scrolls the tab: the page, or the list in a tab that fills it.
+        const auto bar = [frame]() {
+            auto *list = frame->currentTab()->findChild<RecordListView *>();
+            return frame->currentTab()->fillsViewport() && list ? list->verticalScrollBar()
+                                                                : frame->refreshArea()->verticalScrollBar();
+        };
+        const int other = tab == 0 ? 3 : 0;
+        show(tab);
+        QVERIFY2(bar()->maximum() > 300, qPrintable(QString::number(bar()->maximum())));
+        const int offset = std::min(bar()->maximum() - 40, 600);
+        bar()->setValue(offset);
+        show(other);
+        show(tab);
+        QTRY_COMPARE(bar()->value(), offset);
+        saveScreenshot(built->window(), QStringLiteral("admin_tab%1_scrolled_back_360").arg(tab));
+
+        show(other);
+        built->window()->resize(480, 640);
+        show(tab);
+        QCOMPARE(bar()->value(), 0);
+        QTest::qWait(50); // nothing takes it down later, as the content settles
+        QCOMPARE(bar()->value(), 0);
     }
 
     void adminClampsItsIndex_data()

@@ -6,10 +6,14 @@
 #include "support/widget_helpers.h"
 
 #include "theme/keyboard_focus.h"
+#include "views/admin_dashboard/admin_dashboard.h"
+#include "views/dashboard_frame.h"
+#include "views/home_layout.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/overlay.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
@@ -100,6 +104,30 @@ private slots:
                 unseen << describe(stop);
         }
         QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("no visible focus: ") + unseen.join(", ")));
+    }
+
+    // The page's first Tab stop carries the page's name and says what it does, on every tab, however the
+    // dashboard is hosted: that stop is what a screen reader announces when Tab reaches the page.
+    void firstStopOfEachPageCarriesItsName_data() { addCatalogueRows({QSize(360, 640), QSize(1280, 800)}); }
+    void firstStopOfEachPageCarriesItsName()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QSize, size);
+        if (opensAnOverlay(screen))
+            QSKIP("a dialog's stops are its own");
+        const std::unique_ptr<BuiltScreen> built = buildScreen(screen, size);
+        QVERIFY(built);
+        auto *frame = built->window()->findChild<DashboardFrame *>();
+        if (!frame)
+            QSKIP("no dashboard");
+        const QList<NavItem> &items
+            = qobject_cast<AdminDashboard *>(frame) ? HomeLayout::adminItems() : HomeLayout::studentItems();
+        const QList<QWidget *> stops = KeyboardFocus::tabStops(frame);
+        QVERIFY(!stops.isEmpty());
+        QAccessibleInterface *first = QAccessible::queryAccessibleInterface(stops.first());
+        QVERIFY(first);
+        QCOMPARE(first->text(QAccessible::Name), items.at(frame->currentIndex()).label);
+        QVERIFY(!first->text(QAccessible::Description).isEmpty());
     }
 
     void dialogsAnswerEscapeAndEnter_data()

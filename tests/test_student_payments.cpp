@@ -1083,8 +1083,9 @@ private slots:
         QTRY_COMPARE(sheets(), 1);
     }
 
-    // A sheet or dialog opened from the keyboard gives the focus back to the button that opened it when
-    // Escape closes it, with its ring: also where the button was busy while the sheet loaded its seats.
+    // A sheet or dialog gives the focus back to the button that opened it when Escape closes it, with its
+    // ring, however it was opened (a key or a click): also where the button was busy while the sheet
+    // loaded its seats, and where the button's action still awaits the sheet (the photo source).
     void focusReturnsToTheOpener_data()
     {
         QTest::addColumn<int>("tab");
@@ -1100,6 +1101,7 @@ private slots:
         QTest::newRow("bookings, Cancel Reservation") << 1 << "cancelReservationButton" << true;
         QTest::newRow("reserved seat, Pay Fee Online / QR Code") << 2 << "payFeeButton" << true;
         QTest::newRow("receipts, Pay / UTR") << 3 << "receiptsPay" << true;
+        QTest::newRow("profile, Choose Image") << 7 << "profileChoosePhoto" << true;
     }
     void focusReturnsToTheOpener()
     {
@@ -1120,17 +1122,25 @@ private slots:
 
         BREVANTA_FIND(opener, QPushButton, s.dashboard, button);
         QVERIFY(opener->isVisible());
-        opener->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(opener, Qt::Key_Space);
-        QTRY_VERIFY(!Overlay::openOverlays(&s.window).isEmpty());
-        Overlay *overlay = Overlay::openOverlays(&s.window).constLast();
-        QTRY_VERIFY(!s.store()->busy().isLoading);
-        waitUntilStill(&s.window);
-        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || overlay->hasFocus());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(Overlay::openOverlays(&s.window).isEmpty());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(opener));
-        QVERIFY(KeyboardFocus::showsRing(opener));
+        for (const bool byKey : {false, true}) {
+            if (byKey) {
+                opener->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(opener, Qt::Key_Space);
+            } else {
+                click(opener);
+            }
+            QTRY_VERIFY(!Overlay::openOverlays(&s.window).isEmpty());
+            Overlay *overlay = Overlay::openOverlays(&s.window).constLast();
+            QTRY_VERIFY(!s.store()->busy().isLoading);
+            waitUntilStill(&s.window);
+            QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || overlay->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(Overlay::openOverlays(&s.window).isEmpty());
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(opener));
+            QVERIFY2(KeyboardFocus::showsRing(opener), byKey ? "opened by a key" : "opened by a click");
+            QTRY_VERIFY(opener->isEnabled());
+            waitUntilStill(&s.window);
+        }
     }
 
     void seatChangeSheetWithoutSeatsOrWithRefusal()

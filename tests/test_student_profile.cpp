@@ -10,6 +10,7 @@
 #include "platform/service_pages.h"
 #include "services/library_store.h"
 #include "theme/app_theme.h"
+#include "theme/keyboard_focus.h"
 #include "views/student_dashboard/id_card.h"
 #include "views/student_dashboard/profile_tab.h"
 #include "views/student_dashboard/student_formats.h"
@@ -529,6 +530,39 @@ private slots:
         QTRY_VERIFY(!s.child<BusyButton>("profileChoosePhoto")->isBusy());
         QVERIFY(s.platform.picker->requests.isEmpty());
         QCOMPARE(s.child<QLabel>("profilePhotoStatus")->text(), ProfileTab::photoHint);
+    }
+
+    // Closed by Escape, or by a camera that the computer does not have, the photo sheet gives the focus
+    // back to Choose Image with its ring, and Tab goes on from there.
+    void photoSheetGivesTheFocusBackToChooseImage_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("no camera") << true;
+    }
+    void photoSheetGivesTheFocusBackToChooseImage()
+    {
+        QFETCH(bool, camera);
+        ProfileScreen s(aarav());
+        auto *choose = s.child<BusyButton>("profileChoosePhoto");
+        choose->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(choose, Qt::Key_Space);
+        QTRY_VERIFY(s.child<SelectableTile>("photoSourceCamera"));
+        if (camera) {
+            s.platform.picker->replyError(QStringLiteral("No camera is available on this computer."));
+            auto *tile = s.child<SelectableTile>("photoSourceCamera");
+            tile->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(tile, Qt::Key_Return);
+            QTRY_VERIFY(s.child("profileError")->isVisible());
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(Overlay::openOverlays(s.host.window()).isEmpty());
+        QTRY_VERIFY(!choose->isBusy());
+        QCOMPARE(QApplication::focusWidget(), choose);
+        QVERIFY(KeyboardFocus::showsRing(choose));
+        QTest::keyClick(choose, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.child("profileSave"));
     }
 
     void failedSaveKeepsEverything_data()

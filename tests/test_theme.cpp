@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "views/home_layout.h"
+#include "views/widgets/build_helpers.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -74,6 +75,42 @@ private slots:
         QCOMPARE(AppTheme::headlineLarge().pixelSize(), 37);
         QVERIFY(AppTheme::styleSheet().contains(QStringLiteral("font-size: 16px")));
         AppTheme::setTextScale(1.0);
+    }
+
+    // A text style's colour with a font of its own (a bold name): the font stays through the polish that
+    // showing the label brings, and through a later change of its look.
+    void textStyleKeepsTheFontGivenWithIt_data()
+    {
+        QTest::addColumn<bool>("throughLook");
+        QTest::newRow("theme") << false;
+        QTest::newRow("label look") << true;
+    }
+    void textStyleKeepsTheFontGivenWithIt()
+    {
+        QFETCH(bool, throughLook);
+        const QFont bold = AppTheme::customFont(15, QFont::Bold);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        QLabel *label = nullptr;
+        if (throughLook) {
+            label = plainLabel(QStringLiteral("Asha Verma"), &window, {}, false,
+                               {.style = AppTheme::TextStyle::BodyLarge, .font = bold});
+        } else {
+            label = new QLabel(QStringLiteral("Asha Verma"), &window);
+            AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyLarge, bold);
+        }
+        auto *regular = new QLabel(QStringLiteral("Asha Verma"), &window);
+        AppTheme::setTextStyle(regular, AppTheme::TextStyle::BodyLarge);
+        layout->addWidget(label);
+        layout->addWidget(regular);
+        QVERIFY(showWindow(&window, QSize(300, 120)));
+        QCOMPARE(label->font().weight(), QFont::Bold);
+        QCOMPARE(label->font().pixelSize(), 15);
+        QCOMPARE(label->property("textStyle").toString(), QString("bodyLarge"));
+        QCOMPARE(regular->font().weight(), QFont::Normal);
+        QVERIFY(label->grab().toImage() != regular->grab().toImage());
+        AppTheme::setStyleProperty(label, "tone", QStringLiteral("text"));
+        QCOMPARE(label->font().weight(), QFont::Bold);
     }
 
     void pageBackgroundLetsContentBehindShowThrough()

@@ -216,9 +216,15 @@ void AppTheme::setStyleProperty(QWidget *widget, const char *name, const QVarian
 
 void AppTheme::setTextStyle(QWidget *widget, TextStyle style)
 {
+    setTextStyle(widget, style, font(style));
+}
+
+void AppTheme::setTextStyle(QWidget *widget, TextStyle style, const QFont &font)
+{
     if (!widget)
         return;
-    widget->setFont(font(style));
+    // Before the polish that matches the property: the style sheet keeps the font it finds then.
+    widget->setFont(font);
     setStyleProperty(widget, "textStyle", textStyleName(style));
 }
 

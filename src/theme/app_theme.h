@@ -172,6 +172,11 @@ public:
 
     // Gives a widget (usually a QLabel) a text style: its font now, its colour through the style sheet.
     static void setTextStyle(QWidget *widget, TextStyle style);
+    // A text style's colour with another font. A font set after setTextStyle is lost at the widget's
+    // next polish (the style sheet puts back the font the widget had when first matched), so a bold
+    // name in a style's colour is given here:
+    //     AppTheme::setTextStyle(name, TextStyle::BodyLarge, AppTheme::customFont(15, QFont::Bold));
+    static void setTextStyle(QWidget *widget, TextStyle style, const QFont &font);
     // Sets a dynamic property the style sheet matches and re-polishes the widget so the change shows.
     static void setStyleProperty(QWidget *widget, const char *name, const QVariant &value);
     // While one lives, setStyleProperty leaves a widget that is not polished yet to be matched once, when

@@ -198,8 +198,8 @@ QCoro::Task<> AuthView::_handleStudentRegister()
     if (!registered) {
         m_actionRunning = false;
         rebuild();
-        SnackBar::show(
-            this,
+        SnackBar::showClearOf(
+            m_registerButton,
             m_store->errorMessage().value_or(QStringLiteral("Registration failed. Please check details.")),
             SnackKind::Failure);
         co_return;

@@ -6,6 +6,7 @@
 #include "views/widgets/pull_to_refresh_area.h"
 #include "views/widgets/spinner.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,13 +75,6 @@ DashboardFrame::DashboardFrame(LibraryStore *store, int selectedIndex, IndexCall
     hostLayout->addWidget(m_column);
     m_refresh->setWidget(host);
     m_refresh->viewport()->installEventFilter(this);
-    QScrollBar *bar = m_refresh->verticalScrollBar();
-    connect(bar, &QScrollBar::rangeChanged, this, &DashboardFrame::onScrollRangeChanged);
-    connect(bar, &QScrollBar::valueChanged, this, [this]() {
-        // The user (or a focus moving into view) scrolled the new tab: its offset is theirs now.
-        if (!m_settingScroll)
-            m_pendingScroll.reset();
-    });
     m_branchGeneration = m_read->branchScope().generation;
     m_read->setHandler([this](StoreAreas) { followBranchScope(); });
 }
@@ -95,7 +89,7 @@ void DashboardFrame::followBranchScope()
     // load still running notices the switch when it ends.
     m_loadedTabs.clear();
     // The other tabs show another branch's data when next shown: from their tops.
-    const int kept = m_scrollOffsets.value(m_current, 0);
+    const KeptScroll kept = m_scrollOffsets.value(m_current);
     m_scrollOffsets.clear();
     m_scrollOffsets.insert(m_current, kept);
     if (!m_loadsInFlight.contains(m_current))
@@ -253,28 +247,72 @@ void DashboardFrame::updateContent()
     }
     updateFill();
     restoreScroll();
+    // The page's first Tab stop is the area it scrolls in, not anything in the tab: it carries the page's
+    // name, so a screen reader says where Tab went.
+    m_refresh->setAccessibleName(tabLabel(m_current));
+    m_refresh->setAccessibleDescription(QStringLiteral("Scrolls with the arrow keys; F5 refreshes the page"));
 }
 
 void DashboardFrame::rememberScroll()
 {
-    if (m_tab && !m_shownProgress && m_shownIndex >= 0)
-        m_scrollOffsets.insert(m_shownIndex, m_refresh->verticalScrollBar()->value());
+    if (!m_tab || m_shownProgress || m_shownIndex < 0)
+        return;
+    KeptScroll kept {.offset = m_refresh->verticalScrollBar()->value(), .width = windowWidth()};
+    if (m_tab->fillsViewport()) {
+        // The page stands still; the list the user scrolled is the one shown that is off its top.
+        kept.offset = 0;
+        const QList<QAbstractScrollArea *> areas = m_tab->findChildren<QAbstractScrollArea *>();
+        for (qsizetype i = 0; i < areas.size(); ++i) {
+            const int value = areas.at(i)->verticalScrollBar()->value();
+            if (areas.at(i)->isVisible() && value > 0) {
+                kept.offset = value;
+                kept.list = int(i);
+                break;
+            }
+        }
+    }
+    m_scrollOffsets.insert(m_shownIndex, kept);
 }
 
 void DashboardFrame::restoreScroll()
 {
     // The spinner of a first load stands at the top; a tab at its own offset, which its content may
-    // reach only once laid out.
-    const int offset = m_shownProgress ? 0 : m_scrollOffsets.value(m_current, 0);
+    // reach only once laid out. At another width the content is laid out anew, and an offset taken
+    // before would open the tab somewhere in its middle.
+    const KeptScroll kept = m_shownProgress ? KeptScroll {} : m_scrollOffsets.value(m_current);
+    const int offset = kept.width == windowWidth() ? kept.offset : 0;
+    QScrollBar *bar = m_refresh->verticalScrollBar();
+    if (m_tab && !m_shownProgress && kept.list >= 0) {
+        const QList<QAbstractScrollArea *> areas = m_tab->findChildren<QAbstractScrollArea *>();
+        if (kept.list < areas.size())
+            bar = areas.at(kept.list)->verticalScrollBar();
+    }
+    followScroll(bar, offset);
+}
+
+void DashboardFrame::followScroll(QScrollBar *bar, int offset)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_pendingBarConnections))
+        disconnect(connection);
+    m_pendingBarConnections = {
+        connect(bar, &QScrollBar::rangeChanged, this, &DashboardFrame::onScrollRangeChanged),
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this]() {
+                    // The user (or a focus moving into view) scrolled the new tab: its offset is theirs now.
+                    if (!m_settingScroll)
+                        m_pendingScroll.reset();
+                }),
+    };
+    m_pendingBar = bar;
     m_pendingScroll = offset;
     onScrollRangeChanged();
 }
 
 void DashboardFrame::onScrollRangeChanged()
 {
-    if (!m_pendingScroll)
+    if (!m_pendingScroll || !m_pendingBar)
         return;
-    QScrollBar *bar = m_refresh->verticalScrollBar();
+    QScrollBar *bar = m_pendingBar;
     const int target = *m_pendingScroll;
     // Held until the user scrolls: the content's height settles over several layout passes (and
     // images), each of which may cut the offset to what fits at that moment.

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QScrollBar;
 class QVBoxLayout;
 
 namespace brevanta {
@@ -111,6 +112,8 @@ protected:
     void showCurrentTab();
     virtual void _onTabChanged() = 0;
     virtual DashboardTab *buildTab(int index) = 0;
+    // The navigation label of a tab: what a screen reader calls the area the tab scrolls in.
+    virtual QString tabLabel(int) const { return {}; }
     // The widest the content may be in a window of the given width; 0 for no limit.
     virtual int contentMaxWidth(int windowWidth) const;
     virtual int progressPadding() const { return 0; }
@@ -137,9 +140,12 @@ private:
     void passHeldFocusTo(QWidget *content);
     void updateWidthCap();
     void updateFill();
-    // Each tab's own scroll offset: the top when first shown, where the user left it when shown again.
+    // Each tab's own scroll offset: the top when first shown, where the user left it when shown again, in
+    // a window as wide as it was then. A tab that fills the viewport keeps the offset of its own list.
     void rememberScroll();
     void restoreScroll();
+    // Holds a bar at an offset until the user scrolls it, as the content under it grows.
+    void followScroll(QScrollBar *bar, int offset);
     void onScrollRangeChanged();
 
     LibraryStore *m_store;
@@ -160,10 +166,21 @@ private:
     QPointer<QWidget> m_progress;
     int m_shownIndex = -1;
     bool m_shownProgress = false;
-    QHash<int, int> m_scrollOffsets;
+    struct KeptScroll
+    {
+        int offset = 0;
+        // The window's width when the offset was taken.
+        int width = 0;
+        // Whose offset it is: in a tab that fills the viewport, the place of its scrolled list among the
+        // tab's scroll areas; -1 for the page.
+        int list = -1;
+    };
+    QHash<int, KeptScroll> m_scrollOffsets;
     // The offset the shown tab goes back to as its content grows tall enough; none once the user (or a
     // control coming into view) scrolled it.
     std::optional<int> m_pendingScroll;
+    QPointer<QScrollBar> m_pendingBar;
+    QList<QMetaObject::Connection> m_pendingBarConnections;
     bool m_settingScroll = false;
     // Whether the frame holds the focus for the tab to come, and whether it showed when it left.
     bool m_holdsFocus = false;

@@ -266,12 +266,6 @@ void HomeLayout::rebuild()
             m_isRefreshing ? QIcon() : Icons::icon(QStringLiteral("sync"), AppTheme::mutedText(), 22));
         m_syncSpinner->setVisible(m_isRefreshing);
         updateRoleView();
-        // The page's first Tab stop is the area it scrolls in: a screen reader names it by the page.
-        if (m_dashboard) {
-            m_dashboard->refreshArea()->setAccessibleName(heading());
-            m_dashboard->refreshArea()->setAccessibleDescription(
-                QStringLiteral("Scrolls with the arrow keys; F5 refreshes the page"));
-        }
         if (m_selectedIndex != m_shownIndex) {
             m_shownIndex = m_selectedIndex;
             m_sidebarContents->scrollToSelected();

@@ -130,6 +130,11 @@ DashboardTab *AdminDashboard::placeholderTab(int index)
     return new PlaceholderTab(tabs().at(index).item.label);
 }
 
+QString AdminDashboard::tabLabel(int index) const
+{
+    return index >= 0 && index < tabTotal ? tabs().at(index).item.label : QString();
+}
+
 DashboardTab *AdminDashboard::buildTab(int index)
 {
     // Any index outside the other tabs gives the overview.

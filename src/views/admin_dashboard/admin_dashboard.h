@@ -83,6 +83,7 @@ public:
 protected:
     void _onTabChanged() override;
     DashboardTab *buildTab(int index) override;
+    QString tabLabel(int index) const override;
 
 private:
     AdminDecisions *m_decisions;

@@ -271,8 +271,7 @@ QString transferLine(const SeatShiftRequest &request)
 
 void styleAsName(QLabel *label)
 {
-    AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyLarge);
-    label->setFont(AppTheme::customFont(15, QFont::Bold));
+    AppTheme::setTextStyle(label, AppTheme::TextStyle::BodyLarge, AppTheme::customFont(15, QFont::Bold));
 }
 
 QWidget *cardTitleRow(const QString &title, const QString &objectName, QWidget *end)

@@ -132,6 +132,11 @@ DashboardTab *StudentDashboard::placeholderTab(int index)
     return new PlaceholderTab(tabs().at(index).item.label);
 }
 
+QString StudentDashboard::tabLabel(int index) const
+{
+    return index >= 0 && index < tabTotal ? tabs().at(index).item.label : QString();
+}
+
 DashboardTab *StudentDashboard::buildTab(int index)
 {
     // Any index other than 1 to 7 gives the home tab.

@@ -143,6 +143,7 @@ public:
 protected:
     void _onTabChanged() override;
     DashboardTab *buildTab(int index) override;
+    QString tabLabel(int index) const override;
     int contentMaxWidth(int windowWidth) const override;
     int progressPadding() const override { return 40; }
 

@@ -19,8 +19,8 @@ namespace {
 void applyLook(QLabel *label, const LabelLook &look)
 {
     if (look.style)
-        AppTheme::setTextStyle(label, *look.style);
-    if (look.font)
+        AppTheme::setTextStyle(label, *look.style, look.font.value_or(AppTheme::font(*look.style)));
+    else if (look.font)
         label->setFont(*look.font);
     if (look.color.isValid())
         AppTheme::setTextColor(label, look.color);

@@ -137,10 +137,22 @@ BusyButton *BusyButton::heldFocusOwner(const QWidget *widget)
 void BusyButton::holdFocus()
 {
     // A disabled widget hands its focus to the next one in the chain; the parent takes it instead.
+    if (hasFocus())
+        holdFocusOn(KeyboardFocus::showsRing(this));
+}
+
+void BusyButton::holdFocusUntilIdle(bool ring)
+{
+    if (m_busy)
+        holdFocusOn(ring);
+}
+
+void BusyButton::holdFocusOn(bool ring)
+{
     QWidget *holder = parentWidget();
-    if (!hasFocus() || !holder)
+    if (!holder)
         return;
-    m_focusRing = KeyboardFocus::showsRing(this);
+    m_focusRing = ring;
     m_focusHolder = holder;
     holder->setProperty(kHeldFocusFor, QVariant::fromValue(QPointer<BusyButton>(this)));
     holder->setFocus(Qt::OtherFocusReason);

@@ -67,6 +67,10 @@ public:
     // parent that held it; heldFocusShowedRing() says whether the button's focus showed its ring.
     static BusyButton *heldFocusOwner(const QWidget *widget);
     bool heldFocusShowedRing() const { return m_focusRing; }
+    // For an overlay that closes while the action that opened it still runs (the action awaits the
+    // sheet): the focus waits on the button's parent again and comes back to the button when the action
+    // ends, with its ring when `ring`.
+    void holdFocusUntilIdle(bool ring);
     bool captionWraps() const { return m_captionWraps; }
     // The caption's lines as drawn at the button's width (one line unless it wraps).
     QStringList shownLines() const;
@@ -95,6 +99,7 @@ private:
     Action m_action;
     Spinner *m_spinner = nullptr;
     void holdFocus();
+    void holdFocusOn(bool ring);
     void restoreFocus();
 
     QString m_busyText;

@@ -205,9 +205,14 @@ void Overlay::done(int result)
     m_result = result;
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     DoubleClickThroughGuard::arm(m_window);
-    // Back where it was, showing its ring only if it did before.
-    if (m_previousFocus && m_previousFocus->isVisible())
-        m_previousFocus->setFocus(m_previousFocusShown ? Qt::OtherFocusReason : Qt::MouseFocusReason);
+    // Back where it was, with its ring if it showed one before or the keyboard closed the overlay
+    // (Escape, Enter): the user goes on from there by key.
+    const bool ring = m_previousFocusShown || KeyboardFocus::lastInputWasKeyboard();
+    auto *busyOpener = qobject_cast<BusyButton *>(m_previousFocus.data());
+    if (busyOpener && busyOpener->isBusy() && busyOpener->isVisible())
+        busyOpener->holdFocusUntilIdle(ring); // disabled until its action, which awaited us, ends
+    else if (m_previousFocus && m_previousFocus->isVisible())
+        m_previousFocus->setFocus(ring ? Qt::OtherFocusReason : Qt::MouseFocusReason);
     else if (isAncestorOf(QApplication::focusWidget()) || hasFocus())
         clearFocus();
     m_animation.stop();

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -94,8 +95,10 @@ void visit(const json::QtValue &qt, const json::FastValue &fast)
 {
     if (qt.kind() != fast.kind() || json::asText(qt) != json::asText(fast))
         std::abort();
+    // Bit for bit: != takes -0.0 for 0.
     if (qt.kind() == json::Kind::Number
-        && (qt.toDouble() != fast.toDouble() || qt.toInteger() != fast.toInteger()))
+        && (std::bit_cast<quint64>(qt.toDouble()) != std::bit_cast<quint64>(fast.toDouble())
+            || qt.toInteger() != fast.toInteger()))
         std::abort();
     if (qt.kind() == json::Kind::Object) {
         const json::QtObject qtObject = qt.toObject();

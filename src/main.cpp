@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -84,11 +85,13 @@ int main(int argc, char *argv[])
     brevanta::installDesktopImagePicker();
     brevanta::setCheckoutScriptUrlSetting(QUrl(QStringLiteral(BREVANTA_CHECKOUT_SCRIPT_URL)));
 
-    auto *store = new brevanta::LibraryStore(&app);
-    QMainWindow *window = brevanta::startMainWindow(store);
+    auto *store = new brevanta::LibraryStore;
+    const QPointer<QMainWindow> window = brevanta::startMainWindow(store);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // Decoding the icon's pictures and handing them to the window system took a tenth of the start:
     // the window takes its icon once its first frame is out.
     afterFirstFrame(window, [] { QApplication::setWindowIcon(brevanta::Icons::applicationIcon()); });
-    return app.exec();
+    const int exitCode = app.exec();
+    brevanta::endProgram(window, store);
+    return exitCode;
 }

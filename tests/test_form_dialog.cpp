@@ -494,8 +494,8 @@ private slots:
         }
     }
 
-    // The ways a dialog's Part may change its saving state: a label beside the spinner or instead of
-    // it, a Cancel that stays usable, further controls held; and a title cut to one line.
+    // The saving states a dialog can ask for: a label beside the spinner or instead of it, a Cancel that
+    // stays usable, further controls held; and a title cut to one line.
     void savingVariantsAndElidedTitle()
     {
         Host host(QSize(420, 700));

@@ -2,11 +2,15 @@
 // the same records or the same failure.
 
 #include "models/api_error.h"
+#include "models/fast_json.h"
 #include "models/list_reading.h"
 #include "models/models.h"
 #include "services/api_service.h"
 
 #include <QtTest>
+
+#include <algorithm>
+#include <bit>
 
 using namespace brevanta;
 
@@ -43,6 +47,42 @@ template<typename T> void compareReaders(const QByteArray &body, const QString &
     QCOMPARE(fast.records.size(), qt.records.size());
     for (qsizetype i = 0; i < qt.records.size(); ++i)
         QVERIFY2(fast.records.at(i) == qt.records.at(i), qPrintable(QStringLiteral("record %1").arg(i)));
+}
+
+// Whether the fast reader gives every number as Qt's parser does, bit for bit (== takes -0.0 for 0).
+bool sameNumbers(const json::QtValue &qt, const json::FastValue &fast)
+{
+    switch (qt.kind()) {
+    case json::Kind::Number:
+        return fast.kind() == json::Kind::Number
+            && std::bit_cast<quint64>(qt.toDouble()) == std::bit_cast<quint64>(fast.toDouble());
+    case json::Kind::Array: {
+        QList<json::FastValue> elements;
+        fast.forEachElement([&elements](const json::FastValue &element) { elements.append(element); });
+        const QJsonArray array = qt.toQt().toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (!sameNumbers(json::QtValue(array.at(i)), elements.value(i)))
+                return false;
+        }
+        return array.size() == elements.size();
+    }
+    case json::Kind::Object: {
+        const QJsonObject object = qt.toQt().toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            // Keys past ASCII (a byte-order mark) are spelt apart by the two readers, and no record reads
+            // them.
+            const QByteArray key = it.key().toUtf8();
+            if (std::any_of(key.begin(), key.end(), [](char c) { return uchar(c) >= 0x80; }))
+                continue;
+            const QLatin1StringView name(key);
+            if (!sameNumbers(qt.toObject().value(name), fast.toObject().value(name)))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
 }
 
 QByteArray students(const QByteArray &fields)
@@ -83,6 +123,13 @@ private slots:
         QTest::newRow("least subnormal") << students(R"("wallet_balance":4.9e-324)") << QString() << true;
         QTest::newRow("zero, any exponent")
             << students(R"("wallet_balance":0e-400,"name":-0.000e-999)") << QString() << true;
+        // Qt's parser keeps an integral number as an integer: a negative zero reads as 0.
+        QTest::newRow("negative zero") << students(R"("wallet_balance":-0.0)") << QString() << true;
+        QTest::newRow("negative zero, exponent")
+            << students(R"("wallet_balance":-0e0,"active_booking":{"seat_number":-0E+2})") << QString()
+            << true;
+        QTest::newRow("negative zero, exponent below the least double")
+            << students(R"("wallet_balance":-0e-400)") << QString() << true;
 
         // Byte-order marks at the start of a text: Qt's parser keeps one written as an escape and drops
         // a raw one from a text that has no escape.
@@ -187,6 +234,9 @@ private slots:
                 read = json::readListFast<StudentModel>(bytes, listKeys, false).has_value();
             } catch (const ApiError &) { }
             QCOMPARE(read, fastReads);
+            json::FastDocument fast;
+            if (fast.parse(bytes))
+                QVERIFY(sameNumbers(json::QtValue(QJsonDocument::fromJson(bytes).object()), fast.root()));
         }
     }
 

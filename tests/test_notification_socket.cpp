@@ -2,6 +2,7 @@
 #include "services/notification_socket_service.h"
 #include "support/node_script.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -382,6 +383,21 @@ private slots:
         f.service.disconnect();
         QTest::qWait(200); // a window in which the notification must not be delivered
         QCOMPARE(f.notifications.size(), 0);
+    }
+
+    // A service that goes while connected (the store's as the program ends) leaves no timer of its
+    // goodbye behind: no event loop may run again to fire it and free it.
+    void leavesNoTimerBehindWhenDestroyed()
+    {
+        Fixture f;
+        START(f, bothTransports);
+        auto service = std::make_unique<NotificationSocketService>();
+        service->connect("token");
+        QTRY_VERIFY(service->isConnected());
+        const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        const qsizetype timers = dispatcher->children().size();
+        service.reset();
+        QCOMPARE(dispatcher->children().size(), timers);
     }
 
     void refusesAnOriginThatIsNotHttp()

@@ -18,11 +18,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <atomic>
 #include <numeric>
 
 #include <chrono>
@@ -933,6 +935,55 @@ private slots:
         }
         OffThreadJob::release([] {});
         QTRY_COMPARE(OffThreadJob::releasedCount(), released + 2);
+    }
+
+    // A preparation whose rows nobody will take (the list was reset, given other rows or deleted)
+    // stops at its next row.
+    void unwantedPreparationStopsAtItsNextRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"reset", "rows set", "other records", "deleted"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void unwantedPreparationStopsAtItsNextRow()
+    {
+        QFETCH(QString, change);
+        auto model = std::make_unique<RecordListModel>();
+        // The first row measured holds the worker until the list has changed; only the first records'
+        // rows are counted.
+        auto measured = std::make_shared<std::atomic<int>>(0);
+        auto gate = std::make_shared<QSemaphore>();
+        model->setRowMeasurer([measured, gate] {
+            RecordListModel::RowMeasurer measurer;
+            measurer.measure = [measured, gate](const RecordRow &row, RecordListModel::HeightCache *) {
+                if (row.key.toInt() <= 10000 && measured->fetch_add(1) == 0)
+                    gate->acquire();
+            };
+            return measurer;
+        });
+        QList<int> records(10000);
+        std::iota(records.begin(), records.end(), 1);
+        model->setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QTRY_COMPARE(measured->load(), 1);
+
+        if (change == QLatin1String("reset")) {
+            model->setRows({});
+        } else if (change == QLatin1String("rows set")) {
+            model->setRows(studentRows(3));
+        } else if (change == QLatin1String("other records")) {
+            QList<int> others(10000);
+            std::iota(others.begin(), others.end(), 20001);
+            model->setRecords(others, &studentRow, RecordListModel::Remap::WhenListChanged);
+        } else {
+            model.reset();
+        }
+        gate->release();
+        OffThreadJob::waitForWorkers();
+        QCOMPARE(measured->load(), 1);
+        if (model && change == QLatin1String("other records")) {
+            QTRY_VERIFY(!model->isPreparing());
+            QCOMPARE(model->row(0).key, QString("20001"));
+        }
     }
 
     // A long list's first fill, prepared on the worker while the empty state is shown, comes measured

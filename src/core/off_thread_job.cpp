@@ -27,7 +27,42 @@ QThreadPool &independentPool()
 }
 
 std::atomic<quint64> releasedValues {0};
+// Bumped by cancelAll(): a flag made before reads as set.
+std::atomic<quint64> cancelEpoch {0};
+std::atomic<int> unfinishedJobs {0};
+
+// `work`, counted among the unfinished jobs until it ends.
+std::function<void()> counted(std::function<void()> work)
+{
+    unfinishedJobs.fetch_add(1);
+    return [work = std::move(work)]() mutable {
+        work();
+        work = nullptr;
+        unfinishedJobs.fetch_sub(1);
+    };
+}
 } // namespace
+
+OffThreadJob::Cancel::Cancel()
+    : m_flag(std::make_shared<std::atomic<bool>>(false))
+    , m_epoch(cancelEpoch.load(std::memory_order_relaxed))
+{ }
+
+bool OffThreadJob::Cancel::isCancelled() const
+{
+    return m_flag->load(std::memory_order_relaxed) || cancelEpoch.load(std::memory_order_relaxed) != m_epoch;
+}
+
+void OffThreadJob::cancelAll()
+{
+    cancelEpoch.fetch_add(1);
+}
+
+void OffThreadJob::waitForWorkers()
+{
+    workerPool().waitForDone();
+    independentPool().waitForDone();
+}
 
 OffThreadJob::OffThreadJob(QObject *parent, Lane lane)
     : QObject(parent)
@@ -40,7 +75,7 @@ OffThreadJob::OffThreadJob(QObject *parent, Lane lane)
 void OffThreadJob::start(std::function<void()> work)
 {
     QThreadPool *pool = m_lane == Lane::Ordered ? &workerPool() : &independentPool();
-    m_watcher.setFuture(QtConcurrent::run(pool, std::move(work)));
+    m_watcher.setFuture(QtConcurrent::run(pool, counted(std::move(work))));
 }
 
 void OffThreadJob::finishNow()
@@ -58,17 +93,21 @@ void OffThreadJob::run(QObject *context, std::function<void()> work, std::functi
 
 void OffThreadJob::release(std::function<void()> release)
 {
-    QThreadPool &pool = workerPool();
-    pool.start([release = std::move(release)]() mutable {
+    workerPool().start(counted([release = std::move(release)]() mutable {
         release();
         release = nullptr;
         releasedValues.fetch_add(1);
-    });
+    }));
 }
 
 quint64 OffThreadJob::releasedCount()
 {
     return releasedValues.load();
+}
+
+int OffThreadJob::unfinishedCount()
+{
+    return unfinishedJobs.load();
 }
 
 void OffThreadJob::resume()

@@ -6,8 +6,10 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <coroutine>
 #include <functional>
+#include <memory>
 
 namespace brevanta {
 
@@ -40,6 +42,32 @@ public:
 
     // Runs `work` on the worker, then `then` on the thread of `context` unless `context` is gone by then.
     static void run(QObject *context, std::function<void()> work, std::function<void()> then);
+
+    // Tells long work that nobody will take its result: whoever started it cancels it when the result
+    // is no longer wanted (the owner goes, or newer work replaces it), and the work checks it between
+    // its steps and stops. Copies share one flag; every flag made before cancelAll() reads as set.
+    //     const OffThreadJob::Cancel cancel;
+    //     run(this, [cancel, rows] { for (const Row &row : rows) { if (cancel) return; ... } }, ...);
+    //     cancel.cancel();  // in the destructor, or when new rows come
+    class Cancel
+    {
+    public:
+        Cancel();
+        void cancel() const { m_flag->store(true, std::memory_order_relaxed); }
+        bool isCancelled() const;
+        explicit operator bool() const { return isCancelled(); }
+
+    private:
+        std::shared_ptr<std::atomic<bool>> m_flag;
+        quint64 m_epoch;
+    };
+    // The program's end, before the application object goes: every job started so far is cancelled,
+    // then waitForWorkers() lets what runs or waits on the workers end (the fonts, the style and the
+    // store that the work reads must outlive it).
+    static void cancelAll();
+    static void waitForWorkers();
+    // Jobs started and not ended yet, released values included.
+    static int unfinishedCount();
 
     // Runs `release` on the worker after the jobs started before it, with nobody waiting for it: for
     // freeing what the UI thread no longer needs. Pure data only, never a QObject.

@@ -95,8 +95,12 @@ public:
             case od::number_type::floating_point_number:
                 node.number = fast::Number::Real;
                 node.real = number.get_double();
-                if (node.real == 0.0 && underflows(token))
-                    return false;
+                if (node.real == 0.0) {
+                    if (underflows(token))
+                        return false;
+                    // Qt's parser keeps an integral number as an integer, so "-0.0" reads as +0.
+                    node.real = 0.0;
+                }
                 break;
             }
             break;

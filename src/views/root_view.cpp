@@ -1,5 +1,6 @@
 #include "views/root_view.h"
 
+#include "core/off_thread_job.h"
 #include "services/library_store.h"
 #include "services/store_reader.h"
 #include "views/auth_view.h"
@@ -201,6 +202,17 @@ void showMainWindow(QMainWindow *window)
     frame.moveTop(std::max(frame.top(), available.top()));
     frame.moveLeft(std::max(frame.left(), available.left()));
     window->move(frame.topLeft());
+}
+
+void endProgram(QMainWindow *window, LibraryStore *store)
+{
+    // Jobs still on the workers stop at their next step; their owners go next, and with them what the
+    // jobs would have handed their results to.
+    OffThreadJob::cancelAll();
+    delete window;
+    delete store;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OffThreadJob::waitForWorkers();
 }
 
 double clampTextScale(std::optional<double> platformScale)

@@ -78,6 +78,13 @@ void showMainWindow(QMainWindow *window);
 QMainWindow *startMainWindow(LibraryStore *store,
                              std::chrono::milliseconds restoreLimit = RootView::defaultRestoreLimit);
 
+// The program's end, once its event loop has returned and before the application object goes: the
+// window (when still there) and the store go, and the worker threads are waited for. Work on a worker
+// measures with the application's fonts and reads what its owner handed it, and the socket's goodbye
+// needs the event loop's dispatcher: none of it may outlive the application. main and the tests of its
+// end call it alike.
+void endProgram(QMainWindow *window, LibraryStore *store);
+
 // The platform's text scale limited to 0.85..1.15; no scale given means 1.0.
 double clampTextScale(std::optional<double> platformScale);
 

@@ -189,6 +189,11 @@ void FakeService::script(const QString &method, const QString &apiPath, const Fa
     m_scripts[key(method, QStringLiteral("/api") + apiPath)].replies << reply;
 }
 
+void FakeService::scriptRoot(const QString &method, const QString &path, const FakeReply &reply)
+{
+    m_scripts[key(method, path)].replies << reply;
+}
+
 void FakeService::rescript(const QString &method, const QString &apiPath, const FakeReply &reply)
 {
     m_scripts[key(method, QStringLiteral("/api") + apiPath)] = Script {{reply}, 0};

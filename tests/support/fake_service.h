@@ -81,6 +81,8 @@ public:
     QString baseUrl() const;          // rootUrl + "/api"
 
     void script(const QString &method, const QString &apiPath, const FakeReply &reply);
+    // A path outside the REST interface, from the server root (the notification socket's "/socket.io/").
+    void scriptRoot(const QString &method, const QString &path, const FakeReply &reply);
     // Replaces what a path answers from now on with this one reply.
     void rescript(const QString &method, const QString &apiPath, const FakeReply &reply);
     void clearScripts();

@@ -16,7 +16,12 @@ void EngineTransport::release()
     m_releasing = true;
     QObject::disconnect(this, &EngineTransport::packetsReceived, nullptr, nullptr);
     QObject::disconnect(this, &EngineTransport::failed, nullptr, nullptr);
-    QTimer::singleShot(closeGraceMs, this, &EngineTransport::finishClose);
+    // A timer of the transport's own: QTimer::singleShot's lives until it fires, and one started as the
+    // program ends never does.
+    auto *grace = new QTimer(this);
+    grace->setSingleShot(true);
+    connect(grace, &QTimer::timeout, this, &EngineTransport::finishClose);
+    grace->start(closeGraceMs);
     beginClose();
 }
 

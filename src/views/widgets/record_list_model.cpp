@@ -79,6 +79,7 @@ RecordListModel::RecordListModel(QObject *parent)
 
 RecordListModel::~RecordListModel()
 {
+    cancelPreparation();
     // A dashboard that goes (a logout, a branch switch) would otherwise free every row of its lists here.
     if (m_entries.size() >= offThreadRecords)
         OffThreadJob::release(
@@ -133,6 +134,7 @@ void RecordListModel::setRows(QList<RecordRow> rows)
     }
     ++m_preparation;
     m_preparing = false;
+    cancelPreparation();
     applyEntries(std::move(next));
 }
 
@@ -179,19 +181,30 @@ void RecordListModel::comparePrepared(Prepared &prepared, const QList<Entry> &be
     }
 }
 
-void RecordListModel::prepareOffThread(std::function<QList<Entry>()> prepare, std::array<int, 4> layout)
+void RecordListModel::cancelPreparation()
+{
+    m_cancel.cancel();
+    m_cancel = {};
+}
+
+void RecordListModel::prepareOffThread(std::function<QList<Entry>(const OffThreadJob::Cancel &)> prepare,
+                                       std::array<int, 4> layout)
 {
     const quint64 preparation = ++m_preparation;
     m_preparing = true;
+    cancelPreparation();
+    const OffThreadJob::Cancel cancel = m_cancel;
     auto result = std::make_shared<Prepared>();
     // The rows of now, compared there with the new ones: a reload of 10,000 unchanged rows then costs
     // this thread no comparing. A shallow copy, dropped on the worker once read.
-    std::function<void()> work = [prepare = std::move(prepare), result, before = m_entries]() mutable {
-        result->entries = prepare();
-        comparePrepared(*result, before);
-        before = {};
-    };
-    OffThreadJob::run(this, std::move(work), [this, preparation, result, layout]() {
+    std::function<void()> work
+        = [prepare = std::move(prepare), result, before = m_entries, cancel]() mutable {
+              result->entries = prepare(cancel);
+              if (!cancel)
+                  comparePrepared(*result, before);
+              before = {};
+          };
+    OffThreadJob::run(this, std::move(work), [this, preparation, result, layout, cancel]() {
         if (preparation != m_preparation) {
             OffThreadJob::release([result]() mutable { result.reset(); });
             return;
@@ -204,9 +217,12 @@ void RecordListModel::prepareOffThread(std::function<QList<Entry>()> prepare, st
         // Laid out as they are, the rows would be measured here, thousands in a frame.
         OffThreadJob::run(
             this,
-            [result, now]() {
-                for (Entry &entry : result->entries)
+            [result, now, cancel]() {
+                for (Entry &entry : result->entries) {
+                    if (cancel)
+                        return;
                     now.measure(entry.row, entry.heights);
+                }
             },
             [this, preparation, result]() { finishPreparation(preparation, result); });
     });

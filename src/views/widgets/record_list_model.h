@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/off_thread_job.h"
 #include "views/widgets/keyed_rows.h"
 
 #include <QAbstractListModel>
@@ -179,11 +180,14 @@ public:
         if (remap == Remap::WhenListChanged && records.size() >= offThreadRecords) {
             const RowMeasurer measurer = m_rowMeasurer ? m_rowMeasurer() : RowMeasurer();
             prepareOffThread(
-                [records, toRow, measurer]() {
+                [records, toRow, measurer](const OffThreadJob::Cancel &cancel) {
                     QList<Entry> entries;
                     entries.reserve(records.size());
-                    for (const Record &record : records)
+                    for (const Record &record : records) {
+                        if (cancel)
+                            break;
                         entries.append(preparedEntry(toRow(record), measurer));
+                    }
                     return entries;
                 },
                 measurer.layout);
@@ -301,7 +305,10 @@ private:
     QString keyOfRow(int row) const override { return m_entries.at(row).row.key; }
     static Entry preparedEntry(RecordRow row, const RowMeasurer &measurer);
     static void comparePrepared(Prepared &prepared, const QList<Entry> &before);
-    void prepareOffThread(std::function<QList<Entry>()> prepare, std::array<int, 4> layout);
+    void prepareOffThread(std::function<QList<Entry>(const OffThreadJob::Cancel &)> prepare,
+                          std::array<int, 4> layout);
+    // The preparation running on the worker, if any, is no longer wanted: it stops at its next row.
+    void cancelPreparation();
     void finishPreparation(quint64 preparation, std::shared_ptr<Prepared> result);
     void applyEntries(QList<Entry> next, bool samenessKnown = false);
     void applyPrepared(Prepared prepared);
@@ -310,6 +317,7 @@ private:
     std::function<RowMeasurer()> m_rowMeasurer;
     quint64 m_preparation = 0; // the latest change of rows; a preparation that is not it is dropped
     bool m_preparing = false;
+    OffThreadJob::Cancel m_cancel; // the latest preparation's
     std::any m_lastRecords;
     QHash<QString, QString> m_busy;
 };

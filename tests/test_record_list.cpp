@@ -904,6 +904,42 @@ private slots:
         QCOMPARE(done.size(), 1);
     }
 
+    // Where a list's rows are prepared follows what they cost: a list that would hold the UI thread
+    // past its budget goes to the worker, whatever its length; a few cheap rows stay here.
+    void listsThatWouldHoldAFrameArePreparedOnTheWorker()
+    {
+        RecordListModel model;
+        QList<int> records(1000);
+        std::iota(records.begin(), records.end(), 1);
+        model.setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(model.isPreparing());
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 1000, longListWaitMs);
+
+        QList<int> few(20);
+        std::iota(few.begin(), few.end(), 1);
+        model.setRecords(few, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(!model.isPreparing());
+        QCOMPARE(model.rowCount(), 20);
+
+        // Rows that take the worker 100 us each to measure: a hundred of them would cost 10 ms here.
+        model.setRowMeasurer([] {
+            RecordListModel::RowMeasurer measurer;
+            measurer.measure = [](const RecordRow &, RecordListModel::HeightCache *) {
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.nsecsElapsed() < 100'000) { }
+            };
+            return measurer;
+        });
+        model.setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isPreparing(), longListWaitMs);
+        QList<int> hundred(100);
+        std::iota(hundred.begin(), hundred.end(), 2001);
+        model.setRecords(hundred, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(model.isPreparing());
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 100, longListWaitMs);
+    }
+
     // A preparation whose rows nobody will take (the list was reset, given other rows or deleted)
     // stops at its next row.
     void unwantedPreparationStopsAtItsNextRow_data()

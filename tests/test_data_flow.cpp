@@ -248,6 +248,9 @@ private slots:
         run(f.store->loadAdminStudents());
         f.store->silenceRefreshFailures(false);
         QCOMPARE(f.store->students().adminStudents.at(39).name, QString("Renamed Student"));
+        // A list of this size is prepared on the worker: its rows change once that is done.
+        QTRY_VERIFY(!list->model()->isPreparing());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
         QCOMPARE(dashboard->currentTab(), shown.data());
         QVERIFY(view);

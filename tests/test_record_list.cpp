@@ -905,8 +905,8 @@ private slots:
     }
 
     // The key index of a list emptied (a branch switch) or dropped (a logout) is gone at once and freed
-    // on the worker: its keys would otherwise be freed one by one on the UI thread. The rows, fewer than
-    // a long list's, are freed here, so the one value the worker frees is the index.
+    // on the worker: its keys would otherwise be freed one by one on the UI thread. The worker frees
+    // the rows and the index, two values.
     void keyIndexIsFreedOnTheWorker_data()
     {
         QTest::addColumn<bool>("dropped");
@@ -918,23 +918,63 @@ private slots:
         QFETCH(bool, dropped);
         auto model = std::make_unique<RecordListModel>();
         const int rows = int(OffThreadJob::releaseListRecords);
-        QVERIFY(rows < model->offThreadRecords);
         model->setRows(studentRows(rows));
         QCOMPARE(model->rowOfKey(QStringLiteral("1")), 0);
-        const quint64 beforeMarker = OffThreadJob::releasedCount();
-        OffThreadJob::release([] {});
-        QTRY_VERIFY(OffThreadJob::releasedCount() > beforeMarker);
-        const quint64 released = OffThreadJob::releasedCount();
+        // Everything released so far is freed once a marker released after it is.
+        const auto settled = [] {
+            const quint64 before = OffThreadJob::releasedCount();
+            OffThreadJob::release([] {});
+            QTRY_VERIFY(OffThreadJob::releasedCount() > before);
+            return OffThreadJob::releasedCount();
+        };
+        const quint64 released = settled();
         if (dropped) {
             model.reset();
         } else {
             model->setRows({});
             QCOMPARE(model->rowOfKey(QStringLiteral("1")), -1);
+        }
+        QCOMPARE(settled() - released, quint64(3)); // the rows, the index and the marker
+        if (!dropped) {
             model->setRows(studentRows(3));
             QCOMPARE(model->rowOfKey(QStringLiteral("3")), 2);
         }
-        OffThreadJob::release([] {});
-        QTRY_COMPARE(OffThreadJob::releasedCount(), released + 2);
+    }
+
+    // Where a list's rows are prepared follows what they cost: a list that would hold the UI thread
+    // past its budget goes to the worker, whatever its length; a few cheap rows stay here.
+    void listsThatWouldHoldAFrameArePreparedOnTheWorker()
+    {
+        RecordListModel model;
+        QList<int> records(1000);
+        std::iota(records.begin(), records.end(), 1);
+        model.setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(model.isPreparing());
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 1000, longListWaitMs);
+
+        QList<int> few(20);
+        std::iota(few.begin(), few.end(), 1);
+        model.setRecords(few, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(!model.isPreparing());
+        QCOMPARE(model.rowCount(), 20);
+
+        // Rows that take the worker 100 us each to measure: a hundred of them would cost 10 ms here.
+        model.setRowMeasurer([] {
+            RecordListModel::RowMeasurer measurer;
+            measurer.measure = [](const RecordRow &, RecordListModel::HeightCache *) {
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.nsecsElapsed() < 100'000) { }
+            };
+            return measurer;
+        });
+        model.setRecords(records, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isPreparing(), longListWaitMs);
+        QList<int> hundred(100);
+        std::iota(hundred.begin(), hundred.end(), 2001);
+        model.setRecords(hundred, &studentRow, RecordListModel::Remap::WhenListChanged);
+        QVERIFY(model.isPreparing());
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 100, longListWaitMs);
     }
 
     // A preparation whose rows nobody will take (the list was reset, given other rows or deleted)

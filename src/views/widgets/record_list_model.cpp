@@ -4,9 +4,11 @@
 #include "views/widgets/elided_label.h"
 #include "views/widgets/keyed_rows.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace brevanta {
@@ -81,7 +83,7 @@ RecordListModel::~RecordListModel()
 {
     cancelPreparation();
     // A dashboard that goes (a logout, a branch switch) would otherwise free every row of its lists here.
-    if (m_entries.size() >= offThreadRecords)
+    if (m_entries.size() >= OffThreadJob::releaseListRecords)
         OffThreadJob::release(
             [entries = std::exchange(m_entries, {}), records = std::exchange(m_lastRecords, {})]() mutable {
                 entries = {};
@@ -199,7 +201,10 @@ void RecordListModel::prepareOffThread(std::function<QList<Entry>(const OffThrea
     // this thread no comparing. A shallow copy, dropped on the worker once read.
     std::function<void()> work
         = [prepare = std::move(prepare), result, before = m_entries, cancel]() mutable {
+              QElapsedTimer clock;
+              clock.start();
               result->entries = prepare(cancel);
+              result->costNs = clock.nsecsElapsed();
               if (!cancel)
                   comparePrepared(*result, before);
               before = {};
@@ -235,6 +240,8 @@ void RecordListModel::finishPreparation(quint64 preparation, std::shared_ptr<Pre
         return;
     }
     m_preparing = false;
+    if (!result->entries.isEmpty())
+        m_rowCostNs = std::max(minRowCostNs, result->costNs / result->entries.size());
     // No other change of rows came in between (it would have started another preparation), so the
     // rows are still those the worker compared with.
     applyPrepared(std::move(*result));
@@ -276,7 +283,7 @@ void RecordListModel::applyPrepared(Prepared prepared)
     const auto changed = keyedSignals().changed;
     for (const auto &[first, last] : std::as_const(runs))
         changed(first, last);
-    if (next.size() >= offThreadRecords)
+    if (next.size() >= OffThreadJob::releaseListRecords)
         OffThreadJob::release([next = std::move(next)]() mutable { next = {}; });
 }
 
@@ -284,7 +291,8 @@ void RecordListModel::applyEntries(QList<Entry> next, bool samenessKnown)
 {
     // The rows that go or are replaced are freed on the worker: for a long list that costs the UI
     // thread as much as making them.
-    const bool isLong = next.size() >= offThreadRecords || m_entries.size() >= offThreadRecords;
+    const bool isLong = next.size() >= OffThreadJob::releaseListRecords
+        || m_entries.size() >= OffThreadJob::releaseListRecords;
     QList<Entry> replaced;
     detail::applyKeyedRows(
         m_entries, std::move(next), [](const Entry &e) -> const QString & { return e.row.key; },

@@ -162,11 +162,23 @@ public:
     // Whether setRecords maps a list that is still the one it mapped last time (the store's list has not
     // been replaced since). A mapper that reads nothing but its record can skip it: rebuilds on every
     // store notification then cost nothing until the list is loaded again. Such a mapper also runs on
-    // the worker thread for a long list (offThreadRecords or more), so it must touch no widget or
-    // QObject: the rows then change once the worker is done, a moment later.
+    // the worker thread for a list that would cost this thread too much (preparesOffThread), so it must
+    // touch no widget or QObject: the rows then change once the worker is done, a moment later.
     enum class Remap { Always, WhenListChanged };
-    static constexpr qsizetype defaultOffThreadRecords = 2000;
+    // A list's rows are prepared (mapped, and measured for the view) on the worker when doing it here
+    // would take more than uiThreadBudgetNs of a frame: their count times what a row of this list took
+    // the worker last time, and no less than minRowCostNs (here a row is also compared with the one it
+    // replaces and measured by the view on its own, which costs a students' card 10 to 20 us in a
+    // release build). Lists under offThreadRecords rows stay here whatever they cost; the largest size
+    // keeps every list here.
+    static constexpr qsizetype defaultOffThreadRecords = 64;
+    static constexpr qint64 uiThreadBudgetNs = 1'000'000;
+    static constexpr qint64 minRowCostNs = 10'000;
     qsizetype offThreadRecords = defaultOffThreadRecords;
+    bool preparesOffThread(qsizetype rows) const
+    {
+        return rows >= offThreadRecords && rows * m_rowCostNs > uiThreadBudgetNs;
+    }
 
     void setRows(QList<RecordRow> rows);
     template<typename Record, typename Mapper>
@@ -177,7 +189,7 @@ public:
             if (last && last->isSharedWith(records))
                 return;
         }
-        if (remap == Remap::WhenListChanged && records.size() >= offThreadRecords) {
+        if (remap == Remap::WhenListChanged && preparesOffThread(records.size())) {
             const RowMeasurer measurer = m_rowMeasurer ? m_rowMeasurer() : RowMeasurer();
             prepareOffThread(
                 [records, toRow, measurer](const OffThreadJob::Cancel &cancel) {
@@ -299,6 +311,7 @@ private:
             Fill, // the list was empty and the keys are unique: the rows go in whole
         };
         QList<Entry> entries;
+        qint64 costNs = 0; // what preparing the rows took the worker
         Shape shape = Shape::General;
         QHash<QString, int> rowOfKey; // for Fill: the new rows' key index
     };
@@ -317,6 +330,7 @@ private:
     std::function<RowMeasurer()> m_rowMeasurer;
     quint64 m_preparation = 0; // the latest change of rows; a preparation that is not it is dropped
     bool m_preparing = false;
+    qint64 m_rowCostNs = minRowCostNs;
     OffThreadJob::Cancel m_cancel; // the latest preparation's
     std::any m_lastRecords;
     QHash<QString, QString> m_busy;

@@ -1,6 +1,6 @@
 // Every screen the tests build, at the narrowest and a wide window, as a keyboard and screen reader user
-// meets it: every control has a name, every tab stop shows its focus, and every dialog and sheet closes
-// on Escape and runs its primary button on Enter.
+// meets it: every control has a name, every tab stop shows its focus, every list is one named Tab stop
+// with arrows inside it, and every dialog and sheet closes on Escape and runs its primary button on Enter.
 
 #include "support/screen_catalogue.h"
 #include "support/widget_helpers.h"
@@ -11,8 +11,11 @@
 #include "views/home_layout.h"
 #include "views/widgets/dialog_frame.h"
 #include "views/widgets/overlay.h"
+#include "views/widgets/record_list.h"
+#include "views/widgets/record_table.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QPointer>
@@ -60,6 +63,16 @@ QString describe(const QWidget *widget)
 bool opensAnOverlay(const QString &screen)
 {
     return screen.endsWith(QLatin1String("_dialog")) || screen.endsWith(QLatin1String("_sheet"));
+}
+
+// The kit's list or table a view is the rows of; the view itself when it stands alone.
+QWidget *listOf(QAbstractItemView *view)
+{
+    for (QWidget *w = view->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<RecordList *>(w) || qobject_cast<RecordTable *>(w))
+            return w;
+    }
+    return view;
 }
 
 // Overlays that offer choices of equal weight and no primary button: Enter acts on the focused one.
@@ -128,6 +141,46 @@ private slots:
         QVERIFY(first);
         QCOMPARE(first->text(QAccessible::Name), items.at(frame->currentIndex()).label);
         QVERIFY(!first->text(QAccessible::Description).isEmpty());
+    }
+
+    // A screen reader announces a list by what it lists when Tab reaches it, which is once: the rows and
+    // their buttons are reached from there with the arrows, never by Tab stops of their own.
+    void listsAreNamedTabStopsWithArrowsInside_data() { addCatalogueRows(); }
+    void listsAreNamedTabStopsWithArrowsInside()
+    {
+        QFETCH(QString, screen);
+        const std::unique_ptr<BuiltScreen> built = buildScreen(screen, QSize(1280, 800));
+        QVERIFY(built);
+        QWidget *window = built->window();
+        waitUntilStill(window);
+
+        QStringList nameless;
+        QStringList stray;
+        QStringList stuck;
+        for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+            // A combo box's list stands in a popup of its own, which the combo box names.
+            if (view->window() != window || !(view->focusPolicy() & Qt::TabFocus))
+                continue;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(view);
+            if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+                nameless << describe(listOf(view));
+            if (!view->isVisibleTo(window))
+                continue;
+            if (KeyboardFocus::tabStops(listOf(view)) != QList<QWidget *> {view})
+                stray << describe(listOf(view));
+            QAbstractItemModel *model = view->model();
+            if (!model || model->rowCount() < 2)
+                continue;
+            view->setFocus(Qt::TabFocusReason);
+            view->setCurrentIndex(model->index(0, 0));
+            QTest::keyClick(view, Qt::Key_Down);
+            if (view->currentIndex().row() != 1 || !view->hasFocus())
+                stuck << describe(listOf(view));
+        }
+        QVERIFY2(nameless.isEmpty(),
+                 qPrintable(QStringLiteral("lists without a name: ") + nameless.join(", ")));
+        QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("not one Tab stop: ") + stray.join(", ")));
+        QVERIFY2(stuck.isEmpty(), qPrintable(QStringLiteral("Down did not move: ") + stuck.join(", ")));
     }
 
     void dialogsAnswerEscapeAndEnter_data()

@@ -95,6 +95,8 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     boxLayout->addLayout(boxHeading);
     m_requests = new RecordList(m_requestBox);
     m_requests->setObjectName(QStringLiteral("shiftRequestList"));
+    // The box's title, less the count it shows beside.
+    m_requests->setListName(QStringLiteral("Pending Seat Shift Requests"));
     m_requests->setActionsAlignment(Qt::AlignRight);
     // Both lists stand in the page, which scrolls as a whole.
     m_requests->setFitsRows(true);
@@ -103,12 +105,14 @@ BookingsTab::BookingsTab(AdminDashboard *dashboard, QWidget *parent)
     m_requestBox->hide();
     layout->addWidget(m_requestBox);
 
-    layout->addWidget(plainLabel(QStringLiteral("All Library Bookings"), this,
-                                 QStringLiteral("allBookingsTitle"), false,
-                                 {.style = AppTheme::TextStyle::TitleLarge}));
+    QLabel *allBookingsTitle
+        = plainLabel(QStringLiteral("All Library Bookings"), this, QStringLiteral("allBookingsTitle"), false,
+                     {.style = AppTheme::TextStyle::TitleLarge});
+    layout->addWidget(allBookingsTitle);
 
     m_bookings = new RecordList(this);
     m_bookings->setObjectName(QStringLiteral("bookingList"));
+    m_bookings->setListName(allBookingsTitle->text());
     m_bookings->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_bookings->setActionsAlignment(Qt::AlignRight);
     m_bookings->setFitsRows(true);

@@ -72,6 +72,7 @@ DailyAttendanceDialog::DailyAttendanceDialog(AdminDashboard *dashboard)
 
     m_list = new RecordList(content);
     m_list->setObjectName(QStringLiteral("dialogAttendanceList"));
+    m_list->setListName(title());
     // The rows keep their drop-down beside the texts at every width.
     m_list->setCompactBelow(0);
     const EmptyState::Text empty {

@@ -130,6 +130,7 @@ FinanceTab::FinanceTab(LibraryStore *store, QWidget *parent)
     layout->addWidget(_buildExpenseSummaryCard());
 
     m_list->setObjectName(QStringLiteral("ledgerList"));
+    m_list->setListName(heading->text());
     m_list->setCountFormatter(&RecordList::recordCount);
     m_list->setEmptyText(
         {QStringLiteral("account_balance_wallet"), QStringLiteral("No financial entries recorded.")},

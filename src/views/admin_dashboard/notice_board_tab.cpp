@@ -120,6 +120,7 @@ NoticeBoardTab::NoticeBoardTab(AdminDashboard *dashboard, QWidget *parent)
 
     m_list->setParent(card);
     m_list->setObjectName(QStringLiteral("noticeList"));
+    m_list->setListName(listHeading->text());
     m_list->setFitsRows(true);
     m_list->setEmptyText({QStringLiteral("campaign"), QStringLiteral("No notices sent yet.")},
                          {QStringLiteral("campaign"), QStringLiteral("No notices sent yet.")});

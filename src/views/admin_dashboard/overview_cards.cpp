@@ -426,14 +426,15 @@ RecentBookingsCard::RecentBookingsCard(AdminDashboard *dashboard, QWidget *paren
         if (m_dashboard)
             m_dashboard->_navigateToTab(11);
     });
-    contentLayout()->addWidget(
-        cardTitleRow(QStringLiteral("Recent Bookings"), QStringLiteral("recentBookingsTitle"), viewAll));
+    const QString title = QStringLiteral("Recent Bookings");
+    contentLayout()->addWidget(cardTitleRow(title, QStringLiteral("recentBookingsTitle"), viewAll));
     m_empty = plainLabel({}, this, QStringLiteral("recentBookingsEmpty"), false);
     m_empty->setText(QStringLiteral("No recent bookings found."));
     AppTheme::setStyleProperty(m_empty, "tone", QStringLiteral("muted"));
     contentLayout()->addWidget(m_empty);
     m_table = new RecordTable(this);
     m_table->setObjectName(QStringLiteral("recentBookingsTable"));
+    m_table->setTableName(title);
     m_table->setColumns({QStringLiteral("STUDENT"), QStringLiteral("SEAT"), QStringLiteral("PLAN"),
                          QStringLiteral("START"), QStringLiteral("END"), QStringLiteral("STATUS")});
     m_table->setHeightFollowsRows(true);

@@ -143,6 +143,8 @@ PaymentsTab::PaymentsTab(AdminDashboard *dashboard)
                                                    AppTheme::spaceS);
     m_table = new RecordTable(tableCard);
     m_table->setObjectName(QStringLiteral("transactionsTable"));
+    // The switch's segment that shows it, less its count.
+    m_table->setTableName(QStringLiteral("Transactions"));
     m_table->setColumns({QStringLiteral("#"), QStringLiteral("Student Name"), QStringLiteral("Mobile"),
                          QStringLiteral("Type"), QStringLiteral("Amount"), QStringLiteral("Reference"),
                          QStringLiteral("Status"), QStringLiteral("UTR / Note"), QStringLiteral("Timestamp"),

@@ -57,6 +57,7 @@ SeatManagementTab::SeatManagementTab(AdminDashboard *dashboard, QWidget *parent)
 
     m_list = new RecordList(this);
     m_list->setObjectName(QStringLiteral("seatList"));
+    m_list->setListName(heading->titleLabel()->text());
     m_list->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignRight);
     m_list->setEmptyText({QStringLiteral("chair"), QStringLiteral("No seats registered yet."),

@@ -296,11 +296,12 @@ void StudentProfileDialog::showProfile(const QJsonObject &profile)
     const QJsonArray bookings = profile.value("bookings").toArray();
     const QJsonArray transactions = profile.value("wallet").toObject().value("transactions").toArray();
 
-    layout->addWidget(sectionHeading(QStringLiteral("bookmark"), QStringLiteral("Bookings History"),
-                                     bookings.size(), AppTheme::primary(), QStringLiteral("bookingsCount"),
-                                     m_profile));
+    const QString bookingsTitle = QStringLiteral("Bookings History");
+    layout->addWidget(sectionHeading(QStringLiteral("bookmark"), bookingsTitle, bookings.size(),
+                                     AppTheme::primary(), QStringLiteral("bookingsCount"), m_profile));
     m_bookings = new RecordList(m_profile);
     m_bookings->setObjectName(QStringLiteral("profileBookings"));
+    m_bookings->setListName(bookingsTitle);
     const EmptyState::Text noBookings {
         QStringLiteral("event_seat"), QStringLiteral("No booking history records found."), {}};
     m_bookings->setEmptyText(noBookings, noBookings);
@@ -310,11 +311,13 @@ void StudentProfileDialog::showProfile(const QJsonObject &profile)
     m_bookings->setRows(std::move(bookingRows));
     layout->addWidget(m_bookings);
 
-    layout->addWidget(sectionHeading(
-        QStringLiteral("receipt_long"), QStringLiteral("Fee & Payment Transactions"), transactions.size(),
-        AppTheme::successColor(), QStringLiteral("transactionsCount"), m_profile));
+    const QString transactionsTitle = QStringLiteral("Fee & Payment Transactions");
+    layout->addWidget(sectionHeading(QStringLiteral("receipt_long"), transactionsTitle, transactions.size(),
+                                     AppTheme::successColor(), QStringLiteral("transactionsCount"),
+                                     m_profile));
     m_transactions = new RecordList(m_profile);
     m_transactions->setObjectName(QStringLiteral("profileTransactions"));
+    m_transactions->setListName(transactionsTitle);
     const EmptyState::Text noTransactions {
         QStringLiteral("payments"), QStringLiteral("No payment transactions recorded."), {}};
     m_transactions->setEmptyText(noTransactions, noTransactions);

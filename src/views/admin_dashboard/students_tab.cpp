@@ -361,6 +361,7 @@ StudentsTab::StudentsTab(AdminDashboard *dashboard, QWidget *parent)
 
     m_list = new RecordList(this);
     m_list->setObjectName(QStringLiteral("studentList"));
+    m_list->setListName(title->fullText());
     m_list->setCompactBelow(kCardsCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignLeft);
     // The cards stand in the page, which scrolls as a whole: a short window keeps room for them.

@@ -233,9 +233,9 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
     layout->addWidget(summary);
 
     auto *recordsRow = new QHBoxLayout;
-    recordsRow->addWidget(plainLabel(QStringLiteral("Daily Attendance Records"), this,
-                                     QStringLiteral("recordsHeading"), true, student_parts::headingLook()),
-                          1);
+    QLabel *recordsHeading = plainLabel(QStringLiteral("Daily Attendance Records"), this,
+                                        QStringLiteral("recordsHeading"), true, student_parts::headingLook());
+    recordsRow->addWidget(recordsHeading, 1);
     m_recordCount
         = plainLabel({}, this, QStringLiteral("recordCount"), false,
                      {.font = AppTheme::customFont(13, QFont::DemiBold), .color = AppTheme::mutedText()});
@@ -244,6 +244,7 @@ AttendanceHistoryTab::AttendanceHistoryTab(StudentDashboard *dashboard, QWidget 
 
     m_days = new RecordList(this);
     m_days->setObjectName(QStringLiteral("attendanceDays"));
+    m_days->setListName(recordsHeading->text());
     // The page scrolls the days with the cards above them.
     m_days->setFitsRows(true);
     m_days->setEmptyText(

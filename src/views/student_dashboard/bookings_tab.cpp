@@ -168,9 +168,9 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
     layout->addWidget(buildReservationCard());
 
     auto *historyRow = new QHBoxLayout;
-    historyRow->addWidget(plainLabel(QStringLiteral("My Bookings History"), this,
-                                     QStringLiteral("historyHeading"), true, student_parts::headingLook()),
-                          1);
+    QLabel *historyHeading = plainLabel(QStringLiteral("My Bookings History"), this,
+                                        QStringLiteral("historyHeading"), true, student_parts::headingLook());
+    historyRow->addWidget(historyHeading, 1);
     m_total = new Chip(QString(), this);
     m_total->setObjectName(QStringLiteral("historyTotal"));
     historyRow->addWidget(m_total, 0, Qt::AlignVCenter);
@@ -178,6 +178,7 @@ StudentBookingsTab::StudentBookingsTab(StudentDashboard *dashboard, QWidget *par
 
     m_history = new RecordList(this);
     m_history->setObjectName(QStringLiteral("bookingHistory"));
+    m_history->setListName(historyHeading->text());
     // The page scrolls the history with the reservation above it.
     m_history->setFitsRows(true);
     m_history->setEmptyText({QStringLiteral("history"), QStringLiteral("No booking history recorded yet.")},

@@ -92,6 +92,7 @@ NotificationsTab::NotificationsTab(LibraryStore *store, QWidget *parent)
 
     m_list = new RecordList(this);
     m_list->setObjectName(QStringLiteral("notificationsList"));
+    m_list->setListName(barTitle->text());
     m_list->setEmptyText({QStringLiteral("notifications_none"), QStringLiteral("No messages found.")}, {});
     // Every row is on show; a count would say nothing the rows do not.
     m_list->setCompactBelow(560);

@@ -313,6 +313,7 @@ ReceiptsTab::ReceiptsTab(LibraryStore *store, StudentDashboard *dashboard, QWidg
     layout->addWidget(history);
     m_transactions = new RecordList(this);
     m_transactions->setObjectName(QStringLiteral("receiptsTransactions"));
+    m_transactions->setListName(history->title());
     m_transactions->setEmptyText(
         {QStringLiteral("info"), QStringLiteral("No fee payment submission history available.")}, {});
     // Every row is on show; a count would say nothing the rows do not.

@@ -79,6 +79,11 @@ void RecordList::setRows(QList<RecordRow> rows)
     m_model->setRows(std::move(rows));
 }
 
+void RecordList::setListName(const QString &name)
+{
+    m_view->setAccessibleName(name);
+}
+
 void RecordList::setEmptyText(EmptyState::Text noRecords, EmptyState::Text noMatch)
 {
     m_noRecords = std::move(noRecords);

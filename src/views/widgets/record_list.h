@@ -22,6 +22,7 @@ namespace brevanta {
 // of its own (searchField in build_helpers.h) and its own filter controls:
 //
 //     m_list = new RecordList(this);
+//     m_list->setListName(heading->text());       // what a screen reader announces when Tab reaches it
 //     m_list->setEmptyText({"group", "No students yet."}, {"person_search", "No matching students."});
 //     connect(m_search, &QLineEdit::textChanged, m_list->proxy(), &RecordFilterProxy::setSearchText);
 //     connect(m_list, &RecordList::actionTriggered, this, &StudentsTab::onAction);
@@ -57,6 +58,10 @@ public:
     {
         m_model->setRecords(records, std::move(toRow), remap);
     }
+
+    // The list's accessible name: what it lists, as the screen titles it ("My Bookings History"). The
+    // list is one Tab stop, so this is what a screen reader says on reaching it.
+    void setListName(const QString &name);
 
     // The empty state without any record, and when records exist but none passes the search and filter.
     void setEmptyText(EmptyState::Text noRecords, EmptyState::Text noMatch);

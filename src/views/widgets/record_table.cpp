@@ -272,6 +272,11 @@ void RecordTable::setRows(QList<TableRow> rows)
     updateShown();
 }
 
+void RecordTable::setTableName(const QString &name)
+{
+    m_view->setAccessibleName(name);
+}
+
 void RecordTable::setEmptyText(EmptyState::Text text)
 {
     m_empty->setText(text);

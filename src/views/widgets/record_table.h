@@ -19,6 +19,7 @@ namespace brevanta {
 // scroll without measuring; the table scrolls sideways when its columns are wider than it.
 //
 //     m_table = new RecordTable(this);
+//     m_table->setTableName("Transactions");      // what a screen reader announces when Tab reaches it
 //     m_table->setColumns({"#", "Student Name", "Amount", "Status"});
 //     m_table->setEmptyText({"history", "No transaction history registered yet."});
 //     // in rebuild():
@@ -117,6 +118,9 @@ public:
     RecordTableView *view() const { return m_view; }
     EmptyState *emptyState() const { return m_empty; }
 
+    // The table's accessible name: what it lists, as the screen titles it. The table is one Tab stop, so
+    // this is what a screen reader says on reaching it.
+    void setTableName(const QString &name);
     void setColumns(QStringList headers);
     void setRows(QList<TableRow> rows);
     void setEmptyText(EmptyState::Text text);

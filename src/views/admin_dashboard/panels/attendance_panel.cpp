@@ -127,6 +127,7 @@ AttendancePanel::AttendancePanel(LibraryStore *store, QWidget *parent)
     QWidget *progress = progressPage(QStringLiteral("attendanceProgress"), m_body);
     m_list = new RecordList(m_body);
     m_list->setObjectName(QStringLiteral("attendanceList"));
+    m_list->setListName(title->text());
     m_list->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_list->setUniformRowHeights(false);
     const EmptyState::Text empty {QStringLiteral("event_busy"),

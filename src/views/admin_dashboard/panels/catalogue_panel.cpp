@@ -58,6 +58,7 @@ CataloguePanel::CataloguePanel(LibraryStore *store, const Texts &texts, QWidget 
 
     m_list = new RecordList(card);
     m_list->setObjectName(QStringLiteral("catalogueList"));
+    m_list->setListName(texts.listTitle);
     m_list->setCompactBelow(kCompactRowsBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignRight);
     m_list->setEmptyText(texts.empty, {});

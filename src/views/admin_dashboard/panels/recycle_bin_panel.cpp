@@ -107,6 +107,7 @@ RecycleBinPanel::RecycleBinPanel(LibraryStore *store, QWidget *parent)
     QWidget *progress = progressPage(QStringLiteral("recycleBinProgress"), m_body);
     m_list = new RecordList(m_body);
     m_list->setObjectName(QStringLiteral("recycleBinList"));
+    m_list->setListName(title->text());
     m_list->setCompactBelow(kCompactBelow, RecordListView::Measure::Window);
     m_list->setActionsAlignment(Qt::AlignRight);
     // Matched as typed: a leading blank is part of what is searched for.

@@ -186,6 +186,7 @@ RegistrationRequestsPanel::RegistrationRequestsPanel(AdminDashboard *dashboard)
     listCard->contentLayout()->addLayout(listHeader);
     m_list = new RecordList(listCard);
     m_list->setObjectName(QStringLiteral("registrationsList"));
+    m_list->setListName(listTitle->text());
     m_list->setEmptyText(
         {QStringLiteral("how_to_reg"), QStringLiteral("No Registration Requests Found"),
          QStringLiteral("Pending signups submitted via directory website or app will appear here.")},

@@ -167,15 +167,16 @@ StaffManagementPanel::StaffManagementPanel(LibraryStore *store, QWidget *parent)
     auto *listCard = new Card(this);
     listCard->setObjectName(QStringLiteral("staffListCard"));
     auto *listHead = new QHBoxLayout;
-    listHead->addWidget(plainLabel(QStringLiteral("Staff Members List"), listCard, {}, true,
-                                   {.style = AppTheme::TextStyle::TitleLarge}),
-                        1);
+    QLabel *listTitle = plainLabel(QStringLiteral("Staff Members List"), listCard, {}, true,
+                                   {.style = AppTheme::TextStyle::TitleLarge});
+    listHead->addWidget(listTitle, 1);
     m_countBadge = new StatusBadge(QStringLiteral("0 Member(s)"), AppTheme::primary(), listCard);
     m_countBadge->setObjectName(QStringLiteral("staffCountBadge"));
     listHead->addWidget(m_countBadge);
     listCard->contentLayout()->addLayout(listHead);
     m_list = new RecordList(listCard);
     m_list->setObjectName(QStringLiteral("staffList"));
+    m_list->setListName(listTitle->text());
     // The card's badge already counts the rows.
     m_list->setEmptyText({QStringLiteral("badge"), QStringLiteral("No Staff Members Found"),
                           QStringLiteral("Click \"Add Staff\" button above to register sub-admins or library "

@@ -159,15 +159,16 @@ StudentRatingsPanel::StudentRatingsPanel(LibraryStore *store, QWidget *parent)
     auto *listCard = new Card(this);
     listCard->setObjectName(QStringLiteral("ratingsListCard"));
     auto *head = new QHBoxLayout;
-    head->addWidget(plainLabel(QStringLiteral("Student Reviews List"), listCard, {}, true,
-                               {.style = AppTheme::TextStyle::TitleLarge}),
-                    1);
+    QLabel *listTitle = plainLabel(QStringLiteral("Student Reviews List"), listCard, {}, true,
+                                   {.style = AppTheme::TextStyle::TitleLarge});
+    head->addWidget(listTitle, 1);
     m_countBadge = new StatusBadge(QStringLiteral("0 Review(s)"), AppTheme::amber(), listCard);
     m_countBadge->setObjectName(QStringLiteral("ratingsCountBadge"));
     head->addWidget(m_countBadge);
     listCard->contentLayout()->addLayout(head);
     m_list = new RecordList(listCard);
     m_list->setObjectName(QStringLiteral("ratingsList"));
+    m_list->setListName(listTitle->text());
     // The card's badge already counts the rows.
     // Every review at its full height; the page scrolls, not the rows.
     m_list->setFitsRows(true);

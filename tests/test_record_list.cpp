@@ -921,10 +921,11 @@ private slots:
         model->setRows(studentRows(rows));
         QCOMPARE(model->rowOfKey(QStringLiteral("1")), 0);
         // Everything released so far is freed once a marker released after it is.
-        const auto settled = [] {
+        const auto settled = []() -> quint64 {
             const quint64 before = OffThreadJob::releasedCount();
             OffThreadJob::release([] {});
-            QTRY_VERIFY(OffThreadJob::releasedCount() > before);
+            if (!QTest::qWaitFor([before] { return OffThreadJob::releasedCount() > before; }))
+                return 0;
             return OffThreadJob::releasedCount();
         };
         const quint64 released = settled();

@@ -11,16 +11,14 @@
 #include "services/api_service.h"
 #include "services/library_store.h"
 #include "support/store_seed.h"
+#include "ui_gap.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/widgets/record_list.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
-
-#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -31,47 +29,6 @@ namespace {
 using namespace brevanta;
 
 constexpr double frameFloorMs = 4.0;
-
-qint64 uiThreadNs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// The UI thread's longest stretch between two ticks of a 1 ms timer while it runs.
-class StretchMeter
-{
-public:
-    StretchMeter()
-    {
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        m_ticker.setInterval(1);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
-        m_wall.start();
-        m_lastUi = uiThreadNs();
-        m_ticker.start();
-    }
-    void tick()
-    {
-        const qint64 wall = m_wall.nsecsElapsed();
-        const qint64 ui = uiThreadNs();
-        m_longestWall = std::max(m_longestWall, wall - m_lastWall);
-        m_longestUi = std::max(m_longestUi, ui - m_lastUi);
-        m_lastWall = wall;
-        m_lastUi = ui;
-    }
-    double longestUiMs() const { return double(m_longestUi) / 1e6; }
-    double longestWallMs() const { return double(m_longestWall) / 1e6; }
-
-private:
-    QTimer m_ticker;
-    QElapsedTimer m_wall;
-    qint64 m_lastUi = 0;
-    qint64 m_lastWall = 0;
-    qint64 m_longestUi = 0;
-    qint64 m_longestWall = 0;
-};
 
 // The first `count` students of the benchmarks' branch, each a record of its own (as a load makes
 // them); `round` changes every tenth one's wallet, as a reload would.
@@ -94,7 +51,7 @@ struct StudentsScreen
 
     StudentsScreen()
     {
-        store->api()->token = QStringLiteral("bench");
+        seed(store).api()->token = QStringLiteral("bench");
         seed(store).session().activeRole = QStringLiteral("admin");
         QList<DashboardFrame::Loader> idle;
         for (int i = 0; i < AdminDashboard::tabTotal; ++i)
@@ -111,22 +68,19 @@ struct StudentsScreen
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        while (clock.elapsed() < ms)
+            bench::pump();
     }
-    // Hands the store `students` and waits until the tab holds them, then 300 ms more.
-    void show(QList<StudentModel> students)
+    // Hands the store `students`; the gap lasts until the tab holds them, and 300 ms more.
+    bench::Gap show(QList<StudentModel> students)
     {
         const qsizetype count = students.size();
-        seed(store).students().adminStudents = std::move(students);
-        store->notifyListeners();
-        while (model()->rowCount() != count || model()->isPreparing()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        settle(300);
+        return bench::longestGap(
+            [&] {
+                seed(store).students().adminStudents = std::move(students);
+                seed(store).notify();
+            },
+            [&] { return model()->rowCount() == count && !model()->isPreparing(); });
     }
 };
 
@@ -152,10 +106,9 @@ void BM_ListSizeUiCost(benchmark::State &state)
         // The store's loaders free the list they replace on the worker; here it goes untimed.
         const QList<StudentModel> replaced = screen->store->students().adminStudents;
         state.ResumeTiming();
-        const StretchMeter meter;
-        screen->show(std::move(students));
-        ui.append(meter.longestUiMs());
-        wall.append(meter.longestWallMs());
+        const bench::Gap gap = screen->show(std::move(students));
+        ui.append(gap.uiMs);
+        wall.append(gap.wallMs);
     }
     screen.reset();
     if (ui.isEmpty())

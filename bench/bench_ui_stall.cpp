@@ -16,6 +16,7 @@
 #include "services/api_service.h"
 #include "services/library_store.h"
 #include "support/store_seed.h"
+#include "ui_gap.h"
 #include "views/admin_dashboard/admin_dashboard.h"
 #include "views/admin_dashboard/students_tab.h"
 #include "views/widgets/record_list.h"
@@ -41,6 +42,9 @@ using brevanta::ApiService;
 using brevanta::LibraryStore;
 using brevanta::RecordList;
 using brevanta::RecordListModel;
+using brevanta::bench::Gap;
+using brevanta::bench::longestGap;
+using brevanta::bench::pump;
 
 constexpr int studentsTabIndex = 5;
 constexpr int bookingsTabIndex = 11;
@@ -51,14 +55,6 @@ int fromEnvironment(const char *name, int fallback)
     return value > 0 ? value : fallback;
 }
 
-// One turn of the application's event loop as its exec() takes it: what is waiting, for at most `ms`,
-// and the deletions asked for with deleteLater (which processEvents alone leaves for a loop to come).
-void pump(int ms = 5)
-{
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, ms);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Both loaders at once, as the home layout's refresh starts them.
 QCoro::Task<void> loadBoth(LibraryStore *store)
 {
@@ -66,60 +62,6 @@ QCoro::Task<void> loadBoth(LibraryStore *store)
     auto bookings = store->loadAdminBookings();
     co_await std::move(students);
     co_await std::move(bookings);
-}
-
-// The processor time of the calling thread, in ns.
-qint64 threadNsecs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// The largest gaps between two ticks of a 1 ms timer, in ms: in the UI thread's processor time, and on
-// the wall clock.
-struct Gap
-{
-    double uiMs = 0;
-    double wallMs = 0;
-
-    void widen(const Gap &other)
-    {
-        uiMs = std::max(uiMs, other.uiMs);
-        wallMs = std::max(wallMs, other.wallMs);
-    }
-};
-
-// The largest gaps from `start` until `done` holds, and 300 ms more for what follows (layouts, paints,
-// what the worker frees).
-Gap longestGap(const std::function<void()> &start, const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    qint64 lastWall = 0;
-    qint64 lastUi = threadNsecs();
-    qint64 longestWall = 0;
-    qint64 longestUi = 0;
-    const auto tick = [&] {
-        const qint64 wall = clock.nsecsElapsed();
-        const qint64 ui = threadNsecs();
-        longestWall = std::max(longestWall, wall - lastWall);
-        longestUi = std::max(longestUi, ui - lastUi);
-        lastWall = wall;
-        lastUi = ui;
-    };
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, tick);
-    clock.start();
-    ticker.start();
-    start();
-    QElapsedTimer settle;
-    settle.start();
-    while (!done() || settle.elapsed() < 300)
-        pump();
-    tick();
-    return {double(longestUi) / 1e6, double(longestWall) / 1e6};
 }
 
 // A signed-in administrator's dashboard, shown, its tabs loading nothing by themselves.

@@ -7,9 +7,9 @@
 set -euo pipefail
 
 packages=(
-    # The scripts build with clang (about twice as fast here as g++, which builds it too).
+    # The scripts build with clang (the sanitized suite in half the time g++ takes, which builds it too).
     cmake ninja-build g++ clang pkg-config
-    # Links the test programs in seconds where GNU ld takes minutes.
+    # The linker the build uses with clang where it is installed.
     lld
     qt6-base-dev qt6-websockets-dev qt6-httpserver-dev libgl-dev
     qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev

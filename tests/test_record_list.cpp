@@ -920,22 +920,23 @@ private slots:
         const int rows = int(OffThreadJob::releaseListRecords);
         model->setRows(studentRows(rows));
         QCOMPARE(model->rowOfKey(QStringLiteral("1")), 0);
-        // Everything released so far is freed once a marker released after it is.
-        const auto settled = []() -> quint64 {
-            const quint64 before = OffThreadJob::releasedCount();
-            OffThreadJob::release([] {});
-            if (!QTest::qWaitFor([before] { return OffThreadJob::releasedCount() > before; }))
-                return 0;
-            return OffThreadJob::releasedCount();
-        };
-        const quint64 released = settled();
+        // What earlier tests left to the event loop is handed to the worker and freed first; the count
+        // of what this list frees is then read without the loop turning, so nothing else gets in.
+        quint64 released = 0;
+        do {
+            released = OffThreadJob::releasedCount();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            OffThreadJob::waitForWorkers();
+        } while (OffThreadJob::releasedCount() != released);
         if (dropped) {
             model.reset();
         } else {
             model->setRows({});
             QCOMPARE(model->rowOfKey(QStringLiteral("1")), -1);
         }
-        QCOMPARE(settled() - released, quint64(3)); // the rows, the index and the marker
+        OffThreadJob::waitForWorkers();
+        QCOMPARE(OffThreadJob::releasedCount() - released, quint64(2)); // the rows and the index
         if (!dropped) {
             model->setRows(studentRows(3));
             QCOMPARE(model->rowOfKey(QStringLiteral("3")), 2);

@@ -381,6 +381,7 @@ private slots:
         QVERIFY(qobject_cast<BusyButton *>(toB.data())->isBusy());
         QVERIFY(!toC->isEnabled());
         QVERIFY(!toC->accessibleDescription().isEmpty());
+        w.h.shot(toB->parentWidget()->parentWidget(), QStringLiteral("branch_switch_one_at_a_time"));
         QTest::qWait(150);
         std::optional<QCoro::Task<ActionOutcome>> second;
         if (askedOfTheStore)

@@ -17,11 +17,10 @@
 //
 //     QCoro::Task<ActionOutcome> LibraryStore::deleteStudent(BranchStamp readFrom, int studentId)
 //     {
-//         auto run = store_support::runAction(*this, store_support::OnBranch {readFrom,
-//         BranchWrite::Existing},
-//                                             [&] { return m_api->deleteStudent(studentId); },
-//                                             store_support::noEdit, {[this] { return loadAdminStudents();
-//                                             }});
+//         auto run = store_support::runAction(
+//             *this, store_support::OnBranch {readFrom, BranchWrite::Existing},
+//             [&] { return m_api->deleteStudent(studentId); }, store_support::noEdit,
+//             {[this] { return loadAdminStudents(); }});
 //         co_return co_await run;
 //     }
 //
